@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/Database.h"
+#include "platform/SecretBytes.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// The application object: start-up, the first-run steps, and every piece of
+// state that more than one window or worker shares. Workers run on the GUI
+// thread, so these members are read and written without locks; only the
+// compaction state is touched from a real thread and is atomic.
+class App : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class VacuumState { None, Vacuuming, Complete, Error };
+    enum class CreateFileResult { Created, AlreadyExists, Failed };
+
+    struct VersionRecord
+    {
+        int major = 3;
+        int minor = 1;
+        int fixLevel = 0;
+        int nonRelease = 24;
+        int stageCode = 3;
+        QString longVersion = QStringLiteral("3.1.0a");
+        // As the windows show it: major.minor.fix followed by "a".
+        QString shown() const { return QStringLiteral("%1.%2.%3a").arg(major).arg(minor).arg(fixLevel); }
+    };
+
+    explicit App(QObject *parent = nullptr);
+    ~App() override;
+
+    // The single application object.
+    static App &instance();
+    static bool exists();
+
+    // Framework events.
+    void Event_Open();
+    bool Event_CancelClose(); // true refuses the quit
+
+    // First-run steps, in their call order.
+    bool m_db_1_createFolder();
+    CreateFileResult m_db_2_createFileMainDbOnDisk();
+
+    SecretBytes m_encryptPW(const QString &password) const;
+
+    // Replaces the password digest, wiping the old one.
+    void setPassword(SecretBytes digest) { p_password = std::move(digest); }
+    // The key text of the digest in force: the prefix followed by the digest.
+    SecretBytes databaseKey() const;
+
+    // Ends the application with an exit code (tests put their own in place).
+    void quit(int exitCode);
+    void setQuitHandler(std::function<void(int)> handler) { m_quitHandler = std::move(handler); }
+
+    QString vacuumStateText() const;
+
+    // Shared state.
+    std::unique_ptr<Database> p_db;
+    QString p_db_databaseFolder;
+    QString p_db_databaseFile;
+    SecretBytes p_password;
+    qint64 p_cardRowID = 0;
+    bool p_cardDirtyTF = false;
+    qint64 p_cardCount = 0;
+    bool p_firstRun = true;
+    int p_fontSize = 0;
+    int p_sliderFontValue = 14;
+    int p_listboxSearchResultsListIndex = 0;
+    QString p_saveRevertOrCancel;
+    QString p_title = QStringLiteral("Tavrel");
+    QStringList p_importFileFolderItemsArray;
+    QStringList p_fonts;
+    std::atomic<VacuumState> p_vacuumState{VacuumState::None};
+    QString p_HelpFileHTMLFolder = QStringLiteral("TavrelHelp");
+
+    // Colour palette.
+    QColor p_colorWhite;
+    QColor p_colorSkyBlueLight;
+    QColor p_colorGray;
+    QColor p_colorBlueLighter;
+    QColor p_colorTextDisabled;
+
+    const VersionRecord version;
+
+private:
+    std::function<void(int)> m_quitHandler;
+};

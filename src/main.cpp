@@ -1,0 +1,18 @@
+#include "app/App.h"
+#include "platform/Keys.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QApplication::setOrganizationDomain(QStringLiteral("tavrel.org"));
+    QApplication::setApplicationVersion(QStringLiteral("3.1.0a"));
+    Keyboard::install();
+
+    App app;
+    QTimer::singleShot(0, &app, &App::Event_Open);
+    return QApplication::exec();
+}

@@ -1,0 +1,112 @@
+#include "platform/CooperativeThread.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+CooperativeThread::CooperativeThread(const QString &name, QObject *parent)
+    : QObject(parent)
+    , m_name(name)
+{
+    setObjectName(name);
+}
+
+CooperativeThread::~CooperativeThread()
+{
+    // A suspended body is dropped with its frame; its pending resumes are
+    // timers and watchers owned by this object and die with it.
+    m_task.reset();
+}
+
+bool CooperativeThread::start()
+{
+    if (m_running || !m_body)
+        return false;
+    m_running = true;
+    ++m_runNumber;
+    const quint64 run = m_runNumber;
+    QTimer::singleShot(0, this, [this, run] {
+        if (m_running && run == m_runNumber)
+            runFirstStep();
+    });
+    return true;
+}
+
+void CooperativeThread::requestRun()
+{
+    if (!start())
+        m_rerun = m_running;
+}
+
+void CooperativeThread::postUpdate(const QString &key, const QVariant &value)
+{
+    m_pending.append(UpdateMessage{key, value});
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QTimer::singleShot(0, this, &CooperativeThread::flushUpdates);
+    }
+}
+
+void CooperativeThread::flushUpdates()
+{
+    m_flushQueued = false;
+    if (m_pending.isEmpty())
+        return;
+    const QList<UpdateMessage> batch = std::exchange(m_pending, {});
+    emit userInterfaceUpdate(batch);
+}
+
+void CooperativeThread::runFirstStep()
+{
+    m_task.emplace(m_body());
+    resumeNow(m_task->handle());
+}
+
+void CooperativeThread::resumeLater(std::coroutine_handle<> handle, int milliseconds)
+{
+    const quint64 run = m_runNumber;
+    QTimer::singleShot(milliseconds, this, [this, handle, run] {
+        if (m_running && run == m_runNumber)
+            resumeNow(handle);
+    });
+}
+
+void CooperativeThread::resumeNow(std::coroutine_handle<> handle)
+{
+    if (!m_task)
+        return;
+    QPointer<CooperativeThread> self(this);
+    handle.resume();
+    if (!self)
+        return; // the owner went away during this step
+    if (m_task && m_task->handle().done())
+        finishRun();
+}
+
+void CooperativeThread::finishRun()
+{
+    const auto error = m_task->handle().promise().error;
+    m_task.reset();
+    m_running = false;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            qWarning("%s stopped on an error: %s", qPrintable(m_name), e.what());
+        } catch (...) {
+            qWarning("%s stopped on an unknown error", qPrintable(m_name));
+        }
+    }
+    // Everything the run posted reaches the owner before it hears the end.
+    QPointer<CooperativeThread> self(this);
+    flushUpdates();
+    if (!self)
+        return;
+    emit finished();
+    if (!self)
+        return;
+    if (m_rerun && !m_running) {
+        m_rerun = false;
+        start();
+    }
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CooperativeThread;
+
+// One message from a worker to its window: a key naming the instruction and a
+// value. Keys are compared without regard to letter case.
+struct UpdateMessage
+{
+    QString key;
+    QVariant value;
+
+    bool is(const QString &name) const { return key.compare(name, Qt::CaseInsensitive) == 0; }
+};
+
+// The coroutine type of a worker body, and of any step the body awaits.
+class CoTask
+{
+public:
+    struct promise_type
+    {
+        std::coroutine_handle<> continuation;
+        std::exception_ptr error;
+
+        CoTask get_return_object() { return CoTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter
+        {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept
+            {
+                auto next = h.promise().continuation;
+                return next ? next : std::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+
+    CoTask() = default;
+    explicit CoTask(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
+    CoTask(CoTask &&other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    CoTask &operator=(CoTask &&other) noexcept
+    {
+        if (this != &other) {
+            if (m_handle)
+                m_handle.destroy();
+            m_handle = std::exchange(other.m_handle, {});
+        }
+        return *this;
+    }
+    CoTask(const CoTask &) = delete;
+    CoTask &operator=(const CoTask &) = delete;
+    ~CoTask()
+    {
+        if (m_handle)
+            m_handle.destroy();
+    }
+
+    // Awaiting a step runs it in place and resumes here when it ends.
+    bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept
+    {
+        m_handle.promise().continuation = caller;
+        return m_handle;
+    }
+    void await_resume()
+    {
+        if (m_handle && m_handle.promise().error)
+            std::rethrow_exception(m_handle.promise().error);
+    }
+
+    std::coroutine_handle<promise_type> handle() const { return m_handle; }
+
+private:
+    std::coroutine_handle<promise_type> m_handle;
+};
+
+// A worker that runs on the GUI thread and gives way at its pauses, so that
+// shared state is read and written without locks. Its body is a coroutine;
+// it posts update messages that the owner applies, in order, on the GUI thread.
+class CooperativeThread : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Body = std::function<CoTask()>;
+
+    explicit CooperativeThread(const QString &name, QObject *parent = nullptr);
+    ~CooperativeThread() override;
+
+    void setBody(Body body) { m_body = std::move(body); }
+
+    // Starts the body on the next turn of the event loop. Ignored (false)
+    // while a run is under way.
+    bool start();
+    // Starts now when idle; otherwise runs once more right after the current
+    // run ends (several requests still give one more run).
+    void requestRun();
+    bool isRunning() const { return m_running; }
+    bool rerunPending() const { return m_rerun; }
+
+    // Queues a message for the owner's update handler.
+    void postUpdate(const QString &key, const QVariant &value = QVariant());
+
+    // Awaitables for the body.
+    struct Pause
+    {
+        CooperativeThread *thread;
+        int milliseconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { thread->resumeLater(handle, milliseconds); }
+        void await_resume() const noexcept {}
+    };
+    // Lets the event loop and the other workers run, then goes on.
+    Pause yieldNow() { return Pause{this, 0}; }
+    // Goes on after the given time; never earlier.
+    Pause sleep(int milliseconds) { return Pause{this, milliseconds}; }
+
+    // Runs blocking work that touches no shared state on a pool thread; the
+    // body resumes on the GUI thread with its result.
+    template <typename Work>
+    auto inPool(Work work)
+    {
+        using Result = decltype(work());
+        struct Awaiter
+        {
+            CooperativeThread *thread;
+            Work work;
+            QFuture<Result> future;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle)
+            {
+                auto *watcher = new QFutureWatcher<Result>(thread);
+                QObject::connect(watcher, &QFutureWatcherBase::finished, thread, [this, watcher, handle] {
+                    watcher->deleteLater();
+                    thread->resumeNow(handle);
+                });
+                future = QtConcurrent::run(std::move(work));
+                watcher->setFuture(future);
+            }
+            Result await_resume()
+            {
+                if constexpr (!std::is_void_v<Result>)
+                    return future.result();
+            }
+        };
+        return Awaiter{this, std::move(work), {}};
+    }
+
+signals:
+    void userInterfaceUpdate(const QList<UpdateMessage> &messages);
+    void finished();
+
+private:
+    void resumeLater(std::coroutine_handle<> handle, int milliseconds);
+    void resumeNow(std::coroutine_handle<> handle);
+    void runFirstStep();
+    void finishRun();
+    void flushUpdates();
+
+    QString m_name;
+    Body m_body;
+    std::optional<CoTask> m_task;
+    bool m_running = false;
+    bool m_rerun = false;
+    bool m_flushQueued = false;
+    QList<UpdateMessage> m_pending;
+    quint64 m_runNumber = 0;
+};

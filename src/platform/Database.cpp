@@ -1,0 +1,488 @@
+#include "platform/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace detail {
+
+// A handle and the statements prepared on it. Statements are finalized when
+// their Query goes, or all at once when the connection closes.
+struct Connection
+{
+    sqlite3 *db = nullptr;
+    std::map<quint64, sqlite3_stmt *> live;
+
+    void finalizeAll()
+    {
+        for (auto &[id, statement] : live)
+            sqlite3_finalize(statement);
+        live.clear();
+    }
+
+    void close()
+    {
+        finalizeAll();
+        if (db) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+    }
+
+    ~Connection() { close(); }
+};
+
+} // namespace detail
+
+namespace {
+
+const char PlainSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+DatabaseErrorKind kindOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return DatabaseErrorKind::None;
+    case SQLITE_NOTADB:
+        return DatabaseErrorKind::WrongKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DatabaseErrorKind::Busy;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return DatabaseErrorKind::WriteFailed;
+    default:
+        return DatabaseErrorKind::Other;
+    }
+}
+
+// Statement ids never repeat, so a Query can tell whether its statement is
+// still alive after the connection closed and reopened.
+quint64 nextStatementId()
+{
+    static quint64 id = 0;
+    return ++id;
+}
+
+} // namespace
+
+const QByteArray Database::KeyPrefix = QByteArrayLiteral("aes256:");
+
+DatabaseError::DatabaseError(int code, DatabaseErrorKind kind, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_code(code)
+    , m_kind(kind)
+    , m_message(message)
+{
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(std::shared_ptr<detail::Connection> connection, sqlite3_stmt *statement)
+    : m_connection(std::move(connection))
+    , m_statement(statement)
+{
+}
+
+Query::~Query()
+{
+    if (!m_connection || !m_statement)
+        return;
+    for (auto it = m_connection->live.begin(); it != m_connection->live.end(); ++it) {
+        if (it->second == m_statement) {
+            sqlite3_finalize(m_statement);
+            m_connection->live.erase(it);
+            break;
+        }
+    }
+}
+
+bool Query::isValid() const
+{
+    if (!m_connection || !m_statement || !m_connection->db)
+        return false;
+    for (const auto &[id, statement] : m_connection->live)
+        if (statement == m_statement)
+            return true;
+    return false;
+}
+
+bool Query::next()
+{
+    if (!isValid())
+        throw DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                            QStringLiteral("The query was closed before it was read."));
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int code = sqlite3_extended_errcode(m_connection->db);
+    throw DatabaseError(code, kindOf(code), QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
+}
+
+int Query::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+QString Query::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, index));
+}
+
+int Query::columnIndex(const QString &name) const
+{
+    const int count = columnCount();
+    for (int i = 0; i < count; ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Query::requireColumn(const QString &column) const
+{
+    const int index = columnIndex(column);
+    if (index < 0)
+        throw DatabaseError(SQLITE_RANGE, DatabaseErrorKind::Other,
+                            QStringLiteral("No column named %1 in the result.").arg(column));
+    return index;
+}
+
+QString Query::text(int index) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
+    const int size = sqlite3_column_bytes(m_statement, index);
+    return QString::fromUtf8(data, size);
+}
+
+QString Query::text(const QString &column) const
+{
+    return text(requireColumn(column));
+}
+
+qint64 Query::integer(int index) const
+{
+    return sqlite3_column_int64(m_statement, index);
+}
+
+qint64 Query::integer(const QString &column) const
+{
+    return integer(requireColumn(column));
+}
+
+QByteArray Query::bytes(int index) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
+    const int size = sqlite3_column_bytes(m_statement, index);
+    return QByteArray(data, size);
+}
+
+QByteArray Query::bytes(const QString &column) const
+{
+    return bytes(requireColumn(column));
+}
+
+bool Query::isNull(const QString &column) const
+{
+    return sqlite3_column_type(m_statement, requireColumn(column)) == SQLITE_NULL;
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database()
+    : m_lastError(SQLITE_OK, DatabaseErrorKind::None, QString())
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::setDatabaseFile(const QString &path)
+{
+    m_path = path;
+}
+
+void Database::setEncryptionKey(const SecretBytes &key)
+{
+    m_key = key;
+}
+
+bool Database::isConnected() const
+{
+    return m_connection && m_connection->db;
+}
+
+void Database::close()
+{
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
+
+std::unique_ptr<Database> Database::cloneUnconnected() const
+{
+    auto copy = std::make_unique<Database>();
+    copy->m_path = m_path;
+    copy->m_key = m_key;
+    copy->m_busyTimeoutMs = m_busyTimeoutMs;
+    return copy;
+}
+
+void Database::fail(int code, const QString &context)
+{
+    QString message = context;
+    if (m_connection && m_connection->db && code != SQLITE_OK)
+        message += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_connection->db));
+    m_lastError = DatabaseError(code, kindOf(code), message);
+    throw m_lastError;
+}
+
+bool Database::connect()
+{
+    try {
+        connectOrThrow();
+        return true;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+void Database::connectOrThrow()
+{
+    close();
+    auto failWith = [this](int code, DatabaseErrorKind kind, const QString &message) {
+        m_lastError = DatabaseError(code, kind, message);
+        throw m_lastError;
+    };
+    if (m_path.isEmpty())
+        failWith(SQLITE_CANTOPEN, DatabaseErrorKind::Missing, QStringLiteral("No database file was given."));
+    QFileInfo info(m_path);
+    if (!info.exists() || !info.isFile())
+        failWith(SQLITE_CANTOPEN, DatabaseErrorKind::Missing,
+                 QStringLiteral("The database file %1 does not exist.").arg(m_path));
+    if (info.size() == 0)
+        failWith(SQLITE_NOTADB, DatabaseErrorKind::NotAStore,
+                 QStringLiteral("The database file %1 is empty.").arg(m_path));
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        failWith(SQLITE_CANTOPEN, DatabaseErrorKind::Other,
+                 QStringLiteral("The database file %1 cannot be read.").arg(m_path));
+    const QByteArray head = file.read(16);
+    file.close();
+    if (head == QByteArray(PlainSqliteHeader, 16))
+        failWith(SQLITE_NOTADB, DatabaseErrorKind::NotAStore,
+                 QStringLiteral("The file %1 is not encrypted.").arg(m_path));
+    openWithKey(m_key, false);
+}
+
+void Database::createDatabase()
+{
+    close();
+    if (QFileInfo::exists(m_path)) {
+        m_lastError = DatabaseError(SQLITE_CANTOPEN, DatabaseErrorKind::Other,
+                                    QStringLiteral("The file %1 exists already.").arg(m_path));
+        throw m_lastError;
+    }
+    openWithKey(m_key, true);
+    // Write the first page now, so that the file exists, encrypted, from here on.
+    try {
+        execute(QStringLiteral("PRAGMA user_version = 0;"));
+    } catch (const DatabaseError &) {
+        close();
+        QFile::remove(m_path);
+        throw;
+    }
+}
+
+void Database::openWithKey(const SecretBytes &key, bool create)
+{
+    close();
+    if (key.isEmpty()) {
+        m_lastError = DatabaseError(SQLITE_NOTADB, DatabaseErrorKind::WrongKey,
+                                    QStringLiteral("No key was given for the database."));
+        throw m_lastError;
+    }
+    auto connection = std::make_shared<detail::Connection>();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    const QByteArray path = QFile::encodeName(m_path);
+    int rc = sqlite3_open_v2(path.constData(), &connection->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString message = QStringLiteral("The database file %1 cannot be opened").arg(m_path);
+        if (connection->db)
+            message += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(connection->db));
+        // Never key a handle whose open failed.
+        connection->close();
+        m_lastError = DatabaseError(rc, create ? DatabaseErrorKind::WriteFailed : kindOf(rc), message);
+        throw m_lastError;
+    }
+    m_connection = connection;
+    sqlite3_extended_result_codes(connection->db, 1);
+    sqlite3_busy_timeout(connection->db, m_busyTimeoutMs);
+    rc = sqlite3_key(connection->db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK) {
+        close();
+        m_lastError = DatabaseError(rc, DatabaseErrorKind::Other, QStringLiteral("The key could not be set."));
+        throw m_lastError;
+    }
+    try {
+        // The cipher settings are part of the file's format: every connection sets them.
+        execute(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
+        execute(QStringLiteral("PRAGMA kdf_iter = 256000;"));
+        execute(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+        // The probe: the first read that needs the key.
+        Query probe = prepare(QStringLiteral("SELECT count(*) FROM sqlite_master;"), {});
+        probe.next();
+    } catch (const DatabaseError &error) {
+        close();
+        m_lastError = error;
+        throw;
+    }
+}
+
+Query Database::prepare(const QString &sql, const QList<QVariant> &values)
+{
+    if (!isConnected()) {
+        m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                                    QStringLiteral("The database is not open."));
+        throw m_lastError;
+    }
+    sqlite3 *db = m_connection->db;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(sqlite3_extended_errcode(db), QStringLiteral("The statement could not be prepared"));
+    }
+    m_connection->live.emplace(nextStatementId(), statement);
+    Query query(m_connection, statement);
+    const int expected = sqlite3_bind_parameter_count(statement);
+    if (expected != values.size())
+        fail(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given").arg(expected).arg(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        const int position = i + 1;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(statement, position);
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            // Raw bytes go in as they are.
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+                   || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+            rc = sqlite3_bind_int64(statement, position, value.toLongLong());
+        } else {
+            const QByteArray bytes = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("A value could not be bound"));
+    }
+    return query;
+}
+
+void Database::execute(const QString &sql, const QList<QVariant> &values)
+{
+    Query query = prepare(sql, values);
+    try {
+        while (query.next()) {
+        }
+    } catch (const DatabaseError &error) {
+        m_lastError = error;
+        throw;
+    }
+}
+
+Query Database::select(const QString &sql, const QList<QVariant> &values)
+{
+    return prepare(sql, values);
+}
+
+QString Database::selectValue(const QString &sql, const QList<QVariant> &values)
+{
+    Query query = prepare(sql, values);
+    try {
+        if (query.next())
+            return query.text(0);
+    } catch (const DatabaseError &error) {
+        m_lastError = error;
+        throw;
+    }
+    return QString();
+}
+
+void Database::begin()
+{
+    execute(QStringLiteral("BEGIN IMMEDIATE;"));
+}
+
+void Database::commit()
+{
+    execute(QStringLiteral("COMMIT;"));
+}
+
+void Database::rollback()
+{
+    if (isConnected() && !sqlite3_get_autocommit(m_connection->db))
+        sqlite3_exec(m_connection->db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return isConnected() ? sqlite3_last_insert_rowid(m_connection->db) : 0;
+}
+
+int Database::changes() const
+{
+    return isConnected() ? sqlite3_changes(m_connection->db) : 0;
+}
+
+bool Database::rekey(const SecretBytes &newKey)
+{
+    if (!isConnected()) {
+        m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                                    QStringLiteral("The database is not open."));
+        return false;
+    }
+    if (newKey.isEmpty()) {
+        m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other, QStringLiteral("The new key is empty."));
+        return false;
+    }
+    m_connection->finalizeAll();
+    const int rc = sqlite3_rekey(m_connection->db, newKey.constData(), int(newKey.size()));
+    DatabaseError rekeyError(rc, kindOf(rc), QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
+    close();
+    // The re-key can report success when it failed: only a reopen proves it.
+    if (rc == SQLITE_OK) {
+        try {
+            openWithKey(newKey, false);
+            m_key = newKey;
+            return true;
+        } catch (const DatabaseError &) {
+        }
+    }
+    try {
+        openWithKey(m_key, false);
+    } catch (const DatabaseError &) {
+        return false; // m_lastError tells why the old key failed too
+    }
+    m_lastError = rc == SQLITE_OK
+        ? DatabaseError(SQLITE_BUSY, DatabaseErrorKind::Busy,
+                        QStringLiteral("The new key could not be written; the old key still opens the file."))
+        : rekeyError;
+    return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The one road to message boxes, file choosers and the system's opener, so
+// that tests can answer them. Production code gets the real Qt dialogs.
+namespace Dialogs {
+
+struct OpenFilesRequest
+{
+    QString title;
+    QString actionButton;
+    QString cancelButton;
+    QString prompt;
+    QString startFolder;
+};
+
+// A message box with one OK button; returns when the user has closed it.
+void message(QWidget *parent, const QString &text);
+// A multi-select file chooser; the chosen paths in order, none when cancelled.
+QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
+// Opens a file with the system's default application.
+bool openWithDefaultApplication(const QString &path);
+// Shows a sheet over its parent and waits until it closes; returns its result.
+int execSheet(QDialog *sheet);
+
+// Test seams: while set, these answer in place of the real dialogs.
+struct Answerer
+{
+    std::function<void(const QString &text)> message;
+    std::function<QStringList(const OpenFilesRequest &)> openFiles;
+    std::function<bool(const QString &path)> openWithDefaultApplication;
+};
+void setAnswerer(const Answerer &answerer);
+void clearAnswerer();
+
+} // namespace Dialogs

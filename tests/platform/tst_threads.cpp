@@ -1,0 +1,247 @@
+#include "platform/CooperativeThread.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+class ThreadsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void updatesArriveInOrderBeforeFinished()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        QStringList log;
+        thread.setBody([&]() -> CoTask {
+            log << QStringLiteral("run");
+            for (int i = 0; i < 5; ++i) {
+                thread.postUpdate(QStringLiteral("Step"), i);
+                if (i % 2)
+                    co_await thread.yieldNow();
+            }
+            thread.postUpdate(QStringLiteral("Last"), QStringLiteral("done"));
+        });
+        connect(&thread, &CooperativeThread::userInterfaceUpdate, this, [&](const QList<UpdateMessage> &messages) {
+            for (const auto &m : messages)
+                log << m.key + QLatin1Char('=') + m.value.toString();
+        });
+        connect(&thread, &CooperativeThread::finished, this, [&] { log << QStringLiteral("finished"); });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+
+        QVERIFY(thread.start());
+        QVERIFY(thread.isRunning());
+        QVERIFY(log.isEmpty()); // the body starts on the next turn of the loop
+        QVERIFY(finished.wait(2000));
+        QVERIFY(!thread.isRunning());
+        QCOMPARE(log, QStringList({"run", "Step=0", "Step=1", "Step=2", "Step=3", "Step=4", "Last=done", "finished"}));
+    }
+
+    void messageKeysIgnoreCase()
+    {
+        const UpdateMessage m{QStringLiteral("BannerMessage"), QStringLiteral("x")};
+        QVERIFY(m.is(QStringLiteral("bannermessage")));
+        QVERIFY(m.is(QStringLiteral("BANNERMESSAGE")));
+        QVERIFY(!m.is(QStringLiteral("Banner")));
+    }
+
+    void startWhileRunningIsIgnoredAndRerunHappensOnce()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        int runs = 0;
+        thread.setBody([&]() -> CoTask {
+            ++runs;
+            co_await thread.sleep(30);
+        });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+        QVERIFY(thread.start());
+        QVERIFY(!thread.start());
+        thread.requestRun();
+        thread.requestRun();
+        thread.requestRun();
+        QVERIFY(thread.rerunPending());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 3000);
+        QTest::qWait(100);
+        QCOMPARE(runs, 2);
+        QCOMPARE(finished.count(), 2);
+        // Idle: a request starts at once, with no rerun behind it.
+        thread.requestRun();
+        QVERIFY(thread.isRunning());
+        QVERIFY(!thread.rerunPending());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 3000);
+        QCOMPARE(runs, 3);
+    }
+
+    void sleepNeverWakesEarly()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        qint64 slept = 0;
+        thread.setBody([&]() -> CoTask {
+            QElapsedTimer clock;
+            clock.start();
+            co_await thread.sleep(60);
+            slept = clock.elapsed();
+        });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+        thread.start();
+        QVERIFY(finished.wait(2000));
+        QVERIFY2(slept >= 59, qPrintable(QString::number(slept)));
+    }
+
+    void poolWorkResumesOnTheGuiThreadWithItsResult()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        QThread *workerThread = nullptr;
+        QThread *resumedOn = nullptr;
+        int result = 0;
+        auto step = [&]() -> CoTask {
+            result = co_await thread.inPool([&workerThread] {
+                workerThread = QThread::currentThread();
+                return 6 * 7;
+            });
+            resumedOn = QThread::currentThread();
+        };
+        thread.setBody([&]() -> CoTask { co_await step(); });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+        thread.start();
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(result, 42);
+        QVERIFY(workerThread && workerThread != QThread::currentThread());
+        QCOMPARE(resumedOn, QThread::currentThread());
+    }
+
+    void anErrorEndsTheRunAndTheThreadCanStartAgain()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        bool fail = true;
+        bool caughtInParent = false;
+        auto failing = [&]() -> CoTask {
+            co_await thread.yieldNow();
+            throw std::runtime_error("step failed");
+        };
+        thread.setBody([&]() -> CoTask {
+            try {
+                co_await failing();
+            } catch (const std::runtime_error &) {
+                caughtInParent = true;
+            }
+            if (fail)
+                throw std::runtime_error("body failed");
+        });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+        QTest::ignoreMessage(QtWarningMsg, "Thread_Test stopped on an error: body failed");
+        thread.start();
+        QVERIFY(finished.wait(2000));
+        QVERIFY(caughtInParent);
+        fail = false;
+        QVERIFY(thread.start());
+        QVERIFY(finished.wait(2000));
+    }
+
+    void destroyingASuspendedThreadIsSafe()
+    {
+        auto *thread = new CooperativeThread(QStringLiteral("Thread_Test"));
+        bool resumed = false;
+        thread->setBody([thread, &resumed]() -> CoTask {
+            co_await thread->sleep(50);
+            resumed = true;
+        });
+        thread->start();
+        QTest::qWait(10);
+        delete thread;
+        QTest::qWait(100);
+        QVERIFY(!resumed);
+    }
+
+    void modeTimer()
+    {
+        ModeTimer timer(QStringLiteral("Timer_Test"), 40);
+        QSignalSpy fired(&timer, &ModeTimer::action);
+        QCOMPARE(timer.mode(), ModeTimer::Mode::Off);
+        QTest::qWait(80);
+        QCOMPARE(fired.count(), 0); // created off
+
+        timer.setMode(ModeTimer::Mode::Single);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
+        QCOMPARE(timer.mode(), ModeTimer::Mode::Off);
+        QTest::qWait(100);
+        QCOMPARE(fired.count(), 1);
+
+        timer.setMode(ModeTimer::Mode::Multiple);
+        QTRY_VERIFY_WITH_TIMEOUT(fired.count() >= 4, 2000);
+        timer.setMode(ModeTimer::Mode::Off);
+        const int stoppedAt = fired.count();
+        QTest::qWait(100);
+        QCOMPARE(fired.count(), stoppedAt);
+
+        // Reset arms an idle timer once, and restarts a pending wait.
+        fired.clear();
+        timer.setPeriod(80);
+        timer.reset();
+        QCOMPARE(timer.mode(), ModeTimer::Mode::Single);
+        QTest::qWait(50);
+        timer.reset();
+        QTest::qWait(50);
+        QCOMPARE(fired.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
+        QTest::qWait(150);
+        QCOMPARE(fired.count(), 1);
+    }
+
+    void keyCodes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Return") << int(Qt::Key_Return) << "\r" << 13;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << "\r" << 3;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << 9;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << "\x1b" << 27;
+        QTest::newRow("Home") << int(Qt::Key_Home) << "" << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << "" << 4;
+        QTest::newRow("Left") << int(Qt::Key_Left) << "" << 28;
+        QTest::newRow("Right") << int(Qt::Key_Right) << "" << 29;
+        QTest::newRow("Up") << int(Qt::Key_Up) << "" << 30;
+        QTest::newRow("Down") << int(Qt::Key_Down) << "" << 31;
+        QTest::newRow("letter") << int(Qt::Key_A) << "a" << int('a');
+        QTest::newRow("accented") << int(Qt::Key_Eacute) << QString::fromUtf8("é") << 0xE9;
+    }
+
+    void keyCodes()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, code);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCOMPARE(keyCodeOf(&event), code);
+        QCOMPARE(keyTextOf(&event).size(), code ? 1 : 0);
+    }
+
+    void arrowKeysAreTrackedWhileDown()
+    {
+        QLineEdit edit;
+        edit.show();
+        QVERIFY(!Keyboard::asyncKeyDown(VirtualKey::Down));
+        QTest::keyPress(&edit, Qt::Key_Down);
+        QVERIFY(Keyboard::asyncKeyDown(VirtualKey::Down));
+        QVERIFY(!Keyboard::asyncKeyDown(VirtualKey::Up));
+        QTest::keyRelease(&edit, Qt::Key_Down);
+        QVERIFY(!Keyboard::asyncKeyDown(VirtualKey::Down));
+        QTest::keyPress(&edit, Qt::Key_A, Qt::ShiftModifier);
+        QVERIFY(Keyboard::shiftKey());
+        QTest::keyRelease(&edit, Qt::Key_A);
+        QVERIFY(!Keyboard::shiftKey());
+    }
+};
+
+QObject *makeThreadsTest()
+{
+    return new ThreadsTest;
+}
+
+#include "tst_threads.moc"
