@@ -47,9 +47,25 @@ public:
     void Event_Open();
     bool Event_CancelClose(); // true refuses the quit
 
-    // First-run steps, in their call order.
+    // First-run steps, in their call order. A step that fails has told the
+    // user why; the caller discards the new store and ends the application.
     bool m_db_1_createFolder();
     CreateFileResult m_db_2_createFileMainDbOnDisk();
+    bool m_db_3_createTablesMainDB();
+    bool m_db_4_defaultFileExtensions();
+    bool m_db_5_createSearchFieldsTF();
+
+    // The first run after the password is set: builds the whole store under a
+    // temporary name in one transaction and gives it its real name only when
+    // complete. On failure nothing is left behind; the user has been told.
+    bool m_db_createStore();
+    // The temporary name the store is built under.
+    static QString newStoreSuffix() { return QStringLiteral(".creating"); }
+    // Called after each creation step with its name (tests inject faults here).
+    void setCreationStepObserver(std::function<void(const QString &step)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
 
     SecretBytes m_encryptPW(const QString &password) const;
 
@@ -93,5 +109,9 @@ public:
     const VersionRecord version;
 
 private:
+    void runFirstRun();
+    void discardNewStore(const QString &path);
+
     std::function<void(int)> m_quitHandler;
+    std::function<void(const QString &)> m_stepObserver;
 };

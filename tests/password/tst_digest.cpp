@@ -53,5 +53,9 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DigestTest)
+QObject *makeDigestTest()
+{
+    return new DigestTest;
+}
+
 #include "tst_digest.moc"

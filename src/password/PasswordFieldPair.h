@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ModeTimer;
+class PictureCanvas;
+class QLineEdit;
+class QPainter;
+
+// One password entry of a password sheet: a masked and a plain text field at
+// one place, an eye button that switches between them, and the switch timer
+// that a press on the button arms. Exactly one field is visible at a time and
+// both hold the same text. The sheet creates the controls in its own order and
+// places them; the pair sets them up and carries the behaviour that the
+// sheet's handlers call.
+class PasswordFieldPair : public QObject
+{
+    Q_OBJECT
+
+public:
+    PasswordFieldPair(QLineEdit *masked, QLineEdit *plain, PictureCanvas *eyeButton, ModeTimer *switchTimer,
+                      QObject *parent = nullptr);
+
+    QLineEdit *masked() const { return m_masked; }
+    QLineEdit *plain() const { return m_plain; }
+    PictureCanvas *eyeButton() const { return m_eye; }
+    ModeTimer *switchTimer() const { return m_switchTimer; }
+
+    // The state of the pair is the visibility of its plain field.
+    bool isPlainShown() const;
+
+    // Text change of either field: when that field is the visible one, its
+    // text is copied into the twin and true returned; a hidden field's change
+    // (the copy coming back) gives false and does nothing.
+    bool copyToTwin(QLineEdit *changed);
+
+    // A press on the eye button: arms the switch, 125 ms later. Returns false.
+    bool press();
+    // The pointer enters or leaves the eye button: black or grey border of the
+    // eye it shows.
+    void pointerEntered();
+    void pointerLeft();
+    // The run of the switch timer: shows the other field, with the
+    // black-bordered picture of its eye. When the hidden field held the
+    // focus, its twin takes it.
+    void switchFields();
+
+    // Empties both fields without raising their text-change handlers.
+    void clear();
+
+    // Overwrites the characters of a text held only by the caller, then
+    // empties it.
+    static void wipe(QString &text);
+
+private:
+    void drawMissingPicture(QPainter &painter);
+    QLineEdit *m_masked;
+    QLineEdit *m_plain;
+    PictureCanvas *m_eye;
+    ModeTimer *m_switchTimer;
+};
