@@ -1,0 +1,105 @@
+#include "search/WordSearch.h"
+
+#include "app/DefaultSettings.h"
+#include "platform/Database.h"
+
+#include <QRegularExpression>
+
+namespace WordSearch {
+
+namespace {
+
+// Joins terms with OR as a balanced tree, so that hundreds of words stay far
+// below SQLite's limit on expression depth.
+QString balancedOr(const QStringList &terms, qsizetype from, qsizetype to)
+{
+    if (to - from == 1)
+        return terms.at(from);
+    const qsizetype middle = from + (to - from) / 2;
+    return QStringLiteral("(") + balancedOr(terms, from, middle) + QStringLiteral(" OR ")
+        + balancedOr(terms, middle, to) + QStringLiteral(")");
+}
+
+const QString SelectHead = QStringLiteral("SELECT rowID, p_fileName, p_path FROM cards");
+
+} // namespace
+
+QStringList words(const QString &findText)
+{
+    static const QRegularExpression separators(QStringLiteral("[ \\t\\n]\\s*"));
+    QString text = findText.trimmed();
+    text.replace(separators, QStringLiteral(" "));
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char(' '));
+}
+
+QStringList enabledColumns(Database &db)
+{
+    QStringList columns;
+    Query q = db.select(QStringLiteral(
+        "select description from parameters where name like 'searchField%' AND value = 'True';"));
+    while (q.next()) {
+        const QString column = q.text(0);
+        if (isCardsColumn(column) && !columns.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    }
+    return columns;
+}
+
+QString orderBy(const Sort &sort)
+{
+    const QString column = sort.column == 3 ? QStringLiteral("p_path") : QStringLiteral("p_fileName");
+    return QStringLiteral(" ORDER BY ") + column + (sort.ascending ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;"));
+}
+
+Statement build(const QStringList &words, const QStringList &columns, const Sort &sort, int maxBoundValues)
+{
+    Statement statement;
+    if (words.isEmpty()) {
+        statement.sql = SelectHead + orderBy(sort);
+        return statement;
+    }
+    if (columns.isEmpty())
+        return statement;
+
+    // A word typed twice is one term per column; each word is bound once.
+    QStringList distinct;
+    for (const QString &word : words)
+        if (!distinct.contains(word))
+            distinct << word;
+
+    if (distinct.size() <= maxBoundValues) {
+        QStringList terms;
+        terms.reserve(distinct.size() * columns.size());
+        for (qsizetype w = 0; w < distinct.size(); ++w) {
+            for (const QString &column : columns)
+                terms << QStringLiteral("%1 LIKE '%' || ?%2 || '%'").arg(column).arg(w + 1);
+            statement.values << distinct.at(w);
+        }
+        statement.sql = SelectHead + QStringLiteral(" WHERE ") + balancedOr(terms, 0, terms.size()) + orderBy(sort);
+        return statement;
+    }
+
+    // More words than one statement can bind: match against a temporary table.
+    QStringList terms;
+    for (const QString &column : columns)
+        terms << QStringLiteral("cards.%1 LIKE '%' || w.word || '%'").arg(column);
+    statement.wordsTable = distinct;
+    statement.sql = SelectHead
+        + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM temp.tavrel_search_words w WHERE ")
+        + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")") + orderBy(sort);
+    return statement;
+}
+
+void prepareWords(Database &db, const Statement &statement)
+{
+    if (statement.wordsTable.isEmpty())
+        return;
+    db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tavrel_search_words (word TEXT);"));
+    db.execute(QStringLiteral("DELETE FROM temp.tavrel_search_words;"));
+    for (const QString &word : statement.wordsTable)
+        db.execute(QStringLiteral("INSERT INTO temp.tavrel_search_words (word) VALUES (?);"), {word});
+}
+
+} // namespace WordSearch

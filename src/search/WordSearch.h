@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Database;
+
+// The any-word search as statements: which words, which columns, which order.
+namespace WordSearch {
+
+// The words of the find field: trimmed, split at runs of blanks, tabs and
+// line feeds, letter case and LIKE wildcards ("%", "_") kept.
+QStringList words(const QString &findText);
+
+// The enabled search columns named by the search-field rules, in the order the
+// store returns them. A name that is not a column of the cards table is skipped.
+QStringList enabledColumns(Database &db);
+
+struct Statement
+{
+    QString sql;
+    QList<QVariant> values;
+    // The words go into a temporary table first (more distinct words than the
+    // store takes bound values); see prepareWords().
+    QStringList wordsTable;
+};
+
+// The sort state of the result list.
+struct Sort
+{
+    int column = 0;          // 0 to 3
+    bool ascending = true;
+};
+
+// The SELECT of rowID, p_fileName and p_path for the cards in which any of
+// the columns contains any of the words, in the chosen order. No words: every
+// card. Words but no columns: an empty sql (nothing can be found).
+// maxBoundValues is the store's limit on bound values per statement.
+Statement build(const QStringList &words, const QStringList &columns, const Sort &sort, int maxBoundValues = 999);
+
+// Runs what a statement needs before its SELECT (the temporary word table).
+void prepareWords(Database &db, const Statement &statement);
+
+// The ORDER BY text of a sort state.
+QString orderBy(const Sort &sort);
+
+} // namespace WordSearch

@@ -1,0 +1,8 @@
+#include "TestMain.h"
+
+QObject *makeWordSearchTest();
+
+int main(int argc, char *argv[])
+{
+    return runTests(argc, argv, {makeWordSearchTest});
+}
