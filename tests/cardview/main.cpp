@@ -1,0 +1,8 @@
+#include "TestMain.h"
+
+QObject *makeCardTextTest();
+
+int main(int argc, char *argv[])
+{
+    return runTests(argc, argv, {makeCardTextTest});
+}
