@@ -14,10 +14,12 @@ inline const QString CreateCardsTableSql = QStringLiteral(
     "cardDataHex          BLOB);");
 inline const QString CreateParametersTableSql = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS parameters (ID INTEGER PRIMARY KEY, name text UNIQUE,value text,description text);");
-// Indexes for the list orders (file name, and path in its own collation).
+// Indexes for the two list orders (file name, and path in its own collation).
+// Each also holds the other listed column, so listing every card reads only
+// the index and never the cards' pages.
 inline const QString CreateCardIndexesSql[] = {
-    QStringLiteral("CREATE INDEX IF NOT EXISTS cards_p_fileName ON cards (p_fileName);"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS cards_p_path ON cards (p_path);"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS cards_p_fileName ON cards (p_fileName, p_path);"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS cards_p_path ON cards (p_path, p_fileName);"),
 };
 
 // A built-in rule: three fields of a "][" separated line, trimmed.

@@ -192,6 +192,13 @@ QByteArray Query::bytes(const QString &column) const
     return bytes(requireColumn(column));
 }
 
+QByteArrayView Query::view(int index) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
+    const int size = sqlite3_column_bytes(m_statement, index);
+    return QByteArrayView(data, size);
+}
+
 bool Query::isNull(const QString &column) const
 {
     return sqlite3_column_type(m_statement, requireColumn(column)) == SQLITE_NULL;

@@ -68,6 +68,8 @@ public:
     QByteArray bytes(const QString &column) const; // exact bytes, no conversion
     QByteArray bytes(int index) const;
     bool isNull(const QString &column) const;
+    // The bytes of a column without a copy; valid until the next step.
+    QByteArrayView view(int index) const;
 
 private:
     friend class Database;

@@ -1,0 +1,162 @@
+#include "search/ResultListModel.h"
+
+#include "platform/Database.h"
+
+ResultListModel::ResultListModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int ResultListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ResultListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant ResultListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return QVariant();
+    return cell(index.row(), index.column());
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    switch (section) {
+    case RowIdColumn: return QStringLiteral("rowID");
+    case SlotColumn: return QStringLiteral("Card Slot");
+    case FileNameColumn: return QStringLiteral("File Name");
+    case PathColumn: return QStringLiteral("Path");
+    default: return QVariant();
+    }
+}
+
+ResultListModel::Row ResultListModel::packRow(qint64 rowId, int slot, QByteArrayView name, QByteArrayView path)
+{
+    Row row{rowId, slot, quint32(m_bytes.size()), 0, 0, 0};
+    m_bytes.append(name);
+    row.nameEnd = quint32(m_bytes.size());
+    row.pathStart = row.nameEnd;
+    m_bytes.append(path);
+    row.pathEnd = quint32(m_bytes.size());
+    return row;
+}
+
+int ResultListModel::fill(Query &query, bool ascending)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_bytes.clear();
+    try {
+        while (query.next())
+            m_rows.append(packRow(query.integer(0), 0, query.view(1), query.view(2)));
+    } catch (...) {
+        m_rows.clear();
+        m_bytes.clear();
+        endResetModel();
+        throw;
+    }
+    const int count = int(m_rows.size());
+    for (int i = 0; i < count; ++i)
+        m_rows[i].slot = ascending ? i + 1 : count - i;
+    endResetModel();
+    return count;
+}
+
+void ResultListModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_bytes.clear();
+    endResetModel();
+}
+
+void ResultListModel::appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path)
+{
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.append(packRow(rowId, slot, fileName.toUtf8(), path.toUtf8()));
+    endInsertRows();
+}
+
+void ResultListModel::removeRowAt(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.remove(row);
+    endRemoveRows();
+    if (m_rows.isEmpty())
+        m_bytes.clear();
+}
+
+QString ResultListModel::text(quint32 start, quint32 end) const
+{
+    return QString::fromUtf8(m_bytes.constData() + start, qsizetype(end - start));
+}
+
+QString ResultListModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    const Row &r = m_rows.at(row);
+    switch (column) {
+    case RowIdColumn: return QString::number(r.rowId);
+    case SlotColumn: return QString::number(r.slot);
+    case FileNameColumn: return text(r.nameStart, r.nameEnd);
+    case PathColumn: return text(r.pathStart, r.pathEnd);
+    default: return QString();
+    }
+}
+
+void ResultListModel::setCell(int row, int column, const QString &value)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    Row &r = m_rows[row];
+    switch (column) {
+    case RowIdColumn: r.rowId = value.toLongLong(); break;
+    case SlotColumn: r.slot = value.toInt(); break;
+    case FileNameColumn:
+    case PathColumn: {
+        // The old bytes stay in the buffer until the next fill; edits are rare.
+        const QByteArray bytes = value.toUtf8();
+        const auto start = quint32(m_bytes.size());
+        m_bytes.append(bytes);
+        if (column == FileNameColumn) {
+            r.nameStart = start;
+            r.nameEnd = quint32(m_bytes.size());
+        } else {
+            r.pathStart = start;
+            r.pathEnd = quint32(m_bytes.size());
+        }
+        break;
+    }
+    default: return;
+    }
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+qint64 ResultListModel::rowId(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).rowId : 0;
+}
+
+int ResultListModel::slot(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).slot : 0;
+}
+
+int ResultListModel::findRowId(qint64 id) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).rowId == id)
+            return int(i);
+    return -1;
+}

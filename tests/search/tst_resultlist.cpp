@@ -1,0 +1,87 @@
+#include "StoreFixture.h"
+#include "search/ResultListModel.h"
+#include "search/WordSearch.h"
+
+#include <QSignalSpy>
+
+class ResultListTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        m_store->removeAllCards();
+        m_store->addCard(QStringLiteral("b.txt"), QStringLiteral("/x/b.txt"));
+        m_store->addCard(QString::fromUtf8("Ä-é.txt"), QString::fromUtf8("/x/Ä-é.txt"));
+        m_store->addCard(QStringLiteral("a.txt"), QStringLiteral("/x/a.txt"));
+    }
+
+    void cleanupTestCase() { m_store.reset(); }
+
+    void fillsAndNumbersSlots()
+    {
+        ResultListModel model;
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        for (const bool ascending : {true, false}) {
+            const auto statement = WordSearch::build({}, {}, WordSearch::Sort{2, ascending});
+            Query q = m_store->db().select(statement.sql);
+            QCOMPARE(model.fill(q, ascending), 3);
+            QCOMPARE(model.rowCount(), 3);
+            QCOMPARE(model.columnCount(), 4);
+            const QStringList names = {model.cell(0, 2), model.cell(1, 2), model.cell(2, 2)};
+            QCOMPARE(names, ascending ? QStringList({"a.txt", "b.txt", QString::fromUtf8("Ä-é.txt")})
+                                      : QStringList({QString::fromUtf8("Ä-é.txt"), "b.txt", "a.txt"}));
+            QCOMPARE(model.cell(0, 1), ascending ? QStringLiteral("1") : QStringLiteral("3"));
+            QCOMPARE(model.cell(2, 1), ascending ? QStringLiteral("3") : QStringLiteral("1"));
+            QCOMPARE(model.cell(0, 3), QStringLiteral("/x/") + names.first());
+            QCOMPARE(model.cell(model.findRowId(model.rowId(1)), 2), names.at(1));
+            QCOMPARE(model.data(model.index(1, 0)).toString(), QString::number(model.rowId(1)));
+        }
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Card Slot"));
+    }
+
+    void editsRows()
+    {
+        ResultListModel model;
+        model.appendRow(7, 1, QStringLiteral("one"), QStringLiteral("/p/one"));
+        model.appendRow(9, 2, QStringLiteral("two"), QStringLiteral("/p/two"));
+        model.appendRow(9, 3, QStringLiteral("dup"), QStringLiteral("/p/dup"));
+        QCOMPARE(model.findRowId(9), 1); // the first of two
+        QCOMPARE(model.findRowId(42), -1);
+        model.setCell(1, 2, QString::fromUtf8("zwei €"));
+        model.setCell(1, 3, QStringLiteral("/p/zwei"));
+        QCOMPARE(model.cell(1, 2), QString::fromUtf8("zwei €"));
+        QCOMPARE(model.cell(1, 3), QStringLiteral("/p/zwei"));
+        QCOMPARE(model.cell(0, 2), QStringLiteral("one"));
+        model.removeRowAt(0);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.cell(0, 2), QString::fromUtf8("zwei €"));
+        QCOMPARE(model.cell(5, 2), QString()); // past the end
+        QCOMPARE(model.rowId(5), 0);
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void aFailedQueryLeavesNoRows()
+    {
+        ResultListModel model;
+        model.appendRow(1, 1, QStringLiteral("x"), QStringLiteral("y"));
+        Query q = m_store->db().select(QStringLiteral("SELECT rowID, p_fileName, abs(-9223372036854775807 - 1 - p_size) FROM cards;"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, model.fill(q, true));
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QObject *makeResultListTest()
+{
+    return new ResultListTest;
+}
+
+#include "tst_resultlist.moc"
