@@ -1,8 +1,93 @@
 #include "mainwindow/winMain.h"
 
+#include "app/App.h"
+#include "fonts/FontListModel.h"
+#include "mainwindow/Pictures.h"
+#include "mainwindow/WindowPlacement.h"
+#include "platform/ControlEvents.h"
+#include "platform/DataView.h"
+#include "platform/EdgeLocks.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+
 namespace {
+
 winMain *g_winMain = nullptr;
+
+constexpr EdgeLocks::Locks LT = EdgeLocks::Left | EdgeLocks::Top;
+constexpr EdgeLocks::Locks LTR = LT | EdgeLocks::Right;
+constexpr EdgeLocks::Locks LTB = LT | EdgeLocks::Bottom;
+constexpr EdgeLocks::Locks LTRB = LTR | EdgeLocks::Bottom;
+constexpr EdgeLocks::Locks LRB = EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom;
+constexpr EdgeLocks::Locks TR = EdgeLocks::Top | EdgeLocks::Right;
+constexpr EdgeLocks::Locks RB = EdgeLocks::Right | EdgeLocks::Bottom;
+
+// Design values are window pixels; a control inside another control is
+// placed relative to its parent's design place.
+template <typename Control>
+Control *design(Control *control, const QString &name, int left, int top, int width, int height,
+                EdgeLocks::Locks locks, QPoint parentOrigin = QPoint())
+{
+    control->setObjectName(name);
+    control->setGeometry(left - parentOrigin.x(), top - parentOrigin.y(), width, height);
+    EdgeLocks::set(control, locks);
+    return control;
 }
+
+void setPixelSize(QWidget *control, int pixels)
+{
+    QFont font = control->font();
+    font.setPixelSize(pixels);
+    control->setFont(font);
+}
+
+void setWhiteBackground(QWidget *control)
+{
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    control->setPalette(palette);
+}
+
+// A design note: a hidden label that is never referred to.
+QLabel *note(QWidget *parent, const QString &name, const QString &text, int left, int top, int width, int height)
+{
+    auto *label = design(new QLabel(text, parent), name, left, top, width, height, LT);
+    label->setVisible(false);
+    return label;
+}
+
+// A canvas that takes the focus by click but draws no focus ring.
+class RinglessCanvas : public PictureCanvas
+{
+public:
+    using PictureCanvas::PictureCanvas;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintContent(painter);
+    }
+};
+
+} // namespace
 
 winMain *winMain::instance()
 {
@@ -19,13 +104,619 @@ bool winMain::hasInstance()
 winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("winMain"));
-    setWindowTitle(QStringLiteral("Tavrel"));
-    resize(640, 400);
+    g_winMain = this;
+    Layout();
+    CreateControls();
+    raiseControlOpenEvents();
+    // Let the window take its limits from the content area now, not at show.
+    if (layout())
+        layout()->activate();
 }
 
 winMain::~winMain()
 {
+    // The controls go while the window is whole: the focus and the pointer
+    // leave them first, so the handlers that this runs find every property
+    // and every control still in place.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    m_content->hide();
+    delete m_content;
+    m_content = nullptr;
     if (g_winMain == this)
         g_winMain = nullptr;
+}
+
+void winMain::Layout()
+{
+    setObjectName(QStringLiteral("winMain"));
+    setWindowTitle(QStringLiteral("Tavrel"));
+    setWindowFlag(Qt::WindowFullscreenButtonHint, false);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("winMainContent"));
+    m_content->setMinimumSize(DesignWidth, DesignHeight);
+    m_content->setMaximumSize(32000, 32000);
+    setMaximumSize(32000, 32000);
+    setCentralWidget(m_content);
+    m_content->resize(DesignWidth, DesignHeight);
+    resizeContent(DesignWidth, DesignHeight);
+}
+
+void winMain::CreateControls()
+{
+    _CreateControls0();
+    _CreateControls1();
+    setTabOrderByIndex();
+}
+
+void winMain::_CreateControls0()
+{
+    QWidget *w = m_content;
+
+    // 1
+    sliderFontSize = design(new QSlider(Qt::Vertical, w), QStringLiteral("sliderFontSize"), 2, 35, 24, 200, LT);
+    sliderFontSize->setRange(4, 72);
+    sliderFontSize->setValue(14);
+    sliderFontSize->setSingleStep(1);
+    sliderFontSize->setPageStep(1);
+    sliderFontSize->setTracking(true);
+    sliderFontSize->setTickPosition(QSlider::TicksRight);
+    connect(sliderFontSize, &QSlider::valueChanged, this, [this] { sliderFontSize_ValueChanged(); });
+    ControlEvents::of(sliderFontSize)->keyDown = [this](const QString &k) { return sliderFontSize_KeyDown(k); };
+
+    // 2
+    Label_statusLine = design(new QLabel(QStringLiteral("Card 0 of 0"), w), QStringLiteral("Label_statusLine"), 20,
+                              382, 600, 15, LRB);
+    setPixelSize(Label_statusLine, 12);
+    Label_statusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label_statusLine->setAutoFillBackground(true);
+
+    // 3
+    BevelButtonFindExact = design(new QPushButton(QStringLiteral("Find Exact"), w),
+                                  QStringLiteral("BevelButtonFindExact"), 548, 357, 73, 22, RB);
+    BevelButtonFindExact->setAutoDefault(false);
+    BevelButtonFindExact->setDefault(false);
+    BevelButtonFindExact->setFocusPolicy(Qt::StrongFocus);
+    connect(BevelButtonFindExact, &QPushButton::clicked, this, [this] { BevelButtonFindExact_Action(); });
+    {
+        ControlEvents *events = ControlEvents::of(BevelButtonFindExact);
+        events->keyDown = [this](const QString &k) { return BevelButtonFindExact_KeyDown(k); };
+        events->gotFocus = [this] { BevelButtonFindExact_GotFocus(); };
+    }
+
+    // 4
+    cardTextFieldFind = design(new QLineEdit(w), QStringLiteral("cardTextFieldFind"), 20, 357, 516, 22, LRB);
+    cardTextFieldFind->setPlaceholderText(
+        QStringLiteral(" <Return> finds all words any order.   [Find Exact] button finds exact phrase."));
+    setPixelSize(cardTextFieldFind, 14);
+    setWhiteBackground(cardTextFieldFind);
+    {
+        ControlEvents *events = ControlEvents::of(cardTextFieldFind);
+        events->keyDown = [this](const QString &k) { return cardTextFieldFind_KeyDown(k); };
+        events->gotFocus = [this] { cardTextFieldFind_GotFocus(); };
+    }
+
+    // 5
+    Thread_ImportFiles = new CooperativeThread(QStringLiteral("Thread_ImportFiles"), this);
+    Thread_ImportFiles->setBody([this] { return Thread_ImportFiles_Run(); });
+    connect(Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, this,
+            [this](const QList<UpdateMessage> &m) { Thread_ImportFiles_UserInterfaceUpdate(m); });
+
+    // 6, 7
+    TimerVacuum = new ModeTimer(QStringLiteral("TimerVacuum"), 100, this);
+    connect(TimerVacuum, &ModeTimer::action, this, [this] { TimerVacuum_Action(); });
+    Timer_SetFontSize = new ModeTimer(QStringLiteral("Timer_SetFontSize"), 150, this);
+    connect(Timer_SetFontSize, &ModeTimer::action, this, [this] { Timer_SetFontSize_Action(); });
+
+    // 8
+    TextFieldFontSelected = design(new QLineEdit(w), QStringLiteral("TextFieldFontSelected"), 253, 6, 295, 22, LTR);
+    setWhiteBackground(TextFieldFontSelected);
+    TextFieldFontSelected->setTextMargins(0, 0, 19, 0); // room for the arrow inside its right end
+    connect(TextFieldFontSelected, &QLineEdit::textChanged, this, [this] { TextFieldFontSelected_TextChange(); });
+    {
+        ControlEvents *events = ControlEvents::of(TextFieldFontSelected);
+        events->keyDown = [this](const QString &k) { return TextFieldFontSelected_KeyDown(k); };
+        events->mouseDown = [this](int x, int y) { return TextFieldFontSelected_MouseDown(x, y); };
+        events->lostFocus = [this] { TextFieldFontSelected_LostFocus(); };
+        events->gotFocus = [this] { TextFieldFontSelected_GotFocus(); };
+    }
+
+    // 9: inside the font field's right end.
+    CanBtnListboxFontsArrow = design(new RinglessCanvas(TextFieldFontSelected),
+                                     QStringLiteral("CanBtnListboxFontsArrow"), 529, 6, 19, 22, TR, QPoint(253, 6));
+    CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderG3());
+    CanBtnListboxFontsArrow->setTakesFocus(true);
+    CanBtnListboxFontsArrow->setFocusPolicy(Qt::ClickFocus); // no tab stop
+    CanBtnListboxFontsArrow->setMouseDownHandler([this](int x, int y) { return CanBtnListboxFontsArrow_MouseDown(x, y); });
+    CanBtnListboxFontsArrow->setMouseEnterHandler([this] { CanBtnListboxFontsArrow_MouseEnter(); });
+    CanBtnListboxFontsArrow->setMouseExitHandler([this] { CanBtnListboxFontsArrow_MouseExit(); });
+    CanBtnListboxFontsArrow->setFocusReceivedHandler([this] { CanBtnListboxFontsArrow_FocusReceived(); });
+    CanBtnListboxFontsArrow->setFocusLostHandler([this] { CanBtnListboxFontsArrow_FocusLost(); });
+
+    // 10
+    Timer_findFont = new ModeTimer(QStringLiteral("Timer_findFont"), 150, this);
+    connect(Timer_findFont, &ModeTimer::action, this, [this] { Timer_findFont_Action(); });
+
+    // 11 to 16: tool buttons. The picture comes first, then the design values.
+    auto toolButton = [w](const QString &name, const QPixmap *picture, int left, EdgeLocks::Locks locks,
+                          const QString &tip) {
+        auto *button = new PictureCanvas(w);
+        button->setBackdrop(picture);
+        design(button, name, left, 6, 33, 22, locks);
+        button->setToolTip(tip);
+        button->setTakesFocus(true);
+        return button;
+    };
+    CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
+                               QStringLiteral("Create New Card"));
+    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return CanBtnCardAdd_MouseDown(x, y); });
+    CanBtnCardAdd->setMouseExitHandler([this] { CanBtnCardAdd_MouseExit(); });
+    CanBtnCardAdd->setMouseEnterHandler([this] { CanBtnCardAdd_MouseEnter(); });
+    // The New Card button leaves Tab to the window.
+    CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
+        return k != QString(QChar(KeyCode::Tab)) && CanBtnCardAdd_KeyDown(k);
+    });
+    CanBtnCardAdd->setFocusReceivedHandler([this] { CanBtnCardAdd_FocusReceived(); });
+    CanBtnCardAdd->setFocusLostHandler([this] { CanBtnCardAdd_FocusLost(); });
+
+    CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
+                                  TR, QStringLiteral("Delete Card"));
+    CanBtnCardDelete->setMouseDownHandler([this](int x, int y) { return CanBtnCardDelete_MouseDown(x, y); });
+    CanBtnCardDelete->setMouseExitHandler([this] { CanBtnCardDelete_MouseExit(); });
+    CanBtnCardDelete->setMouseEnterHandler([this] { CanBtnCardDelete_MouseEnter(); });
+    CanBtnCardDelete->setKeyDownHandler([this](const QString &k) { return CanBtnCardDelete_KeyDown(k); });
+    CanBtnCardDelete->setFocusReceivedHandler([this] { CanBtnCardDelete_FocusReceived(); });
+    CanBtnCardDelete->setFocusLostHandler([this] { CanBtnCardDelete_FocusLost(); });
+
+    CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
+                            QStringLiteral("Save"));
+    CanBtnSave->setMouseDownHandler([this](int x, int y) { return CanBtnSave_MouseDown(x, y); });
+    CanBtnSave->setMouseEnterHandler([this] { CanBtnSave_MouseEnter(); });
+    CanBtnSave->setMouseExitHandler([this] { CanBtnSave_MouseExit(); });
+    CanBtnSave->setKeyDownHandler([this](const QString &k) { return CanBtnSave_KeyDown(k); });
+    CanBtnSave->setFocusReceivedHandler([this] { CanBtnSave_FocusReceived(); });
+    CanBtnSave->setFocusLostHandler([this] { CanBtnSave_FocusLost(); });
+
+    CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
+                              QStringLiteral("Export"));
+    CanBtnExport->setMouseEnterHandler([this] { CanBtnExport_MouseEnter(); });
+    CanBtnExport->setMouseExitHandler([this] { CanBtnExport_MouseExit(); });
+    CanBtnExport->setMouseDownHandler([this](int x, int y) { return CanBtnExport_MouseDown(x, y); });
+    CanBtnExport->setKeyDownHandler([this](const QString &k) { return CanBtnExport_KeyDown(k); });
+    CanBtnExport->setFocusReceivedHandler([this] { CanBtnExport_FocusReceived(); });
+    CanBtnExport->setFocusLostHandler([this] { CanBtnExport_FocusLost(); });
+
+    CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
+                              QStringLiteral("Import"));
+    CanBtnImport->setMouseEnterHandler([this] { CanBtnImport_MouseEnter(); });
+    CanBtnImport->setMouseExitHandler([this] { CanBtnImport_MouseExit(); });
+    CanBtnImport->setMouseDownHandler([this](int x, int y) { return CanBtnImport_MouseDown(x, y); });
+    CanBtnImport->setKeyDownHandler([this](const QString &k) { return CanBtnImport_KeyDown(k); });
+    CanBtnImport->setFocusReceivedHandler([this] { CanBtnImport_FocusReceived(); });
+    CanBtnImport->setFocusLostHandler([this] { CanBtnImport_FocusLost(); });
+
+    CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
+                                QStringLiteral("Wrap / No Wrap Text"));
+    CanBtnWrapText->setMouseEnterHandler([this] { CanBtnWrapText_MouseEnter(); });
+    CanBtnWrapText->setMouseDownHandler([this](int x, int y) { return CanBtnWrapText_MouseDown(x, y); });
+    CanBtnWrapText->setMouseExitHandler([this] { CanBtnWrapText_MouseExit(); });
+    CanBtnWrapText->setKeyDownHandler([this](const QString &k) { return CanBtnWrapText_KeyDown(k); });
+    CanBtnWrapText->setFocusReceivedHandler([this] { CanBtnWrapText_FocusReceived(); });
+    CanBtnWrapText->setFocusLostHandler([this] { CanBtnWrapText_FocusLost(); });
+
+    // 17: the card text area that does not wrap.
+    auto cardTextArea = [w](const QString &name, int top, int height, bool wraps) {
+        auto *area = design(new QPlainTextEdit(w), name, 48, top, 1, height, LTB);
+        setPixelSize(area, 14);
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        // The selection is not shown while the area has no focus.
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+        area->setPalette(palette);
+        area->setTabChangesFocus(false);
+        area->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        area->setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return area;
+    };
+    cardDataTextAreaWrapNoWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrapNoWrap"), 270, 50, false);
+    connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this,
+            [this] { cardDataTextAreaWrapNoWrap_TextChange(); });
+    {
+        ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
+        events->keyDown = [this](const QString &k) { return cardDataTextAreaWrapNoWrap_KeyDown(k); };
+        events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrapNoWrap_DropObject(p); };
+        events->gotFocus = [this] { cardDataTextAreaWrapNoWrap_GotFocus(); };
+    }
+
+    // 18, 19
+    LabelHiddenCardDataTextAreaWrap = note(w, QStringLiteral("LabelHiddenCardDataTextAreaWrap"),
+                                           QStringLiteral("<-- cardDataTextAreaWrap is left zero width"), 55, 64,
+                                           139, 55);
+    LabelHiddenCardDataTextAreaWrapNoWrap = note(w, QStringLiteral("LabelHiddenCardDataTextAreaWrapNoWrap"),
+                                                 QStringLiteral("<-- cardDataTextAreaWrapNoWrap is left and zero width"),
+                                                 63, 270, 162, 59);
+
+    // 20
+    Thread_CardDisplayRequestedID = new CooperativeThread(QStringLiteral("Thread_CardDisplayRequestedID"), this);
+    Thread_CardDisplayRequestedID->setBody([this] { return Thread_CardDisplayRequestedID_Run(); });
+    connect(Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate, this,
+            [this](const QList<UpdateMessage> &m) { Thread_CardDisplayRequestedID_UserInterfaceUpdate(m); });
+
+    // 21
+    LabelHiddenBanner = note(w, QStringLiteral("LabelHiddenBanner"), QStringLiteral("<-- BANNER needs to be on top"), 664,
+                             154, 128, 47);
+
+    // 22
+    CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
+                                QStringLiteral("Show Card Info"));
+    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return CanBtnFileInfo_MouseDown(x, y); });
+    CanBtnFileInfo->setMouseExitHandler([this] { CanBtnFileInfo_MouseExit(); });
+    CanBtnFileInfo->setMouseEnterHandler([this] { CanBtnFileInfo_MouseEnter(); });
+    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return CanBtnFileInfo_KeyDown(k); });
+    CanBtnFileInfo->setFocusReceivedHandler([this] { CanBtnFileInfo_FocusReceived(); });
+    CanBtnFileInfo->setFocusLostHandler([this] { CanBtnFileInfo_FocusLost(); });
+
+    // 23: the result list.
+    ListboxSearchResults = design(new DataView(w, QStringLiteral("ListboxSearchResults")),
+                                  QStringLiteral("ListboxSearchResults"), 24, 33, 21, 19, LT);
+    m_searchResults = new ResultListModel(ListboxSearchResults);
+    ListboxSearchResults->setModel(m_searchResults);
+    ListboxSearchResults->setDefaultColumnWidth(50);
+    ListboxSearchResults->horizontalHeader()->setMinimumSectionSize(4);
+    ListboxSearchResults->horizontalHeader()->setMaximumSectionSize(4096);
+    ListboxSearchResults->setHasHeading(true);
+    ListboxSearchResults->setDefaultRowHeight(22);
+    ListboxSearchResults->setFrameShape(QFrame::NoFrame);
+    ListboxSearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListboxSearchResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListboxSearchResults->setAlternatingRowColors(true);
+    ListboxSearchResults->setFocusPolicy(Qt::StrongFocus);
+    {
+        QPalette palette = ListboxSearchResults->palette();
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
+        palette.setColor(QPalette::AlternateBase, QColor(0xEB, 0xEB, 0xEB, 0x7B));
+        palette.setColor(QPalette::Text, QColor(0x21, 0x21, 0x21));
+        // The current card's row gets its colour when a card is shown.
+        palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x00));
+        palette.setColor(QPalette::HighlightedText, QColor(0x00, 0x00, 0x00));
+        palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xD6, 0xD6, 0xD6));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x60, 0x60, 0x60));
+        ListboxSearchResults->setPalette(palette);
+    }
+    {
+        DataView *list = ListboxSearchResults;
+        ControlEvents *events = ControlEvents::of(list);
+        events->keyDown = [this](const QString &k) { return ListboxSearchResults_KeyDown(k); };
+        events->gotFocus = [this] { ListboxSearchResults_GotFocus(); };
+        list->headerPressed = [this](int c) { return ListboxSearchResults_HeaderPressed(c); };
+        list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
+        events->dropObject = [this](const QStringList &p) { ListboxSearchResults_DropObject(p); };
+        events->lostFocus = [this] { ListboxSearchResults_LostFocus(); };
+        list->cellClick = [this](int r, int c, int x, int y) { return ListboxSearchResults_CellClick(r, c, x, y); };
+        list->pageUp = [this] { return ListboxSearchResults_PageUp(); };
+        list->pageDown = [this] { return ListboxSearchResults_PageDown(); };
+        list->columnResize = [this](int c) { ListboxSearchResults_ColumnResize(c); };
+    }
+
+    // 24
+    LabelHiddenListboxSearchResults = note(w, QStringLiteral("LabelHiddenListboxSearchResults"),
+                                           QStringLiteral("ListboxSearchResults -->"), -124, 36, 147, 19);
+
+    // 25: the card text area that wraps.
+    cardDataTextAreaWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrap"), 64, 15, true);
+    connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] { cardDataTextAreaWrap_TextChange(); });
+    {
+        ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
+        events->keyDown = [this](const QString &k) { return cardDataTextAreaWrap_KeyDown(k); };
+        events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrap_DropObject(p); };
+        events->gotFocus = [this] { cardDataTextAreaWrap_GotFocus(); };
+    }
+
+    // 26
+    LabelHiddenFontListbox = note(w, QStringLiteral("LabelHiddenFontListbox"),
+                                  QStringLiteral("<-- font listbox must be second from the top"), 474, 53, 146, 40);
+
+    // 27
+    TimerSearchRowSelected = new ModeTimer(QStringLiteral("TimerSearchRowSelected"), 100, this);
+    connect(TimerSearchRowSelected, &ModeTimer::action, this, [this] { TimerSearchRowSelected_Action(); });
+
+    // 28
+    LabelHiddenTopSplitterSetToSixPixels = note(w, QStringLiteral("LabelHiddenTopSplitterSetToSixPixels"),
+                                                QStringLiteral("^^^ Top splitter set to six pixels height"), 119, 43,
+                                                122, 39);
+
+    // 29: the file-information panel, placed and shown at run time.
+    cardDataGroupBoxFileInfo = design(new QGroupBox(w), QStringLiteral("cardDataGroupBoxFileInfo"), 73, -148, 511,
+                                      120, LTR);
+    cardDataGroupBoxFileInfo->setTitle(QString());
+    cardDataGroupBoxFileInfo->setAutoFillBackground(true);
+    cardDataGroupBoxFileInfo->setVisible(false);
+    {
+        ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
+        events->dropObject = [this](const QStringList &p) { cardDataGroupBoxFileInfo_DropObject(p); };
+        events->mouseDown = [this](int x, int y) { return cardDataGroupBoxFileInfo_MouseDown(x, y); };
+    }
+
+    // 30
+    LabelSecondsFromGMTData = design(new QLabel(QStringLiteral("secondsFromGMTData"), cardDataGroupBoxFileInfo),
+                                     QStringLiteral("LabelSecondsFromGMTData"), 234, -50, 343, 20, LTR,
+                                     QPoint(73, -148));
+    LabelSecondsFromGMTData->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+void winMain::_CreateControls1()
+{
+    QWidget *w = m_content;
+    const QPoint panel(73, -148);
+
+    // 31 to 43: the rest of the panel's labels.
+    auto value = [this, panel](const QString &name, const QString &text, int left, int top, int width) {
+        auto *label = design(new QLabel(text, cardDataGroupBoxFileInfo), name, left, top, width, 20, LTR, panel);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    auto caption = [this, panel](const QString &name, const QString &text, int left, int top, int width) {
+        auto *label = design(new QLabel(text, cardDataGroupBoxFileInfo), name, left, top, width, 20, LT, panel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return label;
+    };
+    LabelTimeZoneData = value(QStringLiteral("LabelTimeZoneData"), QStringLiteral("timeZoneData"), 234, -65, 343);
+    LabelModificationDateData = value(QStringLiteral("LabelModificationDateData"),
+                                      QStringLiteral("modificationDateData"), 234, -81, 343);
+    LabelCreationDateData = value(QStringLiteral("LabelCreationDateData"), QStringLiteral("creationDateData"), 234,
+                                  -97, 343);
+    LabelNativepathData = value(QStringLiteral("LabelNativepathData"), QStringLiteral("nativePathData"), 234, -113,
+                                343);
+    LabelFilenameData = value(QStringLiteral("LabelFilenameData"), QStringLiteral("fileNameData"), 234, -145, 297);
+    LabelSecondsFromGMT = caption(QStringLiteral("LabelSecondsFromGMT"), QStringLiteral("Seconds from GMT:"), 93, -50,
+                                  129);
+    LabelTimeZone = caption(QStringLiteral("LabelTimeZone"), QStringLiteral("Time Zone:"), 150, -65, 72);
+    LabelModificationDate = caption(QStringLiteral("LabelModificationDate"), QStringLiteral("Modification Date:"), 101,
+                                    -81, 121);
+    LabelNativePath = caption(QStringLiteral("LabelNativePath"), QStringLiteral("Path: "), 127, -113, 95);
+    LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 150, -146, 72);
+    {
+        QPalette palette = LabelFilename->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x04, 0x33, 0xFF));
+        LabelFilename->setPalette(palette);
+        QFont font = LabelFilename->font();
+        font.setUnderline(true);
+        LabelFilename->setFont(font);
+        ControlEvents::of(LabelFilename)->mouseDown = [this](int x, int y) { return LabelFilename_MouseDown(x, y); };
+    }
+    LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 127, -97, 95);
+    LabelSize = caption(QStringLiteral("LabelSize"), QStringLiteral("Size: "), 126, -128, 95);
+    LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 234, -128, 343);
+
+    // 44
+    WindowSplitterNorth = design(new WindowSplitter(WindowSplitter::Bar::Horizontal, w,
+                                                    QStringLiteral("WindowSplitterNorth")),
+                                 QStringLiteral("WindowSplitterNorth"), 103, 35, 350, 20, LT);
+    WindowSplitterNorth->setVisible(false);
+    WindowSplitterNorth->setMinBeforeArea(35);
+    WindowSplitterNorth->setMinAfterArea(35);
+    WindowSplitterNorth->setLiveMove(false);
+    connect(WindowSplitterNorth, &WindowSplitter::SplitterMoved, this,
+            [this](int x, int y) { WindowSplitterNorth_SplitterMoved(x, y); });
+
+    // 45, 46
+    LabelHiddenWindowSplitterNorth = note(w, QStringLiteral("LabelHiddenWindowSplitterNorth"),
+                                          QStringLiteral("<-- WindowSplitterNorth\n(the gray dot)"), 652, 35, 161, 42);
+    LabelHiddenWindowSpliiterWest = note(w, QStringLiteral("LabelHiddenWindowSpliiterWest"),
+                                         QStringLiteral("WindowSplitterWest -->\n(the gray dot)\nswitched to tickmarks\n"
+                                                        "for windows\nand reset to none\nfor mac"),
+                                         -213, 192, 214, 105);
+
+    // 47
+    WindowSplitterWest = design(new WindowSplitter(WindowSplitter::Bar::Vertical, w,
+                                                   QStringLiteral("WindowSplitterWest")),
+                                QStringLiteral("WindowSplitterWest"), 13, 119, 14, 150, LT);
+    WindowSplitterWest->setMinBeforeArea(10);
+    WindowSplitterWest->setMinAfterArea(10);
+    WindowSplitterWest->setLiveMove(true);
+    connect(WindowSplitterWest, &WindowSplitter::SplitterMoved, this,
+            [this](int x, int y) { WindowSplitterWest_SplitterMoved(x, y); });
+
+    // 48: the banner, above the card area.
+    CanvasBanner = design(new PictureCanvas(w), QStringLiteral("CanvasBanner"), 48, 105, 539, 180, LTRB);
+    CanvasBanner->setVisible(false);
+    CanvasBanner->setTakesFocus(false);
+    CanvasBanner->setPaintHandler([this](QPainter &g) { CanvasBanner_Paint(g); });
+    CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+
+    // 49 to 53
+    Timer_winMainOpenSetWindowSize = new ModeTimer(QStringLiteral("Timer_winMainOpenSetWindowSize"), 1000, this);
+    connect(Timer_winMainOpenSetWindowSize, &ModeTimer::action, this, [this] { Timer_winMainOpenSetWindowSize_Action(); });
+    Timer_highlightRow = new ModeTimer(QStringLiteral("Timer_highlightRow"), 1000, this);
+    connect(Timer_highlightRow, &ModeTimer::action, this, [this] { Timer_highlightRow_Action(); });
+    Thread_cardSliderRealTime = new CooperativeThread(QStringLiteral("Thread_cardSliderRealTime"), this);
+    Thread_cardSliderRealTime->setBody([this] { return Thread_cardSliderRealTime_Run(); });
+    connect(Thread_cardSliderRealTime, &CooperativeThread::userInterfaceUpdate, this,
+            [this](const QList<UpdateMessage> &m) { Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
+    Timer_callThread_cardSliderRealTime = new ModeTimer(QStringLiteral("Timer_callThread_cardSliderRealTime"), 200, this);
+    connect(Timer_callThread_cardSliderRealTime, &ModeTimer::action, this,
+            [this] { Timer_callThread_cardSliderRealTime_Action(); });
+    Timer_closeBannerDelay = new ModeTimer(QStringLiteral("Timer_closeBannerDelay"), 1000, this);
+    connect(Timer_closeBannerDelay, &ModeTimer::action, this, [this] { Timer_closeBannerDelay_Action(); });
+
+    // 54: the card slider.
+    sliderCardNumber = design(new QSlider(Qt::Horizontal, w), QStringLiteral("sliderCardNumber"), 25, 333, 595, 24, LRB);
+    sliderCardNumber->setRange(1, 100);
+    sliderCardNumber->setValue(1);
+    sliderCardNumber->setSingleStep(1);
+    sliderCardNumber->setPageStep(1);
+    sliderCardNumber->setTracking(true);
+    sliderCardNumber->setTickPosition(QSlider::NoTicks);
+    sliderCardNumber->setEnabled(false);
+    sliderCardNumber->setAutoFillBackground(true);
+    connect(sliderCardNumber, &QSlider::valueChanged, this, [this] { sliderCardNumber_ValueChanged(); });
+    {
+        ControlEvents *events = ControlEvents::of(sliderCardNumber);
+        events->keyDown = [this](const QString &k) { return sliderCardNumber_KeyDown(k); };
+        events->mouseEnter = [this] { sliderCardNumber_MouseEnter(); };
+        events->mouseExit = [this] { sliderCardNumber_MouseExit(); };
+        events->gotFocus = [this] { sliderCardNumber_GotFocus(); };
+        events->lostFocus = [this] { sliderCardNumber_LostFocus(); };
+    }
+
+    // 55: the card slider's read-out.
+    sliderCardNumberValueTextField = design(new QLineEdit(QStringLiteral("slider card selection"), w),
+                                            QStringLiteral("sliderCardNumberValueTextField"), 251, 323, 139, 22, LRB);
+    sliderCardNumberValueTextField->setReadOnly(true);
+    sliderCardNumberValueTextField->setAlignment(Qt::AlignCenter);
+    sliderCardNumberValueTextField->setFrame(false);
+    sliderCardNumberValueTextField->setFocusPolicy(Qt::ClickFocus);
+    {
+        QPalette palette = sliderCardNumberValueTextField->palette();
+        palette.setColor(QPalette::Base, QColor(0x11, 0x7C, 0xFC));
+        palette.setColor(QPalette::Text, QColor(0xFF, 0xFF, 0xFF));
+        sliderCardNumberValueTextField->setPalette(palette);
+    }
+    sliderCardNumberValueTextField->setVisible(false);
+
+    // 56: the font list, above every other control.
+    ListboxFonts = design(new DataView(w, QStringLiteral("ListboxFonts")), QStringLiteral("ListboxFonts"), 254, 27, 294,
+                          258, LTRB);
+    m_fonts = new FontListModel(ListboxFonts);
+    ListboxFonts->setModel(m_fonts);
+    ListboxFonts->setDefaultColumnWidth(250);
+    ListboxFonts->setColumnWidths(QStringLiteral("200,200,0"));
+    ListboxFonts->setHasHeading(false);
+    ListboxFonts->setDefaultRowHeight(50);
+    ListboxFonts->setFrameShape(QFrame::Box);
+    ListboxFonts->setFrameShadow(QFrame::Plain);
+    ListboxFonts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListboxFonts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListboxFonts->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette palette = ListboxFonts->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x44, 0x44, 0x44)); // the border
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xFF));
+        palette.setColor(QPalette::Highlight, QColor(0x44, 0x44, 0xFF));
+        palette.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
+        ListboxFonts->setPalette(palette);
+    }
+    ListboxFonts->setVisible(false);
+    {
+        DataView *list = ListboxFonts;
+        ControlEvents *events = ControlEvents::of(list);
+        events->lostFocus = [this] { ListboxFonts_LostFocus(); };
+        list->cellDoubleClick = [this](int r, int c) { return ListboxFonts_CellDoubleClick(r, c); };
+        list->selectionChanged = [this] { ListboxFonts_SelectionChanged(); };
+        events->keyDown = [this](const QString &k) { return ListboxFonts_KeyDown(k); };
+    }
+
+    // 57
+    Thread_vacuum = new CooperativeThread(QStringLiteral("Thread_vacuum"), this);
+    Thread_vacuum->setBody([this] { return Thread_vacuum_Run(); });
+}
+
+void winMain::setTabOrderByIndex()
+{
+    // The controls that the keyboard reaches, by their place in the focus order.
+    const QList<std::pair<int, QWidget *>> order = {
+        {1, CanBtnCardAdd},          {2, CanBtnSave},           {3, CanBtnImport},
+        {4, CanBtnExport},           {5, CanBtnWrapText},       {6, CanBtnFileInfo},
+        {7, TextFieldFontSelected},  {9, CanBtnCardDelete},     {14, sliderFontSize},
+        {15, ListboxSearchResults},  {20, cardDataTextAreaWrap}, {26, cardDataTextAreaWrapNoWrap},
+        {29, sliderCardNumber},      {30, cardTextFieldFind},   {31, BevelButtonFindExact},
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1).second, order.at(i).second);
+}
+
+void winMain::raiseControlOpenEvents()
+{
+    sliderFontSize_Open();
+    CanBtnListboxFontsArrow_Opening();
+    cardDataTextAreaWrapNoWrap_Open();
+    ListboxSearchResults_Open();
+    cardDataTextAreaWrap_Open();
+    cardDataGroupBoxFileInfo_Open();
+    WindowSplitterNorth_Open();
+    WindowSplitterWest_Open();
+    CanvasBanner_Open();
+    sliderCardNumber_Open();
+}
+
+// ---- The window's size on the screen ----
+
+int winMain::menuBarHeight() const
+{
+    QWidget *bar = menuWidget();
+    if (!bar || !bar->isVisibleTo(this))
+        return 0;
+    if (auto *menus = qobject_cast<QMenuBar *>(bar); menus && menus->isNativeMenuBar())
+        return 0;
+    return bar->isVisible() ? bar->height() : bar->sizeHint().height();
+}
+
+int winMain::contentWidth() const
+{
+    return width();
+}
+
+int winMain::contentHeight() const
+{
+    return height() - menuBarHeight();
+}
+
+void winMain::resizeContent(int width, int height)
+{
+    resize(width, height + menuBarHeight());
+}
+
+QMargins winMain::frameAroundContent() const
+{
+    QMargins margins;
+    if (isVisible()) {
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        margins = QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    }
+    margins.setTop(margins.top() + menuBarHeight());
+    return margins;
+}
+
+void winMain::placeContent(const QRect &content)
+{
+    const int bar = menuBarHeight();
+    setGeometry(content.x(), content.y() - bar, content.width(), content.height() + bar);
+}
+
+void winMain::centreAndClampOnScreen()
+{
+    placeContent(WindowPlacement::centreAndClamp(QSize(contentWidth(), contentHeight()),
+                                                 WindowPlacement::availableArea(), frameAroundContent()));
+}
+
+Database *winMain::settingsStore()
+{
+    if (!App::exists())
+        return nullptr;
+    Database *db = App::instance().p_db.get();
+    return db && db->isConnected() ? db : nullptr;
+}
+
+void winMain::readStoredSize(QSize &size) const
+{
+    Database *db = settingsStore();
+    if (!db)
+        return;
+    const QString sql = QStringLiteral("Select value from parameters where name = ?;");
+    try {
+        bool ok = false;
+        const int width = db->selectValue(sql, {QStringLiteral("winWidth")}).trimmed().toInt(&ok);
+        if (ok)
+            size.setWidth(width);
+        const int height = db->selectValue(sql, {QStringLiteral("winHeight")}).trimmed().toInt(&ok);
+        if (ok)
+            size.setHeight(height);
+    } catch (const DatabaseError &) {
+        // What was read stays; the rest keeps the current size.
+    }
 }

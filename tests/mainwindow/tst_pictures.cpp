@@ -261,5 +261,9 @@ void TestPictures::contactSheetOnRequest()
     QVERIFY2(sheet.save(path, "PNG"), qPrintable(path));
 }
 
-QTEST_MAIN(TestPictures)
+QObject *makePicturesTest()
+{
+    return new TestPictures;
+}
+
 #include "tst_pictures.moc"

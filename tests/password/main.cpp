@@ -4,8 +4,9 @@ QObject *makeDigestTest();
 QObject *makeRulesTest();
 QObject *makeCanvasTest();
 QObject *makeCreateSheetTest();
+QObject *makeLoginTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeDigestTest, makeRulesTest, makeCanvasTest, makeCreateSheetTest});
+    return runTests(argc, argv, {makeDigestTest, makeRulesTest, makeCanvasTest, makeCreateSheetTest, makeLoginTest});
 }

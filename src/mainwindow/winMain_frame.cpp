@@ -1,0 +1,242 @@
+// The main window's frame: opening, closing, size and placement, the two
+// splitters and the banner.
+
+#include "mainwindow/winMain.h"
+
+#include "app/App.h"
+#include "mainwindow/BannerText.h"
+#include "mainwindow/WindowPlacement.h"
+#include "platform/DataView.h"
+#include "platform/EdgeLocks.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+namespace {
+const QColor BannerPanel(0x0A, 0x3C, 0x14);
+constexpr qreal BannerCornerArc = 15; // width and height of each corner's arc
+constexpr int BannerTextSize = 22;
+} // namespace
+
+// ---- Window events ----
+
+void winMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_opened) {
+        m_opened = true;
+        Event_Open();
+    }
+}
+
+void winMain::Event_Open()
+{
+    // Placed on the main screen at the size it has; the stored size follows
+    // with Timer_winMainOpenSetWindowSize.
+    centreAndClampOnScreen();
+
+    // The card area with the result-list pane closed.
+    ListboxSearchResults->resize(0, ListboxSearchResults->height());
+    cardDataGroupBoxFileInfo->resize(sliderCardNumber->width(), cardDataGroupBoxFileInfo->height());
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
+        area->resize(sliderCardNumber->width(), area->height());
+        EdgeLocks::add(area, EdgeLocks::Right);
+    }
+    p_WindowSplitterWestClosedPosition = 13;
+    p_WindowSplitterWestClosingSnapClosed = 14;
+    sliderFontSize->setVisible(false);
+    WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
+        area->move(WindowSplitterWest->x() + WindowSplitterWest->width(), sliderFontSize->y());
+        area->resize(area->width(), sliderFontSize->height());
+    }
+
+    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    Timer_winMainOpenSetWindowSize->reset();
+    setWindowTitle(App::exists() ? App::instance().p_title : QStringLiteral("Tavrel"));
+}
+
+void winMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resizing();
+}
+
+void winMain::Event_Resizing()
+{
+    mResizing();
+}
+
+void winMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+            Event_Restore();
+    }
+}
+
+void winMain::Event_Restore()
+{
+    mResizing();
+}
+
+void winMain::mResizing()
+{
+    // At least 100 pixels of card area stay right of the west splitter.
+    if (WindowSplitterWest && contentWidth() - 100 < WindowSplitterWest->Position())
+        WindowSplitterWest->setPosition(contentWidth() - 100);
+}
+
+void winMain::closeEvent(QCloseEvent *event)
+{
+    // A card with unsaved changes keeps the window open, and the size is
+    // stored only when the window really closes.
+    if (App::exists() && App::instance().Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    event->accept();
+}
+
+void winMain::Event_Close()
+{
+    if (Database *db = settingsStore()) {
+        const QString sql = QStringLiteral("Update parameters set value = ? where name = ?;");
+        try {
+            db->execute(sql, {QString::number(contentWidth()), QStringLiteral("winWidth")});
+            db->execute(sql, {QString::number(contentHeight()), QStringLiteral("winHeight")});
+        } catch (const DatabaseError &) {
+            // The size is only a convenience; the program still ends.
+        }
+    }
+    if (App::exists())
+        App::instance().quit(0);
+}
+
+// ---- Size ----
+
+void winMain::Timer_winMainOpenSetWindowSize_Action()
+{
+    QSize size(contentWidth(), contentHeight());
+    readStoredSize(size);
+    const int bar = menuBarHeight();
+    const QRect content(geometry().topLeft() + QPoint(0, bar), size);
+    placeContent(WindowPlacement::keepInside(content, WindowPlacement::availableArea(), frameAroundContent()));
+}
+
+bool winMain::_DefaultWindowSize_Action()
+{
+    if (contentWidth() == DesignWidth && contentHeight() == DesignHeight) {
+        QSize size(contentWidth(), contentHeight());
+        readStoredSize(size);
+        resizeContent(size.width(), size.height());
+    } else {
+        resizeContent(DesignWidth, DesignHeight);
+        WindowSplitterWest->setPosition(13);
+        WindowSplitterWest->update();
+    }
+    centreAndClampOnScreen();
+    return true;
+}
+
+// ---- Splitters ----
+
+void winMain::WindowSplitterNorth_Open()
+{
+    WindowSplitterNorth->AddControl(cardDataGroupBoxFileInfo, true);
+    WindowSplitterNorth->AddControl(cardDataTextAreaWrap, false);
+    WindowSplitterNorth->AddControl(cardDataTextAreaWrapNoWrap, false);
+    WindowSplitterNorth->AddControl(CanvasBanner, false);
+}
+
+void winMain::WindowSplitterWest_Open()
+{
+    WindowSplitterWest->move(WindowSplitterWest->x(), sliderFontSize->y());
+    WindowSplitterWest->resize(WindowSplitterWest->width(), sliderFontSize->height());
+    // The font-size slider stays at the window's left edge, with the list
+    // between it and the bar; carried along it would end up under the list.
+    WindowSplitterWest->AddControl(ListboxSearchResults, true);
+    WindowSplitterWest->AddControl(CanvasBanner, false);
+    WindowSplitterWest->AddControl(cardDataTextAreaWrap, false);
+    WindowSplitterWest->AddControl(cardDataTextAreaWrapNoWrap, false);
+    WindowSplitterWest->AddControl(cardDataGroupBoxFileInfo, false);
+    WindowSplitterWest->AddControl(WindowSplitterNorth, false);
+}
+
+void winMain::WindowSplitterNorth_SplitterMoved(int, int)
+{
+    WindowSplitter *north = WindowSplitterNorth;
+    if (north->Position() < 40) {
+        // Dropped near the top: the panel goes, and the card text takes its room.
+        north->setPosition(40);
+        m_cardFileInfoHide();
+        Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+        return;
+    }
+    if (sliderFontSize->height() < north->Position())
+        north->setPosition(sliderFontSize->height());
+}
+
+void winMain::WindowSplitterWest_SplitterMoved(int, int)
+{
+    WindowSplitter *west = WindowSplitterWest;
+    if (west->Position() == p_WindowSplitterWestClosingSnapClosed)
+        west->setPosition(p_WindowSplitterWestClosedPosition);
+    if (west->Position() <= p_WindowSplitterWestClosingSnapClosed)
+        sliderFontSize->setVisible(false);
+    if (west->Position() > p_WindowSplitterWestClosingSnapClosed)
+        sliderFontSize->setVisible(true);
+    if (west->Position() > 14)
+        ListboxSearchResults->resize(qMax(0, west->x() - 25), ListboxSearchResults->height());
+    if (contentWidth() - 100 < west->Position())
+        resizeContent(west->Position() + 100, contentHeight());
+}
+
+void winMain::m_cardFileInfoHide()
+{
+    cardDataGroupBoxFileInfo->setVisible(false);
+    WindowSplitterNorth->setVisible(false);
+}
+
+// ---- Banner ----
+
+void winMain::CanvasBanner_Paint(QPainter &g)
+{
+    const QSizeF size = CanvasBanner->size();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setPen(Qt::NoPen);
+    g.setBrush(BannerPanel);
+    g.drawRoundedRect(QRectF(QPointF(0, 0), size), BannerCornerArc / 2, BannerCornerArc / 2);
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(BannerTextSize);
+    g.setPen(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
+    BannerText(p_BannerMessage, font, size).draw(g);
+}
+
+void winMain::CanvasBanner_Open()
+{
+    CanvasBanner->update();
+}
+
+bool winMain::CanvasBanner_MouseDown(int, int)
+{
+    CanvasBanner->setVisible(false);
+    CanvasBanner->update();
+    return false;
+}
+
+void winMain::Timer_closeBannerDelay_Action()
+{
+    CanvasBanner->setVisible(false);
+    CanvasBanner->update();
+}

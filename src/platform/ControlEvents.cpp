@@ -1,0 +1,104 @@
+#include "platform/ControlEvents.h"
+
+#include "platform/Keys.h"
+
+#include <QAbstractScrollArea>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+QStringList localPaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+ControlEvents::ControlEvents(QWidget *control)
+    : QObject(control)
+    , m_control(control)
+{
+    setObjectName(QStringLiteral("ControlEvents"));
+    control->installEventFilter(this);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
+        area->viewport()->installEventFilter(this);
+}
+
+ControlEvents *ControlEvents::of(QWidget *control)
+{
+    auto *events = control->findChild<ControlEvents *>(QStringLiteral("ControlEvents"), Qt::FindDirectChildrenOnly);
+    return events ? events : new ControlEvents(control);
+}
+
+bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onControl = watched == m_control;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (onControl && keyDown) {
+            const QString key = keyTextOf(static_cast<QKeyEvent *>(event));
+            if (!key.isEmpty() && keyDown(key))
+                return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (mouseDown && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            QPoint at = mouse->position().toPoint();
+            if (!onControl)
+                at = static_cast<QWidget *>(watched)->mapTo(m_control, at);
+            if (mouseDown(at.x(), at.y()))
+                return true;
+        }
+        break;
+    case QEvent::Enter:
+        if (onControl && mouseEnter)
+            mouseEnter();
+        break;
+    case QEvent::Leave:
+        if (onControl && mouseExit)
+            mouseExit();
+        break;
+    case QEvent::FocusIn:
+        if (onControl && gotFocus)
+            gotFocus();
+        break;
+    case QEvent::FocusOut:
+        if (onControl && lostFocus)
+            lostFocus();
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (dropObject && !localPaths(static_cast<QDropEvent *>(event)->mimeData()).isEmpty()) {
+            static_cast<QDropEvent *>(event)->acceptProposedAction();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (dropObject) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList paths = localPaths(drop->mimeData());
+            if (!paths.isEmpty()) {
+                drop->acceptProposedAction();
+                dropObject(paths);
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

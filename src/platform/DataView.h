@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+
+// The multi-column list control: a table view over the owner's model, with
+// one fixed height for every row (so a list of hundreds of thousands of rows
+// costs no per-row layout), column widths given as text, and the list
+// events the windows handle. The rows belong to the model.
+class DataView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    DataView(QWidget *parent, const QString &name);
+
+    void setModel(QAbstractItemModel *model) override;
+
+    // Comma-separated, one entry per column: pixels ("75"), a share of the
+    // list's width ("100%"), or a share of the room the others leave ("*",
+    // "2*"); an empty or missing entry takes the default width; 0 hides the
+    // column. Shares follow the list's width. After the user has resized a
+    // column the text gives every column's width in pixels.
+    void setColumnWidths(const QString &text);
+    QString columnWidths() const { return m_columnWidths; }
+    void setDefaultColumnWidth(int pixels);
+
+    // Every row has this height.
+    void setDefaultRowHeight(int pixels);
+    int defaultRowHeight() const;
+    // Text size in pixels; 0 or less keeps the current size.
+    void setTextSize(int pixels);
+    int textSize() const;
+
+    void setHasHeading(bool shown);
+
+    // The selected row, -1 for none. Setting it runs no handler.
+    int ListIndex() const;
+    void setListIndex(int row);
+    void scrollRowIntoView(int row);
+
+    // Events. Handlers that answer true have dealt with the event, and the
+    // list does nothing more with it. A click on no row gives row -1.
+    std::function<bool(int row, int column, int x, int y)> cellClick;
+    std::function<bool(int row, int column)> cellDoubleClick;
+    std::function<bool(int column)> headerPressed;
+    std::function<void(int column)> columnResize; // by the user
+    std::function<void()> selectionChanged;       // by the user
+    std::function<bool()> pageUp;
+    std::function<bool()> pageDown;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void applyColumnWidths();
+    void onSectionResized(int column);
+
+    QString m_columnWidths;
+    int m_defaultColumnWidth = 50;
+    bool m_applying = false;
+    bool m_settingIndex = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mainwindow/winMain.h"
+#include "platform/ModeTimer.h"
+#include "platform/WindowSplitter.h"
+
+#include <QMouseEvent>
+#include <QtTest>
+
+// Shows the main window, lets it open and lays it out at once (the layout
+// timer's run), with the one-second size timer stopped so that it cannot
+// fire in the middle of a test.
+inline winMain *openMainWindow()
+{
+    winMain *window = winMain::instance();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
+    window->Timer_SetFontSize_Action();
+    return window;
+}
+
+inline void closeMainWindow()
+{
+    if (winMain::hasInstance())
+        delete winMain::instance();
+}
+
+// The user drags a splitter by the mouse, over a point 30 pixels further on,
+// and drops it at a position.
+inline void dragSplitter(WindowSplitter *splitter, int position)
+{
+    const bool vertical = splitter->bar() == WindowSplitter::Bar::Vertical;
+    const QPointF grab(splitter->width() / 2, splitter->height() / 2);
+    auto send = [&](QEvent::Type type, int to, Qt::MouseButtons buttons) {
+        const int shift = to - splitter->Position();
+        const QPointF at = grab + (vertical ? QPointF(shift, 0) : QPointF(0, shift));
+        QMouseEvent event(type, at, splitter->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(splitter, &event);
+    };
+    send(QEvent::MouseButtonPress, splitter->Position(), Qt::LeftButton);
+    send(QEvent::MouseMove, position + 30, Qt::LeftButton);
+    send(QEvent::MouseMove, position, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, position, Qt::NoButton);
+}

@@ -1,0 +1,649 @@
+#include "WindowFixture.h"
+
+#include "app/App.h"
+#include "mainwindow/BannerText.h"
+#include "mainwindow/Pictures.h"
+#include "mainwindow/WindowPlacement.h"
+#include "platform/DataView.h"
+#include "platform/Dialogs.h"
+#include "platform/EdgeLocks.h"
+#include "platform/PictureCanvas.h"
+#include "search/ResultListModel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A control's place in window coordinates (its content area).
+QRect windowRect(const QWidget *control)
+{
+    const QWidget *content = winMain::instance()->centralWidget();
+    return QRect(control->mapTo(content, QPoint(0, 0)), control->size());
+}
+
+QString lockText(const QWidget *control)
+{
+    const EdgeLocks::Locks locks = EdgeLocks::of(control);
+    QString text;
+    if (locks & EdgeLocks::Left)
+        text += QLatin1Char('L');
+    if (locks & EdgeLocks::Top)
+        text += QLatin1Char('T');
+    if (locks & EdgeLocks::Right)
+        text += QLatin1Char('R');
+    if (locks & EdgeLocks::Bottom)
+        text += QLatin1Char('B');
+    return text;
+}
+
+// Stacking: the later sibling lies above the earlier one.
+bool liesAbove(const QWidget *upper, const QWidget *lower)
+{
+    const QObjectList &siblings = upper->parentWidget()->children();
+    return siblings.indexOf(upper) > siblings.indexOf(lower);
+}
+
+} // namespace
+
+// The main window's frame with an application object but no store: the
+// window must open and lay out with its defaults.
+class TestWinMain : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<App> m_app;
+    QStringList m_messages;
+    QList<int> m_quits;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void controlsHaveTheirDesignValues_data();
+    void controlsHaveTheirDesignValues();
+    void workersAreCreatedIdle();
+    void startState();
+    void tabOrder();
+    void locksHoldWhenResized();
+    void layoutFollowsFontSize_data();
+    void layoutFollowsFontSize();
+    void layoutWithPanelShown();
+    void layoutKeepsFindFieldOutsideTheTable();
+    void layoutShowsTheAreaOfTheWrapMode();
+    void westSplitterDrops_data();
+    void westSplitterDrops();
+    void narrowingKeepsWestSplitterInside();
+    void northSplitterDrops_data();
+    void northSplitterDrops();
+    void bannerShowsAndHidesOnClick();
+    void bannerClosesAfterOneSecond();
+    void bannerTextWrapsInsideItsWidth();
+    void closeRefusedWithUnsavedChanges();
+    void screenshotsOnRequest();
+};
+
+void TestWinMain::initTestCase()
+{
+    WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
+    m_app = std::make_unique<App>();
+    m_app->p_db = std::make_unique<Database>(); // not connected
+    m_app->setQuitHandler([this](int code) { m_quits << code; });
+    Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}});
+}
+
+void TestWinMain::cleanupTestCase()
+{
+    closeMainWindow();
+    m_app.reset();
+    Dialogs::clearAnswerer();
+    WindowPlacement::setAvailableAreaOverride(std::nullopt);
+}
+
+void TestWinMain::init()
+{
+    m_messages.clear();
+    m_quits.clear();
+    m_app->p_cardDirtyTF = false;
+    m_app->p_fontSize = 0;
+}
+
+void TestWinMain::cleanup()
+{
+    closeMainWindow();
+}
+
+void TestWinMain::controlsHaveTheirDesignValues_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("design");
+    QTest::addColumn<QString>("locks");
+
+    const struct
+    {
+        const char *name;
+        int left, top, width, height;
+        const char *locks;
+    } controls[] = {
+        {"sliderFontSize", 2, 35, 24, 200, "LT"},
+        {"Label_statusLine", 20, 382, 600, 15, "LRB"},
+        {"BevelButtonFindExact", 548, 357, 73, 22, "RB"},
+        {"cardTextFieldFind", 20, 357, 516, 22, "LRB"},
+        {"TextFieldFontSelected", 253, 6, 295, 22, "LTR"},
+        {"CanBtnListboxFontsArrow", 529, 6, 19, 22, "TR"},
+        {"CanBtnCardAdd", 28, 6, 33, 22, "LT"},
+        {"CanBtnCardDelete", 587, 6, 33, 22, "TR"},
+        {"CanBtnSave", 66, 6, 33, 22, "LT"},
+        {"CanBtnExport", 140, 6, 33, 22, "LT"},
+        {"CanBtnImport", 103, 6, 33, 22, "LT"},
+        {"CanBtnWrapText", 177, 6, 33, 22, "LT"},
+        {"cardDataTextAreaWrapNoWrap", 48, 270, 1, 50, "LTB"},
+        {"LabelHiddenCardDataTextAreaWrap", 55, 64, 139, 55, "LT"},
+        {"LabelHiddenCardDataTextAreaWrapNoWrap", 63, 270, 162, 59, "LT"},
+        {"LabelHiddenBanner", 664, 154, 128, 47, "LT"},
+        {"CanBtnFileInfo", 214, 6, 33, 22, "LT"},
+        {"ListboxSearchResults", 24, 33, 21, 19, "LT"},
+        {"LabelHiddenListboxSearchResults", -124, 36, 147, 19, "LT"},
+        {"cardDataTextAreaWrap", 48, 64, 1, 15, "LTB"},
+        {"LabelHiddenFontListbox", 474, 53, 146, 40, "LT"},
+        {"LabelHiddenTopSplitterSetToSixPixels", 119, 43, 122, 39, "LT"},
+        {"cardDataGroupBoxFileInfo", 73, -148, 511, 120, "LTR"},
+        {"LabelSecondsFromGMTData", 234, -50, 343, 20, "LTR"},
+        {"LabelTimeZoneData", 234, -65, 343, 20, "LTR"},
+        {"LabelModificationDateData", 234, -81, 343, 20, "LTR"},
+        {"LabelCreationDateData", 234, -97, 343, 20, "LTR"},
+        {"LabelNativepathData", 234, -113, 343, 20, "LTR"},
+        {"LabelFilenameData", 234, -145, 297, 20, "LTR"},
+        {"LabelSecondsFromGMT", 93, -50, 129, 20, "LT"},
+        {"LabelTimeZone", 150, -65, 72, 20, "LT"},
+        {"LabelModificationDate", 101, -81, 121, 20, "LT"},
+        {"LabelNativePath", 127, -113, 95, 20, "LT"},
+        {"LabelFilename", 150, -146, 72, 20, "LT"},
+        {"LabelCreationDate", 127, -97, 95, 20, "LT"},
+        {"LabelSize", 126, -128, 95, 20, "LT"},
+        {"LabelSizeData", 234, -128, 343, 20, "LTR"},
+        {"WindowSplitterNorth", 103, 35, 350, 20, "LT"},
+        {"LabelHiddenWindowSplitterNorth", 652, 35, 161, 42, "LT"},
+        {"LabelHiddenWindowSpliiterWest", -213, 192, 214, 105, "LT"},
+        // The west splitter's open handler gives it the slider's top and height.
+        {"WindowSplitterWest", 13, 35, 14, 200, "LT"},
+        {"CanvasBanner", 48, 105, 539, 180, "LTRB"},
+        {"sliderCardNumber", 25, 333, 595, 24, "LRB"},
+        {"sliderCardNumberValueTextField", 251, 323, 139, 22, "LRB"},
+        {"ListboxFonts", 254, 27, 294, 258, "LTRB"},
+    };
+    for (const auto &c : controls)
+        QTest::newRow(c.name) << QString::fromLatin1(c.name) << QRect(c.left, c.top, c.width, c.height)
+                              << QString::fromLatin1(c.locks);
+}
+
+void TestWinMain::controlsHaveTheirDesignValues()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, design);
+    QFETCH(QString, locks);
+    winMain *window = winMain::instance();
+    QCOMPARE(window->size(), QSize(640, 400));
+    auto *control = window->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(windowRect(control), design);
+    QCOMPARE(lockText(control), locks);
+}
+
+void TestWinMain::workersAreCreatedIdle()
+{
+    winMain *window = winMain::instance();
+    const QList<std::pair<QString, int>> timers = {
+        {QStringLiteral("TimerVacuum"), 100},
+        {QStringLiteral("Timer_SetFontSize"), 150},
+        {QStringLiteral("Timer_findFont"), 150},
+        {QStringLiteral("TimerSearchRowSelected"), 100},
+        {QStringLiteral("Timer_winMainOpenSetWindowSize"), 1000},
+        {QStringLiteral("Timer_highlightRow"), 1000},
+        {QStringLiteral("Timer_callThread_cardSliderRealTime"), 200},
+        {QStringLiteral("Timer_closeBannerDelay"), 1000},
+    };
+    for (const auto &[name, period] : timers) {
+        auto *timer = window->findChild<ModeTimer *>(name);
+        QVERIFY2(timer, qPrintable(name));
+        QCOMPARE(timer->period(), period);
+        QCOMPARE(timer->mode(), ModeTimer::Mode::Off);
+    }
+    for (const char *name : {"Thread_ImportFiles", "Thread_CardDisplayRequestedID", "Thread_cardSliderRealTime",
+                             "Thread_vacuum"}) {
+        auto *thread = window->findChild<CooperativeThread *>(QString::fromLatin1(name));
+        QVERIFY2(thread, name);
+        QVERIFY(!thread->isRunning());
+    }
+}
+
+void TestWinMain::startState()
+{
+    winMain *window = winMain::instance();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel"));
+    QCOMPARE(window->minimumSize(), QSize(640, 400));
+    QCOMPARE(window->maximumSize(), QSize(32000, 32000));
+    QCOMPARE(window->Label_statusLine->text(), QStringLiteral("Card 0 of 0"));
+    QCOMPARE(window->p_BannerMessage, QStringLiteral("OOPS . . ."));
+    QCOMPARE(window->p_controlNameWithFocus, QStringLiteral("booger"));
+    QVERIFY(window->p_WrapTextTF.isEmpty());
+    QCOMPARE(window->p_WindowSplitterWestIsOpenPosition, 31);
+    QCOMPARE(window->p_WindowSplitterWestClosedPosition, 13);
+    QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 13);
+    for (QWidget *hidden : std::initializer_list<QWidget *>{window->cardDataGroupBoxFileInfo, window->WindowSplitterNorth,
+                                                             window->CanvasBanner, window->sliderCardNumberValueTextField,
+                                                             window->ListboxFonts})
+        QVERIFY2(!hidden->isVisibleTo(window), qPrintable(hidden->objectName()));
+    QVERIFY(!window->sliderCardNumber->isEnabled());
+    QCOMPARE(window->CanBtnSave->backdrop(), Pictures::bmpSaveToHardDiskBorderG3());
+    QCOMPARE(window->CanBtnImport->backdrop(), Pictures::bmpTavrelImportPlain());
+    QCOMPARE(window->ListboxSearchResults->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Path"));
+    QCOMPARE(window->ListboxSearchResults->defaultRowHeight(), 22);
+    QCOMPARE(window->ListboxFonts->defaultRowHeight(), 50);
+
+    // The banner covers the card area; the font list covers the banner.
+    QVERIFY(liesAbove(window->CanvasBanner, window->cardDataTextAreaWrap));
+    QVERIFY(liesAbove(window->CanvasBanner, window->cardDataTextAreaWrapNoWrap));
+    QVERIFY(liesAbove(window->CanvasBanner, window->cardDataGroupBoxFileInfo));
+    QVERIFY(liesAbove(window->CanvasBanner, window->ListboxSearchResults));
+    QVERIFY(liesAbove(window->CanvasBanner, window->WindowSplitterWest));
+    QVERIFY(liesAbove(window->ListboxFonts, window->CanvasBanner));
+}
+
+void TestWinMain::tabOrder()
+{
+    winMain *window = winMain::instance();
+    const QStringList expected = {"CanBtnCardAdd",        "CanBtnSave",           "CanBtnImport",
+                                  "CanBtnExport",         "CanBtnWrapText",       "CanBtnFileInfo",
+                                  "TextFieldFontSelected", "CanBtnCardDelete",    "sliderFontSize",
+                                  "ListboxSearchResults", "cardDataTextAreaWrap", "cardDataTextAreaWrapNoWrap",
+                                  "sliderCardNumber",     "cardTextFieldFind",    "BevelButtonFindExact"};
+    QStringList chain;
+    QWidget *w = window->CanBtnCardAdd;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && window->isAncestorOf(w))
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != window->CanBtnCardAdd && chain.size() < 100);
+    QCOMPARE(chain, expected);
+}
+
+void TestWinMain::locksHoldWhenResized()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    const QList<std::pair<QWidget *, QRect>> at640 = {
+        {window->Label_statusLine, QRect(20, 382, 600, 15)},
+        {window->BevelButtonFindExact, QRect(548, 357, 73, 22)},
+        {window->cardTextFieldFind, QRect(20, 357, 516, 22)},
+        {window->sliderCardNumber, QRect(25, 333, 595, 24)},
+        {window->CanBtnCardAdd, QRect(28, 6, 33, 22)},
+        {window->CanBtnFileInfo, QRect(214, 6, 33, 22)},
+        {window->CanBtnCardDelete, QRect(587, 6, 33, 22)},
+        {window->TextFieldFontSelected, QRect(253, 6, 295, 22)},
+        {window->CanBtnListboxFontsArrow, QRect(529, 6, 19, 22)},
+        {window->sliderFontSize, QRect(2, 35, 24, 300)},
+        {window->WindowSplitterWest, QRect(13, 35, 14, 300)},
+        {window->ListboxSearchResults, QRect(27, 35, 0, 295)},
+        {window->cardDataTextAreaWrap, QRect(27, 35, 595, 295)},
+        {window->cardDataTextAreaWrapNoWrap, QRect(27, 35, 595, 295)},
+        {window->CanvasBanner, QRect(48, 105, 539, 180)},
+        {window->ListboxFonts, QRect(254, 27, 294, 258)},
+        {window->sliderCardNumberValueTextField, QRect(251, 309, 139, 22)},
+    };
+    // 260 wider and 200 taller: the bottom rows follow the bottom edge, the
+    // stretching controls take the difference, the right-hand ones move.
+    const QList<QRect> at900 = {
+        QRect(20, 582, 860, 15),  QRect(808, 557, 73, 22),  QRect(20, 557, 776, 22),  QRect(25, 533, 855, 24),
+        QRect(28, 6, 33, 22),     QRect(214, 6, 33, 22),    QRect(847, 6, 33, 22),    QRect(253, 6, 555, 22),
+        QRect(789, 6, 19, 22),    QRect(2, 35, 24, 500),    QRect(13, 35, 14, 500),   QRect(27, 35, 0, 295),
+        QRect(27, 35, 855, 495),  QRect(27, 35, 855, 495),  QRect(48, 105, 799, 380), QRect(254, 27, 554, 458),
+        QRect(251, 509, 399, 22),
+    };
+    for (const auto &[control, rect] : at640)
+        QCOMPARE(windowRect(control), rect);
+
+    window->resizeContent(900, 600);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
+    for (qsizetype i = 0; i < at640.size(); ++i) {
+        QVERIFY2(windowRect(at640.at(i).first) == at900.at(i), qPrintable(at640.at(i).first->objectName()));
+    }
+
+    window->resizeContent(640, 400);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(640, 400));
+    for (const auto &[control, rect] : at640)
+        QVERIFY2(windowRect(control) == rect, qPrintable(control->objectName()));
+
+    // Never smaller than the design size.
+    window->resizeContent(500, 300);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(640, 400));
+}
+
+void TestWinMain::layoutFollowsFontSize_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("findHeight");
+    QTest::addColumn<int>("listHeight");
+    QTest::addColumn<int>("cardSliderTop");
+    QTest::addColumn<int>("findTop");
+    QTest::addColumn<int>("readOutTop");
+
+    // A 640 x 400 window, as the layout's worked example gives it.
+    QTest::newRow("4") << 4 << 22 << 295 << 333 << 357 << 309;
+    QTest::newRow("12") << 12 << 22 << 295 << 333 << 357 << 309;
+    QTest::newRow("14") << 14 << 24 << 293 << 331 << 355 << 307;
+    QTest::newRow("40") << 40 << 55 << 262 << 300 << 324 << 276;
+    QTest::newRow("57") << 57 << 72 << 245 << 283 << 307 << 259;
+    QTest::newRow("58") << 58 << 74 << 244 << 282 << 306 << 258;
+    QTest::newRow("72") << 72 << 88 << 230 << 268 << 292 << 244;
+}
+
+void TestWinMain::layoutFollowsFontSize()
+{
+    QFETCH(int, fontSize);
+    QFETCH(int, findHeight);
+    QFETCH(int, listHeight);
+    QFETCH(int, cardSliderTop);
+    QFETCH(int, findTop);
+    QFETCH(int, readOutTop);
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    m_app->p_fontSize = fontSize;
+    window->Timer_SetFontSize_Action();
+
+    QCOMPARE(window->cardTextFieldFind->height(), findHeight);
+    QCOMPARE(window->cardTextFieldFind->y(), findTop);
+    QCOMPARE(window->ListboxSearchResults->height(), listHeight);
+    QCOMPARE(window->ListboxSearchResults->y(), 35);
+    QCOMPARE(window->ListboxSearchResults->defaultRowHeight(), findHeight);
+    QCOMPARE(window->cardDataTextAreaWrap->geometry(), QRect(27, 35, 595, listHeight));
+    QCOMPARE(window->cardDataTextAreaWrapNoWrap->geometry(), QRect(27, 35, 595, listHeight));
+    QCOMPARE(window->sliderCardNumber->y(), cardSliderTop);
+    QCOMPARE(window->BevelButtonFindExact->geometry(), QRect(548, findTop, 73, findHeight));
+    QCOMPARE(window->sliderCardNumberValueTextField->y(), readOutTop);
+    // The find row's bottom stays put: 379 up to size 57, 380 above.
+    QCOMPARE(findTop + findHeight, fontSize > 57 ? 380 : 379);
+    QCOMPARE(window->cardDataTextAreaWrap->font().pixelSize(), fontSize);
+    QCOMPARE(window->cardTextFieldFind->font().pixelSize(), fontSize);
+}
+
+void TestWinMain::layoutWithPanelShown()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    m_app->p_fontSize = 14;
+    window->cardDataGroupBoxFileInfo->setVisible(true);
+    window->Timer_SetFontSize_Action();
+
+    QCOMPARE(window->cardDataGroupBoxFileInfo->geometry(), QRect(27, 34, 595, 120));
+    QVERIFY(window->WindowSplitterNorth->isVisible());
+    QCOMPARE(window->WindowSplitterNorth->geometry(), QRect(27, 154, 595, 6));
+    QCOMPARE(window->WindowSplitterNorth->Position(), 154);
+    // The card text starts under the north splitter and is S = 400 - 230 - 2 high.
+    QCOMPARE(window->cardDataTextAreaWrap->geometry(), QRect(27, 160, 595, 168));
+    QCOMPARE(window->cardDataTextAreaWrapNoWrap->geometry(), QRect(27, 160, 595, 168));
+    QCOMPARE(window->sliderCardNumber->y(), 331);
+
+    // The slider took the window's height on the first run only; later runs
+    // leave it to its bottom lock.
+    window->sliderFontSize->resize(24, 123);
+    window->Timer_SetFontSize_Action();
+    QCOMPARE(window->sliderFontSize->height(), 123);
+}
+
+void TestWinMain::layoutKeepsFindFieldOutsideTheTable()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    m_app->p_fontSize = 40;
+    window->Timer_SetFontSize_Action();
+    m_app->p_fontSize = 73;
+    window->Timer_SetFontSize_Action();
+    // The find field keeps its height; nothing shrinks.
+    QCOMPARE(window->cardTextFieldFind->height(), 55);
+    QCOMPARE(window->ListboxSearchResults->defaultRowHeight(), 55);
+    QCOMPARE(window->ListboxSearchResults->height(), 295);
+    QCOMPARE(window->sliderCardNumber->y(), 333);
+    QCOMPARE(window->cardTextFieldFind->y(), 357);
+}
+
+void TestWinMain::layoutShowsTheAreaOfTheWrapMode()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    const struct
+    {
+        const char *flag;
+        bool wrapShown, noWrapShown;
+    } cases[] = {{"True", true, false}, {"False", false, true}, {"", false, true}, {"true", true, false},
+                 {"maybe", true, false}};
+    // An empty or other flag leaves both as the run before left them.
+    for (const auto &c : cases) {
+        window->p_WrapTextTF = QString::fromLatin1(c.flag);
+        window->Timer_SetFontSize_Action();
+        QVERIFY2(window->cardDataTextAreaWrap->isVisible() == c.wrapShown, c.flag);
+        QVERIFY2(window->cardDataTextAreaWrapNoWrap->isVisible() == c.noWrapShown, c.flag);
+    }
+}
+
+void TestWinMain::westSplitterDrops_data()
+{
+    QTest::addColumn<int>("drop");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("sliderShown");
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<int>("windowWidth");
+
+    // From the closed pane (13, snap 14) with a list 50 wide.
+    QTest::newRow("snap at 14") << 14 << 13 << false << 50 << 640;
+    QTest::newRow("closed at 13") << 13 << 13 << false << 50 << 640;
+    QTest::newRow("opening at 15") << 15 << 15 << true << 0 << 640;
+    QTest::newRow("open at 300") << 300 << 300 << true << 275 << 640;
+    QTest::newRow("540 fits") << 540 << 540 << true << 515 << 640;
+    QTest::newRow("560 widens the window") << 560 << 560 << true << 535 << 660;
+}
+
+void TestWinMain::westSplitterDrops()
+{
+    QFETCH(int, drop);
+    QFETCH(int, position);
+    QFETCH(bool, sliderShown);
+    QFETCH(int, listWidth);
+    QFETCH(int, windowWidth);
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    QCOMPARE(window->WindowSplitterWest->Position(), 13);
+    QCOMPARE(window->p_WindowSplitterWestClosedPosition, 13);
+    QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
+    QVERIFY(!window->sliderFontSize->isVisible());
+    window->ListboxSearchResults->resize(50, window->ListboxSearchResults->height());
+
+    dragSplitter(window->WindowSplitterWest, drop);
+
+    QCOMPARE(window->WindowSplitterWest->Position(), position);
+    QCOMPARE(window->sliderFontSize->isVisible(), sliderShown);
+    QCOMPARE(window->ListboxSearchResults->width(), listWidth);
+    QTRY_COMPARE(window->contentWidth(), windowWidth);
+    // The card area starts right of the bar and keeps its right edge.
+    QCOMPARE(window->cardDataTextAreaWrap->x(), position + 14);
+    QCOMPARE(window->cardDataTextAreaWrap->geometry().right(), 621 + windowWidth - 640);
+    QCOMPARE(window->CanvasBanner->x(), 48 + position - 13);
+}
+
+void TestWinMain::narrowingKeepsWestSplitterInside()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    window->resizeContent(900, 400);
+    QTRY_COMPARE(window->contentWidth(), 900);
+    window->WindowSplitterWest->setPosition(700);
+    window->resizeContent(700, 400);
+    QTRY_COMPARE(window->contentWidth(), 700);
+    QCOMPARE(window->WindowSplitterWest->Position(), 600);
+    window->resizeContent(900, 400);
+    QTRY_COMPARE(window->contentWidth(), 900);
+    QCOMPARE(window->WindowSplitterWest->Position(), 600);
+}
+
+void TestWinMain::northSplitterDrops_data()
+{
+    QTest::addColumn<int>("drop");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("panelShown");
+    QTest::addColumn<bool>("layoutRequested");
+
+    QTest::newRow("39 closes the panel") << 39 << 40 << false << true;
+    QTest::newRow("40 changes nothing") << 40 << 40 << true << false;
+    QTest::newRow("below the slider's height") << 320 << 300 << true << false;
+}
+
+void TestWinMain::northSplitterDrops()
+{
+    QFETCH(int, drop);
+    QFETCH(int, position);
+    QFETCH(bool, panelShown);
+    QFETCH(bool, layoutRequested);
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    window->cardDataGroupBoxFileInfo->setVisible(true);
+    window->Timer_SetFontSize_Action();
+    QCOMPARE(window->WindowSplitterNorth->Position(), 154);
+
+    dragSplitter(window->WindowSplitterNorth, drop);
+
+    QCOMPARE(window->WindowSplitterNorth->Position(), position);
+    QCOMPARE(window->cardDataGroupBoxFileInfo->isVisible(), panelShown);
+    QCOMPARE(window->WindowSplitterNorth->isVisible(), panelShown);
+    QCOMPARE(window->Timer_SetFontSize->mode() == ModeTimer::Mode::Single, layoutRequested);
+    // The card text follows the bar: it starts right under it.
+    if (panelShown)
+        QCOMPARE(window->cardDataTextAreaWrap->y(), position + 6);
+    if (layoutRequested) {
+        // The requested run gives the freed room to the card text.
+        QTRY_COMPARE(window->cardDataTextAreaWrap->geometry(), QRect(27, 35, 595, 295));
+    }
+}
+
+void TestWinMain::bannerShowsAndHidesOnClick()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    PictureCanvas *banner = window->CanvasBanner;
+    window->p_BannerMessage = QStringLiteral("Import complete. Click me to close.");
+    banner->setVisible(true);
+    banner->refreshNow();
+
+    const QImage shot = window->centralWidget()->grab().toImage();
+    const QRect r = banner->geometry();
+    // The panel fills the banner; outside its rounded corner the card text shows through.
+    QCOMPARE(QColor(shot.pixel(r.center().x(), r.bottom() - 4)), QColor(0x0A, 0x3C, 0x14));
+    QCOMPARE(QColor(shot.pixel(r.left() + 3, r.center().y())), QColor(0x0A, 0x3C, 0x14));
+    QCOMPARE(QColor(shot.pixel(r.topLeft())), QColor(Qt::white));
+    // The text is drawn in white, somewhere along its first line.
+    bool white = false;
+    const int baseline = r.top() + int(0.33 * r.height());
+    for (int x = r.left() + 15; x < r.left() + 200 && !white; ++x)
+        white = QColor(shot.pixel(x, baseline - 5)) == QColor(Qt::white);
+    QVERIFY(white);
+
+    QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(300, 150));
+    QVERIFY(!banner->isVisible());
+    // The text stays for the next showing.
+    QCOMPARE(window->p_BannerMessage, QStringLiteral("Import complete. Click me to close."));
+}
+
+void TestWinMain::bannerClosesAfterOneSecond()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    window->CanvasBanner->setVisible(true);
+    window->Timer_closeBannerDelay->setPeriod(1000);
+    window->Timer_closeBannerDelay->setMode(ModeTimer::Mode::Single);
+    QTest::qWait(600);
+    QVERIFY(window->CanvasBanner->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->CanvasBanner->isVisible(), 2000);
+    QCOMPARE(window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Off);
+}
+
+void TestWinMain::bannerTextWrapsInsideItsWidth()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(22);
+    const QSizeF canvas(539, 180);
+    const QString message = QStringLiteral("Importing file 12 of 40: a rather long file name that runs on and on.txt\r\n"
+                                           "/Users/somebody/Documents/AVeryLongFolderNameWithoutAnyBlanksInItAtAll/x\r"
+                                           "last line");
+    const QList<QRectF> lines = BannerText(message, font, canvas).lineRects();
+    QVERIFY(lines.size() >= 5);
+    for (const QRectF &line : lines) {
+        QCOMPARE(line.left(), BannerText::Margin);
+        QVERIFY2(line.right() <= canvas.width() - BannerText::Margin + 0.5, qPrintable(QString::number(line.right())));
+    }
+    // The first baseline lies at a third of the height; lines follow downwards.
+    const QFontMetricsF metrics(font);
+    QVERIFY(qAbs(lines.first().top() + metrics.ascent() - 0.33 * canvas.height()) < 1.0);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        QVERIFY(lines.at(i).top() > lines.at(i - 1).top());
+    // A line break always starts a new line, even when the text would fit.
+    const QList<QRectF> two = BannerText(QStringLiteral("a\nb"), font, canvas).lineRects();
+    QCOMPARE(two.size(), 2);
+}
+
+void TestWinMain::closeRefusedWithUnsavedChanges()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    m_app->p_cardDirtyTF = true;
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
+    QVERIFY(m_quits.isEmpty());
+
+    m_app->p_cardDirtyTF = false;
+    QVERIFY(window->close());
+    QCOMPARE(m_quits, QList<int>{0});
+    QCOMPARE(m_messages.size(), 1);
+}
+
+void TestWinMain::screenshotsOnRequest()
+{
+    const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the main window");
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    window->cardDataTextAreaWrap->setPlainText(QStringLiteral("The card text area, laid out for the font size."));
+    QVERIFY(window->grab().save(folder + QStringLiteral("/main_640.png")));
+    window->resizeContent(900, 600);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
+    QVERIFY(window->grab().save(folder + QStringLiteral("/main_900.png")));
+
+    // The result-list pane open, the file-information panel shown, the banner over them.
+    dragSplitter(window->WindowSplitterWest, 300);
+    window->searchResultsModel()->appendRow(1, 1, QStringLiteral("notes.txt"), QStringLiteral("/home/me/notes.txt"));
+    window->searchResultsModel()->appendRow(2, 2, QStringLiteral("plan.md"), QStringLiteral("/home/me/plan.md"));
+    window->ListboxSearchResults->setColumnWidths(QStringLiteral("0,75,250,100%"));
+    window->cardDataGroupBoxFileInfo->setVisible(true);
+    window->Timer_SetFontSize_Action();
+    window->p_BannerMessage = QStringLiteral("Importing 3 of 12\r\nA file name long enough to need a second line "
+                                             "inside the banner.txt");
+    window->CanvasBanner->setVisible(true);
+    QVERIFY(window->grab().save(folder + QStringLiteral("/main_900_open.png")));
+}
+
+QObject *makeWinMainTest()
+{
+    return new TestWinMain;
+}
+
+#include "tst_winmain.moc"
