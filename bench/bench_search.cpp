@@ -1,17 +1,24 @@
 // Builds (once) a store of 100,000 cards of 2 to 4 KB text and prints the time
 // from opening it to a filled result list, the time of a three-word search over
 // the default search fields, and the sqlcipher tool's own time for the same
-// SELECTs on the same file.
+// SELECTs on the same file. Then the same two through the program itself: the
+// main window opened on the store (list filled, first card shown) and
+// mFindWords with three words in the find field. Run it with
+// QT_QPA_PLATFORM=offscreen.
+#include "app/App.h"
 #include "app/DefaultSettings.h"
+#include "mainwindow/winMain.h"
 #include "password/PasswordDigest.h"
 #include "platform/Database.h"
 #include "search/ResultListModel.h"
 #include "search/WordSearch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -82,6 +89,13 @@ double toolSeconds(const QString &file, const QByteArray &key, const QString &se
     return total;
 }
 
+// Lets the event loop run until the card display thread is idle.
+void waitForCardShown(winMain *window)
+{
+    while (window->Thread_CardDisplayRequestedID->isRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 QString inlineWords(const WordSearch::Statement &statement)
 {
     QString sql = statement.sql;
@@ -94,7 +108,7 @@ QString inlineWords(const WordSearch::Statement &statement)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const QString folder = QDir::temp().filePath(QStringLiteral("tavrel-bench"));
     QDir().mkpath(folder);
@@ -144,6 +158,44 @@ int main(int argc, char *argv[])
     const double searchMs = clock.nsecsElapsed() / 1e6;
     std::printf("three-word search:      %8.1f ms (%d rows)\n", searchMs, model.rowCount());
 
+    db.close();
+
+    // The program's own road: the login's connect, then the main window's
+    // opening (list filled, first card shown), then a search from the find field.
+    App tavrel;
+    tavrel.setQuitHandler([](int) {});
+    tavrel.p_db_databaseFile = file;
+    tavrel.setPassword(passwordDigest(QStringLiteral("Bench-Password1!")));
+    tavrel.p_db = std::make_unique<Database>();
+    tavrel.p_db->setDatabaseFile(file);
+    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
+    clock.restart();
+    if (!tavrel.p_db->connect()) {
+        std::printf("program open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+        return 1;
+    }
+    const double programOpenMs = clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    winMain *window = winMain::instance();
+    const double builtMs = clock.nsecsElapsed() / 1e6;
+    window->show(); // opens: every card listed, the first one asked for
+    const double programListMs = clock.nsecsElapsed() / 1e6 - builtMs;
+    waitForCardShown(window);
+    const double programOpenedMs = clock.nsecsElapsed() / 1e6;
+    std::printf("program, login to filled list: %8.1f ms (connect %.1f ms before it; window built %.1f ms, "
+                "opening with list of %d rows %.1f ms, first card %s shown)\n",
+                programOpenedMs, programOpenMs, builtMs, window->searchResultsModel()->rowCount(), programListMs,
+                qPrintable(window->LabelFilenameData->text()));
+
+    window->cardTextFieldFind->setText(words.join(QLatin1Char(' ')));
+    clock.restart();
+    window->mFindWords();
+    const double programSearchMs = clock.nsecsElapsed() / 1e6;
+    waitForCardShown(window);
+    std::printf("program, mFindWords:           %8.1f ms (%d rows; %.1f ms with the first card shown)\n",
+                programSearchMs, window->searchResultsModel()->rowCount(), clock.nsecsElapsed() / 1e6);
+    delete window;
+
     const double toolList = toolSeconds(file, key.view().mid(0), all.sql);
     const double toolSearch = toolSeconds(file, key.view().mid(0), inlineWords(search));
     if (toolList < 0) {
@@ -152,5 +204,8 @@ int main(int argc, char *argv[])
     }
     std::printf("sqlcipher tool, list:   %8.1f ms  -> program/tool %.2f\n", toolList * 1e3, listMs / (toolList * 1e3));
     std::printf("sqlcipher tool, search: %8.1f ms  -> program/tool %.2f\n", toolSearch * 1e3, searchMs / (toolSearch * 1e3));
+    std::printf("program window, list:   login to filled list / tool %.2f (opening alone %.2f)\n",
+                programOpenedMs / (toolList * 1e3), programListMs / (toolList * 1e3));
+    std::printf("program window, search: mFindWords / tool %.2f\n", programSearchMs / (toolSearch * 1e3));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "fonts/FontListModel.h"
+#include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/ControlEvents.h"
@@ -107,6 +108,7 @@ winMain::winMain(QWidget *parent)
     g_winMain = this;
     Layout();
     CreateControls();
+    AddMenuHandlers(this);
     raiseControlOpenEvents();
     // Let the window take its limits from the content area now, not at show.
     if (layout())
@@ -138,6 +140,7 @@ void winMain::Layout()
     m_content->setMaximumSize(32000, 32000);
     setMaximumSize(32000, 32000);
     setCentralWidget(m_content);
+    setMenuBar(MenuBar_winMain::instance());
     m_content->resize(DesignWidth, DesignHeight);
     resizeContent(DesignWidth, DesignHeight);
 }

@@ -2,19 +2,24 @@
 
 #include "platform/CooperativeThread.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class DataView;
 class Database;
 class FontListModel;
 class ModeTimer;
 class PictureCanvas;
+class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
@@ -239,13 +244,107 @@ public:
     void Event_Open();
     void Event_Restore();
 
+    // ---- Menu items, found by name in the window's menu bar (reverse menu order) ----
+    QAction *HelpAbout();
+    QAction *UntitledSeparator7();
+    QAction *HelpHelp();
+    QMenu *Help();
+    QAction *CardInfo();
+    QAction *UntitledSeparator6();
+    QAction *CardFontSmaller();
+    QAction *CardFontLargerPlus();
+    QAction *CardFontLargerEquals();
+    QAction *UntitledSeparator9();
+    QAction *CardFontSelect();
+    QAction *UntitledSeparator5();
+    QAction *CardDeleteAllCards();
+    QAction *CardDeleteSingleCard(int index);
+    QAction *UntitledSeparator();
+    QAction *CardFindExact(int index);
+    QAction *UntitledSeparator3();
+    QAction *CardFind(int index);
+    QAction *UntitledSeparator0();
+    QAction *CardEdit(int index);
+    QAction *UntitledSeparator8();
+    QAction *CardAddNew();
+    QMenu *CardsMenu();
+    QAction *EditPreferences();
+    QAction *UntitledSeparator1();
+    QAction *EditSelectAll();
+    QAction *Separator2();
+    QAction *EditPaste();
+    QAction *EditCopy();
+    QAction *EditCut();
+    QAction *Separator1();
+    QAction *EditUndo();
+    QMenu *EditMenu();
+    QAction *FileQuit();
+    QAction *UntitledSeparator2();
+    QAction *DefaultWindowSize();
+    QAction *UntitledSeparator16();
+    QAction *FileVacuum();
+    QAction *UntitledSeparator14();
+    QAction *FilePassword();
+    QAction *UntitledSeparator15();
+    QAction *FileSave();
+    QAction *UntitledSeparator4();
+    QAction *ExportToOriginalLocations();
+    QAction *FileExport();
+    QAction *FileImport();
+    QMenu *FileMenu();
+
+    // Binds every command item of the menu bar to its handler on target,
+    // which must be this main window (otherwise it throws and binds nothing).
+    void AddMenuHandlers(QObject *target);
+
     // ---- Menu commands ----
+    bool _CardAddNew_Action();
+    bool _FileVacuum_Action();
+    bool _FileImport_Action();
+    bool _HelpAbout_Action();
+    bool _HelpHelp_Action();
+    bool _FilePassword_Action();
+    bool _FileExport_Action();
+    bool _CardFind_Action(int index);
+    bool _CardFindExact_Action(int index);
+    bool _CardFontSmaller_Action();
+    bool _FileSave_Action();
+    bool _CardEdit_Action(int index);
+    bool _CardFontLargerPlus_Action();
+    bool _CardInfo_Action();
+    bool _EditPreferences_Action();
+    bool _CardDeleteSingleCard_Action(int index);
     bool _DefaultWindowSize_Action();
+    bool _CardDeleteAllCards_Action();
+    bool _CardFontLargerEquals_Action();
+    bool _ExportToOriginalLocations_Action();
+    bool _CardFontSelect_Action();
+
+    // The items that would replace the shown card (import, export, Find
+    // Exact, delete) are disabled while it has unsaved changes. Runs when a
+    // menu is about to show and when those tool buttons change their enabled
+    // state, so that their keys are blocked too.
+    void updateMenuItemsEnabled();
+    // Test seam: told each menu handler's name as the handler is called.
+    std::function<void(const QString &handler)> menuHandlerCalled;
 
     // ---- Methods ----
+    void mFindWords();
+    void m_loadParameters();
+    void m_cardDisplaySelectedRowID();
     void mResizing();
     void mCardTextAreaDisplayWrapNoWrap();
     void m_cardFileInfoHide();
+    void m_cardAddNew();
+    void mFindWordsExactPhrase();
+    void mCardShowDirtyOrClean();
+    void m_cardDeleteSingleCard();
+    void m_cardFileInfoShow();
+    void m_filesImport();
+    void m_filesExport();
+    void m_cardDataUpdate(const QString &text);
+    void m_setSliderFontValueUI();
+    void m_filesExportToOriginalLocation();
 
     // ---- Properties ----
     // The shown card.
@@ -325,4 +424,15 @@ private:
     ResultListModel *m_searchResults = nullptr;
     FontListModel *m_fonts = nullptr;
     bool m_opened = false;
+
+    // Menu commands by item name; the index is that of the chosen item.
+    struct MenuHandler
+    {
+        QString name;
+        std::function<bool(int index)> run;
+    };
+    QHash<QString, MenuHandler> m_menuHandlers;
+    void menuItemChosen(QAction *item);
+    void runStandardEdit(const QString &itemName);
+    void showStandardEditItems(bool menuOpen);
 };

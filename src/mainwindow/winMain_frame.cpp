@@ -1,5 +1,5 @@
-// The main window's frame: opening, closing, size and placement, the two
-// splitters and the banner.
+// The main window's frame: showing, closing, size and placement, the two
+// splitters and the banner. The opening's content is in app/winMain_open.cpp.
 
 #include "mainwindow/winMain.h"
 
@@ -33,33 +33,6 @@ void winMain::showEvent(QShowEvent *event)
         m_opened = true;
         Event_Open();
     }
-}
-
-void winMain::Event_Open()
-{
-    // Placed on the main screen at the size it has; the stored size follows
-    // with Timer_winMainOpenSetWindowSize.
-    centreAndClampOnScreen();
-
-    // The card area with the result-list pane closed.
-    ListboxSearchResults->resize(0, ListboxSearchResults->height());
-    cardDataGroupBoxFileInfo->resize(sliderCardNumber->width(), cardDataGroupBoxFileInfo->height());
-    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
-        area->resize(sliderCardNumber->width(), area->height());
-        EdgeLocks::add(area, EdgeLocks::Right);
-    }
-    p_WindowSplitterWestClosedPosition = 13;
-    p_WindowSplitterWestClosingSnapClosed = 14;
-    sliderFontSize->setVisible(false);
-    WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
-    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
-        area->move(WindowSplitterWest->x() + WindowSplitterWest->width(), sliderFontSize->y());
-        area->resize(area->width(), sliderFontSize->height());
-    }
-
-    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    Timer_winMainOpenSetWindowSize->reset();
-    setWindowTitle(App::exists() ? App::instance().p_title : QStringLiteral("Tavrel"));
 }
 
 void winMain::resizeEvent(QResizeEvent *event)

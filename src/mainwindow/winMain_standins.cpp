@@ -1,6 +1,6 @@
 // Handlers of the main window whose behaviour comes with later parts of the
-// program (search, card display, fonts, import, export, upkeep, tool-button
-// looks). Until then they do nothing and leave every event to its control.
+// program (search, card display, fonts, import, export, upkeep). Until then
+// they do nothing and leave every event to its control.
 
 #include "mainwindow/winMain.h"
 
@@ -10,7 +10,6 @@ void winMain::sliderFontSize_Open() {}
 void winMain::BevelButtonFindExact_Action() {}
 bool winMain::BevelButtonFindExact_KeyDown(const QString &) { return false; }
 void winMain::BevelButtonFindExact_GotFocus() {}
-bool winMain::cardTextFieldFind_KeyDown(const QString &) { return false; }
 void winMain::cardTextFieldFind_GotFocus() {}
 CoTask winMain::Thread_ImportFiles_Run() { co_return; }
 void winMain::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
@@ -28,54 +27,24 @@ void winMain::CanBtnListboxFontsArrow_FocusReceived() {}
 void winMain::CanBtnListboxFontsArrow_FocusLost() {}
 void winMain::Timer_findFont_Action() {}
 bool winMain::CanBtnCardAdd_MouseDown(int, int) { return false; }
-void winMain::CanBtnCardAdd_MouseExit() {}
-void winMain::CanBtnCardAdd_MouseEnter() {}
 bool winMain::CanBtnCardAdd_KeyDown(const QString &) { return false; }
-void winMain::CanBtnCardAdd_FocusReceived() {}
-void winMain::CanBtnCardAdd_FocusLost() {}
 bool winMain::CanBtnCardDelete_MouseDown(int, int) { return false; }
-void winMain::CanBtnCardDelete_MouseExit() {}
-void winMain::CanBtnCardDelete_MouseEnter() {}
 bool winMain::CanBtnCardDelete_KeyDown(const QString &) { return false; }
-void winMain::CanBtnCardDelete_FocusReceived() {}
-void winMain::CanBtnCardDelete_FocusLost() {}
 bool winMain::CanBtnSave_MouseDown(int, int) { return false; }
-void winMain::CanBtnSave_MouseEnter() {}
-void winMain::CanBtnSave_MouseExit() {}
 bool winMain::CanBtnSave_KeyDown(const QString &) { return false; }
-void winMain::CanBtnSave_FocusReceived() {}
-void winMain::CanBtnSave_FocusLost() {}
-void winMain::CanBtnExport_MouseEnter() {}
-void winMain::CanBtnExport_MouseExit() {}
 bool winMain::CanBtnExport_MouseDown(int, int) { return false; }
 bool winMain::CanBtnExport_KeyDown(const QString &) { return false; }
-void winMain::CanBtnExport_FocusReceived() {}
-void winMain::CanBtnExport_FocusLost() {}
-void winMain::CanBtnImport_MouseEnter() {}
-void winMain::CanBtnImport_MouseExit() {}
 bool winMain::CanBtnImport_MouseDown(int, int) { return false; }
 bool winMain::CanBtnImport_KeyDown(const QString &) { return false; }
-void winMain::CanBtnImport_FocusReceived() {}
-void winMain::CanBtnImport_FocusLost() {}
-void winMain::CanBtnWrapText_MouseEnter() {}
 bool winMain::CanBtnWrapText_MouseDown(int, int) { return false; }
-void winMain::CanBtnWrapText_MouseExit() {}
 bool winMain::CanBtnWrapText_KeyDown(const QString &) { return false; }
-void winMain::CanBtnWrapText_FocusReceived() {}
-void winMain::CanBtnWrapText_FocusLost() {}
 void winMain::cardDataTextAreaWrapNoWrap_TextChange() {}
 bool winMain::cardDataTextAreaWrapNoWrap_KeyDown(const QString &) { return false; }
 void winMain::cardDataTextAreaWrapNoWrap_DropObject(const QStringList &) {}
 void winMain::cardDataTextAreaWrapNoWrap_Open() {}
 void winMain::cardDataTextAreaWrapNoWrap_GotFocus() {}
-CoTask winMain::Thread_CardDisplayRequestedID_Run() { co_return; }
-void winMain::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
 bool winMain::CanBtnFileInfo_MouseDown(int, int) { return false; }
-void winMain::CanBtnFileInfo_MouseExit() {}
-void winMain::CanBtnFileInfo_MouseEnter() {}
 bool winMain::CanBtnFileInfo_KeyDown(const QString &) { return false; }
-void winMain::CanBtnFileInfo_FocusReceived() {}
-void winMain::CanBtnFileInfo_FocusLost() {}
 bool winMain::ListboxSearchResults_KeyDown(const QString &) { return false; }
 void winMain::ListboxSearchResults_GotFocus() {}
 void winMain::ListboxSearchResults_Open() {}
@@ -113,3 +82,14 @@ bool winMain::ListboxFonts_CellDoubleClick(int, int) { return false; }
 void winMain::ListboxFonts_SelectionChanged() {}
 bool winMain::ListboxFonts_KeyDown(const QString &) { return false; }
 CoTask winMain::Thread_vacuum_Run() { co_return; }
+
+// Methods that the menu commands call.
+void winMain::m_cardAddNew() {}
+void winMain::mFindWordsExactPhrase() {}
+void winMain::mCardShowDirtyOrClean() {}
+void winMain::m_cardDeleteSingleCard() {}
+void winMain::m_cardFileInfoShow() {}
+void winMain::m_filesImport() {}
+void winMain::m_filesExport() {}
+void winMain::m_cardDataUpdate(const QString &) {}
+void winMain::m_filesExportToOriginalLocation() {}

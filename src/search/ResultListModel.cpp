@@ -51,8 +51,13 @@ ResultListModel::Row ResultListModel::packRow(qint64 rowId, int slot, QByteArray
 int ResultListModel::fill(Query &query, bool ascending)
 {
     beginResetModel();
-    m_rows.clear();
-    m_bytes.clear();
+    // Keep the buffers' room: the next list is usually about as long.
+    const qsizetype rowRoom = m_rows.capacity();
+    const qsizetype byteRoom = m_bytes.capacity();
+    m_rows = QList<Row>();
+    m_bytes = QByteArray();
+    m_rows.reserve(qMax<qsizetype>(rowRoom, 64));
+    m_bytes.reserve(qMax<qsizetype>(byteRoom, 4096));
     try {
         while (query.next())
             m_rows.append(packRow(query.integer(0), 0, query.view(1), query.view(2)));

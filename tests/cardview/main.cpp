@@ -1,8 +1,9 @@
 #include "TestMain.h"
 
 QObject *makeCardTextTest();
+QObject *makeDisplayTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeCardTextTest});
+    return runTests(argc, argv, {makeCardTextTest, makeDisplayTest});
 }

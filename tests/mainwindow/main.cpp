@@ -4,8 +4,13 @@ QObject *makePicturesTest();
 QObject *makePlacementTest();
 QObject *makeWinMainTest();
 QObject *makeWinMainStoreTest();
+QObject *makeMenusTest();
+QObject *makeToolButtonsTest();
+QObject *makeAboutTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makePicturesTest, makePlacementTest, makeWinMainTest, makeWinMainStoreTest});
+    return runTests(argc, argv,
+                    {makePicturesTest, makePlacementTest, makeWinMainTest, makeWinMainStoreTest, makeMenusTest,
+                     makeToolButtonsTest, makeAboutTest});
 }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -193,7 +194,7 @@ void TestWinMain::controlsHaveTheirDesignValues()
     QFETCH(QRect, design);
     QFETCH(QString, locks);
     winMain *window = winMain::instance();
-    QCOMPARE(window->size(), QSize(640, 400));
+    QCOMPARE(QSize(window->contentWidth(), window->contentHeight()), QSize(640, 400));
     auto *control = window->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(windowRect(control), design);
@@ -231,7 +232,8 @@ void TestWinMain::startState()
 {
     winMain *window = winMain::instance();
     QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel"));
-    QCOMPARE(window->minimumSize(), QSize(640, 400));
+    // The content area under the menu bar stops at 640 x 400.
+    QCOMPARE(window->minimumSize(), QSize(640, 400 + window->menuBar()->sizeHint().height()));
     QCOMPARE(window->maximumSize(), QSize(32000, 32000));
     QCOMPARE(window->Label_statusLine->text(), QStringLiteral("Card 0 of 0"));
     QCOMPARE(window->p_BannerMessage, QStringLiteral("OOPS . . ."));
@@ -545,10 +547,11 @@ void TestWinMain::bannerShowsAndHidesOnClick()
 
     const QImage shot = window->centralWidget()->grab().toImage();
     const QRect r = banner->geometry();
-    // The panel fills the banner; outside its rounded corner the card text shows through.
+    // The panel fills the banner; outside its rounded corner the card text
+    // area shows through, locked grey (without a store nothing is found).
     QCOMPARE(QColor(shot.pixel(r.center().x(), r.bottom() - 4)), QColor(0x0A, 0x3C, 0x14));
     QCOMPARE(QColor(shot.pixel(r.left() + 3, r.center().y())), QColor(0x0A, 0x3C, 0x14));
-    QCOMPARE(QColor(shot.pixel(r.topLeft())), QColor(Qt::white));
+    QCOMPARE(QColor(shot.pixel(r.topLeft())), QColor(0xEC, 0xEC, 0xEC));
     // The text is drawn in white, somewhere along its first line.
     bool white = false;
     const int baseline = r.top() + int(0.33 * r.height());

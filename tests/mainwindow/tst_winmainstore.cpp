@@ -37,10 +37,12 @@ private:
         m_app->p_db->execute(sql, {height, QStringLiteral("winHeight")});
     }
     // The content area in screen coordinates, once the window has settled.
+    // Where the window's content area (under its menu bar) is on the screen.
     static QRect placed(winMain *window)
     {
         QTest::qWait(0);
-        return window->geometry();
+        const QWidget *content = window->centralWidget();
+        return QRect(content->mapToGlobal(QPoint(0, 0)), content->size());
     }
     // Where a window placed at `bare` (as if it had no frame) goes with its
     // frame: the frame, too, stays on the screen, so a window cut to the
@@ -60,10 +62,11 @@ private:
             bare.translate(-frame.right(), 0);
         return bare;
     }
+    // The window's frame and menu bar around its content area.
     static QMargins frameOf(winMain *window)
     {
         const QRect outer = window->frameGeometry();
-        const QRect inner = window->geometry();
+        const QRect inner = placed(window);
         return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                         outer.bottom() - inner.bottom());
     }
@@ -124,14 +127,14 @@ private slots:
         QCOMPARE(m_quits, QList<int>{0});
         closeMainWindow();
 
-        // A new window opens at its design size and takes the stored size a
-        // second later, where it is.
+        // A new window opens at the stored size, centred, and takes it once
+        // more a second later, where it is.
         window = openMainWindow();
         QVERIFY(window);
-        QCOMPARE(placed(window), QRect(400, 237, 640, 400));
-        window->Timer_winMainOpenSetWindowSize->reset();
-        QTRY_COMPARE_WITH_TIMEOUT(placed(window), withFrame(QRect(400, 132, 1024, 768), m_screen, frameOf(window)),
-                                  3000);
+        const QRect centred = withFrame(QRect(208, 53, 1024, 768), m_screen, frameOf(window));
+        QCOMPARE(placed(window), centred);
+        window->Timer_winMainOpenSetWindowSize_Action();
+        QCOMPARE(placed(window), centred);
     }
 
     void closeRefusedKeepsTheStoredSize()

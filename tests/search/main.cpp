@@ -2,8 +2,10 @@
 
 QObject *makeWordSearchTest();
 QObject *makeResultListTest();
+QObject *makeFindWordsTest();
+QObject *makeWinMainOpenTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeWordSearchTest, makeResultListTest});
+    return runTests(argc, argv, {makeWordSearchTest, makeResultListTest, makeFindWordsTest, makeWinMainOpenTest});
 }

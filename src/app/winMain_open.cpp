@@ -1,0 +1,199 @@
+// The main window's opening: the stored size and column widths, placement on
+// the main screen, the card area with the result-list pane closed, the stored
+// wrap mode and card font, the font list, the search settings, and every card
+// listed with the first one shown.
+
+#include "mainwindow/winMain.h"
+
+#include "app/App.h"
+#include "app/DefaultSettings.h"
+#include "app/StoreConnection.h"
+#include "fonts/FontListModel.h"
+#include "mainwindow/Pictures.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/EdgeLocks.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+#include <optional>
+
+namespace {
+
+// The value column of a statement's first row; none when it found no row.
+std::optional<QString> firstValue(Database &db, const QString &sql)
+{
+    Query q = db.select(sql);
+    if (!q.next())
+        return std::nullopt;
+    return q.text(QStringLiteral("value"));
+}
+
+// A stored number; a missing row or a text that is not a number keeps the
+// value given.
+int storedInteger(Database &db, const QString &sql, int current)
+{
+    const std::optional<QString> text = firstValue(db, sql);
+    bool ok = false;
+    const int value = text ? text->trimmed().toInt(&ok) : 0;
+    return ok ? value : current;
+}
+
+void setFontName(QWidget *control, const QString &name)
+{
+    QFont font = control->font();
+    font.setFamily(name);
+    // A card font the system lacks still falls back to a fixed-pitch font.
+    font.setStyleHint(QFont::TypeWriter);
+    control->setFont(font);
+}
+
+} // namespace
+
+void winMain::Event_Open()
+{
+    App *const app = App::exists() ? &App::instance() : nullptr;
+
+    // The stored size and the result list's column widths.
+    try {
+        if (app && StoreConnection::connect()) {
+            Database &db = *app->p_db;
+            resizeContent(storedInteger(db, QStringLiteral("Select name, value from parameters  where name = 'winWidth';"),
+                                        contentWidth()),
+                          contentHeight());
+            resizeContent(contentWidth(),
+                          storedInteger(db, QStringLiteral("Select name, value from parameters  where name = 'winHeight';"),
+                                        contentHeight()));
+            if (const auto widths = firstValue(
+                    db, QStringLiteral("Select name, value from parameters  where name = 'columnWidths';")))
+                ListboxSearchResults->setColumnWidths(*widths);
+        }
+    } catch (const DatabaseError &) {
+        // The rest of the stored size is left; the window keeps what it has.
+    }
+
+    // Centred on the main screen and kept on it, at the size it now has.
+    centreAndClampOnScreen();
+
+    // The card area with the result-list pane closed.
+    ListboxSearchResults->resize(0, ListboxSearchResults->height());
+    cardDataGroupBoxFileInfo->resize(sliderCardNumber->width(), cardDataGroupBoxFileInfo->height());
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
+        area->resize(sliderCardNumber->width(), area->height());
+        EdgeLocks::add(area, EdgeLocks::Right);
+    }
+
+    // The current card: the lowest row id.
+    if (app) {
+        try {
+            Query q = StoreConnection::connected().select(QStringLiteral("Select min(rowID) rowID From cards;"));
+            if (q.next())
+                app->p_cardRowID = q.integer(QStringLiteral("rowID"));
+        } catch (const DatabaseError &) {
+            // The row id keeps its value.
+        }
+        // A store made before the list-order indexes existed gains them here.
+        try {
+            Database &db = StoreConnection::connected();
+            for (const QString &sql : CreateCardIndexesSql)
+                db.execute(sql);
+        } catch (const DatabaseError &) {
+            // Listing still works without them, only slower.
+        }
+    }
+
+    // The pane stays closed whatever follows: closed position 13, snap 14.
+    p_WindowSplitterWestClosedPosition = 13;
+    p_WindowSplitterWestClosingSnapClosed = 14;
+    sliderFontSize->setVisible(false);
+    WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
+
+    // Card count, wrap mode, card font and its size, and the font list.
+    try {
+        if (!app)
+            throw DatabaseError(0, DatabaseErrorKind::Missing, QStringLiteral("No card store is open."));
+        Database &db = StoreConnection::connected();
+        app->p_fontSize = storedInteger(db, QStringLiteral("Select value from parameters where name = 'cardFontSize';"),
+                                        app->p_fontSize);
+        {
+            Query q = db.select(QStringLiteral("Select count(*) as count from cards;"));
+            if (q.next())
+                app->p_cardCount = q.integer(QStringLiteral("count"));
+        }
+        Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(app->p_cardCount));
+        sliderCardNumber->setValue(int(app->p_cardRowID));
+        sliderCardNumber->setMaximum(int(app->p_cardCount));
+
+        const QString wrap =
+            firstValue(db, QStringLiteral("Select value from parameters  Where name = 'wrapTextTF'; ")).value_or(QString());
+        if (wrap.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+            p_WrapTextTF = QStringLiteral("True");
+            CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
+            mCardTextAreaDisplayWrapNoWrap();
+        } else if (wrap.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+            p_WrapTextTF = QStringLiteral("False");
+            CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
+            mCardTextAreaDisplayWrapNoWrap();
+        }
+
+        app->p_sliderFontValue = storedInteger(
+            db, QStringLiteral("Select value from parameters  Where name = 'cardFontSize'; "), app->p_sliderFontValue);
+        sliderFontSize->setValue(app->p_sliderFontValue);
+
+        if (const auto font = firstValue(db, QStringLiteral("Select value from parameters  Where name = 'cardFont'; "))) {
+            TextFieldFontSelected->setText(*font);
+            setFontName(cardDataTextAreaWrap, *font);
+            setFontName(cardDataTextAreaWrapNoWrap, *font);
+        }
+
+        // The system's fonts, in the system's order, each row drawn in its font;
+        // the row of the card font is selected (the last one when several match).
+        app->p_fonts.append(QFontDatabase::families());
+        fontsModel()->deleteAllRows();
+        int selected = -1;
+        for (qsizetype i = 0; i < app->p_fonts.size(); ++i) {
+            fontsModel()->addRow(app->p_fonts.at(i));
+            if (app->p_fonts.at(i).compare(TextFieldFontSelected->text(), Qt::CaseInsensitive) == 0)
+                selected = int(i);
+        }
+        if (selected >= 0) {
+            ListboxFonts->setListIndex(selected);
+            ListboxFonts->scrollRowIntoView(selected);
+            p_currentSelectedFont = TextFieldFontSelected->text();
+        }
+    } catch (const DatabaseError &) {
+        // The rest of these settings keep their defaults; the opening goes on.
+    }
+
+    if (app)
+        app->p_cardDirtyTF = false;
+    m_loadParameters();
+
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})
+        area->move(area->x(), sliderFontSize->y());
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})
+        area->move(WindowSplitterWest->x() + WindowSplitterWest->width(), area->y());
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})
+        area->resize(area->width(), sliderFontSize->height());
+
+    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+
+    // Every card, in the list's order, with the first one shown. The pane
+    // stays closed: this is still the first run of the search.
+    if (app) {
+        mFindWords();
+        app->p_firstRun = false;
+    }
+
+    cardTextFieldFind->setFocus();
+    Timer_winMainOpenSetWindowSize->reset();
+    setWindowTitle(app ? app->p_title : QStringLiteral("Tavrel"));
+}

@@ -1,0 +1,450 @@
+// The main window's menu items and the commands behind them. Most commands
+// pass the work on to the operation that owns it; Quit, Restore Window Size,
+// Help and About are carried out here.
+
+#include "mainwindow/winMain.h"
+
+#include "app/App.h"
+#include "mainwindow/MenuBar_winMain.h"
+#include "mainwindow/Pictures.h"
+#include "mainwindow/winAbout_MACOS_sheet.h"
+#include "platform/DataView.h"
+#include "platform/Dialogs.h"
+#include "platform/ModeTimer.h"
+#include "platform/Paths.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include <stdexcept>
+
+namespace {
+
+MenuBar_winMain *barOf(const QMainWindow *window)
+{
+    return qobject_cast<MenuBar_winMain *>(window->menuWidget());
+}
+
+// Keeps the card-state items in step with the tool buttons that the
+// unsaved-changes state disables and enables again.
+class EnabledChangeWatcher : public QObject
+{
+public:
+    EnabledChangeWatcher(winMain *window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_window->updateMenuItemsEnabled();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    winMain *m_window;
+};
+
+// The standard Edit items, the slot of a text control that carries each out,
+// and whether it changes the text.
+struct StandardEdit
+{
+    const char *item;
+    const char *slot;
+    bool changesText;
+};
+
+constexpr StandardEdit StandardEdits[] = {
+    {"EditUndo", "undo()", true},   {"EditCut", "cut()", true},
+    {"EditCopy", "copy()", false},  {"EditPaste", "paste()", true},
+    {"EditSelectAll", "selectAll()", false},
+};
+
+bool canCarryOut(const QWidget *control, const StandardEdit &edit)
+{
+    if (!control || control->metaObject()->indexOfSlot(edit.slot) < 0)
+        return false;
+    return !edit.changesText || !control->property("readOnly").toBool();
+}
+
+} // namespace
+
+// ---- Menu items ----
+
+#define TAVREL_MENU_ITEM(name)                                                                                        \
+    QAction *winMain::name()                                                                                          \
+    {                                                                                                                 \
+        MenuBar_winMain *bar = barOf(this);                                                                           \
+        return bar ? bar->item(QStringLiteral(#name)) : nullptr;                                                      \
+    }
+#define TAVREL_INDEXED_MENU_ITEM(name)                                                                                \
+    QAction *winMain::name(int index)                                                                                 \
+    {                                                                                                                 \
+        MenuBar_winMain *bar = barOf(this);                                                                           \
+        return bar ? bar->item(QStringLiteral(#name), index) : nullptr;                                               \
+    }
+#define TAVREL_MENU(name)                                                                                             \
+    QMenu *winMain::name()                                                                                            \
+    {                                                                                                                 \
+        MenuBar_winMain *bar = barOf(this);                                                                           \
+        return bar ? bar->menu(QStringLiteral(#name)) : nullptr;                                                      \
+    }
+
+TAVREL_MENU_ITEM(HelpAbout)
+TAVREL_MENU_ITEM(UntitledSeparator7)
+TAVREL_MENU_ITEM(HelpHelp)
+TAVREL_MENU(Help)
+TAVREL_MENU_ITEM(CardInfo)
+TAVREL_MENU_ITEM(UntitledSeparator6)
+TAVREL_MENU_ITEM(CardFontSmaller)
+TAVREL_MENU_ITEM(CardFontLargerPlus)
+TAVREL_MENU_ITEM(CardFontLargerEquals)
+TAVREL_MENU_ITEM(UntitledSeparator9)
+TAVREL_MENU_ITEM(CardFontSelect)
+TAVREL_MENU_ITEM(UntitledSeparator5)
+TAVREL_MENU_ITEM(CardDeleteAllCards)
+TAVREL_INDEXED_MENU_ITEM(CardDeleteSingleCard)
+TAVREL_MENU_ITEM(UntitledSeparator)
+TAVREL_INDEXED_MENU_ITEM(CardFindExact)
+TAVREL_MENU_ITEM(UntitledSeparator3)
+TAVREL_INDEXED_MENU_ITEM(CardFind)
+TAVREL_MENU_ITEM(UntitledSeparator0)
+TAVREL_INDEXED_MENU_ITEM(CardEdit)
+TAVREL_MENU_ITEM(UntitledSeparator8)
+TAVREL_MENU_ITEM(CardAddNew)
+TAVREL_MENU(CardsMenu)
+TAVREL_MENU_ITEM(EditPreferences)
+TAVREL_MENU_ITEM(UntitledSeparator1)
+TAVREL_MENU_ITEM(EditSelectAll)
+TAVREL_MENU_ITEM(Separator2)
+TAVREL_MENU_ITEM(EditPaste)
+TAVREL_MENU_ITEM(EditCopy)
+TAVREL_MENU_ITEM(EditCut)
+TAVREL_MENU_ITEM(Separator1)
+TAVREL_MENU_ITEM(EditUndo)
+TAVREL_MENU(EditMenu)
+TAVREL_MENU_ITEM(FileQuit)
+TAVREL_MENU_ITEM(UntitledSeparator2)
+TAVREL_MENU_ITEM(DefaultWindowSize)
+TAVREL_MENU_ITEM(UntitledSeparator16)
+TAVREL_MENU_ITEM(FileVacuum)
+TAVREL_MENU_ITEM(UntitledSeparator14)
+TAVREL_MENU_ITEM(FilePassword)
+TAVREL_MENU_ITEM(UntitledSeparator15)
+TAVREL_MENU_ITEM(FileSave)
+TAVREL_MENU_ITEM(UntitledSeparator4)
+TAVREL_MENU_ITEM(ExportToOriginalLocations)
+TAVREL_MENU_ITEM(FileExport)
+TAVREL_MENU_ITEM(FileImport)
+TAVREL_MENU(FileMenu)
+
+#undef TAVREL_MENU_ITEM
+#undef TAVREL_INDEXED_MENU_ITEM
+#undef TAVREL_MENU
+
+// ---- Binding ----
+
+void winMain::AddMenuHandlers(QObject *target)
+{
+    auto *window = qobject_cast<winMain *>(target);
+    if (!window)
+        throw std::invalid_argument("AddMenuHandlers: the target is not the main window");
+
+    // Each entry names its item once; the handler is that name's.
+#define TAVREL_HANDLER(item)                                                                                          \
+    {QStringLiteral(#item), {QStringLiteral("_" #item "_Action"), [window](int) { return window->_##item##_Action(); }}}
+#define TAVREL_INDEXED_HANDLER(item)                                                                                  \
+    {QStringLiteral(#item),                                                                                           \
+     {QStringLiteral("_" #item "_Action"), [window](int index) { return window->_##item##_Action(index); }}}
+    const QHash<QString, MenuHandler> handlers = {
+        TAVREL_HANDLER(FileImport),
+        TAVREL_HANDLER(FileExport),
+        TAVREL_HANDLER(ExportToOriginalLocations),
+        TAVREL_HANDLER(FileSave),
+        TAVREL_HANDLER(FilePassword),
+        TAVREL_HANDLER(FileVacuum),
+        TAVREL_HANDLER(DefaultWindowSize),
+        TAVREL_HANDLER(EditPreferences),
+        TAVREL_HANDLER(CardAddNew),
+        TAVREL_INDEXED_HANDLER(CardEdit),
+        TAVREL_INDEXED_HANDLER(CardFind),
+        TAVREL_INDEXED_HANDLER(CardFindExact),
+        TAVREL_INDEXED_HANDLER(CardDeleteSingleCard),
+        TAVREL_HANDLER(CardDeleteAllCards),
+        TAVREL_HANDLER(CardFontSelect),
+        TAVREL_HANDLER(CardFontLargerEquals),
+        TAVREL_HANDLER(CardFontLargerPlus),
+        TAVREL_HANDLER(CardFontSmaller),
+        TAVREL_HANDLER(CardInfo),
+        TAVREL_HANDLER(HelpHelp),
+        TAVREL_HANDLER(HelpAbout),
+    };
+#undef TAVREL_HANDLER
+#undef TAVREL_INDEXED_HANDLER
+    window->m_menuHandlers = handlers;
+
+    // The window's items reach the window; the menus refresh their enabled
+    // items as they open, and so do the tool buttons whose state they share.
+    if (MenuBar_winMain *bar = barOf(window)) {
+        for (QMenu *menu : bar->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+            connect(menu, &QMenu::aboutToShow, window, &winMain::updateMenuItemsEnabled);
+            if (menu->objectName() == QLatin1String("EditMenu")) {
+                connect(menu, &QMenu::aboutToShow, window, [window] { window->showStandardEditItems(true); });
+                connect(menu, &QMenu::aboutToHide, window, [window] { window->showStandardEditItems(false); });
+            }
+            for (QAction *item : menu->actions()) {
+                if (!item->isSeparator())
+                    connect(item, &QAction::triggered, window, [window, item] { window->menuItemChosen(item); });
+            }
+        }
+    }
+    auto *watcher = new EnabledChangeWatcher(window);
+    for (QWidget *control : {static_cast<QWidget *>(window->CanBtnImport), static_cast<QWidget *>(window->CanBtnExport),
+                             static_cast<QWidget *>(window->CanBtnCardDelete),
+                             static_cast<QWidget *>(window->BevelButtonFindExact)}) {
+        if (control)
+            control->installEventFilter(watcher);
+    }
+}
+
+void winMain::menuItemChosen(QAction *item)
+{
+    // The quit item asks to quit: the window's close refuses while the card
+    // has unsaved changes, and otherwise stores the size and ends the program.
+    if (item->menuRole() == QAction::QuitRole) {
+        close();
+        return;
+    }
+    const auto handler = m_menuHandlers.constFind(item->objectName());
+    if (handler == m_menuHandlers.cend()) {
+        runStandardEdit(item->objectName());
+        return;
+    }
+    if (menuHandlerCalled)
+        menuHandlerCalled(handler->name);
+    handler->run(MenuBar_winMain::indexOf(item));
+}
+
+// Undo, Cut, Copy, Paste and Select All are the focused control's own.
+void winMain::runStandardEdit(const QString &itemName)
+{
+    QWidget *focused = focusWidget();
+    for (const StandardEdit &edit : StandardEdits) {
+        if (itemName == QLatin1String(edit.item) && canCarryOut(focused, edit)) {
+            const QByteArray slot(edit.slot);
+            QMetaObject::invokeMethod(focused, slot.left(slot.indexOf('(')).constData());
+        }
+    }
+}
+
+void winMain::updateMenuItemsEnabled()
+{
+    const bool clean = !(App::exists() && App::instance().p_cardDirtyTF);
+    for (QAction *item : {FileImport(), FileExport(), ExportToOriginalLocations(), CardFindExact(1),
+                          CardDeleteSingleCard(2), CardDeleteAllCards()}) {
+        if (item)
+            item->setEnabled(clean);
+    }
+}
+
+// The open Edit menu shows what the focused control can do. Closed, its
+// items stay enabled: the focus moves without telling the menu, and an item
+// that the focused control cannot carry out does nothing anyway.
+void winMain::showStandardEditItems(bool menuOpen)
+{
+    MenuBar_winMain *bar = barOf(this);
+    for (const StandardEdit &edit : StandardEdits) {
+        if (QAction *item = bar ? bar->item(QString::fromLatin1(edit.item)) : nullptr)
+            item->setEnabled(!menuOpen || canCarryOut(focusWidget(), edit));
+    }
+}
+
+// ---- Menu commands ----
+
+bool winMain::_CardAddNew_Action()
+{
+    activateWindow();
+    if (App::instance().p_cardDirtyTF) {
+        // The save/discard/cancel sheet comes with card editing; until it
+        // can ask, the edited card stays as it is.
+        return false;
+    }
+    m_cardAddNew();
+    return false;
+}
+
+bool winMain::_FileVacuum_Action()
+{
+    // The compaction sheet comes with the upkeep commands.
+    return true;
+}
+
+bool winMain::_FileImport_Action()
+{
+    m_filesImport();
+    return true;
+}
+
+bool winMain::_HelpAbout_Action()
+{
+    winAbout_MACOS_sheet::instance()->showAsSheet();
+    return true;
+}
+
+bool winMain::_HelpHelp_Action()
+{
+    // The page ships beside the program; the system's viewer opens it and
+    // this window stays as it is.
+    const QString page = QDir(Paths::resourcesFolder())
+                             .filePath(App::instance().p_HelpFileHTMLFolder + QStringLiteral("/TavrelHelp.html"));
+    Dialogs::openWithDefaultApplication(page);
+    return true;
+}
+
+bool winMain::_FilePassword_Action()
+{
+    // The password-change sheet comes with password protection.
+    return true;
+}
+
+bool winMain::_FileExport_Action()
+{
+    m_filesExport();
+    return true;
+}
+
+bool winMain::_CardFind_Action(int)
+{
+    if (WindowSplitterWest->Position() < p_WindowSplitterWestIsOpenPosition) {
+        ListboxSearchResults->viewport()->update();
+        WindowSplitterWest->setPosition(350);
+    } else {
+        WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
+    }
+    cardTextFieldFind->setFocus();
+    return true;
+}
+
+bool winMain::_CardFindExact_Action(int)
+{
+    mFindWordsExactPhrase();
+    return true;
+}
+
+bool winMain::_CardFontSmaller_Action()
+{
+    if (sliderFontSize->value() > 6) {
+        App::instance().p_sliderFontValue -= 1;
+        m_setSliderFontValueUI();
+        Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    }
+    return true;
+}
+
+bool winMain::_FileSave_Action()
+{
+    App &app = App::instance();
+    if (!app.p_cardDirtyTF)
+        return false;
+    m_cardDataUpdate(p_cardNewText);
+    p_cardOriginalText = p_cardNewText;
+    setWindowTitle(app.p_title);
+    app.p_cardDirtyTF = false;
+    ListboxSearchResults->setEnabled(true);
+    CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderBlack());
+    CanBtnSave->refreshNow();
+    ListboxSearchResults->viewport()->update();
+    mCardShowDirtyOrClean();
+    return true;
+}
+
+bool winMain::_CardEdit_Action(int)
+{
+    if (p_WrapTextTF == QLatin1String("True"))
+        cardDataTextAreaWrap->setFocus();
+    else if (p_WrapTextTF == QLatin1String("False"))
+        cardDataTextAreaWrapNoWrap->setFocus();
+    return true;
+}
+
+bool winMain::_CardFontLargerPlus_Action()
+{
+    return _CardFontLargerEquals_Action();
+}
+
+bool winMain::_CardInfo_Action()
+{
+    if (cardDataGroupBoxFileInfo->isVisibleTo(this))
+        m_cardFileInfoHide();
+    else
+        m_cardFileInfoShow();
+    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    return false;
+}
+
+bool winMain::_EditPreferences_Action()
+{
+    // The preferences window comes with the search settings.
+    return true;
+}
+
+bool winMain::_CardDeleteSingleCard_Action(int)
+{
+    activateWindow();
+    if (App::instance().p_cardDirtyTF)
+        return true;
+    p_cardNewText = p_cardOriginalText;
+    m_cardDeleteSingleCard();
+    Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    return true;
+}
+
+bool winMain::_CardDeleteAllCards_Action()
+{
+    if (App::instance().p_cardDirtyTF)
+        return true;
+    p_cardNewText = p_cardOriginalText;
+    // The delete-all sheet comes with the deletion commands.
+    Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    return true;
+}
+
+bool winMain::_CardFontLargerEquals_Action()
+{
+    if (sliderFontSize->value() > 71)
+        return true;
+    App::instance().p_sliderFontValue += 1;
+    m_setSliderFontValueUI();
+    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    return true;
+}
+
+bool winMain::_ExportToOriginalLocations_Action()
+{
+    m_filesExportToOriginalLocation();
+    return true;
+}
+
+bool winMain::_CardFontSelect_Action()
+{
+    TextFieldFontSelected->setFocus();
+    ListboxFonts->setVisible(true);
+    return true;
+}
+
+void winMain::m_setSliderFontValueUI()
+{
+    sliderFontSize->setValue(App::instance().p_sliderFontValue);
+}

@@ -1,0 +1,258 @@
+#include "CardWindowFixture.h"
+
+#include "platform/DataView.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "search/ResultListModel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+// The card display thread and the window's handling of its messages, over a
+// real store.
+class DisplayTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+    winMain *m_window = nullptr;
+
+    bool show(qint64 rowId)
+    {
+        m_store->app->p_cardRowID = rowId;
+        m_window->m_cardDisplaySelectedRowID();
+        return waitForCardShown(m_window);
+    }
+    void verifyAreas(const QString &text, bool editable)
+    {
+        const QColor textColour = QApplication::palette().color(editable ? QPalette::Active : QPalette::Disabled,
+                                                                 QPalette::Text);
+        for (QPlainTextEdit *area : {m_window->cardDataTextAreaWrap, m_window->cardDataTextAreaWrapNoWrap}) {
+            QCOMPARE(area->toPlainText(), text);
+            QCOMPARE(area->isEnabled(), editable);
+            QCOMPARE(area->palette().color(QPalette::Disabled, QPalette::Base),
+                     editable ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xEC, 0xEC, 0xEC));
+            QCOMPARE(area->palette().color(QPalette::Active, QPalette::Base),
+                     editable ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xEC, 0xEC, 0xEC));
+            QCOMPARE(area->palette().color(QPalette::Active, QPalette::Text), textColour);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        m_store->removeAllCards();
+        m_window = openFreshMainWindow(*m_store);
+        QVERIFY(m_window);
+    }
+
+    void cleanupTestCase()
+    {
+        closeMainWindow();
+        m_store.reset();
+    }
+
+    void init() { m_store->removeAllCards(); }
+
+    void showsEachKindOfCard_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("editable");
+
+        QTest::newRow("LF") << "Text" << QByteArray("a\nb") << "a\nb" << true;
+        QTest::newRow("CR LF") << "Text" << QByteArray("a\r\nb\r\n") << "a\nb\n" << true;
+        QTest::newRow("CR") << "Text" << QByteArray("a\rb") << "a\nb" << true;
+        QTest::newRow("type in small letters") << "text" << QByteArray("x\r\ny") << "x\ny" << true;
+        QTest::newRow("type in capitals") << "TEXT" << QByteArray("x") << "x" << true;
+        QTest::newRow("bytes that are not UTF-8") << "Text" << QByteArray("caf\xe9") << QString::fromUtf8("café")
+                                                  << true;
+        QTest::newRow("no text") << "Text" << QByteArray() << "" << true;
+        QTest::newRow("binary") << "Binary" << QByteArray() << "Binary Data" << false;
+        QTest::newRow("folder, line endings kept") << "Folder" << QByteArray("one\r\ntwo") << "one\r\ntwo" << false;
+    }
+
+    void showsEachKindOfCard()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, editable);
+        const qint64 id = m_store->addCard(QStringLiteral("card.bin"), QStringLiteral("/p/card.bin"), stored, type);
+        if (type == QStringLiteral("Binary"))
+            setCardColumn(*m_store, id, QStringLiteral("cardDataHex"), QByteArray("414243"));
+        // The areas start in the other look, and with unsaved edits.
+        const qint64 other = m_store->addCard(QStringLiteral("other"), QStringLiteral("/p/other"), "other",
+                                              editable ? QStringLiteral("Binary") : QStringLiteral("Text"));
+        QVERIFY(show(other));
+        m_store->app->p_cardDirtyTF = true;
+
+        QVERIFY(show(id));
+        QCOMPARE(m_window->p_cardOriginalText, shown);
+        QCOMPARE(m_window->p_cardNewText, shown);
+        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QCOMPARE(m_window->p_UI_fileType, type);
+        QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("card.bin"));
+        QCOMPARE(m_window->LabelNativepathData->text(), QStringLiteral("/p/card.bin"));
+        QCOMPARE(m_window->LabelCreationDateData->text(), QStringLiteral("2024-01-02 03:04:05"));
+        QCOMPARE(m_window->LabelSecondsFromGMTData->text(), QStringLiteral("0"));
+        if (!shown.contains(QLatin1Char('\r')))
+            verifyAreas(shown, editable);
+        else
+            QCOMPARE(m_window->cardDataTextAreaWrap->isEnabled(), editable);
+    }
+
+    void otherTypeKeepsTheAreas_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("empty") << "";
+        QTest::newRow("unknown") << "Picture";
+    }
+
+    void otherTypeKeepsTheAreas()
+    {
+        QFETCH(QString, type);
+        QVERIFY(show(m_store->addCard(QStringLiteral("kept.txt"), QStringLiteral("/p/kept.txt"), "kept")));
+        m_store->app->p_cardDirtyTF = true;
+        const qint64 odd = m_store->addCard(QStringLiteral("odd.xyz"), QStringLiteral("/p/odd.xyz"), "odd", type);
+        setCardColumn(*m_store, odd, QStringLiteral("p_size"), QStringLiteral("SIZE"));
+
+        QVERIFY(show(odd));
+        QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("odd.xyz"));
+        // A size that reads "size" in any letter case is not shown.
+        QCOMPARE(m_window->LabelSizeData->text(), QString());
+        verifyAreas(QStringLiteral("kept"), true);
+        QVERIFY(m_window->p_cardOriginalText.isEmpty());
+        QVERIFY(m_window->p_cardNewText.isEmpty());
+        QVERIFY(m_store->app->p_cardDirtyTF);
+        m_store->app->p_cardDirtyTF = false;
+    }
+
+    void deletedCardShowsEmptyAndLocked()
+    {
+        const qint64 id = m_store->addCard(QStringLiteral("gone.txt"), QStringLiteral("/p/gone.txt"), "soon gone");
+        m_store->addCard(QStringLiteral("stays.txt"), QStringLiteral("/p/stays.txt"), "stays");
+        m_window->cardTextFieldFind->clear();
+        m_window->mFindWords();
+        QCOMPARE(m_store->app->p_cardRowID, id);
+        // Deleted after the search asked for it, before the thread reads it.
+        m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
+        QVERIFY(waitForCardShown(m_window));
+
+        for (QLabel *label : {m_window->LabelFilenameData, m_window->LabelSizeData, m_window->LabelNativepathData,
+                              m_window->LabelCreationDateData, m_window->LabelModificationDateData,
+                              m_window->LabelTimeZoneData, m_window->LabelSecondsFromGMTData})
+            QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
+        verifyAreas(QString(), false);
+        QVERIFY(m_window->p_cardOriginalText.isEmpty());
+        QVERIFY(!m_store->app->p_cardDirtyTF);
+    }
+
+    void cardAskedForLastIsShown()
+    {
+        const qint64 first = m_store->addCard(QStringLiteral("first.txt"), QStringLiteral("/p/1"), "first");
+        const qint64 second = m_store->addCard(QStringLiteral("second.txt"), QStringLiteral("/p/2"), "second");
+        const qint64 third = m_store->addCard(QStringLiteral("third.txt"), QStringLiteral("/p/3"), "third");
+        CooperativeThread *thread = m_window->Thread_CardDisplayRequestedID;
+        QSignalSpy runs(thread, &CooperativeThread::finished);
+        QSignalSpy batches(thread, &CooperativeThread::userInterfaceUpdate);
+
+        // Two requests before the thread runs: one run, for the later card.
+        m_store->app->p_cardRowID = first;
+        m_window->m_cardDisplaySelectedRowID();
+        m_store->app->p_cardRowID = second;
+        m_window->m_cardDisplaySelectedRowID();
+        QVERIFY(batches.wait(5000));
+        // A request while a run is under way: one more run after it.
+        QVERIFY(thread->isRunning());
+        m_store->app->p_cardRowID = third;
+        m_window->m_cardDisplaySelectedRowID();
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(runs.count(), 2);
+        QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("third.txt"));
+        QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("third"));
+    }
+
+    void reselectsTheCardsRow()
+    {
+        QList<qint64> ids;
+        for (const char *name : {"a", "b", "c"})
+            ids << m_store->addCard(QString::fromLatin1(name), QStringLiteral("/p/") + QLatin1String(name), name);
+        m_window->cardTextFieldFind->clear();
+        m_window->mFindWords();
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 0);
+
+        QVERIFY(show(ids.at(2)));
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 2);
+        QCOMPARE(m_window->ListboxSearchResults->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 m_store->app->p_colorSkyBlueLight);
+        // A card that is not listed leaves the selection alone.
+        QVERIFY(show(ids.at(2) + 1000));
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 2);
+    }
+
+    void focusRingOnlyWhenNothingElseRuns_data()
+    {
+        QTest::addColumn<bool>("importing");
+        QTest::addColumn<bool>("sliderTimer");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("idle") << false << false << true;
+        QTest::newRow("importing") << true << false << false;
+        QTest::newRow("slider timer armed") << false << true << false;
+    }
+
+    void focusRingOnlyWhenNothingElseRuns()
+    {
+        QFETCH(bool, importing);
+        QFETCH(bool, sliderTimer);
+        QFETCH(bool, ring);
+        const qint64 id = m_store->addCard(QStringLiteral("r.txt"), QStringLiteral("/p/r"), "r");
+        m_window->ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, true);
+        m_window->p_importingIsRunning = importing;
+        // A long period: armed for the whole run, never firing in it.
+        m_window->Timer_callThread_cardSliderRealTime->setPeriod(60000);
+        m_window->Timer_callThread_cardSliderRealTime->setMode(sliderTimer ? ModeTimer::Mode::Single
+                                                                           : ModeTimer::Mode::Off);
+        const bool shown = show(id);
+        m_window->Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Off);
+        m_window->Timer_callThread_cardSliderRealTime->setPeriod(200);
+        m_window->p_importingIsRunning = false;
+        QVERIFY(shown);
+        QCOMPARE(m_window->ListboxSearchResults->testAttribute(Qt::WA_MacShowFocusRect), ring);
+    }
+
+    void bannerAndSizeLabelMessages()
+    {
+        PictureCanvas *banner = m_window->CanvasBanner;
+        banner->setVisible(false);
+        m_window->p_BannerMessage = QStringLiteral("earlier");
+        m_window->LabelSizeData->setText(QStringLiteral("size"));
+
+        // A blank text leaves the banner as it was; any message blanks "size".
+        m_window->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), "   "}});
+        QVERIFY(!banner->isVisibleTo(m_window));
+        QCOMPARE(m_window->p_BannerMessage, QStringLiteral("earlier"));
+        QCOMPARE(m_window->LabelSizeData->text(), QString());
+
+        // Keys are matched without regard to letter case; the text is kept untrimmed.
+        m_window->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("bannermessage"), " Hello "}});
+        QVERIFY(banner->isVisibleTo(m_window));
+        QCOMPARE(m_window->p_BannerMessage, QStringLiteral(" Hello "));
+        banner->setVisible(false);
+    }
+};
+
+QObject *makeDisplayTest()
+{
+    return new DisplayTest;
+}
+
+#include "tst_display.moc"

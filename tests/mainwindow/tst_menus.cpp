@@ -1,0 +1,698 @@
+#include "WindowFixture.h"
+
+#include "app/App.h"
+#include "mainwindow/WindowPlacement.h"
+#include "mainwindow/MenuBar_winMain.h"
+#include "platform/DataView.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+#include "platform/PictureCanvas.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+#ifdef Q_OS_MACOS
+const QString CmdDelete = QStringLiteral("Ctrl+Backspace");
+const QString CmdShiftDelete = QStringLiteral("Ctrl+Shift+Backspace");
+#else
+const QString CmdDelete = QStringLiteral("Ctrl+Del");
+const QString CmdShiftDelete = QStringLiteral("Ctrl+Shift+Del");
+#endif
+
+MenuBar_winMain *barOf(winMain *window)
+{
+    return qobject_cast<MenuBar_winMain *>(window->menuWidget());
+}
+
+QStringList shortcutTexts(const QAction *item)
+{
+    QStringList texts;
+    for (const QKeySequence &sequence : item->shortcuts())
+        texts << sequence.toString(QKeySequence::PortableText);
+    return texts;
+}
+
+// The items that the unsaved-changes state disables.
+const QStringList CardStateItems = {
+    QStringLiteral("FileImport"),    QStringLiteral("FileExport"),           QStringLiteral("ExportToOriginalLocations"),
+    QStringLiteral("CardFindExact"), QStringLiteral("CardDeleteSingleCard"), QStringLiteral("CardDeleteAllCards"),
+};
+
+} // namespace
+
+// The menu bar and the commands behind its items.
+class TestMenus : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<App> m_app;
+    QStringList m_messages;
+    QList<int> m_quits;
+    QStringList m_opened;
+    QStringList m_handlers;
+
+    // The window shown and active, its handlers recorded, the focus on a
+    // control that takes no editing keys.
+    winMain *openActiveWindow()
+    {
+        winMain *window = openMainWindow();
+        if (!window)
+            return nullptr;
+        window->menuHandlerCalled = [this](const QString &handler) { m_handlers << handler; };
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        window->CanBtnCardAdd->setFocus();
+        return window;
+    }
+
+    // Presses a key on the control with the focus, as the keyboard would.
+    static void press(const QKeySequence &sequence)
+    {
+        const QKeyCombination combination = sequence[0];
+        QTest::keyClick(QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
+        m_app = std::make_unique<App>();
+        m_app->p_db = std::make_unique<Database>(); // not connected
+        m_app->setQuitHandler([this](int code) { m_quits << code; });
+        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {},
+                              [this](const QString &path) {
+                                  m_opened << path;
+                                  return true;
+                              }});
+    }
+
+    void cleanupTestCase()
+    {
+        closeMainWindow();
+        m_app.reset();
+        Dialogs::clearAnswerer();
+        WindowPlacement::setAvailableAreaOverride(std::nullopt);
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_quits.clear();
+        m_opened.clear();
+        m_handlers.clear();
+        m_app->p_cardDirtyTF = false;
+        m_app->p_sliderFontValue = 14;
+    }
+
+    void cleanup()
+    {
+        closeMainWindow(); // and any sheet over it
+    }
+
+    void menusStandInTheirOrder()
+    {
+        winMain *window = winMain::instance();
+        QCOMPARE(window->menuBar(), barOf(window));
+        QStringList names, captions;
+        for (QAction *menu : window->menuBar()->actions()) {
+            names << menu->menu()->objectName();
+            captions << menu->text();
+        }
+        QCOMPARE(names, QStringList({"FileMenu", "EditMenu", "CardsMenu", "Help"}));
+        QCOMPARE(captions, QStringList({"&File", "&Edit", "Card", "Help"}));
+        QCOMPARE(window->FileMenu(), barOf(window)->menu(QStringLiteral("FileMenu")));
+        QCOMPARE(window->Help()->title(), QStringLiteral("Help"));
+    }
+
+    void itemsFollowTheMenuTable_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption"); // "-" for a separator
+        QTest::addColumn<QStringList>("shortcuts");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("visible");
+
+        const QStringList none;
+        auto row = [](const char *menu, int position, const char *name, const char *caption, QStringList shortcuts,
+                      int index = -1, bool visible = true) {
+            QTest::newRow(name) << QString::fromLatin1(menu) << position << QString::fromLatin1(name)
+                                << QString::fromLatin1(caption) << shortcuts << index << visible;
+        };
+        row("FileMenu", 0, "FileImport", "Import", {"Ctrl+Down"});
+        row("FileMenu", 1, "FileExport", "Export", {"Ctrl+Up"});
+        row("FileMenu", 2, "ExportToOriginalLocations", "Export to Original Locations", {"Ctrl+Shift+Up"});
+        row("FileMenu", 3, "UntitledSeparator4", "-", none);
+        row("FileMenu", 4, "FileSave", "Save", {"Ctrl+S"});
+        row("FileMenu", 5, "UntitledSeparator15", "-", none);
+        row("FileMenu", 6, "FilePassword", "Password", none);
+        row("FileMenu", 7, "UntitledSeparator14", "-", none);
+        row("FileMenu", 8, "FileVacuum", "Vacuum", none);
+        row("FileMenu", 9, "UntitledSeparator16", "-", none);
+        row("FileMenu", 10, "DefaultWindowSize", "Restore Window Size", {"Ctrl+R"});
+        row("FileMenu", 11, "UntitledSeparator2", "-", none);
+        row("FileMenu", 12, "FileQuit", "&Quit", {"Ctrl+Q"});
+        row("EditMenu", 0, "EditUndo", "&Undo", {"Ctrl+Z"});
+        row("EditMenu", 1, "Separator1", "-", none);
+        row("EditMenu", 2, "EditCut", "Cu&t", {"Ctrl+X"});
+        row("EditMenu", 3, "EditCopy", "&Copy", {"Ctrl+C"});
+        row("EditMenu", 4, "EditPaste", "&Paste", {"Ctrl+V"});
+        row("EditMenu", 5, "Separator2", "-", none);
+        row("EditMenu", 6, "EditSelectAll", "Select &All", {"Ctrl+A"});
+        row("EditMenu", 7, "UntitledSeparator1", "-", none);
+        row("EditMenu", 8, "EditPreferences", "Preferences", {"Ctrl+,"});
+        row("CardsMenu", 0, "CardAddNew", "New", {"Ctrl+N"});
+        row("CardsMenu", 1, "UntitledSeparator8", "-", none);
+        row("CardsMenu", 2, "CardEdit", "Edit", {"Ctrl+E"}, 2);
+        row("CardsMenu", 3, "UntitledSeparator0", "-", none);
+        row("CardsMenu", 4, "CardFind", "Find Open && Close", {"Ctrl+F"}, 1);
+        row("CardsMenu", 5, "UntitledSeparator3", "-", none);
+        row("CardsMenu", 6, "CardFindExact", "Find Exact", none, 1);
+        row("CardsMenu", 7, "UntitledSeparator", "-", none);
+        row("CardsMenu", 8, "CardDeleteSingleCard", "Delete Card", {CmdDelete}, 2);
+        row("CardsMenu", 9, "CardDeleteAllCards", "Delete All Cards", {CmdShiftDelete});
+        row("CardsMenu", 10, "UntitledSeparator5", "-", none);
+        row("CardsMenu", 11, "CardFontSelect", "Font Select", {"Ctrl+T"});
+        row("CardsMenu", 12, "UntitledSeparator9", "-", none);
+        // Font Larger answers both keys; its caption-less twin stays hidden.
+        row("CardsMenu", 13, "CardFontLargerEquals", "Font Larger", {"Ctrl+Shift+=", "Ctrl+Shift++"});
+        row("CardsMenu", 14, "CardFontLargerPlus", "", none, -1, false);
+        row("CardsMenu", 15, "CardFontSmaller", "Font Smaller", {"Ctrl+Shift+-"});
+        row("CardsMenu", 16, "UntitledSeparator6", "-", none);
+        row("CardsMenu", 17, "CardInfo", "Card Info", {"Ctrl+I"});
+        row("Help", 0, "HelpHelp", "Help", none);
+        row("Help", 1, "UntitledSeparator7", "-", none);
+        row("Help", 2, "HelpAbout", "About Tavrel", none);
+    }
+
+    void itemsFollowTheMenuTable()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, position);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, shortcuts);
+        QFETCH(int, index);
+        QFETCH(bool, visible);
+
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        // A clean card, the focus in an editable field: every item is available.
+        window->cardTextFieldFind->setEnabled(true);
+        window->cardTextFieldFind->setFocus();
+        QMenu *opened = window->findChild<QMenu *>(menu);
+        opened->popup(window->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(opened->isVisible());
+        opened->hide();
+
+        MenuBar_winMain *bar = barOf(window);
+        const QList<QAction *> items = bar->menu(menu)->actions();
+        QVERIFY(position < items.size());
+        QAction *item = items.at(position);
+        QCOMPARE(item->objectName(), name);
+        QCOMPARE(bar->item(name), item);
+        if (caption == QLatin1String("-")) {
+            QVERIFY(item->isSeparator());
+        } else {
+            QVERIFY(!item->isSeparator());
+            QCOMPARE(item->text(), caption);
+        }
+        QCOMPARE(shortcutTexts(item), shortcuts);
+        QCOMPARE(item->shortcutContext(), Qt::WindowShortcut);
+        QCOMPARE(MenuBar_winMain::indexOf(item), index);
+        if (index >= 0) {
+            QCOMPARE(bar->item(name, index), item);
+            QCOMPARE(bar->item(name, index + 1), nullptr);
+        }
+        QCOMPARE(item->isVisible(), visible);
+        QCOMPARE(item->isEnabled(), visible); // Qt counts a hidden item as disabled
+
+        // Only Quit takes the place macOS gives it; About and Preferences stay in their menus.
+        const QAction::MenuRole role = name == QLatin1String("FileQuit") ? QAction::QuitRole : QAction::NoRole;
+        QCOMPARE(item->menuRole(), role);
+    }
+
+    void menusHoldNoOtherItems()
+    {
+        MenuBar_winMain *bar = barOf(winMain::instance());
+        QCOMPARE(bar->menu(QStringLiteral("FileMenu"))->actions().size(), 13);
+        QCOMPARE(bar->menu(QStringLiteral("EditMenu"))->actions().size(), 9);
+        QCOMPARE(bar->menu(QStringLiteral("CardsMenu"))->actions().size(), 18);
+        QCOMPARE(bar->menu(QStringLiteral("Help"))->actions().size(), 3);
+    }
+
+    void accessorsFindItemsByNameAndIndex()
+    {
+        winMain *window = winMain::instance();
+        MenuBar_winMain *bar = barOf(window);
+        QCOMPARE(window->FileQuit(), bar->item(QStringLiteral("FileQuit")));
+        QCOMPARE(window->FileQuit()->menuRole(), QAction::QuitRole);
+        QCOMPARE(window->UntitledSeparator(), bar->item(QStringLiteral("UntitledSeparator")));
+        QCOMPARE(window->CardFontLargerPlus(), bar->item(QStringLiteral("CardFontLargerPlus")));
+        QCOMPARE(window->CardEdit(2), bar->item(QStringLiteral("CardEdit")));
+        QCOMPARE(window->CardEdit(1), nullptr);
+        QCOMPARE(window->CardFind(1), bar->item(QStringLiteral("CardFind")));
+        QCOMPARE(window->CardFindExact(1), bar->item(QStringLiteral("CardFindExact")));
+        QCOMPARE(window->CardDeleteSingleCard(2), bar->item(QStringLiteral("CardDeleteSingleCard")));
+        QCOMPARE(window->CardDeleteSingleCard(1), nullptr);
+        QCOMPARE(window->EditMenu(), bar->menu(QStringLiteral("EditMenu")));
+        QCOMPARE(window->CardsMenu(), bar->menu(QStringLiteral("CardsMenu")));
+    }
+
+    void keySequencesOfShortcutTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("expected");
+        QTest::newRow("empty") << "" << QKeySequence();
+        QTest::newRow("letter") << "Cmd+s" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("plus as the key") << "Cmd+Shift++" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus);
+        QTest::newRow("arrow name") << "Cmd+Shift+UP ARROW" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
+        QTest::newRow("unknown key name") << "Cmd+PAGE DOWN" << QKeySequence();
+    }
+
+    void keySequencesOfShortcutTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, expected);
+        QCOMPARE(MenuBar_winMain::keySequenceOf(text), expected);
+    }
+
+    void everyItemReachesItsHandler_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("handler");
+        for (const char *name :
+             {"FileImport", "FileExport", "ExportToOriginalLocations", "FileSave", "FilePassword", "FileVacuum",
+              "DefaultWindowSize", "EditPreferences", "CardAddNew", "CardEdit", "CardFind", "CardFindExact",
+              "CardDeleteSingleCard", "CardDeleteAllCards", "CardFontSelect", "CardFontLargerEquals",
+              "CardFontLargerPlus", "CardFontSmaller", "CardInfo", "HelpHelp", "HelpAbout"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QStringLiteral("_%1_Action").arg(QLatin1String(name));
+    }
+
+    void everyItemReachesItsHandler()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, handler);
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        QAction *action = barOf(window)->item(item);
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(m_handlers, QStringList{handler});
+    }
+
+    void addMenuHandlersWantsTheMainWindow()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        QObject stranger;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, window->AddMenuHandlers(&stranger));
+        // The window's own binding is untouched: one choice, one call.
+        window->HelpHelp()->trigger();
+        QCOMPARE(m_handlers, QStringList{QStringLiteral("_HelpHelp_Action")});
+        QCOMPARE(m_opened.size(), 1);
+    }
+
+    void shortcutsReachTheirCommands_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("handler");
+        const struct
+        {
+            QKeySequence keys;
+            const char *handler;
+        } rows[] = {
+            {QKeySequence(Qt::CTRL | Qt::Key_Down), "_FileImport_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_Up), "_FileExport_Action"},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), "_ExportToOriginalLocations_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_S), "_FileSave_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_R), "_DefaultWindowSize_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_Comma), "_EditPreferences_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_N), "_CardAddNew_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_E), "_CardEdit_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_F), "_CardFind_Action"},
+            {QKeySequence::fromString(CmdDelete, QKeySequence::PortableText), "_CardDeleteSingleCard_Action"},
+            {QKeySequence::fromString(CmdShiftDelete, QKeySequence::PortableText), "_CardDeleteAllCards_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_T), "_CardFontSelect_Action"},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal), "_CardFontLargerEquals_Action"},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), "_CardFontLargerEquals_Action"},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus), "_CardFontSmaller_Action"},
+            {QKeySequence(Qt::CTRL | Qt::Key_I), "_CardInfo_Action"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.handler) << r.keys << QString::fromLatin1(r.handler);
+    }
+
+    void shortcutsReachTheirCommands()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, handler);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        press(keys);
+        QCOMPARE(m_handlers, QStringList{handler});
+    }
+
+    void noTwoItemsShareAKey()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        QHash<QKeySequence, QString> owners;
+        for (QAction *item : window->menuBar()->findChildren<QAction *>()) {
+            for (const QKeySequence &keys : item->shortcuts()) {
+                QVERIFY2(!owners.contains(keys), qPrintable(keys.toString() + " of " + item->objectName() +
+                                                            " and " + owners.value(keys)));
+                owners.insert(keys, item->objectName());
+            }
+        }
+        // Pressing each (Quit aside) runs its one command, or for a standard
+        // Edit item none, and warns of nothing.
+        const QStringList standardEdits = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"};
+        for (auto owner = owners.cbegin(); owner != owners.cend(); ++owner) {
+            if (owner.value() == QLatin1String("FileQuit"))
+                continue;
+            m_handlers.clear();
+            window->CanBtnCardAdd->setFocus();
+            press(owner.key());
+            QVERIFY2(m_handlers.size() == (standardEdits.contains(owner.value()) ? 0 : 1),
+                     qPrintable(owner.key().toString() + " ran " + m_handlers.join(',')));
+        }
+        QVERIFY(window->isVisible());
+    }
+
+    void focusedEditorKeepsItsEditingKeys_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("card text") << "cardDataTextAreaWrap";
+        QTest::newRow("find field") << "cardTextFieldFind";
+    }
+
+    // Every menu key that a focused text control claims for its editing
+    // reaches the control, not a command.
+    void focusedEditorKeepsItsEditingKeys()
+    {
+        QFETCH(QString, editor);
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        auto *field = window->findChild<QWidget *>(editor);
+        QVERIFY(field);
+        field->setVisible(true);
+        field->setEnabled(true);
+        int claimed = 0;
+        for (QAction *item : window->menuBar()->findChildren<QAction *>()) {
+            if (item == window->FileQuit())
+                continue;
+            for (const QKeySequence &keys : item->shortcuts()) {
+                field->setFocus();
+                QVERIFY(field->hasFocus());
+                const QKeyCombination combination = keys[0];
+                QKeyEvent ask(QEvent::ShortcutOverride, combination.key(), combination.keyboardModifiers());
+                QApplication::sendEvent(field, &ask);
+                if (!ask.isAccepted())
+                    continue;
+                ++claimed;
+                m_handlers.clear();
+                press(keys);
+                QVERIFY2(m_handlers.isEmpty(), qPrintable(keys.toString() + " ran " + m_handlers.join(',')));
+            }
+        }
+        QVERIFY(claimed >= 5); // at least Undo, Cut, Copy, Paste and Select All
+    }
+
+    void editingKeysWorkInTheFields()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        QPlainTextEdit *area = window->cardDataTextAreaWrap;
+        area->setVisible(true);
+        area->setEnabled(true);
+        area->setReadOnly(false);
+        area->setFocus();
+        QTest::keyClicks(area, QStringLiteral("alpha beta"));
+        QTest::keyClick(area, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(area->textCursor().position(), 6);
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(area->textCursor().selectedText(), QStringLiteral("alpha beta"));
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(area->toPlainText() != QStringLiteral("alpha beta"));
+        QVERIFY(m_handlers.isEmpty());
+    }
+
+    void standardEditItemsActOnTheFocusedField()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        QLineEdit *field = window->cardTextFieldFind;
+        field->setEnabled(true);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("alpha beta"));
+
+        window->EditSelectAll()->trigger();
+        QCOMPARE(field->selectedText(), QStringLiteral("alpha beta"));
+        window->EditCut()->trigger();
+        QCOMPARE(field->text(), QString());
+        window->EditPaste()->trigger();
+        QCOMPARE(field->text(), QStringLiteral("alpha beta"));
+        window->EditUndo()->trigger();
+        QCOMPARE(field->text(), QString());
+        QVERIFY(m_handlers.isEmpty());
+
+        // The open menu shows what the focused control can do: nothing for a
+        // button; copy and select, but no change, for a read-only field.
+        const QList<QAction *> edits = {window->EditUndo(), window->EditCut(), window->EditCopy(),
+                                        window->EditPaste(), window->EditSelectAll()};
+        auto enabledWhileOpen = [window, &edits] {
+            QMenu *menu = window->EditMenu();
+            menu->popup(window->mapToGlobal(QPoint(0, 0)));
+            QStringList names;
+            for (QAction *item : edits) {
+                if (item->isEnabled())
+                    names << item->objectName();
+            }
+            menu->hide();
+            return names;
+        };
+        window->CanBtnCardAdd->setFocus();
+        QCOMPARE(enabledWhileOpen(), QStringList());
+        field->setReadOnly(true);
+        field->setFocus();
+        QCOMPARE(enabledWhileOpen(), QStringList({"EditCopy", "EditSelectAll"}));
+        field->setReadOnly(false);
+        QCOMPARE(enabledWhileOpen().size(), edits.size());
+        // Closed, the items wait for the focused control.
+        for (QAction *item : edits)
+            QVERIFY(item->isEnabled());
+    }
+
+    void quitIsRefusedWithUnsavedChanges()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        m_app->p_cardDirtyTF = true;
+        window->FileQuit()->trigger();
+        press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(m_messages, QStringList(2, QStringLiteral("ESC (Escape) to save or discard changes first.")));
+        QVERIFY(window->isVisible());
+        QVERIFY(m_quits.isEmpty());
+
+        m_app->p_cardDirtyTF = false;
+        press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(!window->isVisible());
+        QCOMPARE(m_quits, QList<int>{0});
+        QCOMPARE(m_messages.size(), 2);
+    }
+
+    void unsavedChangesDisableTheItemsThatReplaceTheCard()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        MenuBar_winMain *bar = barOf(window);
+        auto enabledItems = [bar] {
+            QStringList names;
+            for (const QString &name : CardStateItems) {
+                if (bar->item(name)->isEnabled())
+                    names << name;
+            }
+            return names;
+        };
+        QCOMPARE(enabledItems(), CardStateItems);
+
+        // The unsaved-changes look disables the Import button: the items follow
+        // at once, so their keys do nothing.
+        m_app->p_cardDirtyTF = true;
+        window->CanBtnImport->setEnabled(false);
+        QCOMPARE(enabledItems(), QStringList());
+        press(QKeySequence(Qt::CTRL | Qt::Key_Down));
+        press(QKeySequence::fromString(CmdDelete, QKeySequence::PortableText));
+        QVERIFY(m_handlers.isEmpty());
+        // Commands that decide by the card state themselves stay available.
+        for (QAction *item : {window->FileSave(), window->CardAddNew(), window->FilePassword(), window->FileVacuum(),
+                              window->EditPreferences(), window->HelpHelp(), window->HelpAbout(), window->FileQuit()})
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+
+        m_app->p_cardDirtyTF = false;
+        window->CanBtnImport->setEnabled(true);
+        QCOMPARE(enabledItems(), CardStateItems);
+
+        // A menu that opens shows the state as it is now.
+        m_app->p_cardDirtyTF = true;
+        QMenu *file = window->FileMenu();
+        file->popup(window->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(file->isVisible());
+        QVERIFY(!window->FileImport()->isEnabled());
+        file->hide();
+    }
+
+    void findOpensAndClosesTheResultPane_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("closed opens") << 13 << 350;
+        QTest::newRow("30 is not open") << 30 << 350;
+        QTest::newRow("31 is open") << 31 << 13;
+        QTest::newRow("open closes") << 350 << 13;
+    }
+
+    void findOpensAndClosesTheResultPane()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->cardTextFieldFind->setEnabled(true);
+        window->WindowSplitterWest->setPosition(from);
+        window->CardFind(1)->trigger();
+        QCOMPARE(window->WindowSplitterWest->Position(), to);
+        QVERIFY(window->cardTextFieldFind->hasFocus());
+    }
+
+    void fontSizeCommandsStepTheSlider()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->sliderFontSize->setValue(14);
+        press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal));
+        press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus));
+        QCOMPARE(m_app->p_sliderFontValue, 16);
+        QCOMPARE(window->sliderFontSize->value(), 16);
+        QCOMPARE(window->Timer_SetFontSize->mode(), ModeTimer::Mode::Single);
+        press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus));
+        QCOMPARE(window->sliderFontSize->value(), 15);
+
+        // The bounds: nothing above 72, nothing below 6.
+        m_app->p_sliderFontValue = 72;
+        window->m_setSliderFontValueUI();
+        window->CardFontLargerEquals()->trigger();
+        QCOMPARE(m_app->p_sliderFontValue, 72);
+        m_app->p_sliderFontValue = 6;
+        window->m_setSliderFontValueUI();
+        window->CardFontSmaller()->trigger();
+        QCOMPARE(m_app->p_sliderFontValue, 6);
+        QCOMPARE(window->sliderFontSize->value(), 6);
+    }
+
+    void focusCommandsMoveTheFocus_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Edit, wrapping") << "CardEdit" << "True" << "cardDataTextAreaWrap";
+        QTest::newRow("Edit, not wrapping") << "CardEdit" << "False" << "cardDataTextAreaWrapNoWrap";
+        QTest::newRow("Font Select") << "CardFontSelect" << "True" << "TextFieldFontSelected";
+    }
+
+    void focusCommandsMoveTheFocus()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, wrap);
+        QFETCH(QString, focused);
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->p_WrapTextTF = wrap;
+        window->Timer_SetFontSize_Action();
+        window->cardDataTextAreaWrap->setEnabled(true);
+        window->cardDataTextAreaWrapNoWrap->setEnabled(true);
+        barOf(window)->item(item)->trigger();
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(window->ListboxFonts->isVisible(), item == QLatin1String("CardFontSelect"));
+    }
+
+    void cardInfoHidesTheShownPanel()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->cardDataGroupBoxFileInfo->setVisible(true);
+        window->WindowSplitterNorth->setVisible(true);
+        window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
+        press(QKeySequence(Qt::CTRL | Qt::Key_I));
+        QVERIFY(!window->cardDataGroupBoxFileInfo->isVisible());
+        QVERIFY(!window->WindowSplitterNorth->isVisible());
+        QCOMPARE(window->Timer_SetFontSize->mode(), ModeTimer::Mode::Single);
+    }
+
+    void restoreWindowSizeGoesBackToTheDesignSize()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->resizeContent(900, 600);
+        QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
+        press(QKeySequence(Qt::CTRL | Qt::Key_R));
+        QTRY_COMPARE(window->centralWidget()->size(), QSize(640, 400));
+    }
+
+    void helpOpensTheInstalledPage()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        const QRect before = window->geometry();
+        window->HelpHelp()->trigger();
+        QCOMPARE(m_opened, QStringList{QDir(Paths::resourcesFolder()).filePath(QStringLiteral("TavrelHelp/TavrelHelp.html"))});
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->geometry(), before);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void screenshotsOfTheMenusOnRequest()
+    {
+        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the menus");
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->cardTextFieldFind->setEnabled(true);
+        window->cardTextFieldFind->setFocus();
+        for (QMenu *menu : {window->FileMenu(), window->EditMenu(), window->CardsMenu(), window->Help()}) {
+            window->menuBar()->setActiveAction(menu->menuAction());
+            QTRY_VERIFY(menu->isVisible());
+            QVERIFY(menu->grab().save(folder + QStringLiteral("/menu_%1.png").arg(menu->objectName())));
+            QVERIFY(window->grab().save(folder + QStringLiteral("/menubar_%1.png").arg(menu->objectName())));
+            menu->hide();
+        }
+    }
+};
+
+QObject *makeMenusTest()
+{
+    return new TestMenus;
+}
+
+#include "tst_menus.moc"

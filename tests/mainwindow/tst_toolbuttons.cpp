@@ -1,0 +1,321 @@
+#include "WindowFixture.h"
+
+#include "app/App.h"
+#include "mainwindow/WindowPlacement.h"
+#include "mainwindow/Pictures.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureCanvas.h"
+
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using LookHandler = void (winMain::*)();
+
+// "CanBtnSave MouseEnter" and the like to the window's look handlers.
+const QHash<QString, LookHandler> &lookHandlers()
+{
+#define TAVREL_LOOKS(button)                                                                                          \
+    {QStringLiteral(#button " MouseEnter"), &winMain::button##_MouseEnter},                                          \
+        {QStringLiteral(#button " MouseExit"), &winMain::button##_MouseExit},                                        \
+        {QStringLiteral(#button " FocusReceived"), &winMain::button##_FocusReceived},                                \
+        {QStringLiteral(#button " FocusLost"), &winMain::button##_FocusLost}
+    static const QHash<QString, LookHandler> handlers = {
+        TAVREL_LOOKS(CanBtnCardAdd), TAVREL_LOOKS(CanBtnSave),     TAVREL_LOOKS(CanBtnImport),
+        TAVREL_LOOKS(CanBtnExport),  TAVREL_LOOKS(CanBtnWrapText), TAVREL_LOOKS(CanBtnFileInfo),
+        TAVREL_LOOKS(CanBtnCardDelete),
+    };
+#undef TAVREL_LOOKS
+    return handlers;
+}
+
+const QPixmap *picture(const QString &name)
+{
+#define TAVREL_PICTURE_ENTRY(name, width, height) {QStringLiteral(#name), &Pictures::name},
+    static const QHash<QString, const QPixmap *(*)()> accessors = {TAVREL_PICTURES(TAVREL_PICTURE_ENTRY)};
+#undef TAVREL_PICTURE_ENTRY
+    const auto accessor = accessors.value(name);
+    return accessor ? accessor() : nullptr;
+}
+
+} // namespace
+
+// The pictures of the tool buttons as the pointer and the focus move.
+class TestToolButtons : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<App> m_app;
+
+private slots:
+    void initTestCase()
+    {
+        WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
+        m_app = std::make_unique<App>();
+        m_app->p_db = std::make_unique<Database>(); // not connected
+        m_app->setQuitHandler([](int) {});
+        Dialogs::setAnswerer({[](const QString &) {}, {}, {}});
+    }
+
+    void cleanupTestCase()
+    {
+        closeMainWindow();
+        m_app.reset();
+        Dialogs::clearAnswerer();
+        WindowPlacement::setAvailableAreaOverride(std::nullopt);
+    }
+
+    void init()
+    {
+        m_app->p_cardDirtyTF = false;
+        m_app->p_saveRevertOrCancel.clear();
+    }
+
+    void cleanup()
+    {
+        closeMainWindow();
+    }
+
+    void pictureTable_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("dirty");       // App::p_cardDirtyTF
+        QTest::addColumn<bool>("textsDiffer"); // edited text against stored text
+        QTest::addColumn<QString>("focusName"); // p_controlNameWithFocus before the event
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+
+        const struct
+        {
+            const char *label, *button, *event;
+            bool enabled, dirty, textsDiffer;
+            const char *focusName, *wrap, *before, *after;
+        } rows[] = {
+            // New card: ignores the enabled state.
+            {"add: enter", "CanBtnCardAdd", "MouseEnter", true, false, false, "booger", "", "bmpNewCardBorderGrayL3", "bmpNewCardMouseEnter"},
+            {"add: leave", "CanBtnCardAdd", "MouseExit", true, false, false, "booger", "", "bmpNewCardMouseEnter", "bmpNewCardBorderGrayL3"},
+            {"add: leave while focused, other case", "CanBtnCardAdd", "MouseExit", true, false, false, "canbtncardADD", "", "bmpNewCardMouseEnter", "bmpNewCardMouseEnter"},
+            {"add: focus", "CanBtnCardAdd", "FocusReceived", true, false, false, "", "", "bmpNewCardBorderGrayL3", "bmpNewCardMouseEnter"},
+            {"add: focus lost", "CanBtnCardAdd", "FocusLost", true, false, false, "CanBtnCardAdd", "", "bmpNewCardMouseEnter", "bmpNewCardBorderGrayL3"},
+            {"add: enter while disabled", "CanBtnCardAdd", "MouseEnter", false, false, false, "", "", "bmpNewCardBorderGrayL3", "bmpNewCardMouseEnter"},
+
+            // Save: the unsaved-changes pictures.
+            {"save: enter", "CanBtnSave", "MouseEnter", true, false, false, "", "", "bmpSaveToHardDiskBorderG3", "bmpSaveToHardDiskBorderBlack"},
+            {"save: enter, texts differ but card clean", "CanBtnSave", "MouseEnter", true, false, true, "", "", "bmpSaveToHardDiskBorderG3", "bmpSaveToHardDiskBorderBlack"},
+            {"save: enter with unsaved changes", "CanBtnSave", "MouseEnter", true, true, true, "", "", "bmpSaveToHardDiskBorderG3Alert2", "bmpSaveToHardDiskBorderG3Alert2BlackBorder"},
+            {"save: enter while disabled", "CanBtnSave", "MouseEnter", false, false, false, "", "", "bmpSaveToHardDiskBorderG3_DISABLED", "bmpSaveToHardDiskBorderG3_DISABLED"},
+            {"save: leave", "CanBtnSave", "MouseExit", true, false, false, "", "", "bmpSaveToHardDiskBorderBlack", "bmpSaveToHardDiskBorderG3"},
+            {"save: leave, texts differ", "CanBtnSave", "MouseExit", true, true, true, "", "", "bmpSaveToHardDiskBorderG3Alert2BlackBorder", "bmpSaveToHardDiskBorderG3Alert2"},
+            {"save: leave while focused", "CanBtnSave", "MouseExit", true, false, false, "CanBtnSave", "", "bmpSaveToHardDiskBorderBlack", "bmpSaveToHardDiskBorderBlack"},
+            {"save: leave while disabled", "CanBtnSave", "MouseExit", false, false, false, "", "", "bmpSaveToHardDiskBorderG3_DISABLED", "bmpSaveToHardDiskBorderG3_DISABLED"},
+            {"save: focus", "CanBtnSave", "FocusReceived", true, false, false, "", "", "bmpSaveToHardDiskBorderG3", "bmpSaveToHardDiskBorderBlack"},
+            {"save: focus, texts differ", "CanBtnSave", "FocusReceived", true, true, true, "", "", "bmpSaveToHardDiskBorderG3", "bmpSaveToHardDiskBorderG3Alert2"},
+            {"save: focus while disabled", "CanBtnSave", "FocusReceived", false, false, false, "", "", "bmpSaveToHardDiskBorderG3_DISABLED", "bmpSaveToHardDiskBorderG3_DISABLED"},
+            {"save: focus lost while disabled", "CanBtnSave", "FocusLost", false, false, false, "CanBtnSave", "", "bmpSaveToHardDiskBorderG3_DISABLED", "bmpSaveToHardDiskBorderG3"},
+            {"save: focus lost with unsaved changes", "CanBtnSave", "FocusLost", true, true, true, "CanBtnSave", "", "bmpSaveToHardDiskBorderG3Alert2", "bmpSaveToHardDiskBorderG3"},
+
+            // Import: two normal pictures; the focus highlights it even while disabled.
+            {"import: enter", "CanBtnImport", "MouseEnter", true, false, false, "", "", "bmpTavrelImportPlain", "bmpTavrelImportBorderBlack"},
+            {"import: enter while disabled", "CanBtnImport", "MouseEnter", false, false, false, "", "", "bmpTavrelImportBorderG3_DISABLED", "bmpTavrelImportBorderG3_DISABLED"},
+            {"import: leave after the clean state", "CanBtnImport", "MouseExit", true, false, false, "", "", "bmpTavrelImportBorderG3", "bmpTavrelImportPlain"},
+            {"import: leave while disabled", "CanBtnImport", "MouseExit", false, false, false, "", "", "bmpTavrelImportBorderG3_DISABLED", "bmpTavrelImportBorderG3_DISABLED"},
+            {"import: focus while disabled", "CanBtnImport", "FocusReceived", false, false, false, "", "", "bmpTavrelImportBorderG3_DISABLED", "bmpTavrelImportBorderBlack"},
+            {"import: focus lost while disabled", "CanBtnImport", "FocusLost", false, false, false, "CanBtnImport", "", "bmpTavrelImportBorderBlack", "bmpTavrelImportBorderBlack"},
+            {"import: focus lost", "CanBtnImport", "FocusLost", true, false, false, "CanBtnImport", "", "bmpTavrelImportBorderBlack", "bmpTavrelImportPlain"},
+
+            // Export.
+            {"export: enter", "CanBtnExport", "MouseEnter", true, false, false, "", "", "bmpTavrelExportG3", "bmpTavrelExportBorderBlack"},
+            {"export: enter while disabled", "CanBtnExport", "MouseEnter", false, false, false, "", "", "bmpTavrelExportBorderG3_DISABLED", "bmpTavrelExportBorderG3_DISABLED"},
+            {"export: leave", "CanBtnExport", "MouseExit", true, false, false, "", "", "bmpTavrelExportBorderBlack", "bmpTavrelExportG3"},
+            {"export: leave while focused", "CanBtnExport", "MouseExit", true, false, false, "CanBtnExport", "", "bmpTavrelExportBorderBlack", "bmpTavrelExportBorderBlack"},
+            {"export: focus", "CanBtnExport", "FocusReceived", true, false, false, "", "", "bmpTavrelExportG3", "bmpTavrelExportBorderBlack"},
+            {"export: focus while disabled", "CanBtnExport", "FocusReceived", false, false, false, "", "", "bmpTavrelExportBorderG3_DISABLED", "bmpTavrelExportBorderG3_DISABLED"},
+            {"export: focus lost", "CanBtnExport", "FocusLost", true, false, false, "CanBtnExport", "", "bmpTavrelExportBorderBlack", "bmpTavrelExportG3"},
+            {"export: focus lost while disabled", "CanBtnExport", "FocusLost", false, false, false, "CanBtnExport", "", "bmpTavrelExportBorderG3_DISABLED", "bmpTavrelExportBorderG3_DISABLED"},
+
+            // Wrap: by the wrap mode; any other mode changes nothing.
+            {"wrap on: enter", "CanBtnWrapText", "MouseEnter", true, false, false, "", "True", "bmpWrapText2", "bmpWrapText2BlackBorder"},
+            {"wrap on: leave", "CanBtnWrapText", "MouseExit", true, false, false, "", "True", "bmpWrapText2BlackBorder", "bmpWrapText2"},
+            {"wrap on: focus lost", "CanBtnWrapText", "FocusLost", true, false, false, "CanBtnWrapText", "True", "bmpWrapText2BlackBorder", "bmpWrapText2"},
+            {"wrap on: enter while disabled", "CanBtnWrapText", "MouseEnter", false, false, false, "", "True", "bmpWrapText2", "bmpWrapText2BlackBorder"},
+            {"wrap off: enter", "CanBtnWrapText", "MouseEnter", true, false, false, "", "False", "bmpWrapTextFalse2", "bmpWrapTextFalseBlackBorder"},
+            {"wrap off: leave", "CanBtnWrapText", "MouseExit", true, false, false, "", "False", "bmpWrapTextFalseBlackBorder", "bmpWrapTextFalse2"},
+            {"wrap off: focus", "CanBtnWrapText", "FocusReceived", true, false, false, "", "False", "bmpWrapTextFalse2", "bmpWrapTextFalseBlackBorder"},
+            {"wrap off: leave while focused", "CanBtnWrapText", "MouseExit", true, false, false, "CanBtnWrapText", "False", "bmpWrapTextFalseBlackBorder", "bmpWrapTextFalseBlackBorder"},
+            {"wrap unset: enter", "CanBtnWrapText", "MouseEnter", true, false, false, "", "", "bmpWrapText2", "bmpWrapText2"},
+            {"wrap other: focus", "CanBtnWrapText", "FocusReceived", true, false, false, "", "true", "bmpWrapText2", "bmpWrapText2"},
+            {"wrap other: focus lost", "CanBtnWrapText", "FocusLost", true, false, false, "CanBtnWrapText", "yes", "bmpWrapText2BlackBorder", "bmpWrapText2BlackBorder"},
+
+            // Card information.
+            {"info: enter", "CanBtnFileInfo", "MouseEnter", true, false, false, "", "", "bmpFileInfoBorderGrayL3", "bmpFileInfoBorderBlack"},
+            {"info: leave", "CanBtnFileInfo", "MouseExit", true, false, false, "booger", "", "bmpFileInfoBorderBlack", "bmpFileInfoBorderGrayL3"},
+            {"info: leave while focused", "CanBtnFileInfo", "MouseExit", true, false, false, "CANBTNFILEINFO", "", "bmpFileInfoBorderBlack", "bmpFileInfoBorderBlack"},
+            {"info: focus", "CanBtnFileInfo", "FocusReceived", true, false, false, "", "", "bmpFileInfoBorderGrayL3", "bmpFileInfoBorderBlack"},
+            {"info: focus lost", "CanBtnFileInfo", "FocusLost", true, false, false, "CanBtnFileInfo", "", "bmpFileInfoBorderBlack", "bmpFileInfoBorderGrayL3"},
+
+            // Delete.
+            {"delete: enter", "CanBtnCardDelete", "MouseEnter", true, false, false, "", "", "bmpTrashCanLargerGreyBorderG3", "bmpTrashCanLargerBlackBorder"},
+            {"delete: enter while disabled", "CanBtnCardDelete", "MouseEnter", false, false, false, "", "", "bmpTrashCanLargerGreyBorderG3_DISABLED", "bmpTrashCanLargerGreyBorderG3_DISABLED"},
+            {"delete: leave", "CanBtnCardDelete", "MouseExit", true, false, false, "", "", "bmpTrashCanLargerBlackBorder", "bmpTrashCanLargerGreyBorderG3"},
+            {"delete: leave while disabled", "CanBtnCardDelete", "MouseExit", false, false, false, "", "", "bmpTrashCanLargerGreyBorderG3_DISABLED", "bmpTrashCanLargerGreyBorderG3_DISABLED"},
+            {"delete: focus", "CanBtnCardDelete", "FocusReceived", true, false, false, "", "", "bmpTrashCanLargerGreyBorderG3", "bmpTrashCanLargerBlackBorder"},
+            {"delete: focus while disabled", "CanBtnCardDelete", "FocusReceived", false, true, true, "", "", "bmpTrashCanLargerGreyBorderG3_DISABLED", "bmpTrashCanLargerGreyBorderG3_DISABLED"},
+            {"delete: focus lost", "CanBtnCardDelete", "FocusLost", true, false, false, "CanBtnCardDelete", "", "bmpTrashCanLargerBlackBorder", "bmpTrashCanLargerGreyBorderG3"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.label) << QString::fromLatin1(r.button) << QString::fromLatin1(r.event) << r.enabled
+                                   << r.dirty << r.textsDiffer << QString::fromLatin1(r.focusName)
+                                   << QString::fromLatin1(r.wrap) << QString::fromLatin1(r.before)
+                                   << QString::fromLatin1(r.after);
+    }
+
+    void pictureTable()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, event);
+        QFETCH(bool, enabled);
+        QFETCH(bool, dirty);
+        QFETCH(bool, textsDiffer);
+        QFETCH(QString, focusName);
+        QFETCH(QString, wrap);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+
+        winMain *window = winMain::instance();
+        auto *canvas = window->findChild<PictureCanvas *>(button);
+        QVERIFY(canvas);
+        canvas->setEnabled(enabled);
+        canvas->setBackdrop(picture(before));
+        m_app->p_cardDirtyTF = dirty;
+        // The texts differ in more than letter case, or only in letter case.
+        window->p_cardOriginalText = QStringLiteral("Card text");
+        window->p_cardNewText = textsDiffer ? QStringLiteral("Card text, edited") : QStringLiteral("CARD TEXT");
+        window->p_controlNameWithFocus = focusName;
+        window->p_WrapTextTF = wrap;
+
+        const LookHandler handler = lookHandlers().value(button + QLatin1Char(' ') + event);
+        QVERIFY(handler);
+        (window->*handler)();
+
+        QVERIFY(picture(after));
+        QCOMPARE(canvas->backdrop(), picture(after));
+        const QString focusAfter = event == QLatin1String("FocusReceived") ? button
+                                   : event == QLatin1String("FocusLost")   ? QString()
+                                                                           : focusName;
+        QCOMPARE(window->p_controlNameWithFocus, focusAfter);
+    }
+
+    void focusLostClearsWhateverNameIsRecorded()
+    {
+        winMain *window = winMain::instance();
+        window->p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
+        window->CanBtnExport_FocusLost();
+        QCOMPARE(window->p_controlNameWithFocus, QString());
+    }
+
+    // The pointer and the focus moving over the real buttons.
+    void pointerAndFocusDriveTheLooks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("normal");
+        QTest::addColumn<QString>("highlight");
+        QTest::newRow("add") << "CanBtnCardAdd" << "bmpNewCardBorderGrayL3" << "bmpNewCardMouseEnter";
+        QTest::newRow("save") << "CanBtnSave" << "bmpSaveToHardDiskBorderG3" << "bmpSaveToHardDiskBorderBlack";
+        QTest::newRow("import") << "CanBtnImport" << "bmpTavrelImportPlain" << "bmpTavrelImportBorderBlack";
+        QTest::newRow("export") << "CanBtnExport" << "bmpTavrelExportG3" << "bmpTavrelExportBorderBlack";
+        QTest::newRow("wrap") << "CanBtnWrapText" << "bmpWrapText2" << "bmpWrapText2BlackBorder";
+        QTest::newRow("info") << "CanBtnFileInfo" << "bmpFileInfoBorderGrayL3" << "bmpFileInfoBorderBlack";
+        QTest::newRow("delete") << "CanBtnCardDelete" << "bmpTrashCanLargerGreyBorderG3"
+                                << "bmpTrashCanLargerBlackBorder";
+    }
+
+    void pointerAndFocusDriveTheLooks()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, normal);
+        QFETCH(QString, highlight);
+        winMain *window = openMainWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->p_WrapTextTF = QStringLiteral("True");
+        auto *canvas = window->findChild<PictureCanvas *>(button);
+        canvas->setEnabled(true);
+        canvas->setBackdrop(picture(normal));
+        auto enter = [canvas] {
+            QEnterEvent event(QPointF(5, 5), canvas->mapToGlobal(QPointF(5, 5)), canvas->mapToGlobal(QPointF(5, 5)));
+            QApplication::sendEvent(canvas, &event);
+        };
+        auto leave = [canvas] {
+            QEvent event(QEvent::Leave);
+            QApplication::sendEvent(canvas, &event);
+        };
+
+        enter();
+        QCOMPARE(canvas->backdrop(), picture(highlight));
+        leave();
+        QCOMPARE(canvas->backdrop(), picture(normal));
+
+        // Focused, it keeps its highlight when the pointer passes.
+        canvas->setFocus();
+        QVERIFY(canvas->hasFocus());
+        QCOMPARE(window->p_controlNameWithFocus, button);
+        QCOMPARE(canvas->backdrop(), picture(highlight));
+        enter();
+        leave();
+        QCOMPARE(canvas->backdrop(), picture(highlight));
+
+        window->cardTextFieldFind->setEnabled(true);
+        window->cardTextFieldFind->setFocus();
+        QVERIFY(!canvas->hasFocus());
+        QCOMPARE(canvas->backdrop(), picture(normal));
+        QVERIFY(window->p_controlNameWithFocus != button);
+    }
+
+    // The focus reaching Import, Export or Delete with unsaved changes does
+    // not carry out an answer the sheet gave before: that answer was its
+    // asker's, used once.
+    void focusReplaysNoOldAnswer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("answer");
+        for (const char *button : {"CanBtnImport", "CanBtnExport", "CanBtnCardDelete"}) {
+            for (const char *answer : {"save", "revert", "cancel"})
+                QTest::addRow("%s, %s", button, answer) << QString::fromLatin1(button) << QString::fromLatin1(answer);
+        }
+    }
+
+    void focusReplaysNoOldAnswer()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, answer);
+        winMain *window = winMain::instance();
+        m_app->p_cardDirtyTF = true;
+        m_app->p_saveRevertOrCancel = answer;
+        window->p_cardOriginalText = QStringLiteral("stored");
+        window->p_cardNewText = QStringLiteral("stored, edited");
+        const LookHandler handler = lookHandlers().value(button + QStringLiteral(" FocusReceived"));
+        (window->*handler)();
+        QCOMPARE(window->p_cardOriginalText, QStringLiteral("stored"));
+        QCOMPARE(window->p_cardNewText, QStringLiteral("stored, edited"));
+        QVERIFY(m_app->p_cardDirtyTF);
+        QVERIFY(!window->Thread_CardDisplayRequestedID->isRunning());
+        QCOMPARE(m_app->p_saveRevertOrCancel, answer);
+        QCOMPARE(window->p_controlNameWithFocus, button);
+    }
+};
+
+QObject *makeToolButtonsTest()
+{
+    return new TestToolButtons;
+}
+
+#include "tst_toolbuttons.moc"

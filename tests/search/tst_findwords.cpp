@@ -1,0 +1,343 @@
+#include "CardWindowFixture.h"
+
+#include "mainwindow/Pictures.h"
+#include "platform/DataView.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+// The any-word search through the main window: the words, the enabled
+// search fields, the sort state, the refill of the list and the two states
+// a search ends in.
+class FindWordsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+    winMain *m_window = nullptr;
+    QHash<QString, qint64> m_ids;
+
+    QStringList listedNames() const
+    {
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QStringList names;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            names << rows->cell(i, ResultListModel::FileNameColumn);
+        return names;
+    }
+    QList<int> listedSlots() const
+    {
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QList<int> slotNumbers;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            slotNumbers << rows->slot(i);
+        return slotNumbers;
+    }
+    void find(const QString &text)
+    {
+        m_window->cardTextFieldFind->setText(text);
+        m_window->mFindWords();
+    }
+    void setRule(const QString &name, const QString &value, const QString &column)
+    {
+        m_store->db().execute(QStringLiteral("UPDATE parameters SET value = ?, description = ? WHERE name = ?;"),
+                              {value, column, name});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        m_store->removeAllCards();
+        const struct
+        {
+            const char *name, *path, *text;
+        } cards[] = {
+            {"alpha.txt", "/n/one", "the cat sat"},   {"Beta.txt", "/N/two", "a dog barked"},
+            {"gamma.txt", "/n/three", "it's raining"}, {"delta.txt", "/n/four", "dig here"},
+            {"Eps.txt", "/n/five", "nothing"},
+        };
+        for (const auto &card : cards)
+            m_ids.insert(QString::fromLatin1(card.name),
+                         m_store->addCard(QString::fromLatin1(card.name), QString::fromLatin1(card.path), card.text));
+        m_window = openFreshMainWindow(*m_store);
+        QVERIFY(m_window);
+    }
+
+    void cleanupTestCase()
+    {
+        closeMainWindow();
+        m_store.reset();
+    }
+
+    void init()
+    {
+        m_window->p_searchResultsSortWhichColumn = 0;
+        m_window->p_searchResultsSortDirection = QStringLiteral("Ascending");
+        m_store->db().execute(QStringLiteral("UPDATE parameters SET value = 'False' WHERE name LIKE 'searchField%';"));
+        setRule(QStringLiteral("searchFieldFileNameTF"), QStringLiteral("True"), QStringLiteral("p_fileName"));
+        setRule(QStringLiteral("searchFieldCardDataTextTF"), QStringLiteral("True"), QStringLiteral("cardDataText"));
+        setRule(QStringLiteral("searchFieldPathTF"), QStringLiteral("True"), QStringLiteral("p_path"));
+        setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("False"), QStringLiteral("p_timeZone"));
+    }
+
+    void cleanup() { QVERIFY(waitForCardShown(m_window)); }
+
+    void wordsFindCards_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+
+        const QStringList all = {"Beta.txt", "Eps.txt", "alpha.txt", "delta.txt", "gamma.txt"};
+        QTest::newRow("empty field lists all") << "" << all;
+        QTest::newRow("blanks, tabs, line feeds list all") << " \t\n  " << all;
+        QTest::newRow("one word") << "cat" << QStringList{"alpha.txt"};
+        QTest::newRow("ASCII case ignored") << "CAT" << QStringList{"alpha.txt"};
+        QTest::newRow("any of two words") << "cat dog" << QStringList{"Beta.txt", "alpha.txt"};
+        QTest::newRow("runs of blanks are one separator") << "  cat \t\n   dog  " << QStringList{"Beta.txt", "alpha.txt"};
+        QTest::newRow("apostrophe") << "it's" << QStringList{"gamma.txt"};
+        QTest::newRow("apostrophe not held") << "cat's" << QStringList{};
+        QTest::newRow("% is any run") << "h%g" << QStringList{"Eps.txt"};
+        QTest::newRow("_ is one character") << "d_g" << QStringList{"Beta.txt", "delta.txt"};
+        QTest::newRow("file name") << "ta.tx" << QStringList{"Beta.txt", "delta.txt"};
+        QTest::newRow("path") << "/n/t" << QStringList{"Beta.txt", "gamma.txt"};
+    }
+
+    void wordsFindCards()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        find(text);
+        QCOMPARE(listedNames(), names);
+        if (names.isEmpty()) {
+            QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+            return;
+        }
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card 1 of %1").arg(names.size()));
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 0);
+        QCOMPARE(m_store->app->p_cardRowID, m_ids.value(names.first()));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->LabelFilenameData->text(), names.first());
+    }
+
+    void sortOrderAndSlots_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("slotNumbers");
+
+        const QStringList byName = {"Beta.txt", "Eps.txt", "alpha.txt", "delta.txt", "gamma.txt"};
+        QStringList byNameDown = byName;
+        std::reverse(byNameDown.begin(), byNameDown.end());
+        // Paths ignore letter case: "/N/two" sorts as "/n/two".
+        const QStringList byPath = {"Eps.txt", "delta.txt", "alpha.txt", "gamma.txt", "Beta.txt"};
+        QStringList byPathDown = byPath;
+        std::reverse(byPathDown.begin(), byPathDown.end());
+        const QList<int> up = {1, 2, 3, 4, 5};
+        const QList<int> down = {5, 4, 3, 2, 1};
+
+        QTest::newRow("0 ascending") << 0 << "Ascending" << byName << up;
+        QTest::newRow("1 ascending") << 1 << "Ascending" << byName << up;
+        QTest::newRow("2 descending") << 2 << "Descending" << byNameDown << down;
+        QTest::newRow("3 ascending") << 3 << "Ascending" << byPath << up;
+        QTest::newRow("3 descending") << 3 << "Descending" << byPathDown << down;
+    }
+
+    void sortOrderAndSlots()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, direction);
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, slotNumbers);
+        m_window->p_searchResultsSortWhichColumn = column;
+        m_window->p_searchResultsSortDirection = direction;
+        find(QString());
+
+        QCOMPARE(listedNames(), names);
+        QCOMPARE(listedSlots(), slotNumbers);
+        // Whatever the order, the top row is card 1 of n.
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card 1 of 5"));
+        QCOMPARE(m_window->sliderCardNumber->minimum(), 1);
+        QCOMPARE(m_window->sliderCardNumber->maximum(), 5);
+        QCOMPARE(m_window->sliderCardNumber->value(), 1);
+        QVERIFY(m_window->sliderCardNumber->isEnabled());
+        QCOMPARE(m_window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 1 of 5"));
+        QCOMPARE(m_store->app->p_cardRowID, m_ids.value(names.first()));
+    }
+
+    void nothingFoundEmptiesTheCardView()
+    {
+        find(QStringLiteral("cat"));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("the cat sat"));
+        const qint64 shownId = m_store->app->p_cardRowID;
+        m_window->WindowSplitterWest->setPosition(120);
+        m_store->app->p_cardDirtyTF = true;
+
+        find(QStringLiteral("zzz"));
+        QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+        for (const QString *field : {&m_window->p_UI_fileName, &m_window->p_UI_size, &m_window->p_UI_path,
+                                     &m_window->p_UI_creationDate, &m_window->p_UI_modificationDate,
+                                     &m_window->p_UI_timeZone, &m_window->p_UI_secondsfromGMT,
+                                     &m_window->p_UI_fileType, &m_window->p_UI_cardData,
+                                     &m_window->p_cardOriginalText, &m_window->p_cardNewText})
+            QVERIFY(field->isEmpty());
+        for (QLabel *label : m_window->cardDataGroupBoxFileInfo->findChildren<QLabel *>())
+            if (label->objectName().endsWith(QStringLiteral("Data")))
+                QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
+        for (QPlainTextEdit *area : {m_window->cardDataTextAreaWrap, m_window->cardDataTextAreaWrapNoWrap}) {
+            QVERIFY(area->toPlainText().isEmpty());
+            QVERIFY(!area->isEnabled());
+            QCOMPARE(area->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+        }
+        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_window->CanBtnSave->isEnabled());
+        QVERIFY(!m_window->CanBtnExport->isEnabled());
+        QVERIFY(!m_window->CanBtnCardDelete->isEnabled());
+        QCOMPARE(m_window->CanBtnSave->backdrop(), Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+        QCOMPARE(m_window->CanBtnExport->backdrop(), Pictures::bmpTavrelExportBorderG3_DISABLED());
+        QCOMPARE(m_window->CanBtnCardDelete->backdrop(), Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
+        QCOMPARE(m_window->sliderCardNumber->minimum(), 0);
+        QCOMPARE(m_window->sliderCardNumber->maximum(), 0);
+        QCOMPARE(m_window->sliderCardNumber->value(), 0);
+        QVERIFY(!m_window->sliderCardNumber->isEnabled());
+        QVERIFY(m_window->cardTextFieldFind->isEnabled());
+        // Left as they were: the current card, the pane, the read-out.
+        QCOMPARE(m_store->app->p_cardRowID, shownId);
+        QCOMPARE(m_window->WindowSplitterWest->Position(), 120);
+        QCOMPARE(m_window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 1 of 1"));
+
+        // Found again: Save and Delete come back; Export is the display's to set.
+        find(QStringLiteral("dog"));
+        QVERIFY(waitForCardShown(m_window));
+        QVERIFY(m_window->CanBtnSave->isEnabled());
+        QVERIFY(m_window->CanBtnCardDelete->isEnabled());
+        QVERIFY(!m_window->CanBtnExport->isEnabled());
+        QVERIFY(m_window->cardDataTextAreaWrap->isEnabled());
+        QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("a dog barked"));
+    }
+
+    void searchFieldRules()
+    {
+        // No enabled field: words find nothing (and no statement fails);
+        // an empty field still lists every card.
+        m_store->db().execute(QStringLiteral("UPDATE parameters SET value = 'False' WHERE name LIKE 'searchField%';"));
+        find(QStringLiteral("cat"));
+        QCOMPARE(listedNames(), QStringList());
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+        find(QString());
+        QCOMPARE(m_window->searchResultsModel()->rowCount(), 5);
+
+        // A rule naming something that is not a column of cards is skipped;
+        // the others still apply.
+        setRule(QStringLiteral("searchFieldCardDataTextTF"), QStringLiteral("True"), QStringLiteral("cardDataText"));
+        setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("True"),
+                QStringLiteral("p_fileName) OR 1=1 OR (p_path"));
+        setRule(QStringLiteral("searchFieldPathTF"), QStringLiteral("True"), QStringLiteral("no_such_column"));
+        find(QStringLiteral("cat"));
+        QCOMPARE(listedNames(), QStringList{"alpha.txt"});
+        // Only the text column is searched now: a path word finds nothing.
+        find(QStringLiteral("/n/t"));
+        QCOMPARE(listedNames(), QStringList());
+    }
+
+    void sixHundredWordsOverThreeColumns()
+    {
+        QStringList words;
+        for (int i = 0; i < 597; ++i)
+            words << QStringLiteral("absent%1").arg(i);
+        // One word each for a file name, a card text and a path.
+        words << QStringLiteral("gamma.t") << QStringLiteral("nothing") << QStringLiteral("/N/tw");
+        QCOMPARE(words.size(), 600);
+        find(words.join(QLatin1Char(' ')));
+        QCOMPARE(listedNames(), (QStringList{"Beta.txt", "Eps.txt", "gamma.txt"}));
+    }
+
+    void foundSearchReopensThePane_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+
+        QTest::newRow("first run leaves it closed") << true << 13 << 13;
+        QTest::newRow("closed") << false << 13 << 350;
+        QTest::newRow("nearly closed") << false << 22 << 350;
+        QTest::newRow("open at 23") << false << 23 << 23;
+        QTest::newRow("wider") << false << 200 << 200;
+    }
+
+    void foundSearchReopensThePane()
+    {
+        QFETCH(bool, firstRun);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        m_store->app->p_firstRun = firstRun;
+        m_window->WindowSplitterWest->setPosition(from);
+        m_window->sliderFontSize->setVisible(false);
+        find(QStringLiteral("cat"));
+        m_store->app->p_firstRun = false;
+        QCOMPARE(m_window->WindowSplitterWest->Position(), to);
+        // The font-size slider comes with the pane it opens.
+        QCOMPARE(m_window->sliderFontSize->isVisible(), from < 23 && to == 350);
+
+        // Nothing found leaves the pane where it is.
+        m_window->WindowSplitterWest->setPosition(13);
+        find(QStringLiteral("zzz"));
+        QCOMPARE(m_window->WindowSplitterWest->Position(), 13);
+    }
+
+    void returnOrEnterInTheFindFieldSearches()
+    {
+        m_window->cardTextFieldFind->setText(QStringLiteral("cat"));
+        QTest::keyClick(m_window->cardTextFieldFind, Qt::Key_Return);
+        QCOMPARE(listedNames(), QStringList{"alpha.txt"});
+        m_window->cardTextFieldFind->setText(QStringLiteral("dog"));
+        QTest::keyClick(m_window->cardTextFieldFind, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(listedNames(), QStringList{"Beta.txt"});
+        // Other keys edit the field and search nothing.
+        QTest::keyClick(m_window->cardTextFieldFind, Qt::Key_S);
+        QCOMPARE(m_window->cardTextFieldFind->text(), QStringLiteral("dogs"));
+        QCOMPARE(listedNames(), QStringList{"Beta.txt"});
+    }
+
+    void loadParametersSetsTheFlags()
+    {
+        setRule(QStringLiteral("searchFieldPathTF"), QStringLiteral("False"), QStringLiteral("p_path"));
+        setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("True"), QStringLiteral("p_timeZone"));
+        setRule(QStringLiteral("searchFieldCardDataHexTF"), QStringLiteral("True"), QStringLiteral("cardDataHex"));
+        m_store->db().execute(
+            QStringLiteral("UPDATE parameters SET value = 'False' WHERE name = 'showScrubbingIndicatorTF';"));
+        m_window->p_showScrubbingIndicatorTF = true;
+        m_window->p_searchFieldPathTF = true;
+
+        m_window->m_loadParameters();
+        QVERIFY(m_window->p_searchFieldFileNameTF);
+        QVERIFY(m_window->p_searchFieldCardDataTextTF);
+        QVERIFY(!m_window->p_searchFieldPathTF);
+        QVERIFY(!m_window->p_searchFieldCreationDateTF);
+        QVERIFY(!m_window->p_searchFieldModificationDateTF);
+        QVERIFY(m_window->p_searchFieldTimeZoneTF);
+        QVERIFY(!m_window->p_searchFieldSecondsFromGMTTF);
+        QVERIFY(m_window->p_searchFieldCardDataHexTF);
+        QVERIFY(!m_window->p_showScrubbingIndicatorTF);
+        m_store->db().execute(
+            QStringLiteral("UPDATE parameters SET value = 'True' WHERE name = 'showScrubbingIndicatorTF';"));
+    }
+};
+
+QObject *makeFindWordsTest()
+{
+    return new FindWordsTest;
+}
+
+#include "tst_findwords.moc"

@@ -1,0 +1,241 @@
+#include "CardWindowFixture.h"
+
+#include "fonts/FontListModel.h"
+#include "mainwindow/Pictures.h"
+#include "platform/DataView.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+// The main window's opening over a real store: stored settings, every card
+// listed with the first one shown, the font list, and an empty store.
+class WinMainOpenTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+
+    void setSetting(const QString &name, const QString &value)
+    {
+        m_store->db().execute(QStringLiteral("UPDATE parameters SET value = ? WHERE name = ?;"), {value, name});
+    }
+    bool hasIndex(const QString &name)
+    {
+        return !m_store->db()
+                    .selectValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?;"),
+                                 {name})
+                    .isEmpty();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+    }
+
+    void cleanupTestCase()
+    {
+        closeMainWindow();
+        m_store.reset();
+    }
+
+    void cleanup()
+    {
+        if (winMain::hasInstance())
+            QVERIFY(waitForCardShown(winMain::instance()));
+        closeMainWindow();
+    }
+
+    void listsEveryCardAndShowsTheFirst()
+    {
+        m_store->removeAllCards();
+        m_store->addCard(QStringLiteral("a.txt"), QStringLiteral("/home/me/a.txt"), "small a");
+        const qint64 bigB = m_store->addCard(QStringLiteral("B.txt"), QStringLiteral("/home/me/B.txt"), "Big B\r\nline 2");
+        m_store->addCard(QStringLiteral("c.txt"), QStringLiteral("/home/me/c.txt"), "small c");
+        setSetting(QStringLiteral("cardFontSize"), QStringLiteral("18"));
+        setSetting(QStringLiteral("columnWidths"), QStringLiteral("0,60,200,100%"));
+        // A store from before the list-order indexes gains them.
+        m_store->db().execute(QStringLiteral("DROP INDEX IF EXISTS cards_p_fileName;"));
+        m_store->db().execute(QStringLiteral("DROP INDEX IF EXISTS cards_p_path;"));
+
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        App &app = *m_store->app;
+
+        // File names by their bytes: "B" before "a".
+        const ResultListModel *rows = window->searchResultsModel();
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(rows->cell(0, ResultListModel::FileNameColumn), QStringLiteral("B.txt"));
+        QCOMPARE(rows->cell(1, ResultListModel::FileNameColumn), QStringLiteral("a.txt"));
+        QCOMPARE(rows->cell(2, ResultListModel::FileNameColumn), QStringLiteral("c.txt"));
+        QCOMPARE(window->ListboxSearchResults->ListIndex(), 0);
+        QCOMPARE(app.p_cardRowID, bigB);
+        QCOMPARE(app.p_cardCount, 3);
+        QCOMPARE(window->Label_statusLine->text(), QStringLiteral("Card 1 of 3"));
+        QCOMPARE(window->sliderCardNumber->maximum(), 3);
+        QCOMPARE(window->sliderCardNumber->value(), 1);
+
+        // The first card, shown with its file information.
+        QCOMPARE(window->LabelFilenameData->text(), QStringLiteral("B.txt"));
+        QCOMPARE(window->LabelNativepathData->text(), QStringLiteral("/home/me/B.txt"));
+        QCOMPARE(window->LabelSizeData->text(), QStringLiteral("13"));
+        QCOMPARE(window->LabelTimeZoneData->text(), QStringLiteral("UTC"));
+        QCOMPARE(window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("Big B\nline 2"));
+        QVERIFY(window->cardDataTextAreaWrap->isEnabled());
+        QCOMPARE(window->ListboxSearchResults->palette().color(QPalette::Active, QPalette::Highlight),
+                 app.p_colorSkyBlueLight);
+
+        // The pane closed, the settings taken, the focus in the find field.
+        QCOMPARE(window->WindowSplitterWest->Position(), 13);
+        QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
+        QCOMPARE(window->ListboxSearchResults->width(), 0);
+        QCOMPARE(window->ListboxSearchResults->columnWidths(), QStringLiteral("0,60,200,100%"));
+        QCOMPARE(app.p_fontSize, 18);
+        QCOMPARE(app.p_sliderFontValue, 18);
+        QCOMPARE(window->sliderFontSize->value(), 18);
+        QVERIFY(window->p_searchFieldFileNameTF);
+        QVERIFY(!window->p_searchFieldCreationDateTF);
+        QVERIFY(window->p_showScrubbingIndicatorTF);
+        QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
+        QVERIFY(!app.p_firstRun);
+        QVERIFY(!app.p_cardDirtyTF);
+        QCOMPARE(window->windowTitle(), app.p_title);
+        QVERIFY(hasIndex(QStringLiteral("cards_p_fileName")));
+        QVERIFY(hasIndex(QStringLiteral("cards_p_path")));
+    }
+
+    void wrapModeAndFontFromTheStore_data()
+    {
+        QTest::addColumn<QString>("storedWrap");
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<bool>("wrapPicture");
+        QTest::addColumn<bool>("noWrapPicture");
+
+        QTest::newRow("True") << "True" << "True" << true << false;
+        QTest::newRow("false in small letters") << "false" << "False" << false << true;
+        QTest::newRow("anything else") << "maybe" << "" << false << false;
+    }
+
+    void wrapModeAndFontFromTheStore()
+    {
+        QFETCH(QString, storedWrap);
+        QFETCH(QString, wrap);
+        QFETCH(bool, wrapPicture);
+        QFETCH(bool, noWrapPicture);
+        const QStringList families = QFontDatabase::families();
+        // A system font stored in other letter case is still found.
+        const QString family = families.isEmpty() ? QStringLiteral("No Such Font") : families.last();
+        const QString stored = family.toUpper();
+        setSetting(QStringLiteral("wrapTextTF"), storedWrap);
+        setSetting(QStringLiteral("cardFont"), stored);
+
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        QCOMPARE(window->p_WrapTextTF, wrap);
+        QCOMPARE(window->CanBtnWrapText->backdrop() == Pictures::bmpWrapTextFalse2(), noWrapPicture);
+        if (wrapPicture)
+            QCOMPARE(window->CanBtnWrapText->backdrop(), Pictures::bmpWrapText2());
+        QCOMPARE(window->p_WindowSplitterWestClosedPosition, 13);
+        QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
+
+        QCOMPARE(window->TextFieldFontSelected->text(), stored);
+        QCOMPARE(window->cardDataTextAreaWrap->font().family(), stored);
+        QCOMPARE(window->cardDataTextAreaWrapNoWrap->font().family(), stored);
+        QCOMPARE(m_store->app->p_fonts, families);
+        const FontListModel *fonts = window->fontsModel();
+        QCOMPARE(fonts->rowCount(), families.size());
+        if (families.isEmpty())
+            return;
+        QCOMPARE(fonts->fontName(0), families.first());
+        QCOMPARE(fonts->data(fonts->index(0, 1)).toString(), families.first());
+        QCOMPARE(fonts->data(fonts->index(0, 0), Qt::FontRole).value<QFont>().family(), families.first());
+        // The last row that matches is the one selected.
+        QCOMPARE(window->ListboxFonts->ListIndex(), int(families.lastIndexOf(family)));
+        QCOMPARE(window->p_currentSelectedFont, stored);
+    }
+
+    void emptyStoreOpensInTheNothingFoundState()
+    {
+        m_store->removeAllCards();
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        QCOMPARE(m_store->app->p_cardCount, 0);
+        QCOMPARE(window->searchResultsModel()->rowCount(), 0);
+        QCOMPARE(window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+        QCOMPARE(window->sliderCardNumber->maximum(), 0);
+        QCOMPARE(window->sliderCardNumber->value(), 0);
+        QVERIFY(!window->sliderCardNumber->isEnabled());
+        QVERIFY(!window->CanBtnSave->isEnabled());
+        QVERIFY(!window->CanBtnExport->isEnabled());
+        QVERIFY(!window->CanBtnCardDelete->isEnabled());
+        QCOMPARE(window->CanBtnSave->backdrop(), Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+        QCOMPARE(window->CanBtnExport->backdrop(), Pictures::bmpTavrelExportBorderG3_DISABLED());
+        QCOMPARE(window->CanBtnCardDelete->backdrop(), Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
+        for (QPlainTextEdit *area : {window->cardDataTextAreaWrap, window->cardDataTextAreaWrapNoWrap}) {
+            QVERIFY(!area->isEnabled());
+            QVERIFY(area->toPlainText().isEmpty());
+            QCOMPARE(area->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+        }
+        for (QLabel *label : {window->LabelFilenameData, window->LabelSizeData, window->LabelNativepathData,
+                              window->LabelCreationDateData, window->LabelModificationDateData,
+                              window->LabelTimeZoneData, window->LabelSecondsFromGMTData})
+            QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
+        QVERIFY(window->p_cardOriginalText.isEmpty());
+        QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
+        QVERIFY(!m_store->app->p_firstRun);
+    }
+
+    void screenshotOnRequest()
+    {
+        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the opened main window");
+        m_store->removeAllCards();
+        setSetting(QStringLiteral("wrapTextTF"), QStringLiteral("True"));
+        setSetting(QStringLiteral("cardFont"), QStringLiteral("Monaco"));
+        setSetting(QStringLiteral("cardFontSize"), QStringLiteral("14"));
+        setSetting(QStringLiteral("winWidth"), QStringLiteral("1000"));
+        setSetting(QStringLiteral("winHeight"), QStringLiteral("650"));
+        setSetting(QStringLiteral("columnWidths"), QStringLiteral("0,75,250,100%"));
+        const QStringList words = {"river", "stone", "garden", "letter", "winter", "copper", "meadow", "signal"};
+        m_store->db().begin();
+        for (int i = 0; i < 300; ++i) {
+            const QString name = QStringLiteral("%1 notes %2.txt").arg(words.at(i % words.size())).arg(i);
+            QByteArray text;
+            for (int line = 0; line < 40; ++line)
+                text += QStringLiteral("Line %1 of %2: %3 %4 %5\n")
+                            .arg(line + 1)
+                            .arg(name, words.at(line % 8), words.at((line + i) % 8), words.at((i * 3) % 8))
+                            .toUtf8();
+            m_store->addCard(name, QStringLiteral("/home/me/Notes/") + name, text);
+        }
+        m_store->db().commit();
+
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        QVERIFY(window->grab().save(folder + QStringLiteral("/open_closed.png")));
+        // A later search opens the result-list pane.
+        window->cardTextFieldFind->setText(QStringLiteral("copper"));
+        window->mFindWords();
+        QVERIFY(waitForCardShown(window));
+        QVERIFY(window->grab().save(folder + QStringLiteral("/open_search.png")));
+        window->cardTextFieldFind->setText(QStringLiteral("zzzz"));
+        window->mFindWords();
+        QVERIFY(window->grab().save(folder + QStringLiteral("/open_nothing.png")));
+    }
+};
+
+QObject *makeWinMainOpenTest()
+{
+    return new WinMainOpenTest;
+}
+
+#include "tst_winmainopen.moc"
