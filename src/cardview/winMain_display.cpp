@@ -63,6 +63,9 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
 {
     CooperativeThread *const thread = Thread_CardDisplayRequestedID;
     App &app = App::instance();
+    // The card messages carry this run's view count; once a search has
+    // emptied the view, they are not applied.
+    const quint64 view = m_cardViewEmptied;
 
     thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), false);
     co_await thread->yieldNow();
@@ -100,10 +103,12 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
         // The labels, the texts and the areas stay as they were.
     }
 
-    if (loaded) {
-        thread->postUpdate(QStringLiteral("LoadHeader"), QString());
+    if (loaded && view == m_cardViewEmptied) {
+        thread->postUpdate(QStringLiteral("LoadHeader"), view);
         co_await thread->yieldNow();
 
+        if (view != m_cardViewEmptied)
+            kind = CardKind::Other; // emptied meanwhile: leave the empty view alone
         p_cardOriginalText.clear();
         p_cardNewText.clear();
         switch (kind) {
@@ -111,7 +116,7 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
             p_cardOriginalText = cardText;
             p_cardNewText = cardText;
             app.p_cardDirtyTF = false;
-            thread->postUpdate(QStringLiteral("DisplayAsText"), QString());
+            thread->postUpdate(QStringLiteral("DisplayAsText"), view);
             co_await thread->yieldNow();
             break;
         case CardKind::Locked:
@@ -120,7 +125,7 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
             p_cardOriginalText = cardText;
             p_cardNewText = cardText;
             app.p_cardDirtyTF = false;
-            thread->postUpdate(QStringLiteral("DisplayAsBinary"), QString());
+            thread->postUpdate(QStringLiteral("DisplayAsBinary"), view);
             co_await thread->yieldNow();
             break;
         case CardKind::Other:
@@ -142,6 +147,11 @@ void winMain::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<Upda
 {
     const App &app = App::instance();
     for (const UpdateMessage &message : messages) {
+        // A card message of a run begun before the view was emptied is dropped.
+        const bool cardMessage = message.is(QStringLiteral("LoadHeader")) || message.is(QStringLiteral("DisplayAsText"))
+            || message.is(QStringLiteral("DisplayAsBinary"));
+        if (cardMessage && message.value.toULongLong() != m_cardViewEmptied)
+            continue;
         if (message.is(QStringLiteral("ListboxSearchResultsFocusRing")))
             ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
 

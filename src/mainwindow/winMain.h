@@ -350,6 +350,9 @@ public:
     // The shown card.
     QString p_cardOriginalText;
     QString p_cardNewText;
+    // Counts the times the card view was emptied by a search that found
+    // nothing; a display run begun before that must not show its card.
+    quint64 m_cardViewEmptied = 0;
     QString p_UI_fileName;
     QString p_UI_size;
     QString p_UI_path;

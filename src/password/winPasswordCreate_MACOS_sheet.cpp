@@ -211,6 +211,8 @@ void winPasswordCreate_MACOS_sheet::passwordTextChanged(PasswordFieldPair *pair,
 {
     if (!pair->copyToTwin(field))
         return;
+    // The field has moved to a buffer of its own: the old text is ours to wipe.
+    PasswordFieldPair::wipe(property);
     property = field->text();
     PushButtonSetPassword->setEnabled(false);
     Timer_ValidatePasswords->reset();

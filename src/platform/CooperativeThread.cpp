@@ -1,5 +1,6 @@
 #include "platform/CooperativeThread.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
@@ -13,8 +14,18 @@ CooperativeThread::CooperativeThread(const QString &name, QObject *parent)
 
 CooperativeThread::~CooperativeThread()
 {
+    // Work handed to the pool may still read the body's frame: let it end first.
+    for (QFutureWatcherBase *watcher : findChildren<QFutureWatcherBase *>()) {
+        watcher->disconnect();
+        watcher->waitForFinished();
+    }
     // A suspended body is dropped with its frame; its pending resumes are
-    // timers and watchers owned by this object and die with it.
+    // timers and watchers owned by this object and die with it. A body that
+    // deleted its own thread is still running: its frame goes once it gives way.
+    if (m_inStep && m_task) {
+        auto *running = new std::optional<CoTask>(std::move(m_task));
+        QTimer::singleShot(0, QCoreApplication::instance(), [running] { delete running; });
+    }
     m_task.reset();
 }
 
@@ -76,9 +87,11 @@ void CooperativeThread::resumeNow(std::coroutine_handle<> handle)
     if (!m_task)
         return;
     QPointer<CooperativeThread> self(this);
+    m_inStep = true;
     handle.resume();
     if (!self)
         return; // the owner went away during this step
+    m_inStep = false;
     if (m_task && m_task->handle().done())
         finishRun();
 }

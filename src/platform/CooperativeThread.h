@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class CooperativeThread;
 
@@ -137,26 +138,49 @@ public:
     auto inPool(Work work)
     {
         using Result = decltype(work());
+        // What the pool hands back: the result, or what the work threw.
+        struct Outcome
+        {
+            std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> value{};
+            std::exception_ptr error;
+        };
         struct Awaiter
         {
             CooperativeThread *thread;
             Work work;
-            QFuture<Result> future;
+            QFuture<Outcome> future;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<> handle)
             {
-                auto *watcher = new QFutureWatcher<Result>(thread);
+                auto *watcher = new QFutureWatcher<Outcome>(thread);
                 QObject::connect(watcher, &QFutureWatcherBase::finished, thread, [this, watcher, handle] {
                     watcher->deleteLater();
                     thread->resumeNow(handle);
                 });
-                future = QtConcurrent::run(std::move(work));
+                // Exceptions never cross into the pool's machinery: they travel back as values.
+                future = QtConcurrent::run([work = std::move(work)]() mutable {
+                    Outcome outcome;
+                    try {
+                        if constexpr (std::is_void_v<Result>) {
+                            work();
+                            outcome.value = true;
+                        } else {
+                            outcome.value.emplace(work());
+                        }
+                    } catch (...) {
+                        outcome.error = std::current_exception();
+                    }
+                    return outcome;
+                });
                 watcher->setFuture(future);
             }
             Result await_resume()
             {
+                Outcome outcome = future.result();
+                if (outcome.error)
+                    std::rethrow_exception(outcome.error);
                 if constexpr (!std::is_void_v<Result>)
-                    return future.result();
+                    return std::move(*outcome.value);
             }
         };
         return Awaiter{this, std::move(work), {}};
@@ -179,6 +203,7 @@ private:
     bool m_running = false;
     bool m_rerun = false;
     bool m_flushQueued = false;
+    bool m_inStep = false;
     QList<UpdateMessage> m_pending;
     quint64 m_runNumber = 0;
 };

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <map>
+#include <utility>
 
 namespace detail {
 
@@ -93,17 +94,51 @@ Query::Query(std::shared_ptr<detail::Connection> connection, sqlite3_stmt *state
 {
 }
 
+Query::Query(Query &&other) noexcept
+    : m_connection(std::move(other.m_connection))
+    , m_statement(std::exchange(other.m_statement, nullptr))
+{
+}
+
+Query &Query::operator=(Query &&other) noexcept
+{
+    if (this != &other) {
+        finalize();
+        m_connection = std::move(other.m_connection);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
 Query::~Query()
 {
-    if (!m_connection || !m_statement)
-        return;
-    for (auto it = m_connection->live.begin(); it != m_connection->live.end(); ++it) {
-        if (it->second == m_statement) {
-            sqlite3_finalize(m_statement);
-            m_connection->live.erase(it);
-            break;
+    finalize();
+}
+
+void Query::finalize()
+{
+    if (m_connection && m_statement) {
+        for (auto it = m_connection->live.begin(); it != m_connection->live.end(); ++it) {
+            if (it->second == m_statement) {
+                sqlite3_finalize(m_statement);
+                m_connection->live.erase(it);
+                break;
+            }
         }
     }
+    m_statement = nullptr;
+    m_connection.reset();
+}
+
+int Query::checkedIndex(int index) const
+{
+    if (!isValid())
+        throw DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                            QStringLiteral("The query was closed before it was read."));
+    if (index < 0 || index >= sqlite3_column_count(m_statement))
+        throw DatabaseError(SQLITE_RANGE, DatabaseErrorKind::Other,
+                            QStringLiteral("No column %1 in the result.").arg(index));
+    return index;
 }
 
 bool Query::isValid() const
@@ -132,12 +167,12 @@ bool Query::next()
 
 int Query::columnCount() const
 {
-    return m_statement ? sqlite3_column_count(m_statement) : 0;
+    return isValid() ? sqlite3_column_count(m_statement) : 0;
 }
 
 QString Query::columnName(int index) const
 {
-    return QString::fromUtf8(sqlite3_column_name(m_statement, index));
+    return QString::fromUtf8(sqlite3_column_name(m_statement, checkedIndex(index)));
 }
 
 int Query::columnIndex(const QString &name) const
@@ -160,6 +195,7 @@ int Query::requireColumn(const QString &column) const
 
 QString Query::text(int index) const
 {
+    index = checkedIndex(index);
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
     const int size = sqlite3_column_bytes(m_statement, index);
     return QString::fromUtf8(data, size);
@@ -172,7 +208,7 @@ QString Query::text(const QString &column) const
 
 qint64 Query::integer(int index) const
 {
-    return sqlite3_column_int64(m_statement, index);
+    return sqlite3_column_int64(m_statement, checkedIndex(index));
 }
 
 qint64 Query::integer(const QString &column) const
@@ -182,6 +218,7 @@ qint64 Query::integer(const QString &column) const
 
 QByteArray Query::bytes(int index) const
 {
+    index = checkedIndex(index);
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
     const int size = sqlite3_column_bytes(m_statement, index);
     return QByteArray(data, size);
@@ -194,6 +231,7 @@ QByteArray Query::bytes(const QString &column) const
 
 QByteArrayView Query::view(int index) const
 {
+    index = checkedIndex(index);
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
     const int size = sqlite3_column_bytes(m_statement, index);
     return QByteArrayView(data, size);
@@ -487,8 +525,18 @@ bool Database::rekey(const SecretBytes &newKey)
     }
     try {
         openWithKey(m_key, false);
-    } catch (const DatabaseError &) {
-        return false; // m_lastError tells why the old key failed too
+    } catch (const DatabaseError &oldKeyError) {
+        // The file may have taken the new key after all, with the proving
+        // reopen failing for a passing reason: try the new key once more.
+        if (rc == SQLITE_OK && oldKeyError.kind() == DatabaseErrorKind::WrongKey) {
+            try {
+                openWithKey(newKey, false);
+                m_key = newKey;
+                return true;
+            } catch (const DatabaseError &) {
+            }
+        }
+        return false; // m_lastError tells why neither key opens it now
     }
     m_lastError = rc == SQLITE_OK
         ? DatabaseError(SQLITE_BUSY, DatabaseErrorKind::Busy,

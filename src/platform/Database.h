@@ -48,8 +48,8 @@ class Query
 {
 public:
     Query() = default;
-    Query(Query &&) noexcept = default;
-    Query &operator=(Query &&) noexcept = default;
+    Query(Query &&other) noexcept;
+    Query &operator=(Query &&other) noexcept;
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
     ~Query();
@@ -75,6 +75,8 @@ private:
     friend class Database;
     Query(std::shared_ptr<detail::Connection> connection, sqlite3_stmt *statement);
     int requireColumn(const QString &column) const;
+    int checkedIndex(int index) const; // throws when the statement is closed or the index is out of range
+    void finalize();
 
     std::shared_ptr<detail::Connection> m_connection;
     sqlite3_stmt *m_statement = nullptr;

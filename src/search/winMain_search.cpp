@@ -70,6 +70,7 @@ void winMain::mFindWords()
     }
 
     if (found == 0) {
+        ++m_cardViewEmptied;
         p_UI_fileName.clear();
         p_UI_size.clear();
         p_UI_path.clear();

@@ -155,6 +155,22 @@ private slots:
         QVERIFY(!m_store->app->p_cardDirtyTF);
     }
 
+    void aSearchThatFindsNothingWinsOverARunUnderWay()
+    {
+        m_store->addCard(QStringLiteral("shown.txt"), QStringLiteral("/p/shown.txt"), "a card text");
+        m_window->cardTextFieldFind->clear();
+        m_window->mFindWords(); // asks the display thread for the card
+        QSignalSpy batches(m_window->Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate);
+        QVERIFY(batches.wait(5000)); // the run is under way
+        m_window->cardTextFieldFind->setText(QStringLiteral("nowhere-to-be-found"));
+        m_window->mFindWords();
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+        verifyAreas(QString(), false);
+        QVERIFY(m_window->LabelFilenameData->text().isEmpty());
+        QVERIFY(m_window->p_cardOriginalText.isEmpty());
+    }
+
     void cardAskedForLastIsShown()
     {
         const qint64 first = m_store->addCard(QStringLiteral("first.txt"), QStringLiteral("/p/1"), "first");

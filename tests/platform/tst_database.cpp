@@ -193,6 +193,27 @@ private slots:
         QCOMPARE(second->selectValue(QStringLiteral("SELECT v FROM t;")), QStringLiteral("one"));
     }
 
+    void replacingAQueryReleasesItsStatement()
+    {
+        auto db = created(QStringLiteral("moves"));
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('a'), ('b');"));
+        db->setBusyTimeout(100);
+        Query reading = db->select(QStringLiteral("SELECT v FROM t;"));
+        QVERIFY(reading.next()); // holds a read lock
+        reading = db->select(QStringLiteral("SELECT 1;")); // the old statement must go with its lock
+        auto writer = db->cloneUnconnected();
+        writer->setBusyTimeout(100);
+        QVERIFY(writer->connect());
+        writer->execute(QStringLiteral("INSERT INTO t VALUES ('c');"));
+        // Reading a closed statement is an error, not a crash.
+        db->close();
+        QVERIFY(!reading.isValid());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, reading.text(0));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, reading.view(0));
+        QCOMPARE(reading.columnCount(), 0);
+    }
+
     void rekeyOnlyNewKeyOpensAfterwards()
     {
         auto db = created(QStringLiteral("rekey"));

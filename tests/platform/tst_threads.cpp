@@ -115,6 +115,46 @@ private slots:
         QCOMPARE(resumedOn, QThread::currentThread());
     }
 
+    void poolWorkErrorsReachTheBody()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        QStringList caught;
+        thread.setBody([&]() -> CoTask {
+            try {
+                co_await thread.inPool([] { throw std::runtime_error("void work failed"); });
+            } catch (const std::exception &e) {
+                caught << QString::fromUtf8(e.what());
+            }
+            try {
+                const int value = co_await thread.inPool([]() -> int { throw std::runtime_error("int work failed"); });
+                Q_UNUSED(value);
+            } catch (const std::exception &e) {
+                caught << QString::fromUtf8(e.what());
+            }
+        });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+        thread.start();
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(caught.size(), 2);
+    }
+
+    void deletingTheThreadWaitsForItsPoolWork()
+    {
+        auto *thread = new CooperativeThread(QStringLiteral("Thread_Test"));
+        std::atomic<bool> workDone{false};
+        thread->setBody([thread, &workDone]() -> CoTask {
+            int local = 7;
+            co_await thread->inPool([&local, &workDone] {
+                QThread::msleep(150);
+                workDone = local == 7; // reads the body's frame
+            });
+        });
+        thread->start();
+        QTest::qWait(30);
+        delete thread; // must not free the frame under the running work
+        QVERIFY(workDone);
+    }
+
     void anErrorEndsTheRunAndTheThreadCanStartAgain()
     {
         CooperativeThread thread(QStringLiteral("Thread_Test"));
@@ -148,13 +188,13 @@ private slots:
         auto *thread = new CooperativeThread(QStringLiteral("Thread_Test"));
         bool resumed = false;
         thread->setBody([thread, &resumed]() -> CoTask {
-            co_await thread->sleep(50);
+            co_await thread->sleep(500);
             resumed = true;
         });
         thread->start();
         QTest::qWait(10);
         delete thread;
-        QTest::qWait(100);
+        QTest::qWait(600);
         QVERIFY(!resumed);
     }
 
@@ -181,13 +221,18 @@ private slots:
 
         // Reset arms an idle timer once, and restarts a pending wait.
         fired.clear();
-        timer.setPeriod(80);
+        timer.setPeriod(400);
         timer.reset();
         QCOMPARE(timer.mode(), ModeTimer::Mode::Single);
-        QTest::qWait(50);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(250);
         timer.reset();
-        QTest::qWait(50);
-        QCOMPARE(fired.count(), 0);
+        const qint64 resetAt = clock.elapsed();
+        QTest::qWait(250);
+        // Without the restart it would have fired at 400 ms.
+        if (clock.elapsed() - resetAt < 400)
+            QCOMPARE(fired.count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
         QTest::qWait(150);
         QCOMPARE(fired.count(), 1);
