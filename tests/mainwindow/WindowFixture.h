@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/App.h"
+#include "mainwindow/WindowPlacement.h"
 #include "mainwindow/winMain.h"
+#include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
 #include "platform/WindowSplitter.h"
 
@@ -26,6 +29,27 @@ inline void closeMainWindow()
 {
     if (winMain::hasInstance())
         delete winMain::instance();
+}
+
+// An App with an unconnected store, on a fixed screen, answering every
+// message and quit silently: enough for the window's own behaviour.
+inline std::unique_ptr<App> startStorelessWindowTests()
+{
+    WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
+    auto app = std::make_unique<App>();
+    app->p_db = std::make_unique<Database>(); // not connected
+    app->setQuitHandler([](int) {});
+    Dialogs::setAnswerer({[](const QString &) {}, {}, {}});
+    return app;
+}
+
+// Closes the window and the App and puts the seams back.
+inline void finishWindowTests(std::unique_ptr<App> &app)
+{
+    closeMainWindow();
+    app.reset();
+    Dialogs::clearAnswerer();
+    WindowPlacement::setAvailableAreaOverride(std::nullopt);
 }
 
 // The user drags a splitter by the mouse, over a point 30 pixels further on,

@@ -101,13 +101,7 @@ private slots:
                               }});
     }
 
-    void cleanupTestCase()
-    {
-        closeMainWindow();
-        m_app.reset();
-        Dialogs::clearAnswerer();
-        WindowPlacement::setAvailableAreaOverride(std::nullopt);
-    }
+    void cleanupTestCase() { finishWindowTests(m_app); }
 
     void init()
     {

@@ -53,22 +53,9 @@ private:
     std::unique_ptr<App> m_app;
 
 private slots:
-    void initTestCase()
-    {
-        WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
-        m_app = std::make_unique<App>();
-        m_app->p_db = std::make_unique<Database>(); // not connected
-        m_app->setQuitHandler([](int) {});
-        Dialogs::setAnswerer({[](const QString &) {}, {}, {}});
-    }
+    void initTestCase() { m_app = startStorelessWindowTests(); }
 
-    void cleanupTestCase()
-    {
-        closeMainWindow();
-        m_app.reset();
-        Dialogs::clearAnswerer();
-        WindowPlacement::setAvailableAreaOverride(std::nullopt);
-    }
+    void cleanupTestCase() { finishWindowTests(m_app); }
 
     void init()
     {

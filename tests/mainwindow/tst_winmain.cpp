@@ -105,10 +105,7 @@ void TestWinMain::initTestCase()
 
 void TestWinMain::cleanupTestCase()
 {
-    closeMainWindow();
-    m_app.reset();
-    Dialogs::clearAnswerer();
-    WindowPlacement::setAvailableAreaOverride(std::nullopt);
+    finishWindowTests(m_app);
 }
 
 void TestWinMain::init()

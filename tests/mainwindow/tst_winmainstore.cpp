@@ -93,13 +93,7 @@ private slots:
         QCOMPARE(setting(QStringLiteral("winHeight")), QStringLiteral("400"));
     }
 
-    void cleanupTestCase()
-    {
-        closeMainWindow();
-        m_app.reset();
-        Dialogs::clearAnswerer();
-        WindowPlacement::setAvailableAreaOverride(std::nullopt);
-    }
+    void cleanupTestCase() { finishWindowTests(m_app); }
 
     void init()
     {
