@@ -66,12 +66,9 @@ void winMain::Event_Open()
     try {
         if (app && StoreConnection::connect()) {
             Database &db = *app->p_db;
-            resizeContent(storedInteger(db, QStringLiteral("Select name, value from parameters  where name = 'winWidth';"),
-                                        contentWidth()),
-                          contentHeight());
-            resizeContent(contentWidth(),
-                          storedInteger(db, QStringLiteral("Select name, value from parameters  where name = 'winHeight';"),
-                                        contentHeight()));
+            QSize size(contentWidth(), contentHeight());
+            readStoredSize(size);
+            resizeContent(size.width(), size.height());
             if (const auto widths = firstValue(
                     db, QStringLiteral("Select name, value from parameters  where name = 'columnWidths';")))
                 ListboxSearchResults->setColumnWidths(*widths);

@@ -11,15 +11,18 @@ bool isUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+QString decode(const QByteArray &stored)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(stored);
+    if (decoder.hasError())
+        text = QString::fromLatin1(stored);
+    return text;
+}
+
 QString forDisplay(const QByteArray &stored)
 {
-    QString text;
-    {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = decoder.decode(stored);
-        if (decoder.hasError())
-            text = QString::fromLatin1(stored);
-    }
+    QString text = decode(stored);
     // One pass, in place: CR LF and lone CR become LF.
     if (!text.contains(QLatin1Char('\r')))
         return text;

@@ -11,6 +11,10 @@ namespace CardText {
 // written back until the user saves an edit.
 QString forDisplay(const QByteArray &stored);
 
+// The stored bytes as text, line endings as they are: UTF-8, or Latin-1
+// where the bytes are not valid UTF-8.
+QString decode(const QByteArray &stored);
+
 // True when the bytes are valid UTF-8.
 bool isUtf8(const QByteArray &bytes);
 

@@ -35,12 +35,6 @@ CardKind kindOf(const QString &fileType)
     return CardKind::Other;
 }
 
-// Stored bytes as text, line endings as they are.
-QString storedText(const QByteArray &bytes)
-{
-    return CardText::isUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-}
-
 void showInArea(QPlainTextEdit *area, bool editable, const QString &text)
 {
     CardAreaLook::setTextColour(area, editable ? CardAreaLook::systemTextColour()
@@ -96,7 +90,7 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
             if (p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
                 cardText = QStringLiteral("Binary Data");
             else
-                cardText = storedText(q.bytes(8));
+                cardText = CardText::decode(q.bytes(8));
         }
         loaded = true;
     } catch (const DatabaseError &) {

@@ -88,14 +88,16 @@ DatabaseError::DatabaseError(int code, DatabaseErrorKind kind, const QString &me
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(std::shared_ptr<detail::Connection> connection, sqlite3_stmt *statement)
+Query::Query(std::shared_ptr<detail::Connection> connection, quint64 id, sqlite3_stmt *statement)
     : m_connection(std::move(connection))
+    , m_id(id)
     , m_statement(statement)
 {
 }
 
 Query::Query(Query &&other) noexcept
     : m_connection(std::move(other.m_connection))
+    , m_id(std::exchange(other.m_id, 0))
     , m_statement(std::exchange(other.m_statement, nullptr))
 {
 }
@@ -105,6 +107,7 @@ Query &Query::operator=(Query &&other) noexcept
     if (this != &other) {
         finalize();
         m_connection = std::move(other.m_connection);
+        m_id = std::exchange(other.m_id, 0);
         m_statement = std::exchange(other.m_statement, nullptr);
     }
     return *this;
@@ -117,15 +120,11 @@ Query::~Query()
 
 void Query::finalize()
 {
-    if (m_connection && m_statement) {
-        for (auto it = m_connection->live.begin(); it != m_connection->live.end(); ++it) {
-            if (it->second == m_statement) {
-                sqlite3_finalize(m_statement);
-                m_connection->live.erase(it);
-                break;
-            }
-        }
+    if (isValid()) {
+        sqlite3_finalize(m_statement);
+        m_connection->live.erase(m_id);
     }
+    m_id = 0;
     m_statement = nullptr;
     m_connection.reset();
 }
@@ -145,10 +144,8 @@ bool Query::isValid() const
 {
     if (!m_connection || !m_statement || !m_connection->db)
         return false;
-    for (const auto &[id, statement] : m_connection->live)
-        if (statement == m_statement)
-            return true;
-    return false;
+    const auto entry = m_connection->live.find(m_id);
+    return entry != m_connection->live.end() && entry->second == m_statement;
 }
 
 bool Query::next()
@@ -414,8 +411,9 @@ Query Database::prepare(const QString &sql, const QList<QVariant> &values)
         sqlite3_finalize(statement);
         fail(sqlite3_extended_errcode(db), QStringLiteral("The statement could not be prepared"));
     }
-    m_connection->live.emplace(nextStatementId(), statement);
-    Query query(m_connection, statement);
+    const quint64 id = nextStatementId();
+    m_connection->live.emplace(id, statement);
+    Query query(m_connection, id, statement);
     const int expected = sqlite3_bind_parameter_count(statement);
     if (expected != values.size())
         fail(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given").arg(expected).arg(values.size()));

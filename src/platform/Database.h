@@ -73,12 +73,13 @@ public:
 
 private:
     friend class Database;
-    Query(std::shared_ptr<detail::Connection> connection, sqlite3_stmt *statement);
+    Query(std::shared_ptr<detail::Connection> connection, quint64 id, sqlite3_stmt *statement);
     int requireColumn(const QString &column) const;
     int checkedIndex(int index) const; // throws when the statement is closed or the index is out of range
     void finalize();
 
     std::shared_ptr<detail::Connection> m_connection;
+    quint64 m_id = 0; // the statement's entry among the connection's live ones
     sqlite3_stmt *m_statement = nullptr;
 };
 
