@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
+#include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 
 #include <QCloseEvent>
@@ -157,6 +158,21 @@ void winPasswordLogin_document::Event_Open()
     }
     Label_version->setText(App::instance().version.shown());
     TextFieldPassword->setFocus();
+    // A store made or copied with wider modes is narrowed before it is opened.
+    keepStorePrivate();
+}
+
+void winPasswordLogin_document::keepStorePrivate()
+{
+    const App &app = App::instance();
+    if (app.p_db_databaseFile.isEmpty())
+        return;
+    for (const QString &path : {app.p_db_databaseFolder, app.p_db_databaseFile,
+                                app.p_db_databaseFile + Paths::JournalSuffix}) {
+        // A file system without owner modes cannot narrow them; the store still opens.
+        if (!path.isEmpty() && !Paths::keepToOwner(path))
+            qWarning("Tavrel: the modes of %s could not be narrowed to its owner.", qPrintable(path));
+    }
 }
 
 void winPasswordLogin_document::paintEvent(QPaintEvent *)

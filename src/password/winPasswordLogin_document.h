@@ -82,6 +82,8 @@ private:
     void storeNotAvailable();
     // Whether the open file has the cards table, which makes it a store.
     bool holdsCards();
+    // Takes the group's and others' rights off the store, its journal and its folder.
+    void keepStorePrivate();
 
     bool m_opened = false;
 };

@@ -5,8 +5,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace detail {
 
@@ -332,12 +338,33 @@ void Database::connectOrThrow()
 void Database::createDatabase()
 {
     close();
-    if (QFileInfo::exists(m_path)) {
-        m_lastError = DatabaseError(SQLITE_CANTOPEN, DatabaseErrorKind::Other,
-                                    QStringLiteral("The file %1 exists already.").arg(m_path));
+    // The file is made here, new and for its owner alone, whatever the umask;
+    // SQLite gives its journal the same modes.
+    const QByteArray path = QFile::encodeName(m_path);
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (file < 0 || ::fchmod(file, S_IRUSR | S_IWUSR) != 0) {
+        const int error = errno;
+        if (file >= 0) {
+            ::close(file);
+            QFile::remove(m_path);
+        }
+        if (error == EEXIST)
+            m_lastError = DatabaseError(SQLITE_CANTOPEN, DatabaseErrorKind::Other,
+                                        QStringLiteral("The file %1 exists already.").arg(m_path));
+        else
+            m_lastError = DatabaseError(error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_CANTOPEN,
+                                        DatabaseErrorKind::WriteFailed,
+                                        QStringLiteral("The database file %1 cannot be created: %2")
+                                            .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
         throw m_lastError;
     }
-    openWithKey(m_key, true);
+    ::close(file);
+    try {
+        openWithKey(m_key, true);
+    } catch (const DatabaseError &) {
+        QFile::remove(m_path);
+        throw;
+    }
     // Write the first page now, so that the file exists, encrypted, from here on.
     try {
         execute(QStringLiteral("PRAGMA user_version = 0;"));

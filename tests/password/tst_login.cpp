@@ -24,6 +24,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using Login = winPasswordLogin_document;
@@ -31,6 +33,15 @@ using Login = winPasswordLogin_document;
 namespace {
 
 const QString Right = QStringLiteral("Corr3ct!Horse");
+
+// The permission bits of a file or folder in octal, "missing" when it is not there.
+QString modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QString::number(info.st_mode & 07777, 8);
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -368,6 +379,34 @@ private slots:
             QVERIFY(m_login && m_login->isVisible());
             QCOMPARE(m_app->p_db->databaseFile(), store());
         }
+    }
+
+    // A store left open to other accounts (an older version, a copy) is
+    // narrowed to its owner: folder, file and a journal beside it.
+    void aStoreWithWiderModesIsNarrowed()
+    {
+        const QString folder = Paths::dataFolder();
+        const QString journal = store() + QStringLiteral("-journal");
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(store()).constData(), 0644) == 0);
+        // An owner's read-only store stays read-only: only other rights go.
+        QFile stray(journal);
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.close();
+        QVERIFY(::chmod(QFile::encodeName(journal).constData(), 0444) == 0);
+        const QByteArray before = fileBytes(store());
+
+        openLogin();
+        QCOMPARE(modeOf(folder), QStringLiteral("700"));
+        QCOMPARE(modeOf(store()), QStringLiteral("600"));
+        QCOMPARE(modeOf(journal), QStringLiteral("400"));
+        QVERIFY(QFile::remove(journal));
+        QCOMPARE(fileBytes(store()), before);
+        QVERIFY(attempt(Right));
+        QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+        QVERIFY(mainWindowShown());
+        QCOMPARE(modeOf(folder), QStringLiteral("700"));
+        QCOMPARE(modeOf(store()), QStringLiteral("600"));
     }
 
     void filesThatAreNotAStoreEndTheProgram_data()
