@@ -14,9 +14,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
+
+#include <sqlite3.h>
 
 namespace {
 App *g_app = nullptr;
+
+const QString CannotWrite = QStringLiteral("Cannot write to disk.");
 }
 
 App::App(QObject *parent)
@@ -95,9 +100,12 @@ void App::Event_Open()
     p_db = std::make_unique<Database>();
     if (p_db_databaseFile.isEmpty()) {
         Dialogs::message(nullptr, QStringLiteral("The folder for application data cannot be found."));
-        quit(1);
+        quit(ExitFailed);
         return;
     }
+    // One program per store, in a folder that can hold it, before anything is asked.
+    if (!takeStartLock())
+        return;
     if (QFileInfo::exists(p_db_databaseFile)) {
         auto *login = new winPasswordLogin_document;
         login->show();
@@ -117,13 +125,93 @@ void App::runFirstRun()
     }
     if (p_password.isEmpty()) {
         // Cancelled: nothing was made, and the next start asks again.
-        quit(0);
+        releaseStartLock();
+        quit(ExitNormal);
         return;
     }
-    if (!QFileInfo::exists(Paths::databaseFile()) && !m_db_createStore())
+    if (!QFileInfo::exists(Paths::databaseFile()) && !m_db_createStore()) {
+        releaseStartLock();
         return;
+    }
     Dialogs::message(nullptr, QStringLiteral("Restart"));
-    quit(0);
+    quit(ExitNormal);
+}
+
+bool App::takeStartLock()
+{
+    const Paths::FolderCheck folder = Paths::makePrivateFolder(p_db_databaseFolder);
+    if (folder.problem != Paths::FolderProblem::None) {
+        Dialogs::message(nullptr, folderProblemText(folder));
+        quit(ExitFailed);
+        return false;
+    }
+    m_madeDataFolder = folder.created;
+    auto lock = std::make_unique<QLockFile>(QDir(p_db_databaseFolder).filePath(Paths::LockFileName));
+    // Held for the whole run: a lock is stale only when its program has
+    // ended, never for its age.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_startLock = std::move(lock);
+        return true;
+    }
+    const QString text = lock->error() == QLockFile::LockFailedError
+        ? QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.")
+        : writeFailureText();
+    lock.reset();
+    releaseStartLock();
+    Dialogs::message(nullptr, text);
+    quit(ExitFailed);
+    return false;
+}
+
+bool App::holdsStartLock() const
+{
+    return m_startLock && m_startLock->isLocked();
+}
+
+void App::releaseStartLock()
+{
+    m_startLock.reset();
+    if (m_madeDataFolder) {
+        // Only an empty folder goes.
+        QDir().rmdir(p_db_databaseFolder);
+        m_madeDataFolder = false;
+    }
+}
+
+QString App::folderProblemText(const Paths::FolderCheck &check)
+{
+    switch (check.problem) {
+    case Paths::FolderProblem::DiskFull:
+        return CannotWrite + QStringLiteral(" The disk is full.");
+    case Paths::FolderProblem::ReadOnly:
+        return CannotWrite + QStringLiteral(" The folder %1 is read-only.").arg(QDir::toNativeSeparators(check.path));
+    case Paths::FolderProblem::NotAFolder:
+        return CannotWrite + QStringLiteral(" %1 is a file, not a folder.").arg(QDir::toNativeSeparators(check.path));
+    case Paths::FolderProblem::Other:
+        return check.detail.isEmpty() ? CannotWrite : CannotWrite + QLatin1Char(' ') + check.detail;
+    case Paths::FolderProblem::None:
+        break;
+    }
+    return CannotWrite;
+}
+
+QString App::writeFailureText(const DatabaseError *error) const
+{
+    if (error && (error->code() & 0xff) == SQLITE_FULL)
+        return folderProblemText({Paths::FolderProblem::DiskFull, p_db_databaseFolder, QString(), false});
+    const Paths::FolderCheck why = Paths::whyNotWritable(p_db_databaseFolder);
+    if (why.problem != Paths::FolderProblem::None && why.problem != Paths::FolderProblem::Other)
+        return folderProblemText(why);
+    if (error && !error->message().isEmpty())
+        return CannotWrite + QLatin1Char(' ') + error->message();
+    return CannotWrite;
+}
+
+void App::failFirstRun(const QString &text)
+{
+    Dialogs::message(nullptr, text);
+    quit(ExitFailed);
 }
 
 bool App::m_db_1_createFolder()
@@ -131,9 +219,8 @@ bool App::m_db_1_createFolder()
     p_db_databaseFolder = Paths::dataFolder();
     if (p_db_databaseFolder.isEmpty())
         return false;
-    if (QFileInfo(p_db_databaseFolder).isDir())
-        return true;
-    return QDir().mkpath(p_db_databaseFolder);
+    // A missing folder is made for its owner alone; an existing one is left as it is.
+    return Paths::makePrivateFolder(p_db_databaseFolder).problem == Paths::FolderProblem::None;
 }
 
 App::CreateFileResult App::m_db_2_createFileMainDbOnDisk()
@@ -145,7 +232,7 @@ App::CreateFileResult App::m_db_2_createFileMainDbOnDisk()
     // interrupted first run is never a store and goes first.
     const QString building = p_db_databaseFile + newStoreSuffix();
     if (QFileInfo::exists(building) && !QFile::remove(building)) {
-        Dialogs::message(nullptr, QStringLiteral("Cannot write to disk."));
+        Dialogs::message(nullptr, writeFailureText());
         return CreateFileResult::Failed;
     }
     if (!p_db)
@@ -156,9 +243,8 @@ App::CreateFileResult App::m_db_2_createFileMainDbOnDisk()
         p_db->createDatabase();
     } catch (const DatabaseError &error) {
         QFile::remove(building);
-        Dialogs::message(nullptr, error.kind() == DatabaseErrorKind::WriteFailed
-                                      ? QStringLiteral("Cannot write to disk.")
-                                      : error.message());
+        Dialogs::message(nullptr, error.kind() == DatabaseErrorKind::WriteFailed ? writeFailureText(&error)
+                                                                                 : error.message());
         return CreateFileResult::Failed;
     }
     return CreateFileResult::Created;
@@ -196,8 +282,11 @@ bool App::m_db_3_createTablesMainDB()
                       {QStringLiteral("showScrubbingIndicatorTF"), QStringLiteral("True")});
         p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value) values(?, ?);"),
                       {QStringLiteral("showLiveScrubbingTF"), QStringLiteral("False")});
-    } catch (const DatabaseError &) {
-        Dialogs::message(nullptr, QStringLiteral("Previous data already exists. Click me to exit."));
+    } catch (const DatabaseError &error) {
+        // A store that cannot be written is not one with data in the way.
+        Dialogs::message(nullptr, error.kind() == DatabaseErrorKind::WriteFailed
+                                      ? writeFailureText(&error)
+                                      : QStringLiteral("Previous data already exists. Click me to exit."));
         return false;
     }
     return true;
@@ -215,7 +304,8 @@ bool App::m_db_4_defaultFileExtensions()
                           {QStringLiteral("fileExtension ") + rule.first, rule.second, rule.third});
     } catch (const DatabaseError &error) {
         // A store without its rules would import every file as binary: say so.
-        Dialogs::message(nullptr, error.message());
+        Dialogs::message(nullptr, error.kind() == DatabaseErrorKind::WriteFailed ? writeFailureText(&error)
+                                                                                 : error.message());
         return false;
     }
     return true;
@@ -233,7 +323,8 @@ bool App::m_db_5_createSearchFieldsTF()
             p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value, description) VALUES (?, ?, ?);"),
                           {rule.first, rule.second, rule.third});
     } catch (const DatabaseError &error) {
-        Dialogs::message(nullptr, error.message());
+        Dialogs::message(nullptr, error.kind() == DatabaseErrorKind::WriteFailed ? writeFailureText(&error)
+                                                                                 : error.message());
         return false;
     }
     return true;
@@ -254,9 +345,11 @@ bool App::m_db_createStore()
         if (m_stepObserver)
             m_stepObserver(name);
     };
+    auto failureText = [this](const DatabaseError &error) {
+        return error.kind() == DatabaseErrorKind::WriteFailed ? writeFailureText(&error) : error.message();
+    };
     if (!m_db_1_createFolder()) {
-        Dialogs::message(nullptr, QStringLiteral("Cannot write to disk."));
-        quit(0);
+        failFirstRun(writeFailureText());
         return false;
     }
     step(QStringLiteral("m_db_1_createFolder"));
@@ -264,7 +357,7 @@ bool App::m_db_createStore()
     if (created == CreateFileResult::AlreadyExists)
         return true;
     if (created == CreateFileResult::Failed) {
-        quit(0);
+        quit(ExitFailed);
         return false;
     }
     const QString building = p_db->databaseFile();
@@ -273,8 +366,7 @@ bool App::m_db_createStore()
         p_db->begin();
     } catch (const DatabaseError &error) {
         discardNewStore(building);
-        Dialogs::message(nullptr, error.message());
-        quit(0);
+        failFirstRun(failureText(error));
         return false;
     }
     bool ok = m_db_3_createTablesMainDB();
@@ -290,12 +382,12 @@ bool App::m_db_createStore()
         if (ok)
             p_db->commit();
     } catch (const DatabaseError &error) {
-        Dialogs::message(nullptr, error.message());
+        Dialogs::message(nullptr, failureText(error));
         ok = false;
     }
     if (!ok) {
         discardNewStore(building);
-        quit(0);
+        quit(ExitFailed);
         return false;
     }
     p_db->close();
@@ -303,8 +395,7 @@ bool App::m_db_createStore()
     if (QFileInfo::exists(p_db_databaseFile) || !QFile::rename(building, p_db_databaseFile)) {
         QFile::remove(building);
         if (!QFileInfo::exists(p_db_databaseFile)) {
-            Dialogs::message(nullptr, QStringLiteral("Cannot write to disk."));
-            quit(0);
+            failFirstRun(writeFailureText());
             return false;
         }
     }

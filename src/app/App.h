@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
+#include "platform/Paths.h"
 #include "platform/SecretBytes.h"
 
 #include <QColor>
@@ -12,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QLockFile;
+
 // The application object: start-up, the first-run steps, and every piece of
 // state that more than one window or worker shares. Workers run on the GUI
 // thread, so these members are read and written without locks; only the
@@ -21,6 +24,10 @@ class App : public QObject
     Q_OBJECT
 
 public:
+    // Exit codes: a run that ended as the user chose, or one that failed.
+    static constexpr int ExitNormal = 0;
+    static constexpr int ExitFailed = 1;
+
     enum class VacuumState { None, Vacuuming, Complete, Error };
     enum class CreateFileResult { Created, AlreadyExists, Failed };
 
@@ -46,6 +53,17 @@ public:
     // Framework events.
     void Event_Open();
     bool Event_CancelClose(); // true refuses the quit
+
+    // Takes the data folder (made when missing) and its lock for this run. A
+    // folder that cannot hold the store, or a lock that another running
+    // program holds, is reported and ends the application (false).
+    bool takeStartLock();
+    bool holdsStartLock() const;
+
+    // The message for a write that failed in the data folder: the cause that
+    // happened (disk full, read-only folder, not a folder), else the error.
+    QString writeFailureText(const DatabaseError *error = nullptr) const;
+    static QString folderProblemText(const Paths::FolderCheck &check);
 
     // First-run steps, in their call order. A step that fails has told the
     // user why; the caller discards the new store and ends the application.
@@ -111,7 +129,14 @@ public:
 private:
     void runFirstRun();
     void discardNewStore(const QString &path);
+    // Ends a first run that made no store: the lock goes, and so does the
+    // data folder when this run made it and it is empty.
+    void releaseStartLock();
+    // Tells the user why the store cannot be written and ends the application.
+    void failFirstRun(const QString &text);
 
     std::function<void(int)> m_quitHandler;
     std::function<void(const QString &)> m_stepObserver;
+    std::unique_ptr<QLockFile> m_startLock;
+    bool m_madeDataFolder = false;
 };

@@ -11,6 +11,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The permission bits of a file or folder in octal, "missing" when it is not there.
+QString modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QString::number(info.st_mode & 07777, 8);
+}
+
+// Sets the process's umask for the life of the object.
+struct UmaskScope
+{
+    explicit UmaskScope(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(old); }
+    mode_t old;
+};
+
+} // namespace
+
 class AppTest : public QObject
 {
     Q_OBJECT
@@ -115,6 +138,8 @@ private slots:
 
     void createsFolderAndEncryptedFile()
     {
+        // The modes do not come from the umask: the most open one changes nothing.
+        UmaskScope umask(0);
         App app;
         app.setQuitHandler([this](int code) { m_quits << code; });
         prepare(app);
@@ -123,6 +148,7 @@ private slots:
 
         QVERIFY(app.m_db_1_createFolder());
         QVERIFY(QFileInfo(Paths::dataFolder()).isDir());
+        QCOMPARE(modeOf(Paths::dataFolder()), QStringLiteral("700"));
         // The folder is left as it is when it exists.
         QFile marker(QDir(Paths::dataFolder()).filePath(QStringLiteral("marker")));
         QVERIFY(marker.open(QIODevice::WriteOnly));
@@ -138,6 +164,7 @@ private slots:
         // The new store is built under its temporary name, keyed with the digest.
         const QString building = Paths::databaseFile() + App::newStoreSuffix();
         QCOMPARE(app.p_db->databaseFile(), building);
+        QCOMPARE(modeOf(building), QStringLiteral("600"));
         app.p_db->close();
         Database check;
         check.setDatabaseFile(building);
@@ -175,18 +202,30 @@ private slots:
         blocker.close();
         app.setPassword(app.m_encryptPW(QStringLiteral("Abcdef1!")));
         QCOMPARE(app.m_db_2_createFileMainDbOnDisk(), App::CreateFileResult::Failed);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot write to disk.")});
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot write to disk. %1 is a file, not a folder.")
+                                             .arg(app.p_db_databaseFolder)});
         QVERIFY(!app.p_db->isConnected());
     }
 
     void newStoreHoldsTablesSettingsRulesAndFirstCard()
     {
         removeStore();
+        UmaskScope umask(0);
         App app;
         app.setQuitHandler([this](int code) { m_quits << code; });
         prepare(app);
         app.setPassword(app.m_encryptPW(QStringLiteral("Abcdef1!")));
+        // The new file and its journal while the tables are written, then the store.
+        QStringList modesWhileBuilding;
+        app.setCreationStepObserver([&](const QString &step) {
+            if (step == QStringLiteral("m_db_3_createTablesMainDB")) {
+                const QString building = Paths::databaseFile() + App::newStoreSuffix();
+                modesWhileBuilding << modeOf(building) << modeOf(building + QStringLiteral("-journal"));
+            }
+        });
         QVERIFY(app.m_db_createStore());
+        QCOMPARE(modesWhileBuilding, (QStringList{"600", "600"}));
+        QCOMPARE(modeOf(Paths::databaseFile()), QStringLiteral("600"));
         QVERIFY(m_messages.isEmpty());
         QVERIFY(m_quits.isEmpty());
         QCOMPARE(app.p_cardCount, 0);
@@ -315,6 +354,9 @@ private slots:
         QTest::newRow("rules") << "m_db_3_createTablesMainDB" << "injected rule failure";
         QTest::newRow("search fields") << "m_db_4_defaultFileExtensions" << "injected search-field failure";
         QTest::newRow("tables") << "m_db_2_createFileMainDbOnDisk" << "Previous data already exists. Click me to exit.";
+        // A full disk is said as such, wherever it happens.
+        QTest::newRow("disk full at the tables") << "m_db_2_createFileMainDbOnDisk" << "full";
+        QTest::newRow("disk full at the rules") << "m_db_3_createTablesMainDB" << "full";
     }
 
     void anErrorWhileBuildingLeavesNoStore()
@@ -329,6 +371,11 @@ private slots:
         app.setCreationStepObserver([&](const QString &step) {
             if (step != failAfter)
                 return;
+            if (message == QStringLiteral("full")) {
+                // The store may not grow past its present size: the next page is "disk full".
+                app.p_db->execute(QStringLiteral("PRAGMA max_page_count = ") + app.p_db->selectValue(QStringLiteral("PRAGMA page_count;")));
+                return;
+            }
             // The next step's first write fails.
             const QString table = failAfter == QStringLiteral("m_db_2_createFileMainDbOnDisk")
                 ? QStringLiteral("CREATE TABLE cards (x);")
@@ -340,9 +387,10 @@ private slots:
             app.p_db->execute(table);
         });
         QVERIFY(!app.m_db_createStore());
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
-        QCOMPARE(m_quits, QList<int>{0});
+        QCOMPARE(m_messages, QStringList{message == QStringLiteral("full")
+                                             ? QStringLiteral("Cannot write to disk. The disk is full.")
+                                             : message});
+        QCOMPARE(m_quits, QList<int>{App::ExitFailed});
         QVERIFY(!QFile::exists(Paths::databaseFile()));
         QVERIFY(!QFile::exists(Paths::databaseFile() + App::newStoreSuffix()));
     }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -17,6 +18,37 @@
 
 #include <functional>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The permission bits of a file or folder in octal, "missing" when it is not there.
+QString modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    return QString::number(info.st_mode & 07777, 8);
+}
+
+struct UmaskScope
+{
+    explicit UmaskScope(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(old); }
+    mode_t old;
+};
+
+// The account a root run drops to: read-only modes bind root only through it.
+constexpr uid_t OrdinaryUser = 65534;
+constexpr gid_t OrdinaryGroup = 65534;
+
+const QString AlreadyRunning = QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.");
+
+} // namespace
+
 class FirstRunTest : public QObject
 {
     Q_OBJECT
@@ -25,6 +57,7 @@ private:
     QTemporaryDir m_home;
     QStringList m_messages;
     QList<int> m_quits;
+    bool m_sheetShown = false;
 
     static QDialog *creationSheet()
     {
@@ -34,26 +67,115 @@ private:
         return nullptr;
     }
 
-    // Starts the program's start-up and acts on the creation sheet once it is up.
-    void startWith(const std::function<void(QDialog *)> &user)
+    // Starts the program's start-up and acts on the creation sheet if it comes up.
+    void start(const std::function<void(QDialog *)> &user, const std::function<void(App &)> &prepare = {})
     {
         m_messages.clear();
         m_quits.clear();
+        m_sheetShown = false;
         App app;
         app.setQuitHandler([this](int code) { m_quits << code; });
-        bool acted = false;
+        if (prepare)
+            prepare(app);
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (QDialog *sheet = creationSheet(); sheet && !acted) {
-                acted = true;
+            if (QDialog *sheet = creationSheet(); sheet && !m_sheetShown) {
+                m_sheetShown = true;
                 poll.stop();
                 user(sheet);
             }
         });
         poll.start();
         app.Event_Open();
-        QVERIFY(acted);
+    }
+
+    void startWith(const std::function<void(QDialog *)> &user, const std::function<void(App &)> &prepare = {})
+    {
+        start(user, prepare);
+        QVERIFY(m_sheetShown);
+    }
+
+    static void setPassword(QDialog *sheet)
+    {
+        auto *setPassword = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonSetPassword"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("TextFieldPasswordNewHidden")), QStringLiteral("Abcdef1!"));
+        QTest::keyClicks(sheet->findChild<QLineEdit *>(QStringLiteral("TextFieldPasswordConfirmHidden")), QStringLiteral("Abcdef1!"));
+        QTRY_VERIFY_WITH_TIMEOUT(setPassword->isEnabled(), 2000);
+        QTest::mouseClick(setPassword, Qt::LeftButton);
+    }
+
+    static void cancel(QDialog *sheet)
+    {
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("PushButtonCancel")), Qt::LeftButton);
+    }
+
+    // Runs start-up in a child process as an ordinary user, for the cases that
+    // root would write through. The log holds "message:" and "quit:" lines;
+    // the child is killed if start-up waits for anything (a sheet shown).
+    static QStringList startInChild(const QString &dataHome, QString *skip)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return {QStringLiteral("no pipe")};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            ::alarm(30);
+            QByteArray out;
+            if (::geteuid() == 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryGroup) != 0 || ::setuid(OrdinaryUser) != 0)) {
+                out = "skip:root cannot become an ordinary user here";
+            } else if (::access(QFile::encodeName(dataHome).constData(), X_OK) != 0) {
+                out = "skip:the test folder cannot be reached as an ordinary user";
+            } else {
+                qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+                QStringList log;
+                Dialogs::setAnswerer({[&](const QString &text) { log << QStringLiteral("message:") + text; }, {}, {}});
+                {
+                    App app;
+                    app.setQuitHandler([&](int code) { log << QStringLiteral("quit:%1").arg(code); });
+                    app.Event_Open();
+                }
+                out = log.join(QLatin1Char('\n')).toUtf8();
+            }
+            for (qsizetype done = 0; done < out.size();) {
+                const ssize_t written = ::write(pipeEnds[1], out.constData() + done, size_t(out.size() - done));
+                if (written <= 0)
+                    break;
+                done += written;
+            }
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray in;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            in.append(buffer, got);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status))
+            return {QStringLiteral("the child did not end: start-up waited for something")};
+        const QString text = QString::fromUtf8(in);
+        if (text.startsWith(QStringLiteral("skip:"))) {
+            *skip = text.mid(5);
+            return {};
+        }
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Removes what earlier cases left, read-only folders included.
+    void clearDataHome()
+    {
+        const QString share = m_home.filePath(QStringLiteral("share"));
+        for (const QString &path : {share, share + QStringLiteral("/org.tavrel.Tavrel")})
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFileInfo info(share);
+        if (info.isDir())
+            QDir(share).removeRecursively();
+        else if (info.exists())
+            QFile::remove(share);
     }
 
     // Runs the sqlcipher tool on the store with a key and optional settings.
@@ -101,6 +223,8 @@ private slots:
 
     void setPasswordMakesAnEncryptedStoreAndAsksForRestart()
     {
+        // The store is for its owner alone, whatever the umask.
+        UmaskScope umask(0);
         startWith([](QDialog *sheet) {
             auto *setPassword = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonSetPassword"));
             QVERIFY(setPassword);
@@ -114,7 +238,9 @@ private slots:
         QCOMPARE(m_quits, QList<int>{0});
         const QString store = QDir(m_home.filePath(QStringLiteral("share"))).filePath(QStringLiteral("org.tavrel.Tavrel/tavrelV3a"));
         QVERIFY(QFile::exists(store));
-        QCOMPARE(QDir(QFileInfo(store).path()).entryList(QDir::Files), QStringList{QStringLiteral("tavrelV3a")});
+        QCOMPARE(QDir(QFileInfo(store).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tavrelV3a")});
+        QCOMPARE(modeOf(QFileInfo(store).path()), QStringLiteral("700"));
+        QCOMPARE(modeOf(store), QStringLiteral("600"));
 
         const QString settings = QStringLiteral("PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n");
         const QString count = QStringLiteral("SELECT count(*) FROM cards;\n");
@@ -140,7 +266,151 @@ private slots:
         QVERIFY(login);
         QVERIFY(!creationSheet());
         QVERIFY(m_quits.isEmpty());
+        // The store is this run's while the login is up.
+        QVERIFY(app.holdsStartLock());
+        QLockFile other(Paths::lockFile());
+        QVERIFY(!other.tryLock(0));
         login->close();
+    }
+
+    // A second program on the same store is turned away, at the first run and
+    // at the login, for as long as the first one runs; the lock of one that
+    // was killed is taken over. The first program is the real one.
+    void oneProgramPerStore()
+    {
+        clearDataHome();
+        QProcess first;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(QStringLiteral(TAVREL_PROGRAM), {});
+        QVERIFY2(first.waitForStarted(10000), qPrintable(first.errorString()));
+        // It shows its creation sheet and holds the lock meanwhile.
+        qint64 holder = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(QLockFile(Paths::lockFile()).getLockInfo(&holder, nullptr, nullptr)
+                                     && holder == first.processId(),
+                                 30000);
+
+        const auto refused = [this] {
+            start(cancel);
+            QVERIFY(!m_sheetShown);
+            QCOMPARE(m_messages, QStringList{AlreadyRunning});
+            QCOMPARE(m_quits, QList<int>{App::ExitFailed});
+            QVERIFY(QFile::exists(Paths::lockFile()));
+        };
+        refused();
+        // With a store in place, the login is not shown either.
+        QFile store(Paths::databaseFile());
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.close();
+        refused();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            QVERIFY(!(widget->objectName() == QStringLiteral("winPasswordLogin_document") && widget->isVisible()));
+        QVERIFY(store.remove());
+
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(QFile::exists(Paths::lockFile()));
+        // The killed program's lock is stale: this start takes it and asks for a password.
+        start(cancel);
+        QVERIFY(m_sheetShown);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_quits, QList<int>{App::ExitNormal});
+        QVERIFY(!QFile::exists(Paths::lockFile()));
+        clearDataHome();
+    }
+
+    // Each way the store cannot be made: its message, code 1, and nothing left
+    // behind, so that the next start runs the first run again. The folder
+    // checks come before the password is asked for.
+    void firstRunFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("asksPassword");
+        QTest::addColumn<QString>("message"); // <folder>: the data folder, <above>: the folder it goes in
+        QTest::newRow("a file in place of the data folder")
+            << "fileAsFolder" << false << "Cannot write to disk. <folder> is a file, not a folder.";
+        QTest::newRow("a file in place of the folder above it")
+            << "fileAsParent" << false << "Cannot write to disk. <above> is a file, not a folder.";
+        QTest::newRow("a read-only data folder") << "readOnlyFolder" << false << "Cannot write to disk. The folder <folder> is read-only.";
+        QTest::newRow("a read-only folder above a missing data folder")
+            << "readOnlyParent" << false << "Cannot write to disk. The folder <above> is read-only.";
+        QTest::newRow("disk full at the tables") << "fullAtTables" << true << "Cannot write to disk. The disk is full.";
+        QTest::newRow("disk full at the rules") << "fullAtRules" << true << "Cannot write to disk. The disk is full.";
+    }
+
+    void firstRunFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, asksPassword);
+        QFETCH(QString, message);
+        clearDataHome();
+        const QString share = m_home.filePath(QStringLiteral("share"));
+        const QString folder = Paths::dataFolder();
+        message.replace(QStringLiteral("<folder>"), folder).replace(QStringLiteral("<above>"), share);
+        const bool readOnly = fault.startsWith(QStringLiteral("readOnly"));
+        if (fault == QStringLiteral("fileAsFolder") || fault == QStringLiteral("fileAsParent")) {
+            const QString path = fault == QStringLiteral("fileAsFolder") ? folder : share;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        } else if (readOnly) {
+            // Owned by the ordinary user a root run becomes, read-only to it.
+            const QString readOnlyPath = fault == QStringLiteral("readOnlyFolder") ? folder : share;
+            QVERIFY(QDir().mkpath(readOnlyPath));
+            QVERIFY(QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                             | QFile::ExeGroup | QFile::ExeOther));
+            if (::geteuid() == 0)
+                for (const QString &path : {share, folder})
+                    if (QFileInfo::exists(path))
+                        QCOMPARE(::chown(QFile::encodeName(path).constData(), OrdinaryUser, OrdinaryGroup), 0);
+            QVERIFY(QFile::setPermissions(readOnlyPath, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        }
+
+        if (readOnly) {
+            // Root writes into any folder: the case runs as an ordinary user.
+            QString skip;
+            const QStringList log = startInChild(share, &skip);
+            QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (!skip.isEmpty())
+                QSKIP(qPrintable(skip));
+            QCOMPARE(log, (QStringList{QStringLiteral("message:") + message, QStringLiteral("quit:1")}));
+            QCOMPARE(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     fault == QStringLiteral("readOnlyFolder") ? QStringList{QStringLiteral("org.tavrel.Tavrel")} : QStringList{});
+            QVERIFY(!QFileInfo::exists(Paths::lockFile()));
+            clearDataHome();
+            return;
+        }
+
+        start(setPassword, [&](App &app) {
+            if (!fault.startsWith(QStringLiteral("fullAt")))
+                return;
+            // The store may not grow past its present size: its next page is "disk full".
+            const QString after = fault == QStringLiteral("fullAtTables") ? QStringLiteral("m_db_2_createFileMainDbOnDisk")
+                                                                         : QStringLiteral("m_db_3_createTablesMainDB");
+            app.setCreationStepObserver([&app, after](const QString &step) {
+                if (step == after)
+                    app.p_db->execute(QStringLiteral("PRAGMA max_page_count = ")
+                                      + app.p_db->selectValue(QStringLiteral("PRAGMA page_count;")));
+            });
+        });
+        QCOMPARE(m_sheetShown, asksPassword);
+        QCOMPARE(m_messages, QStringList{message});
+        QCOMPARE(m_quits, QList<int>{App::ExitFailed});
+        if (fault.startsWith(QStringLiteral("fileAs"))) {
+            QFile file(fault == QStringLiteral("fileAsFolder") ? folder : share);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("kept"));
+        } else {
+            // The folder this run made goes with the unfinished store.
+            QVERIFY(!QFileInfo::exists(folder));
+        }
+        clearDataHome();
     }
 };
 
