@@ -94,6 +94,7 @@ private slots:
     void bannerClosesAfterOneSecond();
     void bannerTextWrapsInsideItsWidth();
     void closeRefusedWithUnsavedChanges();
+    void findFieldKeepsLongText();
     void screenshotsOnRequest();
 };
 
@@ -670,6 +671,28 @@ void TestWinMain::closeRefusedWithUnsavedChanges()
     QVERIFY(window->close());
     QCOMPARE(m_quits, QList<int>{0});
     QCOMPARE(m_messages.size(), 1);
+}
+
+// Qt cuts a line edit at 32,767 characters by default; the find field
+// keeps a long pasted query whole.
+void TestWinMain::findFieldKeepsLongText()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    QLineEdit *field = window->cardTextFieldFind;
+    field->setEnabled(true);
+    field->setFocus();
+    QString words;
+    for (int i = 0; words.size() < 40000; ++i)
+        words += QStringLiteral("word%1 ").arg(i, 5, 10, QLatin1Char('0'));
+    words.truncate(40000);
+    field->setText(words);
+    QCOMPARE(field->text(), words);
+    field->clear();
+    QGuiApplication::clipboard()->setText(words);
+    field->paste();
+    QCOMPARE(field->text().size(), 40000);
+    QCOMPARE(field->text(), words);
 }
 
 void TestWinMain::screenshotsOnRequest()
