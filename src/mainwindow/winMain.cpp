@@ -27,6 +27,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -193,6 +194,7 @@ void winMain::_CreateControls0()
         QStringLiteral(" <Return> finds all words any order.   [Find Exact] button finds exact phrase."));
     setPixelSize(cardTextFieldFind, 14);
     setWhiteBackground(cardTextFieldFind);
+    cardTextFieldFind->setMaxLength(std::numeric_limits<int>::max()); // Qt's default cuts at 32,767
     {
         ControlEvents *events = ControlEvents::of(cardTextFieldFind);
         events->keyDown = [this](const QString &k) { return cardTextFieldFind_KeyDown(k); };
@@ -273,6 +275,7 @@ void winMain::_CreateControls0()
 
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
+    CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
     CanBtnSave->setMouseDownHandler([this](int x, int y) { return CanBtnSave_MouseDown(x, y); });
     CanBtnSave->setMouseEnterHandler([this] { CanBtnSave_MouseEnter(); });
     CanBtnSave->setMouseExitHandler([this] { CanBtnSave_MouseExit(); });

@@ -438,4 +438,6 @@ private:
     void menuItemChosen(QAction *item);
     void runStandardEdit(const QString &itemName);
     void showStandardEditItems(bool menuOpen);
+    // Whether a menu command other than the standard Edit items owns the keys.
+    bool menuCommandTakesKeys(QKeyCombination keys);
 };

@@ -168,8 +168,10 @@ void winMain::WindowSplitterWest_SplitterMoved(int, int)
         sliderFontSize->setVisible(false);
     if (west->Position() > p_WindowSplitterWestClosingSnapClosed)
         sliderFontSize->setVisible(true);
+    // The list, 25 pixels right of the font-size slider's left edge, ends
+    // where the bar begins, so that its scroll bar stays clear of the bar.
     if (west->Position() > 14)
-        ListboxSearchResults->resize(qMax(0, west->x() - 25), ListboxSearchResults->height());
+        ListboxSearchResults->resize(qMax(0, west->x() - ListboxSearchResults->x()), ListboxSearchResults->height());
     if (contentWidth() - 100 < west->Position())
         resizeContent(west->Position() + 100, contentHeight());
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
+#include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -57,23 +59,38 @@ private:
     winMain *m_window;
 };
 
-// The standard Edit items, the slot of a text control that carries each out,
-// and whether it changes the text.
+// The standard Edit items: the slot of a text control that carries each
+// out, whether it changes the text, and the list's own command for it.
 struct StandardEdit
 {
     const char *item;
     const char *slot;
     bool changesText;
+    std::optional<DataView::EditCommand> listCommand;
 };
 
-constexpr StandardEdit StandardEdits[] = {
-    {"EditUndo", "undo()", true},   {"EditCut", "cut()", true},
-    {"EditCopy", "copy()", false},  {"EditPaste", "paste()", true},
-    {"EditSelectAll", "selectAll()", false},
+const StandardEdit StandardEdits[] = {
+    {"EditUndo", "undo()", true, std::nullopt},
+    {"EditCut", "cut()", true, DataView::EditCommand::Cut},
+    {"EditCopy", "copy()", false, DataView::EditCommand::Copy},
+    {"EditPaste", "paste()", true, DataView::EditCommand::Paste},
+    {"EditSelectAll", "selectAll()", false, DataView::EditCommand::SelectAll},
 };
+
+bool isStandardEdit(const QString &itemName)
+{
+    for (const StandardEdit &edit : StandardEdits) {
+        if (itemName == QLatin1String(edit.item))
+            return true;
+    }
+    return false;
+}
 
 bool canCarryOut(const QWidget *control, const StandardEdit &edit)
 {
+    // A list answers with its own commands.
+    if (const auto *list = qobject_cast<const DataView *>(control))
+        return edit.listCommand && list->canEdit(*edit.listCommand);
     if (!control || control->metaObject()->indexOfSlot(edit.slot) < 0)
         return false;
     return !edit.changesText || !control->property("readOnly").toBool();
@@ -210,6 +227,12 @@ void winMain::AddMenuHandlers(QObject *target)
             }
         }
     }
+    // The window's text fields leave the menus' keys to the menus.
+    for (QLineEdit *field : window->findChildren<QLineEdit *>()) {
+        ControlEvents::of(field)->keysToWindow = [window](QKeyCombination keys) {
+            return window->menuCommandTakesKeys(keys);
+        };
+    }
     auto *watcher = new EnabledChangeWatcher(window);
     for (QWidget *control : {static_cast<QWidget *>(window->CanBtnImport), static_cast<QWidget *>(window->CanBtnExport),
                              static_cast<QWidget *>(window->CanBtnCardDelete),
@@ -242,11 +265,35 @@ void winMain::runStandardEdit(const QString &itemName)
 {
     QWidget *focused = focusWidget();
     for (const StandardEdit &edit : StandardEdits) {
-        if (itemName == QLatin1String(edit.item) && canCarryOut(focused, edit)) {
+        if (itemName != QLatin1String(edit.item) || !canCarryOut(focused, edit))
+            continue;
+        if (auto *list = qobject_cast<DataView *>(focused)) {
+            list->runEdit(*edit.listCommand);
+        } else {
             const QByteArray slot(edit.slot);
             QMetaObject::invokeMethod(focused, slot.left(slot.indexOf('(')).constData());
         }
     }
+}
+
+// A text field claims combinations for its own editing that the menus give
+// to a command (under X11's key scheme Ctrl+E moves to the end of the line),
+// and Qt lets the focused field win. The menus' keys go to their commands;
+// the standard Edit items' keys stay with the field, whose own editing they
+// are.
+bool winMain::menuCommandTakesKeys(QKeyCombination keys)
+{
+    MenuBar_winMain *bar = barOf(this);
+    if (!bar)
+        return false;
+    const QKeySequence pressed(keys);
+    for (QAction *item : bar->findChildren<QAction *>()) {
+        if (item->isSeparator() || isStandardEdit(item->objectName()))
+            continue;
+        if (item->shortcuts().contains(pressed))
+            return true;
+    }
+    return false;
 }
 
 void winMain::updateMenuItemsEnabled()

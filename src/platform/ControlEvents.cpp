@@ -53,6 +53,18 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
         break;
+    case QEvent::ShortcutOverride:
+        if (onControl && keysToWindow) {
+            auto *keys = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers modifiers =
+                keys->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+            if (keysToWindow(QKeyCombination(modifiers, Qt::Key(keys->key())))) {
+                // Not claimed: an enabled window shortcut for the keys runs instead.
+                keys->ignore();
+                return true;
+            }
+        }
+        break;
     case QEvent::MouseButtonPress:
         if (mouseDown && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             auto *mouse = static_cast<QMouseEvent *>(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,12 @@ class QWidget;
 // handlers see the event before the control does; when they answer true the
 // control does not see it (so a key handler can keep Tab from moving the
 // focus). For a scroll area the mouse and drops are watched on its viewport.
+//
+// Before a key combination reaches a window shortcut, Qt asks the focused
+// control whether it wants the keys for its own editing (ShortcutOverride);
+// a text field says yes to its editing keys (Ctrl+Z, and on X11 Ctrl+E, end
+// of line). keysToWindow can answer first: true leaves the combination to
+// the window's shortcut.
 class ControlEvents : public QObject
 {
     Q_OBJECT
@@ -30,6 +37,7 @@ public:
     // Files dropped on the control (local paths), once the control accepts
     // drops.
     std::function<void(const QStringList &paths)> dropObject;
+    std::function<bool(QKeyCombination keys)> keysToWindow;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,10 +1,13 @@
 #include "platform/DataView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 DataView::DataView(QWidget *parent, const QString &name)
@@ -176,6 +179,65 @@ void DataView::scrollRowIntoView(int row)
     while (column < model()->columnCount() - 1 && isColumnHidden(column))
         ++column;
     scrollTo(model()->index(row, column));
+}
+
+bool DataView::canEdit(EditCommand command) const
+{
+    if (!model() || !selectionModel())
+        return false;
+    switch (command) {
+    case EditCommand::Copy:
+    case EditCommand::Cut:
+        return !selectionModel()->selectedRows().isEmpty();
+    case EditCommand::Paste:
+        return false;
+    case EditCommand::SelectAll:
+        return (selectionMode() == MultiSelection || selectionMode() == ExtendedSelection) &&
+               model()->rowCount() > 0;
+    }
+    return false;
+}
+
+void DataView::runEdit(EditCommand command)
+{
+    if (!canEdit(command))
+        return;
+    switch (command) {
+    case EditCommand::Copy:
+    case EditCommand::Cut:
+        QGuiApplication::clipboard()->setText(selectedRowsText());
+        break;
+    case EditCommand::Paste:
+        break;
+    case EditCommand::SelectAll:
+        selectAll();
+        break;
+    }
+}
+
+QString DataView::selectedRowsText() const
+{
+    if (!model() || !selectionModel())
+        return QString();
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    // The cells the list shows: columns neither hidden nor zero wide, in
+    // their order on screen.
+    QList<int> shown;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!isColumnHidden(column) && columnWidth(column) > 0)
+            shown << column;
+    }
+    QStringList lines;
+    for (const QModelIndex &row : std::as_const(rows)) {
+        QStringList cells;
+        for (int column : std::as_const(shown))
+            cells << model()->index(row.row(), column).data(Qt::DisplayRole).toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void DataView::resizeEvent(QResizeEvent *event)

@@ -41,6 +41,18 @@ public:
     void setListIndex(int row);
     void scrollRowIntoView(int row);
 
+    // The list's own Edit commands, which the window's Edit menu runs while
+    // the list has the focus. Copy puts the selected rows on the clipboard,
+    // one line per row, its shown cells separated by tabs; Cut copies the
+    // same and removes nothing (the rows belong to the model); Paste never
+    // applies; Select All applies only where more than one row can be
+    // selected. A command that does not apply does nothing.
+    enum class EditCommand { Copy, Cut, Paste, SelectAll };
+    bool canEdit(EditCommand command) const;
+    void runEdit(EditCommand command);
+    // The selected rows as Copy gives them; empty with none selected.
+    QString selectedRowsText() const;
+
     // Events. Handlers that answer true have dealt with the event, and the
     // list does nothing more with it. A click on no row gives row -1.
     std::function<bool(int row, int column, int x, int y)> cellClick;

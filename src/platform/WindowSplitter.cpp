@@ -52,9 +52,9 @@ void WindowSplitter::moveBar(int position)
 
 void WindowSplitter::setPosition(int position)
 {
+    // Also at the same position: the controls before the bar are put back
+    // against it.
     const int delta = position - Position();
-    if (delta == 0)
-        return;
     moveBar(position);
     const bool vertical = m_bar == Bar::Vertical;
     for (const Attached &entry : std::as_const(m_attached)) {
@@ -65,11 +65,11 @@ void WindowSplitter::setPosition(int position)
         if (!entry.resize) {
             r.translate(vertical ? delta : 0, vertical ? 0 : delta);
         } else if (entry.before) {
-            // The near edge stays; the edge at the bar follows it.
+            // The near edge stays; the far edge meets the bar.
             if (vertical)
-                r.setWidth(qMax(0, r.width() + delta));
+                r.setWidth(qMax(0, position - r.left()));
             else
-                r.setHeight(qMax(0, r.height() + delta));
+                r.setHeight(qMax(0, position - r.top()));
         } else {
             // The edge at the bar follows it; the far edge stays.
             if (vertical) {
@@ -82,7 +82,8 @@ void WindowSplitter::setPosition(int position)
                 r.setHeight(qMax(0, bottom - r.top()));
             }
         }
-        control->setGeometry(r);
+        if (r != control->geometry())
+            control->setGeometry(r);
     }
 }
 

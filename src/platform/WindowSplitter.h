@@ -8,9 +8,11 @@
 // attached before it (left of a vertical bar, above a horizontal one) and
 // after it. Its Position is its place in its parent's coordinates: the left
 // edge of a vertical bar, the top edge of a horizontal one. Setting Position
-// moves the bar and, by the same distance, the attached controls: a resized
-// control before the bar grows, one after it shrinks from its near edge (its
-// far edge stays); a control attached without resizing just moves.
+// moves the bar and the attached controls: a resized control before the bar
+// keeps its near edge and ends where the bar begins (zero wide when the bar
+// stands at or before its near edge), so nothing of it lies under the bar; one
+// after it moves its near edge by the bar's distance and keeps its far edge;
+// a control attached without resizing moves by the bar's distance.
 class WindowSplitter : public QWidget
 {
     Q_OBJECT

@@ -5,10 +5,13 @@
 #include "mainwindow/MenuBar_winMain.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
+#include "platform/ControlEvents.h"
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
+#include "search/ResultListModel.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -431,6 +434,96 @@ private slots:
         QVERIFY(claimed >= 5); // at least Undo, Cut, Copy, Paste and Select All
     }
 
+    // A text field gives up only the menus' own keys: the keys of the
+    // standard Edit items stay its editing (they would only reach it again
+    // through the item), every other menu key goes to its command. Which
+    // keys a line edit claims depends on the platform's key scheme (on X11
+    // Ctrl+E is "end of line"), so the window's answer is read for every
+    // menu key, and what Qt then does with the keys is checked as far as the
+    // offscreen scheme shows it.
+    void textFieldsLeaveTheMenuKeysToTheMenus_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("find field") << "cardTextFieldFind";
+        QTest::newRow("font field") << "TextFieldFontSelected";
+        QTest::newRow("slider read-out") << "sliderCardNumberValueTextField";
+    }
+
+    void textFieldsLeaveTheMenuKeysToTheMenus()
+    {
+        QFETCH(QString, field);
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        auto *edit = window->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        const auto &toWindow = ControlEvents::of(edit)->keysToWindow;
+        QVERIFY(toWindow);
+        const QStringList standardEdits = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"};
+        auto claims = [](QWidget *control, QKeyCombination keys) {
+            QKeyEvent ask(QEvent::ShortcutOverride, keys.key(), keys.keyboardModifiers());
+            ask.ignore();
+            QApplication::sendEvent(control, &ask);
+            return ask.isAccepted();
+        };
+        QLineEdit plain;
+        plain.setReadOnly(edit->isReadOnly());
+        for (QAction *item : window->menuBar()->findChildren<QAction *>()) {
+            const bool standard = standardEdits.contains(item->objectName());
+            for (const QKeySequence &sequence : item->shortcuts()) {
+                const QKeyCombination combination = sequence[0];
+                QVERIFY2(toWindow(combination) == !standard, qPrintable(sequence.toString()));
+                QVERIFY2(claims(edit, combination) == (standard && claims(&plain, combination)),
+                         qPrintable(sequence.toString()));
+            }
+        }
+        QVERIFY(toWindow(QKeyCombination(Qt::ControlModifier, Qt::Key_E)));
+        QVERIFY(toWindow(QKeySequence::fromString(CmdDelete, QKeySequence::PortableText)[0]));
+        // Keys no menu item has stay the field's.
+        QVERIFY(!toWindow(QKeyCombination(Qt::ControlModifier, Qt::Key_K)));
+        QVERIFY(!toWindow(QKeyCombination(Qt::NoModifier, Qt::Key_End)));
+    }
+
+    void menuKeysFromTheFindField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("handler");
+        const QKeySequence edit(Qt::CTRL | Qt::Key_E);
+        const QKeySequence del = QKeySequence::fromString(CmdDelete, QKeySequence::PortableText);
+        for (const char *field : {"cardTextFieldFind", "TextFieldFontSelected"}) {
+            QTest::addRow("%s, Edit", field) << QString::fromLatin1(field) << edit << "_CardEdit_Action";
+            QTest::addRow("%s, Delete Card", field) << QString::fromLatin1(field) << del
+                                                   << "_CardDeleteSingleCard_Action";
+        }
+    }
+
+    // The keys pressed in the field, through the window: the command runs
+    // and the field's text and cursor stay as they were.
+    void menuKeysFromTheFindField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, handler);
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        window->p_WrapTextTF = QStringLiteral("True");
+        window->Timer_SetFontSize_Action();
+        window->cardDataTextAreaWrap->setEnabled(true);
+        auto *edit = window->findChild<QLineEdit *>(field);
+        edit->setEnabled(true);
+        edit->setFocus();
+        edit->setText(QStringLiteral("alpha beta"));
+        edit->setCursorPosition(0);
+
+        press(keys);
+
+        QCOMPARE(m_handlers, QStringList{handler});
+        QCOMPARE(edit->text(), QStringLiteral("alpha beta"));
+        QCOMPARE(edit->cursorPosition(), 0);
+        if (handler == QLatin1String("_CardEdit_Action"))
+            QCOMPARE(QApplication::focusWidget(), window->cardDataTextAreaWrap);
+    }
+
     void editingKeysWorkInTheFields()
     {
         winMain *window = openActiveWindow();
@@ -494,6 +587,69 @@ private slots:
         // Closed, the items wait for the focused control.
         for (QAction *item : edits)
             QVERIFY(item->isEnabled());
+    }
+
+    // The result list's own Edit commands: Copy and Cut put the selected
+    // row's shown cells on the clipboard and remove nothing; Paste and
+    // Select All do nothing in a list of one selected row.
+    void standardEditItemsActOnTheResultList()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        DataView *list = window->ListboxSearchResults;
+        window->WindowSplitterWest->setPosition(350);
+        window->searchResultsModel()->appendRow(7, 1, QStringLiteral("notes.txt"), QStringLiteral("/home/me/notes.txt"));
+        window->searchResultsModel()->appendRow(9, 2, QStringLiteral("plan.md"), QStringLiteral("/home/me/plan.md"));
+        list->setColumnWidths(QStringLiteral("0,60,200,100%")); // the row id is not shown
+        list->setEnabled(true);
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("before"));
+
+        const QList<QAction *> edits = {window->EditUndo(), window->EditCut(), window->EditCopy(),
+                                        window->EditPaste(), window->EditSelectAll()};
+        auto enabledWhileOpen = [window, &edits] {
+            QMenu *menu = window->EditMenu();
+            menu->popup(window->mapToGlobal(QPoint(0, 0)));
+            QStringList names;
+            for (QAction *item : edits) {
+                if (item->isEnabled())
+                    names << item->objectName();
+            }
+            menu->hide();
+            return names;
+        };
+        // No row selected: nothing to copy.
+        QCOMPARE(enabledWhileOpen(), QStringList());
+        press(QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(clipboard->text(), QStringLiteral("before"));
+
+        list->setListIndex(1);
+        QCOMPARE(enabledWhileOpen(), QStringList({"EditCut", "EditCopy"}));
+        press(QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(clipboard->text(), QStringLiteral("2\tplan.md\t/home/me/plan.md"));
+
+        clipboard->setText(QStringLiteral("before"));
+        window->EditCut()->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("2\tplan.md\t/home/me/plan.md"));
+        QCOMPARE(window->searchResultsModel()->rowCount(), 2);
+
+        // The keys of Paste and Select All change neither rows nor selection.
+        press(QKeySequence(Qt::CTRL | Qt::Key_V));
+        press(QKeySequence(Qt::CTRL | Qt::Key_A));
+        window->EditPaste()->trigger();
+        window->EditSelectAll()->trigger();
+        QCOMPARE(window->searchResultsModel()->rowCount(), 2);
+        QCOMPARE(list->ListIndex(), 1);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(clipboard->text(), QStringLiteral("2\tplan.md\t/home/me/plan.md"));
+
+        // With the row id column shown, its cell is copied too.
+        list->setColumnWidths(QStringLiteral("40,60,200,100%"));
+        window->EditCopy()->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("9\t2\tplan.md\t/home/me/plan.md"));
+        QVERIFY(m_handlers.isEmpty());
     }
 
     void quitIsRefusedWithUnsavedChanges()

@@ -8,6 +8,7 @@
 
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -265,6 +266,49 @@ private slots:
         QVERIFY(!canvas->hasFocus());
         QCOMPARE(canvas->backdrop(), picture(normal));
         QVERIFY(window->p_controlNameWithFocus != button);
+    }
+
+    // A click on Save saves where the person was typing and leaves the focus
+    // there; a click on any other tool button takes the focus. Each one is
+    // reached by Tab.
+    void clickAndTabFocus_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("clickFocuses");
+        for (const char *button : {"CanBtnCardAdd", "CanBtnImport", "CanBtnExport", "CanBtnWrapText",
+                                   "CanBtnFileInfo", "CanBtnCardDelete"})
+            QTest::newRow(button) << QString::fromLatin1(button) << true;
+        QTest::newRow("CanBtnSave") << "CanBtnSave" << false;
+    }
+
+    void clickAndTabFocus()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, clickFocuses);
+        winMain *window = openMainWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->p_WrapTextTF = QStringLiteral("True");
+        window->Timer_SetFontSize_Action();
+        auto *canvas = window->findChild<PictureCanvas *>(button);
+        canvas->setEnabled(true);
+        QPlainTextEdit *card = window->cardDataTextAreaWrap;
+        card->setEnabled(true);
+        card->setFocus();
+        QVERIFY(card->hasFocus());
+
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(canvas->hasFocus(), clickFocuses);
+        QCOMPARE(card->hasFocus(), !clickFocuses);
+
+        // The keyboard still reaches it: from New Card, Tab goes to Save.
+        QVERIFY(canvas->focusPolicy() & Qt::TabFocus);
+        window->CanBtnSave->setEnabled(true);
+        window->CanBtnCardAdd->setFocus();
+        QTest::keyClick(window->CanBtnCardAdd, Qt::Key_Tab);
+        QVERIFY(window->CanBtnSave->hasFocus());
+        QCOMPARE(window->p_controlNameWithFocus, QStringLiteral("CanBtnSave"));
     }
 
     // The focus reaching Import, Export or Delete with unsaved changes does

@@ -10,12 +10,14 @@
 #include "platform/PictureCanvas.h"
 #include "search/ResultListModel.h"
 
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
 
@@ -84,6 +86,7 @@ private slots:
     void layoutShowsTheAreaOfTheWrapMode();
     void westSplitterDrops_data();
     void westSplitterDrops();
+    void resultListEndsAtTheWestBar();
     void narrowingKeepsWestSplitterInside();
     void northSplitterDrops_data();
     void northSplitterDrops();
@@ -91,6 +94,7 @@ private slots:
     void bannerClosesAfterOneSecond();
     void bannerTextWrapsInsideItsWidth();
     void closeRefusedWithUnsavedChanges();
+    void findFieldKeepsLongText();
     void screenshotsOnRequest();
 };
 
@@ -443,13 +447,15 @@ void TestWinMain::westSplitterDrops_data()
     QTest::addColumn<int>("listWidth");
     QTest::addColumn<int>("windowWidth");
 
-    // From the closed pane (13, snap 14) with a list 50 wide.
-    QTest::newRow("snap at 14") << 14 << 13 << false << 50 << 640;
-    QTest::newRow("closed at 13") << 13 << 13 << false << 50 << 640;
+    // From the closed pane (13, snap 14) with a list 50 wide. The list
+    // starts at 27 (25 right of the font-size slider at 2) and ends where
+    // the bar begins; left of 27 it has no width.
+    QTest::newRow("snap at 14") << 14 << 13 << false << 0 << 640;
+    QTest::newRow("closed at 13") << 13 << 13 << false << 0 << 640;
     QTest::newRow("opening at 15") << 15 << 15 << true << 0 << 640;
-    QTest::newRow("open at 300") << 300 << 300 << true << 275 << 640;
-    QTest::newRow("540 fits") << 540 << 540 << true << 515 << 640;
-    QTest::newRow("560 widens the window") << 560 << 560 << true << 535 << 660;
+    QTest::newRow("open at 300") << 300 << 300 << true << 273 << 640;
+    QTest::newRow("540 fits") << 540 << 540 << true << 513 << 640;
+    QTest::newRow("560 widens the window") << 560 << 560 << true << 533 << 660;
 }
 
 void TestWinMain::westSplitterDrops()
@@ -471,12 +477,64 @@ void TestWinMain::westSplitterDrops()
 
     QCOMPARE(window->WindowSplitterWest->Position(), position);
     QCOMPARE(window->sliderFontSize->isVisible(), sliderShown);
+    QCOMPARE(window->ListboxSearchResults->x(), 27);
     QCOMPARE(window->ListboxSearchResults->width(), listWidth);
     QTRY_COMPARE(window->contentWidth(), windowWidth);
     // The card area starts right of the bar and keeps its right edge.
     QCOMPARE(window->cardDataTextAreaWrap->x(), position + 14);
     QCOMPARE(window->cardDataTextAreaWrap->geometry().right(), 621 + windowWidth - 640);
     QCOMPARE(window->CanvasBanner->x(), 48 + position - 13);
+}
+
+// However the pane opens, the list ends where the bar begins, so that its
+// vertical scroll bar lies clear of the bar and can be clicked.
+void TestWinMain::resultListEndsAtTheWestBar()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    DataView *list = window->ListboxSearchResults;
+    WindowSplitter *west = window->WindowSplitterWest;
+    for (int row = 0; row < 100; ++row)
+        window->searchResultsModel()->appendRow(row + 1, row + 1, QStringLiteral("card.txt"), QStringLiteral("/x"));
+    window->cardTextFieldFind->setEnabled(true);
+
+    auto listEndsAtTheBar = [&](const char *move) {
+        const QRect bar = windowRect(west);
+        if (windowRect(list).right() + 1 != bar.left())
+            return QStringLiteral("%1: list ends at %2, bar at %3").arg(move).arg(windowRect(list).right()).arg(bar.left());
+        // The scroll bar is what a click in its middle reaches.
+        QScrollBar *scroll = list->verticalScrollBar();
+        const QPoint middle = scroll->mapTo(window->centralWidget(), scroll->rect().center());
+        QWidget *hit = window->centralWidget()->childAt(middle);
+        if (hit != scroll && !scroll->isAncestorOf(hit))
+            return QStringLiteral("%1: a click on the scroll bar reaches %2").arg(move, hit ? hit->objectName() : "nothing");
+        return QString();
+    };
+
+    // From code: a search opening the pane, Find Open & Close, the window
+    // narrowed under the bar.
+    west->setPosition(350);
+    QCOMPARE(listEndsAtTheBar("opened from code"), QString());
+    window->CardFind(1)->trigger();
+    QCOMPARE(west->Position(), 13);
+    QCOMPARE(list->width(), 0);
+    window->CardFind(1)->trigger();
+    QCOMPARE(west->Position(), 350);
+    QCOMPARE(listEndsAtTheBar("Find Open & Close"), QString());
+    window->resizeContent(900, 400);
+    QTRY_COMPARE(window->contentWidth(), 900);
+    west->setPosition(750);
+    window->resizeContent(700, 400);
+    QTRY_COMPARE(window->contentWidth(), 700);
+    QCOMPARE(west->Position(), 600);
+    QCOMPARE(listEndsAtTheBar("window narrowed"), QString());
+
+    // By drag, also straight after a move from code.
+    dragSplitter(west, 200);
+    QCOMPARE(listEndsAtTheBar("dragged"), QString());
+    west->setPosition(250);
+    dragSplitter(west, 120);
+    QCOMPARE(listEndsAtTheBar("dragged after code"), QString());
 }
 
 void TestWinMain::narrowingKeepsWestSplitterInside()
@@ -613,6 +671,28 @@ void TestWinMain::closeRefusedWithUnsavedChanges()
     QVERIFY(window->close());
     QCOMPARE(m_quits, QList<int>{0});
     QCOMPARE(m_messages.size(), 1);
+}
+
+// Qt cuts a line edit at 32,767 characters by default; the find field
+// keeps a long pasted query whole.
+void TestWinMain::findFieldKeepsLongText()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    QLineEdit *field = window->cardTextFieldFind;
+    field->setEnabled(true);
+    field->setFocus();
+    QString words;
+    for (int i = 0; words.size() < 40000; ++i)
+        words += QStringLiteral("word%1 ").arg(i, 5, 10, QLatin1Char('0'));
+    words.truncate(40000);
+    field->setText(words);
+    QCOMPARE(field->text(), words);
+    field->clear();
+    QGuiApplication::clipboard()->setText(words);
+    field->paste();
+    QCOMPARE(field->text().size(), 40000);
+    QCOMPARE(field->text(), words);
 }
 
 void TestWinMain::screenshotsOnRequest()
