@@ -18,13 +18,15 @@ QString decode(const QByteArray &stored);
 // True when the bytes are valid UTF-8.
 bool isUtf8(const QByteArray &bytes);
 
-// A card area lays out a whole line (paragraph) at every change and paint of
-// it, so the cost of a key or a screen grows with the line's length. Up to
-// this many characters in a line a card stays editable, with keys well under
-// a frame and a screen of such lines shown well under 100 ms (see
-// bench/bench_display); a card with a longer line is shown read-only with
-// its long lines cut into display rows of at most DisplayRowLength.
-inline constexpr qsizetype EditableLineLength = 5000;
+// A card area lays out a whole line (paragraph) at every change of it and
+// whenever it comes into view, so the cost of a key or of a screen grows
+// with the length of its lines: a screen of unwrapped lines lays out every
+// one of them whole. Up to this many characters in a line a card stays
+// editable, with keys of a few milliseconds and a screen of such lines,
+// unwrapped, in a large window shown in under 100 ms (bench/bench_display);
+// a card with a longer line is shown read-only, its long lines cut into
+// display rows of at most DisplayRowLength.
+inline constexpr qsizetype EditableLineLength = 3000;
 inline constexpr qsizetype DisplayRowLength = 1000;
 
 // The length, in UTF-16 units, of the text's longest line. Lines end at LF,
