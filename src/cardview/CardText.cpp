@@ -131,8 +131,7 @@ QString cutIntoRows(const QString &text, qsizetype longerThan, qsizetype rowLeng
 
 QString rowsBanner()
 {
-    return QStringLiteral("A line of this card is longer than %1 characters: the card is shown read-only, "
-                          "its long lines cut into rows.\r\n\r\nClick me to close.")
+    return QStringLiteral("Read-only: a line is over %1 characters, shown cut into rows.\r\n\r\nClick me to close.")
         .arg(QLocale(QLocale::English).toString(EditableLineLength));
 }
 
