@@ -6,15 +6,18 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
+#include "cardview/CardAreaText.h"
 #include "cardview/CardText.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "search/ResultListModel.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -35,13 +38,20 @@ CardKind kindOf(const QString &fileType)
     return CardKind::Other;
 }
 
-void showInArea(QPlainTextEdit *area, bool editable, const QString &text)
+void setLook(QPlainTextEdit *area, bool editable, bool writable)
 {
     CardAreaLook::setTextColour(area, editable ? CardAreaLook::systemTextColour()
                                                : CardAreaLook::systemDisabledTextColour());
-    CardAreaLook::setBackground(area, editable ? CardAreaLook::EditableBackground : CardAreaLook::LockedBackground);
+    CardAreaLook::setBackground(area, writable ? CardAreaLook::EditableBackground : CardAreaLook::LockedBackground);
     area->setEnabled(editable);
-    area->setPlainText(text);
+}
+
+QString readErrorText(const DatabaseError &error)
+{
+    QString cause = error.message().trimmed();
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return QStringLiteral("This card could not be read from the store: %1 The store may be damaged.").arg(cause);
 }
 
 } // namespace
@@ -66,9 +76,10 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
 
     // The whole row is read at once, so that no statement stays open while
     // the thread gives way.
-    bool loaded = false;
     CardKind kind = CardKind::Other;
     QString cardText;
+    bool rows = false;
+    QString readError;
     try {
         Database &db = StoreConnection::connected();
         Query q = db.select(CardSql, {app.p_cardRowID});
@@ -92,12 +103,20 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
             else
                 cardText = CardText::decode(q.bytes(8));
         }
-        loaded = true;
-    } catch (const DatabaseError &) {
-        // The labels, the texts and the areas stay as they were.
+        rows = CardText::needsRows(cardText);
+    } catch (const DatabaseError &error) {
+        // A card that cannot be read is shown as no card, empty and locked,
+        // never with the text of the card shown before; the person is told.
+        readError = readErrorText(error);
+        for (QString *property : {&p_UI_fileName, &p_UI_size, &p_UI_path, &p_UI_creationDate, &p_UI_modificationDate,
+                                  &p_UI_timeZone, &p_UI_secondsfromGMT, &p_UI_fileType})
+            property->clear();
+        kind = CardKind::Missing;
+        cardText.clear();
+        rows = false;
     }
 
-    if (loaded && view == m_cardViewEmptied) {
+    if (view == m_cardViewEmptied) {
         thread->postUpdate(QStringLiteral("LoadHeader"), view);
         co_await thread->yieldNow();
 
@@ -123,11 +142,27 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
             co_await thread->yieldNow();
             break;
         case CardKind::Other:
+            rows = false;
             break;
         }
+    } else {
+        rows = false;
     }
 
-    thread->postUpdate(QStringLiteral("BannerMessage"), QString());
+    if (!readError.isEmpty()) {
+        // Told once the empty card is on screen, outside this run's steps,
+        // while the window is shown; one message at a time.
+        QTimer::singleShot(0, this, [this, readError] {
+            if (m_cardReadErrorShowing || !isVisible())
+                return;
+            m_cardReadErrorShowing = true;
+            Dialogs::message(this, readError);
+            m_cardReadErrorShowing = false;
+        });
+    }
+
+    // A card shown in rows says so; otherwise the banner stays as it is.
+    thread->postUpdate(QStringLiteral("BannerMessage"), rows ? CardText::rowsBanner() : QString());
     co_await thread->yieldNow();
     if (!p_importingIsRunning && Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off) {
         thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), true);
@@ -157,6 +192,13 @@ void winMain::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<Upda
             LabelModificationDateData->setText(p_UI_modificationDate);
             LabelTimeZoneData->setText(p_UI_timeZone);
             LabelSecondsFromGMTData->setText(p_UI_secondsfromGMT);
+            // A card of no known type gets no text of its own: the areas keep
+            // what they show, locked, so that no text of the card shown
+            // before can be edited under this card's id.
+            if (kindOf(p_UI_fileType) == CardKind::Other) {
+                for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})
+                    setLook(area, false, false);
+            }
         }
 
         // The size label's design text is never shown as a size.
@@ -172,17 +214,16 @@ void winMain::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<Upda
             CanvasBanner->update();
         }
 
-        if (message.is(QStringLiteral("DisplayAsBinary"))) {
-            showInArea(cardDataTextAreaWrap, false, p_cardOriginalText);
-            showInArea(cardDataTextAreaWrapNoWrap, false, p_cardOriginalText);
-        }
+        if (message.is(QStringLiteral("DisplayAsBinary")))
+            showCardInAreas(false);
 
-        if (message.is(QStringLiteral("DisplayAsText"))) {
-            showInArea(cardDataTextAreaWrap, true, p_cardOriginalText);
-            showInArea(cardDataTextAreaWrapNoWrap, true, p_cardOriginalText);
-        }
+        if (message.is(QStringLiteral("DisplayAsText")))
+            showCardInAreas(true);
 
         if (message.is(QStringLiteral("ListboxSearchResultsReselectRow"))) {
+            // The run's last message: the hidden twin area takes the card now.
+            if (m_cardAreaText)
+                m_cardAreaText->catchUp();
             const int row = searchResultsModel()->findRowId(app.p_cardRowID);
             if (row >= 0) {
                 ListboxSearchResults->setListIndex(row);
@@ -194,5 +235,38 @@ void winMain::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<Upda
                 ListboxSearchResults->scrollRowIntoView(row);
             }
         }
+    }
+}
+
+CardAreaText *winMain::cardAreaText()
+{
+    if (!m_cardAreaText)
+        m_cardAreaText = new CardAreaText(cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap, this);
+    return m_cardAreaText;
+}
+
+void winMain::showCardInAreas(bool editable)
+{
+    // A line too long to lay out at every key makes the card read-only, its
+    // long lines cut into display rows; the card's own text stays in
+    // p_cardOriginalText and p_cardNewText, as loaded.
+    const bool rows = CardText::needsRows(p_cardOriginalText);
+    m_cardShownInRows = rows;
+    const bool writable = editable && !rows;
+    for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
+        setLook(area, editable, writable);
+        area->setReadOnly(rows);
+        if (rows) // read, scrolled and copied by keys and pointer
+            area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    cardAreaText()->setText(rows ? CardText::cutIntoRows(p_cardOriginalText) : p_cardOriginalText);
+    if (rows) {
+        // The areas' text-change handling did not run: the state follows the
+        // card's text, which is unchanged.
+        mCardShowDirtyOrClean();
+    } else if (CanvasBanner->isVisibleTo(this) && p_BannerMessage == CardText::rowsBanner()) {
+        // The note of a card shown in rows before does not belong to this one.
+        CanvasBanner->setVisible(false);
+        CanvasBanner->update();
     }
 }

@@ -327,8 +327,11 @@ void winMain::_CreateControls0()
         return area;
     };
     cardDataTextAreaWrapNoWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrapNoWrap"), 270, 50, false);
-    connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this,
-            [this] { cardDataTextAreaWrapNoWrap_TextChange(); });
+    // Display rows of a card are not its text: no text change is taken from them.
+    connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_cardShownInRows)
+            cardDataTextAreaWrapNoWrap_TextChange();
+    });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
         events->keyDown = [this](const QString &k) { return cardDataTextAreaWrapNoWrap_KeyDown(k); };
@@ -412,7 +415,10 @@ void winMain::_CreateControls0()
 
     // 25: the card text area that wraps.
     cardDataTextAreaWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrap"), 64, 15, true);
-    connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] { cardDataTextAreaWrap_TextChange(); });
+    connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_cardShownInRows)
+            cardDataTextAreaWrap_TextChange();
+    });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
         events->keyDown = [this](const QString &k) { return cardDataTextAreaWrap_KeyDown(k); };

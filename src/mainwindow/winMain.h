@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CardAreaText;
 class DataView;
 class Database;
 class FontListModel;
@@ -353,6 +354,12 @@ public:
     // Counts the times the card view was emptied by a search that found
     // nothing; a display run begun before that must not show its card.
     quint64 m_cardViewEmptied = 0;
+    // True while the card areas show the card's text cut into display rows
+    // (it has a line too long to edit): they are read-only and their text is
+    // not the card's text, so their text-change handling does not run and
+    // nothing may save or take their text; p_cardOriginalText and
+    // p_cardNewText keep the card's text as loaded.
+    bool m_cardShownInRows = false;
     QString p_UI_fileName;
     QString p_UI_size;
     QString p_UI_path;
@@ -424,6 +431,11 @@ private:
     void centreAndClampOnScreen();
 
     QWidget *m_content = nullptr;
+    // Fills the card areas: the shown one at once, the hidden twin later.
+    CardAreaText *cardAreaText();
+    CardAreaText *m_cardAreaText = nullptr;
+    void showCardInAreas(bool editable);
+    bool m_cardReadErrorShowing = false;
     ResultListModel *m_searchResults = nullptr;
     FontListModel *m_fonts = nullptr;
     bool m_opened = false;

@@ -1,5 +1,8 @@
 #include "CardWindowFixture.h"
 
+#include "cardview/CardText.h"
+#include "platform/Database.h"
+
 #include "platform/DataView.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
@@ -128,11 +131,114 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("odd.xyz"));
         // A size that reads "size" in any letter case is not shown.
         QCOMPARE(m_window->LabelSizeData->text(), QString());
-        verifyAreas(QStringLiteral("kept"), true);
+        // The text of the card before stays, locked: it is not this card's.
+        verifyAreas(QStringLiteral("kept"), false);
         QVERIFY(m_window->p_cardOriginalText.isEmpty());
         QVERIFY(m_window->p_cardNewText.isEmpty());
         QVERIFY(m_store->app->p_cardDirtyTF);
         m_store->app->p_cardDirtyTF = false;
+    }
+
+    void aCardThatCannotBeReadShowsNoCard()
+    {
+        const qint64 before = m_store->addCard(QStringLiteral("before.txt"), QStringLiteral("/p/b"), "another card");
+        const qint64 unreadable = m_store->addCard(QStringLiteral("unreadable.txt"), QStringLiteral("/p/u"), "never shown");
+        QVERIFY(show(before));
+        m_store->messages.clear();
+
+        // The store fails under the window: its cards table is gone.
+        m_store->db().execute(QStringLiteral("ALTER TABLE cards RENAME TO cards_away;"));
+        const bool shown = show(unreadable);
+        m_store->db().execute(QStringLiteral("ALTER TABLE cards_away RENAME TO cards;"));
+        QVERIFY(shown);
+
+        for (QLabel *label : {m_window->LabelFilenameData, m_window->LabelNativepathData,
+                              m_window->LabelCreationDateData})
+            QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
+        verifyAreas(QString(), false);
+        QVERIFY(m_window->p_cardOriginalText.isEmpty());
+        QVERIFY(m_window->p_cardNewText.isEmpty());
+        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QTRY_COMPARE(m_store->messages.size(), 1);
+        QVERIFY2(m_store->messages.at(0).contains(QStringLiteral("no such table: cards")),
+                 qPrintable(m_store->messages.at(0)));
+        QVERIFY(m_store->messages.at(0).contains(QStringLiteral("may be damaged")));
+
+        // Readable again: shown as usual.
+        QVERIFY(show(unreadable));
+        verifyAreas(QStringLiteral("never shown"), true);
+    }
+
+    void aLineTooLongToEditIsShownInRows_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("rows");
+
+        const qsizetype limit = CardText::EditableLineLength;
+        QTest::newRow("300,000 characters, no blank") << QByteArray(300000, 'x') << true;
+        QByteArray words;
+        while (words.size() < 1000000)
+            words += "lorem ipsum dolor sit amet ";
+        words.truncate(1000000);
+        QTest::newRow("1,000,000 characters with blanks") << words << true;
+        QTest::newRow("one line over the limit, among short ones")
+            << QByteArray("short\r\n") + QByteArray(limit + 1, 'y') + "\r\nshort" << true;
+        QTest::newRow("a line at the limit") << QByteArray(limit, 'z') << false;
+        QByteArray lines;
+        while (lines.size() < 1000000)
+            lines += QByteArray(limit, 'w') + "\n";
+        QTest::newRow("1,000,000 characters in lines at the limit") << lines << false;
+    }
+
+    void aLineTooLongToEditIsShownInRows()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, rows);
+        const QString text = CardText::forDisplay(stored);
+        const qint64 id = m_store->addCard(QStringLiteral("long.txt"), QStringLiteral("/p/long.txt"), stored);
+        m_window->CanvasBanner->setVisible(false);
+
+        QVERIFY(show(id));
+        // The card's own text is kept whole, unchanged and clean.
+        QCOMPARE(m_window->p_cardOriginalText, text);
+        QCOMPARE(m_window->p_cardNewText, text);
+        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QCOMPARE(m_window->m_cardShownInRows, rows);
+        const QString shown = rows ? CardText::cutIntoRows(text) : text;
+        for (QPlainTextEdit *area : {m_window->cardDataTextAreaWrap, m_window->cardDataTextAreaWrapNoWrap}) {
+            QVERIFY(area->isEnabled());
+            QCOMPARE(area->isReadOnly(), rows);
+            QVERIFY(area->toPlainText() == shown);
+            QCOMPARE(area->palette().color(QPalette::Active, QPalette::Base),
+                     rows ? QColor(0xEC, 0xEC, 0xEC) : QColor(0xFF, 0xFF, 0xFF));
+        }
+        QCOMPARE(m_window->CanvasBanner->isVisibleTo(m_window), rows);
+        if (rows)
+            QCOMPARE(m_window->p_BannerMessage, CardText::rowsBanner());
+
+        // A key typed into the rows changes nothing.
+        QPlainTextEdit *visible = m_window->cardDataTextAreaWrap->isVisibleTo(m_window)
+                                      ? m_window->cardDataTextAreaWrap
+                                      : m_window->cardDataTextAreaWrapNoWrap;
+        if (rows) {
+            visible->setFocus();
+            QTest::keyClick(visible, Qt::Key_A);
+            QTest::keyClick(visible, Qt::Key_Delete);
+            QVERIFY(visible->toPlainText() == shown);
+            QVERIFY(m_window->p_cardNewText == text);
+            QVERIFY(!m_store->app->p_cardDirtyTF);
+        }
+        // The stored bytes are as they were.
+        Query stillStored = m_store->db().select(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"), {id});
+        QVERIFY(stillStored.next());
+        QVERIFY(stillStored.bytes(0) == stored);
+
+        // The next card is editable again, and the banner's note goes with the card.
+        QVERIFY(show(m_store->addCard(QStringLiteral("next.txt"), QStringLiteral("/p/next.txt"), "next")));
+        verifyAreas(QStringLiteral("next"), true);
+        QVERIFY(!visible->isReadOnly());
+        QVERIFY(!m_window->m_cardShownInRows);
+        QVERIFY(!m_window->CanvasBanner->isVisibleTo(m_window));
     }
 
     void deletedCardShowsEmptyAndLocked()

@@ -1,0 +1,74 @@
+#include "cardview/CardAreaText.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+
+CardAreaText::CardAreaText(QPlainTextEdit *first, QPlainTextEdit *second, QObject *parent)
+    : QObject(parent)
+    , m_areas{first, second}
+{
+    for (int index = 0; index < 2; ++index) {
+        m_areas[index]->installEventFilter(this);
+        connect(m_areas[index], &QPlainTextEdit::textChanged, this, [this, index] { changed(index); });
+    }
+}
+
+void CardAreaText::setText(const QString &text)
+{
+    m_text = text;
+    m_edited = false;
+    for (int index = 0; index < 2; ++index)
+        m_waiting[index] = true;
+    for (int index = 0; index < 2; ++index) {
+        QPlainTextEdit *area = m_areas[index];
+        if (m_waiting[index] && area->isVisibleTo(area->window()))
+            fill(index);
+    }
+}
+
+void CardAreaText::catchUp()
+{
+    for (int index = 0; index < 2; ++index) {
+        if (m_waiting[index])
+            fill(index);
+    }
+}
+
+bool CardAreaText::isWaiting(const QPlainTextEdit *area) const
+{
+    return (area == m_areas[0] && m_waiting[0]) || (area == m_areas[1] && m_waiting[1]);
+}
+
+bool CardAreaText::eventFilter(QObject *watched, QEvent *event)
+{
+    // Told as the area is made visible, before it can paint.
+    if (event->type() == QEvent::ShowToParent) {
+        for (int index = 0; index < 2; ++index) {
+            if (watched == m_areas[index] && m_waiting[index])
+                fill(index);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CardAreaText::fill(int index)
+{
+    m_waiting[index] = false;
+    QPlainTextEdit *const other = m_areas[1 - index];
+    const QString text = m_edited && !m_waiting[1 - index] ? other->toPlainText() : m_text;
+    if (!m_waiting[1 - index])
+        m_text.clear(); // the last copy is placed: hold no reference to it
+    m_filling = index;
+    m_areas[index]->setPlainText(text);
+    m_filling = -1;
+}
+
+void CardAreaText::changed(int index)
+{
+    if (index == m_filling)
+        return;
+    if (m_waiting[index])
+        m_waiting[index] = false; // set by other code: that text stays
+    else if (m_waiting[1 - index])
+        m_edited = true;
+}

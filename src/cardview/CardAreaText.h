@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class QPlainTextEdit;
+
+// Puts the shown card's text into the twin card areas. An area that is shown
+// takes it at once; a hidden one when it is about to be shown or when the
+// display catches up (at the end of its run), so that the window paints the
+// card after filling one copy of a long text, not two. A hidden area whose
+// text is set by other code meanwhile keeps that text; when a shown area is
+// edited meanwhile, the hidden one takes the edited text, as both areas
+// always end up holding the same text.
+class CardAreaText : public QObject
+{
+public:
+    CardAreaText(QPlainTextEdit *first, QPlainTextEdit *second, QObject *parent = nullptr);
+
+    // Sets the text of both areas, in their order: of a shown area now, of a
+    // hidden one later.
+    void setText(const QString &text);
+    // Gives every area that still waits for its text the text now.
+    void catchUp();
+    bool isWaiting(const QPlainTextEdit *area) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill(int index);
+    void changed(int index);
+
+    std::array<QPlainTextEdit *, 2> m_areas;
+    std::array<bool, 2> m_waiting{false, false};
+    QString m_text;
+    bool m_edited = false; // a filled area changed while the other waited
+    int m_filling = -1;
+};
