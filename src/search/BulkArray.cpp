@@ -14,13 +14,16 @@ namespace BulkMemory {
 namespace {
 #ifdef Q_OS_LINUX
 constexpr size_t HugePage = size_t(2) << 20;
+// A block past this size is growing into a large one: it gets a whole huge
+// page at once rather than a row of small ones touched and copied on the way.
+constexpr size_t SmallBlock = size_t(64) << 10;
 #endif
 } // namespace
 
 void *allocate(size_t bytes, size_t &granted)
 {
 #ifdef Q_OS_LINUX
-    if (bytes >= HugePage) {
+    if (bytes > SmallBlock) {
         // Whole huge pages, on a huge-page boundary: map one more and cut
         // off what lies before and after the aligned part.
         const size_t length = (bytes + HugePage - 1) & ~(HugePage - 1);

@@ -7,11 +7,11 @@
 #include <type_traits>
 #include <utility>
 
-// Memory for large lists that are filled in one go. A block of 2 MB or more
-// is mapped on its own and asks for transparent huge pages (Linux), so that
-// filling ten megabytes costs a handful of page faults rather than one per
-// 4 KB page; a first touch of memory is the main cost of listing 100,000
-// cards. Smaller blocks come from malloc.
+// Memory for large lists that are filled in one go. A block past 64 KB is
+// mapped on its own, in whole 2 MB pages, and asks for transparent huge pages
+// (Linux), so that filling ten megabytes costs a handful of page faults
+// rather than one per 4 KB page: a first touch of memory is the main cost of
+// listing 100,000 cards. Smaller blocks come from malloc.
 namespace BulkMemory {
 
 // At least the bytes asked for; granted tells how many. Throws std::bad_alloc.
