@@ -336,8 +336,6 @@ public:
     // ---- Methods ----
     void mFindWords();
     void m_loadParameters();
-    // The message that tells store errors (SQLite's texts) to the user.
-    static QString storeErrorMessage(const QStringList &errors);
     void m_cardDisplaySelectedRowID();
     void mResizing();
     void mCardTextAreaDisplayWrapNoWrap();

@@ -188,15 +188,11 @@ void winMain::tellStoreErrors()
 {
     if (m_storeErrors.isEmpty())
         return;
-    const QString text = storeErrorMessage(m_storeErrors);
+    // SQLite's texts, each once.
+    const QString text = QStringLiteral("The card store could not be read (%1). The store may be damaged.")
+                             .arg(m_storeErrors.join(QStringLiteral("; ")));
     m_storeErrors.clear();
     Dialogs::message(this, text);
-}
-
-QString winMain::storeErrorMessage(const QStringList &errors)
-{
-    return QStringLiteral("The card store could not be read (%1). The store may be damaged.")
-        .arg(errors.join(QStringLiteral("; ")));
 }
 
 void winMain::m_loadParameters()
