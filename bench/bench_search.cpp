@@ -1,10 +1,28 @@
-// Builds (once) a store of 100,000 cards of 2 to 4 KB text and prints the time
-// from opening it to a filled result list, the time of a three-word search over
-// the default search fields, and the sqlcipher tool's own time for the same
-// SELECTs on the same file. Then the same two through the program itself: the
-// main window opened on the store (list filled, first card shown) and
-// mFindWords with three words in the find field. Run it with
-// QT_QPA_PLATFORM=offscreen.
+// The main window's opening and the any-word search on a store of 100,000
+// cards (2 to 4 KB of text each; built once in the temporary folder), each
+// beside the sqlcipher tool running the same SELECT on the same file with the
+// same pragmas.
+//
+// Opening: every run is a fresh process that derives the key and connects
+// (not timed), then builds the main window and shows it, up to its first
+// paint. Its steps: build (the window and its controls), list (stepping the
+// SELECT of every card into the result list's buffers; the card count is the
+// number of rows listed, there is no count statement), fill (the list shown,
+// its first row selected, the status line, slider and buttons set), other
+// (the rest of the opening: settings, fonts, layout), paint (from the end of
+// the opening to the end of the window's first paint). The "list work" is list
+// + fill. The reference is the tool's list SELECT, timed by its ".timer on"
+// with the rows written to /dev/null, in a fresh process as well, after its
+// own key derivation.
+//
+// Search: mFindWords with three words that few cards hold (so every card's
+// text is read) in the opened window, beside the tool's SELECT with the same
+// words as literals, rows written to /dev/null.
+//
+// Program and tool runs alternate (which goes first alternates too); each
+// figure is printed as the minimum and median of its runs. Usage:
+//   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds]]
+#include "BenchFigures.h"
 #include "app/App.h"
 #include "app/DefaultSettings.h"
 #include "mainwindow/winMain.h"
@@ -17,15 +35,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+const QString Password = QStringLiteral("Bench-Password1!");
 
 const char *const Vocabulary[] = {"alpha", "river", "stone", "garden", "letter", "winter", "copper", "meadow",
                                   "signal", "harbor", "lantern", "orchard", "pencil", "saddle", "thunder",
@@ -53,40 +75,131 @@ void buildStore(const QString &file, const SecretBytes &key, int cards)
     db.execute(CreateParametersTableSql);
     for (const QString &sql : CreateCardIndexesSql)
         db.execute(sql);
+    for (const DefaultSetting &setting : defaultSettings())
+        db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
+                   {setting.name, setting.value});
     for (const RuleLine &rule : defaultSearchFieldRules())
         db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
                    {rule.first, rule.second, rule.third});
     QRandomGenerator random(42);
     db.begin();
     for (int i = 0; i < cards; ++i) {
-        const QString name = QStringLiteral("%1_card_%2.txt").arg(QLatin1String(Vocabulary[i % std::size(Vocabulary)])).arg(i);
+        const QString name =
+            QStringLiteral("%1_card_%2.txt").arg(QLatin1String(Vocabulary[i % std::size(Vocabulary)])).arg(i);
         db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
-                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) "
-                                  "VALUES (?, '3000', ?, '2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', '0', 'Text', ?);"),
+                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, '3000', ?, "
+                                  "'2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', '0', 'Text', ?);"),
                    {name, QStringLiteral("/home/user/Notes/") + name, cardText(random)});
     }
     db.commit();
 }
 
-// The tool's own figure for a script: the sum of its ".timer on" real times.
-double toolSeconds(const QString &file, const QByteArray &key, const QString &select)
+// The pragmas a program connection runs with, as statements for the tool.
+QByteArray programPragmas(Database &db)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("sqlcipher"), {file});
-    if (!tool.waitForStarted(5000))
-        return -1;
-    QByteArray script = "PRAGMA key = '" + key + "';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
-                        "SELECT count(*) FROM sqlite_master;\n.output /dev/null\n.timer on\n";
-    script += select.toUtf8() + "\n";
-    tool.write(script);
-    tool.closeWriteChannel();
-    tool.waitForFinished(600000);
-    const QString output = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
-    static const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
-    double total = 0;
-    for (auto it = timer.globalMatch(output); it.hasNext();)
-        total += it.next().captured(1).toDouble();
-    return total;
+    return "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
+           "PRAGMA temp_store = " + db.selectValue(QStringLiteral("PRAGMA temp_store;")).toUtf8() + ";\n"
+           "PRAGMA cache_size = " + db.selectValue(QStringLiteral("PRAGMA cache_size;")).toUtf8() + ";\n";
+}
+
+// The tool's real time of one statement in ms, after its key derivation,
+// with its rows written to /dev/null.
+double toolMs(const QString &file, const QByteArray &key, const QByteArray &pragmas, const QString &select)
+{
+    return sqlcipherToolMs(file, key, pragmas + "SELECT count(*) FROM sqlite_master;", select.toUtf8());
+}
+
+QString inlineWords(const WordSearch::Statement &statement)
+{
+    QString sql = statement.sql;
+    for (qsizetype i = statement.values.size(); i >= 1; --i)
+        sql.replace(QStringLiteral("?%1").arg(i),
+                    QLatin1Char('\'') + statement.values.at(i - 1).toString() + QLatin1Char('\''));
+    return sql;
+}
+
+// Notes the end of the main window's first paint: the first event after its
+// paint events that is not one of them (or the end of the event pass).
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *window, const QElapsedTimer &clock)
+        : m_window(window)
+        , m_clock(clock)
+    {
+    }
+    bool painting = false;
+    qint64 paintedAt = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (paintedAt >= 0)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        const bool ours = widget && widget->window() == m_window;
+        if (event->type() == QEvent::Paint && ours)
+            painting = true;
+        else if (painting)
+            paintedAt = m_clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    const QElapsedTimer &m_clock;
+};
+
+// One opening, in this process: prints its steps in ms on one line.
+int runOpening(const QString &file)
+{
+    App tavrel;
+    tavrel.setQuitHandler([](int) {});
+    tavrel.p_db_databaseFile = file;
+    tavrel.setPassword(passwordDigest(Password));
+    tavrel.p_db = std::make_unique<Database>();
+    tavrel.p_db->setDatabaseFile(file);
+    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
+    if (!tavrel.p_db->connect()) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    winMain *window = winMain::instance();
+    const qint64 built = clock.nsecsElapsed();
+
+    QMap<QString, qint64> steps;
+    QString step;
+    qint64 stepStart = 0;
+    window->stepBegins = [&](const char *name) {
+        const qint64 now = clock.nsecsElapsed();
+        if (!step.isEmpty())
+            steps[step] += now - stepStart;
+        step = QString::fromLatin1(name);
+        stepStart = now;
+    };
+    PaintWatch watch(window, clock);
+    qApp->installEventFilter(&watch);
+    window->show(); // the opening runs here
+    const qint64 opened = clock.nsecsElapsed();
+    window->stepBegins = nullptr;
+    while (watch.paintedAt < 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (watch.painting && watch.paintedAt < 0)
+            watch.paintedAt = clock.nsecsElapsed();
+    }
+    qApp->removeEventFilter(&watch);
+
+    const double ms = 1e6;
+    const double list = steps.value(QStringLiteral("list")) / ms;
+    const double fill = steps.value(QStringLiteral("fill")) / ms;
+    std::printf("opening build=%.3f list=%.3f fill=%.3f other=%.3f paint=%.3f total=%.3f rows=%d\n", built / ms,
+                list, fill, (opened - built) / ms - list - fill,
+                (watch.paintedAt - opened) / ms, watch.paintedAt / ms, window->searchResultsModel()->rowCount());
+    delete window;
+    return 0;
 }
 
 // Lets the event loop run until the card display thread is idle.
@@ -96,116 +209,136 @@ void waitForCardShown(winMain *window)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-QString inlineWords(const WordSearch::Statement &statement)
-{
-    QString sql = statement.sql;
-    for (qsizetype i = statement.values.size(); i >= 1; --i)
-        sql.replace(QStringLiteral("?%1").arg(i), QLatin1Char('\'') + statement.values.at(i - 1).toString() + QLatin1Char('\''));
-    return sql;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--opening")
+        return runOpening(QString::fromLocal8Bit(argv[2]));
+
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 7;
     const QString folder = QDir::temp().filePath(QStringLiteral("tavrel-bench"));
     QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("store-%1").arg(cards));
-    const SecretBytes digest = passwordDigest(QStringLiteral("Bench-Password1!"));
-    const SecretBytes key = digest.withPrefix(Database::KeyPrefix);
+    const QString file = QDir(folder).filePath(QStringLiteral("cards-%1").arg(cards));
+    const SecretBytes key = passwordDigest(Password).withPrefix(Database::KeyPrefix);
 
-    QElapsedTimer clock;
     if (!QFileInfo::exists(file)) {
+        QElapsedTimer clock;
         clock.start();
         buildStore(file, key, cards);
-        std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3,
-                    qPrintable(file), QFileInfo(file).size() / 1e6);
+        std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3, qPrintable(file),
+                    QFileInfo(file).size() / 1e6);
     }
 
-    // Login to a filled list: open with the key, read the rules, list every card by file name.
-    clock.start();
-    Database db;
-    db.setDatabaseFile(file);
-    db.setEncryptionKey(key);
-    if (!db.connect()) {
-        std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
+    QByteArray pragmas;
+    {
+        Database db;
+        db.setDatabaseFile(file);
+        db.setEncryptionKey(key);
+        if (!db.connect()) {
+            std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
+            return 1;
+        }
+        pragmas = programPragmas(db);
+    }
+    const QString listSql = WordSearch::build({}, {}, {}).sql;
+    if (toolMs(file, key.view(), pragmas, QStringLiteral("SELECT 1;")) < 0) {
+        std::printf("the sqlcipher tool is needed as the reference\n");
         return 1;
     }
-    const double openMs = clock.nsecsElapsed() / 1e6;
-    const QStringList columns = WordSearch::enabledColumns(db);
-    const auto all = WordSearch::build({}, columns, {});
-    QElapsedTimer listClock;
-    listClock.start();
-    ResultListModel model;
-    {
-        Query q = db.select(all.sql, all.values);
-        model.fill(q, true);
+    std::printf("store %s, %d cards; tool pragmas as the program's:\n%s", qPrintable(file), cards, pragmas.constData());
+    std::printf("list SELECT: %s\n\n", qPrintable(listSql));
+
+    // The opening, each run a fresh process.
+    Figures opening;
+    static const QRegularExpression field(QStringLiteral("(\\w+)=([0-9.]+)"));
+    const QStringList parts = {"build", "list", "fill", "other", "paint", "total"};
+    auto runProgram = [&] {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--opening"), file});
+        child.waitForFinished(600000);
+        const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QMap<QString, double> values;
+        for (auto it = field.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            values[m.captured(1)] = m.captured(2).toDouble();
+        }
+        if (values.value(QStringLiteral("rows")) != cards) {
+            std::printf("opening run failed: %s %s\n", qPrintable(line), child.readAllStandardError().constData());
+            return;
+        }
+        for (const QString &part : parts)
+            opening.add(QStringLiteral("program opening: ") + part, values.value(part));
+        opening.add(QStringLiteral("program opening: list work (list + fill)"),
+                    values.value(QStringLiteral("list")) + values.value(QStringLiteral("fill")));
+    };
+    auto runTool = [&] {
+        opening.add(QStringLiteral("tool: list SELECT, rows to /dev/null"), toolMs(file, key.view(), pragmas, listSql));
+    };
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            runProgram();
+            runTool();
+        } else {
+            runTool();
+            runProgram();
+        }
     }
-    const double listMs = listClock.nsecsElapsed() / 1e6;
-    std::printf("login to filled list:   %8.1f ms (open %.1f ms, list of %lld rows %.1f ms)\n",
-                clock.nsecsElapsed() / 1e6, openMs, qlonglong(model.rowCount()), listMs);
+    std::printf("Opening after the key derivation, %d alternated rounds:\n", rounds);
+    opening.print();
+    opening.printRatio(QStringLiteral("list work / tool list:"),
+                       QStringLiteral("program opening: list work (list + fill)"),
+                       QStringLiteral("tool: list SELECT, rows to /dev/null"), "1.2");
+    opening.printRatio(QStringLiteral("whole opening to paint / tool list:"), QStringLiteral("program opening: total"),
+                       QStringLiteral("tool: list SELECT, rows to /dev/null"));
+    std::printf("\n");
 
-    // Words that few cards hold, so that every card's text is read.
-    const QStringList words = {QStringLiteral("zephyrs"), QStringLiteral("Orchard_card_4"), QStringLiteral("lanternx")};
-    const auto search = WordSearch::build(words, columns, {});
-    clock.restart();
-    {
-        Query q = db.select(search.sql, search.values);
-        model.fill(q, true);
-    }
-    const double searchMs = clock.nsecsElapsed() / 1e6;
-    std::printf("three-word search:      %8.1f ms (%d rows)\n", searchMs, model.rowCount());
-
-    db.close();
-
-    // The program's own road: the login's connect, then the main window's
-    // opening (list filled, first card shown), then a search from the find field.
+    // The search, in an opened window.
     App tavrel;
     tavrel.setQuitHandler([](int) {});
     tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(passwordDigest(QStringLiteral("Bench-Password1!")));
+    tavrel.setPassword(passwordDigest(Password));
     tavrel.p_db = std::make_unique<Database>();
     tavrel.p_db->setDatabaseFile(file);
     tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    clock.restart();
-    if (!tavrel.p_db->connect()) {
-        std::printf("program open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+    if (!tavrel.p_db->connect())
         return 1;
-    }
-    const double programOpenMs = clock.nsecsElapsed() / 1e6;
-    clock.restart();
     winMain *window = winMain::instance();
-    const double builtMs = clock.nsecsElapsed() / 1e6;
-    window->show(); // opens: every card listed, the first one asked for
-    const double programListMs = clock.nsecsElapsed() / 1e6 - builtMs;
+    window->show();
     waitForCardShown(window);
-    const double programOpenedMs = clock.nsecsElapsed() / 1e6;
-    std::printf("program, login to filled list: %8.1f ms (connect %.1f ms before it; window built %.1f ms, "
-                "opening with list of %d rows %.1f ms, first card %s shown)\n",
-                programOpenedMs, programOpenMs, builtMs, window->searchResultsModel()->rowCount(), programListMs,
-                qPrintable(window->LabelFilenameData->text()));
-
+    const QStringList words = {QStringLiteral("zephyrs"), QStringLiteral("Orchard_card_4"), QStringLiteral("lanternx")};
+    const QString searchSql = inlineWords(WordSearch::build(words, WordSearch::enabledColumns(*tavrel.p_db), {}));
     window->cardTextFieldFind->setText(words.join(QLatin1Char(' ')));
-    clock.restart();
-    window->mFindWords();
-    const double programSearchMs = clock.nsecsElapsed() / 1e6;
-    waitForCardShown(window);
-    std::printf("program, mFindWords:           %8.1f ms (%d rows; %.1f ms with the first card shown)\n",
-                programSearchMs, window->searchResultsModel()->rowCount(), clock.nsecsElapsed() / 1e6);
-    delete window;
-
-    const double toolList = toolSeconds(file, key.view().mid(0), all.sql);
-    const double toolSearch = toolSeconds(file, key.view().mid(0), inlineWords(search));
-    if (toolList < 0) {
-        std::printf("sqlcipher tool not found\n");
-        return 0;
+    Figures search;
+    const int searchRounds = qMax(3, rounds / 2);
+    int found = 0;
+    for (int r = 0; r < searchRounds; ++r) {
+        auto program = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            window->mFindWords();
+            search.add(QStringLiteral("program: mFindWords, three words"), clock.nsecsElapsed() / 1e6);
+            found = window->searchResultsModel()->rowCount();
+            waitForCardShown(window);
+        };
+        auto reference = [&] {
+            search.add(QStringLiteral("tool: the same SELECT, rows to /dev/null"),
+                       toolMs(file, key.view(), pragmas, searchSql));
+        };
+        if (r % 2 == 0) {
+            program();
+            reference();
+        } else {
+            reference();
+            program();
+        }
     }
-    std::printf("sqlcipher tool, list:   %8.1f ms  -> program/tool %.2f\n", toolList * 1e3, listMs / (toolList * 1e3));
-    std::printf("sqlcipher tool, search: %8.1f ms  -> program/tool %.2f\n", toolSearch * 1e3, searchMs / (toolSearch * 1e3));
-    std::printf("program window, list:   login to filled list / tool %.2f (opening alone %.2f)\n",
-                programOpenedMs / (toolList * 1e3), programListMs / (toolList * 1e3));
-    std::printf("program window, search: mFindWords / tool %.2f\n", programSearchMs / (toolSearch * 1e3));
+    std::printf("Search (%d rows found), %d alternated rounds:\n", found, searchRounds);
+    search.print();
+    search.printRatio(QStringLiteral("mFindWords / tool:"), QStringLiteral("program: mFindWords, three words"),
+                      QStringLiteral("tool: the same SELECT, rows to /dev/null"));
+    delete window;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -61,6 +62,8 @@ void setFontName(QWidget *control, const QString &name)
 void winMain::Event_Open()
 {
     App *const app = App::exists() ? &App::instance() : nullptr;
+    // The store errors of the steps below are told once, at the end.
+    ++m_storeErrorsHeld;
 
     // The stored size and the result list's column widths.
     try {
@@ -73,8 +76,9 @@ void winMain::Event_Open()
                     db, QStringLiteral("Select name, value from parameters  where name = 'columnWidths';")))
                 ListboxSearchResults->setColumnWidths(*widths);
         }
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         // The rest of the stored size is left; the window keeps what it has.
+        reportStoreError(error);
     }
 
     // Centred on the main screen and kept on it, at the size it now has.
@@ -94,16 +98,20 @@ void winMain::Event_Open()
             Query q = StoreConnection::connected().select(QStringLiteral("Select min(rowID) rowID From cards;"));
             if (q.next())
                 app->p_cardRowID = q.integer(QStringLiteral("rowID"));
-        } catch (const DatabaseError &) {
+        } catch (const DatabaseError &error) {
             // The row id keeps its value.
+            reportStoreError(error);
         }
         // A store made before the list-order indexes existed gains them here.
         try {
             Database &db = StoreConnection::connected();
             for (const QString &sql : CreateCardIndexesSql)
                 db.execute(sql);
-        } catch (const DatabaseError &) {
-            // Listing still works without them, only slower.
+        } catch (const DatabaseError &error) {
+            // Listing still works without them, only slower. A store that
+            // cannot be written to is not a damaged one.
+            if (error.kind() != DatabaseErrorKind::WriteFailed && error.kind() != DatabaseErrorKind::Busy)
+                reportStoreError(error);
         }
     }
 
@@ -113,61 +121,59 @@ void winMain::Event_Open()
     sliderFontSize->setVisible(false);
     WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
 
-    // Card count, wrap mode, card font and its size, and the font list.
-    try {
-        if (!app)
-            throw DatabaseError(0, DatabaseErrorKind::Missing, QStringLiteral("No card store is open."));
-        Database &db = StoreConnection::connected();
-        app->p_fontSize = storedInteger(db, QStringLiteral("Select value from parameters where name = 'cardFontSize';"),
-                                        app->p_fontSize);
-        {
-            Query q = db.select(QStringLiteral("Select count(*) as count from cards;"));
-            if (q.next())
-                app->p_cardCount = q.integer(QStringLiteral("count"));
-        }
-        Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(app->p_cardCount));
-        sliderCardNumber->setValue(int(app->p_cardRowID));
-        sliderCardNumber->setMaximum(int(app->p_cardCount));
+    // Wrap mode, card font and its size, and the font list. The card count
+    // is taken from the listing of every card below, which reads the same
+    // rows: counting them first would read the store twice. (The status
+    // line and the card slider take the count from that search as well.)
+    if (app) {
+        try {
+            Database &db = StoreConnection::connected();
+            app->p_fontSize = storedInteger(
+                db, QStringLiteral("Select value from parameters where name = 'cardFontSize';"), app->p_fontSize);
+            const QString wrap =
+                firstValue(db, QStringLiteral("Select value from parameters  Where name = 'wrapTextTF'; "))
+                    .value_or(QString());
+            if (wrap.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+                p_WrapTextTF = QStringLiteral("True");
+                CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
+                mCardTextAreaDisplayWrapNoWrap();
+            } else if (wrap.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+                p_WrapTextTF = QStringLiteral("False");
+                CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
+                mCardTextAreaDisplayWrapNoWrap();
+            }
 
-        const QString wrap =
-            firstValue(db, QStringLiteral("Select value from parameters  Where name = 'wrapTextTF'; ")).value_or(QString());
-        if (wrap.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
-            p_WrapTextTF = QStringLiteral("True");
-            CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
-            mCardTextAreaDisplayWrapNoWrap();
-        } else if (wrap.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
-            p_WrapTextTF = QStringLiteral("False");
-            CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
-            mCardTextAreaDisplayWrapNoWrap();
-        }
+            app->p_sliderFontValue =
+                storedInteger(db, QStringLiteral("Select value from parameters  Where name = 'cardFontSize'; "),
+                              app->p_sliderFontValue);
+            sliderFontSize->setValue(app->p_sliderFontValue);
 
-        app->p_sliderFontValue = storedInteger(
-            db, QStringLiteral("Select value from parameters  Where name = 'cardFontSize'; "), app->p_sliderFontValue);
-        sliderFontSize->setValue(app->p_sliderFontValue);
+            if (const auto font =
+                    firstValue(db, QStringLiteral("Select value from parameters  Where name = 'cardFont'; "))) {
+                TextFieldFontSelected->setText(*font);
+                setFontName(cardDataTextAreaWrap, *font);
+                setFontName(cardDataTextAreaWrapNoWrap, *font);
+            }
 
-        if (const auto font = firstValue(db, QStringLiteral("Select value from parameters  Where name = 'cardFont'; "))) {
-            TextFieldFontSelected->setText(*font);
-            setFontName(cardDataTextAreaWrap, *font);
-            setFontName(cardDataTextAreaWrapNoWrap, *font);
+            // The system's fonts, in the system's order, each row drawn in its font;
+            // the row of the card font is selected (the last one when several match).
+            app->p_fonts.append(QFontDatabase::families());
+            fontsModel()->deleteAllRows();
+            int selected = -1;
+            for (qsizetype i = 0; i < app->p_fonts.size(); ++i) {
+                fontsModel()->addRow(app->p_fonts.at(i));
+                if (app->p_fonts.at(i).compare(TextFieldFontSelected->text(), Qt::CaseInsensitive) == 0)
+                    selected = int(i);
+            }
+            if (selected >= 0) {
+                ListboxFonts->setListIndex(selected);
+                ListboxFonts->scrollRowIntoView(selected);
+                p_currentSelectedFont = TextFieldFontSelected->text();
+            }
+        } catch (const DatabaseError &error) {
+            // The rest of these settings keep their defaults; the opening goes on.
+            reportStoreError(error);
         }
-
-        // The system's fonts, in the system's order, each row drawn in its font;
-        // the row of the card font is selected (the last one when several match).
-        app->p_fonts.append(QFontDatabase::families());
-        fontsModel()->deleteAllRows();
-        int selected = -1;
-        for (qsizetype i = 0; i < app->p_fonts.size(); ++i) {
-            fontsModel()->addRow(app->p_fonts.at(i));
-            if (app->p_fonts.at(i).compare(TextFieldFontSelected->text(), Qt::CaseInsensitive) == 0)
-                selected = int(i);
-        }
-        if (selected >= 0) {
-            ListboxFonts->setListIndex(selected);
-            ListboxFonts->scrollRowIntoView(selected);
-            p_currentSelectedFont = TextFieldFontSelected->text();
-        }
-    } catch (const DatabaseError &) {
-        // The rest of these settings keep their defaults; the opening goes on.
     }
 
     if (app)
@@ -184,13 +190,18 @@ void winMain::Event_Open()
     Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
 
     // Every card, in the list's order, with the first one shown. The pane
-    // stays closed: this is still the first run of the search.
+    // stays closed: this is still the first run of the search. The find
+    // field is empty, so the rows listed are the cards counted.
     if (app) {
-        mFindWords();
+        if (findWords())
+            app->p_cardCount = searchResultsModel()->rowCount();
         app->p_firstRun = false;
     }
 
     cardTextFieldFind->setFocus();
     Timer_winMainOpenSetWindowSize->reset();
     setWindowTitle(app ? app->p_title : QStringLiteral("Tavrel"));
+
+    --m_storeErrorsHeld;
+    tellStoreErrors();
 }

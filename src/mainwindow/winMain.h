@@ -13,6 +13,7 @@
 class CardAreaText;
 class DataView;
 class Database;
+class DatabaseError;
 class FontListModel;
 class ModeTimer;
 class PictureCanvas;
@@ -328,6 +329,10 @@ public:
     void updateMenuItemsEnabled();
     // Test seam: told each menu handler's name as the handler is called.
     std::function<void(const QString &handler)> menuHandlerCalled;
+    // Bench seam: called as each timed step of the search (and so of the
+    // opening) begins, with its name ("list", "fill"), and with "" as the
+    // last one ends.
+    std::function<void(const char *step)> stepBegins;
 
     // ---- Methods ----
     void mFindWords();
@@ -429,6 +434,22 @@ private:
     QMargins frameAroundContent() const;
     void placeContent(const QRect &content);
     void centreAndClampOnScreen();
+    void markStep(const char *step)
+    {
+        if (stepBegins)
+            stepBegins(step);
+    }
+
+    // mFindWords; false when a store error stopped it.
+    bool findWords();
+    // A store error is told to the user with SQLite's text, once per
+    // operation: while the opening runs its errors are held, and the
+    // opening tells them in one message (or the search does, before its
+    // nothing-found state).
+    void reportStoreError(const DatabaseError &error);
+    void tellStoreErrors();
+    int m_storeErrorsHeld = 0;
+    QStringList m_storeErrors;
 
     QWidget *m_content = nullptr;
     // Fills the card areas: the shown one at once, the hidden twin later.

@@ -410,9 +410,9 @@ void Database::openWithKey(const SecretBytes &key, bool create)
         execute(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
         execute(QStringLiteral("PRAGMA kdf_iter = 256000;"));
         execute(QStringLiteral("PRAGMA temp_store = MEMORY;"));
-        // Room for a 100,000-card store's list indexes, so that the count and
-        // the list read decrypted pages once.
-        execute(QStringLiteral("PRAGMA cache_size = -65536;"));
+        // SQLite's own 2 MB page cache. A larger one makes the opening slower:
+        // its pages are new memory, and the list reads each page once.
+        execute(QStringLiteral("PRAGMA cache_size = -2000;"));
         // The probe: the first read that needs the key.
         Query probe = prepare(QStringLiteral("SELECT count(*) FROM sqlite_master;"), {});
         probe.next();

@@ -37,48 +37,65 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
     }
 }
 
-ResultListModel::Row ResultListModel::packRow(qint64 rowId, int slot, QByteArrayView name, QByteArrayView path)
+ResultListModel::Row ResultListModel::packRow(BulkArray<char> &bytes, qint64 rowId, int slot, QByteArrayView name,
+                                              QByteArrayView path)
 {
-    Row row{rowId, slot, quint32(m_bytes.size()), 0, 0, 0};
-    m_bytes.append(name);
-    row.nameEnd = quint32(m_bytes.size());
+    Row row{rowId, slot, quint32(bytes.size()), 0, 0, 0};
+    bytes.append(name.data(), name.size());
+    row.nameEnd = quint32(bytes.size());
     row.pathStart = row.nameEnd;
-    m_bytes.append(path);
-    row.pathEnd = quint32(m_bytes.size());
+    bytes.append(path.data(), path.size());
+    row.pathEnd = quint32(bytes.size());
     return row;
+}
+
+int ResultListModel::read(Query &query, qsizetype expectedRows)
+{
+    m_readRows.clear();
+    m_readBytes.clear();
+    try {
+        m_readRows.reserve(expectedRows);
+        while (query.next())
+            m_readRows.append(packRow(m_readBytes, query.integer(0), 0, query.view(1), query.view(2)));
+    } catch (...) {
+        m_readRows.release();
+        m_readBytes.release();
+        throw;
+    }
+    return int(m_readRows.size());
+}
+
+void ResultListModel::showRead(bool ascending)
+{
+    const int count = int(m_readRows.size());
+    for (int i = 0; i < count; ++i)
+        m_readRows[i].slot = ascending ? i + 1 : count - i;
+    beginResetModel();
+    m_rows.swap(m_readRows);
+    m_bytes.swap(m_readBytes);
+    endResetModel();
+    // The rows shown before give their memory back.
+    m_readRows.release();
+    m_readBytes.release();
 }
 
 int ResultListModel::fill(Query &query, bool ascending)
 {
-    beginResetModel();
-    // Keep the buffers' room: the next list is usually about as long.
-    const qsizetype rowRoom = m_rows.capacity();
-    const qsizetype byteRoom = m_bytes.capacity();
-    m_rows = QList<Row>();
-    m_bytes = QByteArray();
-    m_rows.reserve(qMax<qsizetype>(rowRoom, 64));
-    m_bytes.reserve(qMax<qsizetype>(byteRoom, 4096));
     try {
-        while (query.next())
-            m_rows.append(packRow(query.integer(0), 0, query.view(1), query.view(2)));
+        read(query);
     } catch (...) {
-        m_rows.clear();
-        m_bytes.clear();
-        endResetModel();
+        clear();
         throw;
     }
-    const int count = int(m_rows.size());
-    for (int i = 0; i < count; ++i)
-        m_rows[i].slot = ascending ? i + 1 : count - i;
-    endResetModel();
-    return count;
+    showRead(ascending);
+    return rowCount();
 }
 
 void ResultListModel::clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_bytes.clear();
+    m_rows.release();
+    m_bytes.release();
     endResetModel();
 }
 
@@ -86,7 +103,7 @@ void ResultListModel::appendRow(qint64 rowId, int slot, const QString &fileName,
 {
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(packRow(rowId, slot, fileName.toUtf8(), path.toUtf8()));
+    m_rows.append(packRow(m_bytes, rowId, slot, fileName.toUtf8(), path.toUtf8()));
     endInsertRows();
 }
 
@@ -95,7 +112,7 @@ void ResultListModel::removeRowAt(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.remove(row);
+    m_rows.removeAt(row);
     endRemoveRows();
     if (m_rows.isEmpty())
         m_bytes.clear();
@@ -103,14 +120,14 @@ void ResultListModel::removeRowAt(int row)
 
 QString ResultListModel::text(quint32 start, quint32 end) const
 {
-    return QString::fromUtf8(m_bytes.constData() + start, qsizetype(end - start));
+    return QString::fromUtf8(m_bytes.data() + start, qsizetype(end - start));
 }
 
 QString ResultListModel::cell(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
         return QString();
-    const Row &r = m_rows.at(row);
+    const Row &r = m_rows[row];
     switch (column) {
     case RowIdColumn: return QString::number(r.rowId);
     case SlotColumn: return QString::number(r.slot);
@@ -133,7 +150,7 @@ void ResultListModel::setCell(int row, int column, const QString &value)
         // The old bytes stay in the buffer until the next fill; edits are rare.
         const QByteArray bytes = value.toUtf8();
         const auto start = quint32(m_bytes.size());
-        m_bytes.append(bytes);
+        m_bytes.append(bytes.constData(), bytes.size());
         if (column == FileNameColumn) {
             r.nameStart = start;
             r.nameEnd = quint32(m_bytes.size());
@@ -150,18 +167,18 @@ void ResultListModel::setCell(int row, int column, const QString &value)
 
 qint64 ResultListModel::rowId(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).rowId : 0;
+    return row >= 0 && row < m_rows.size() ? m_rows[row].rowId : 0;
 }
 
 int ResultListModel::slot(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).slot : 0;
+    return row >= 0 && row < m_rows.size() ? m_rows[row].slot : 0;
 }
 
 int ResultListModel::findRowId(qint64 id) const
 {
     for (qsizetype i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).rowId == id)
+        if (m_rows[i].rowId == id)
             return int(i);
     return -1;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "search/BulkArray.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
-#include <QList>
 
 class Query;
 
@@ -26,8 +27,15 @@ public:
 
     // Replaces every row with the rows of a query whose columns 0, 1 and 2 are
     // rowID, p_fileName and p_path; slots count 1..n from the top when
-    // ascending, n..1 when descending. Returns the number of rows.
+    // ascending, n..1 when descending. Returns the number of rows. A query
+    // that fails leaves no rows.
     int fill(Query &query, bool ascending);
+    // The same in two steps: read() takes the query's rows (room for
+    // expectedRows is made first, when known) and leaves the shown rows as
+    // they are; a query that fails throws and changes nothing. showRead()
+    // then shows the rows read, in one reset.
+    int read(Query &query, qsizetype expectedRows = 0);
+    void showRead(bool ascending);
     void clear();
 
     void appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path);
@@ -51,9 +59,12 @@ private:
         quint32 pathStart;
         quint32 pathEnd;
     };
-    Row packRow(qint64 rowId, int slot, QByteArrayView name, QByteArrayView path);
+    static Row packRow(BulkArray<char> &bytes, qint64 rowId, int slot, QByteArrayView name, QByteArrayView path);
     QString text(quint32 start, quint32 end) const;
 
-    QList<Row> m_rows;
-    QByteArray m_bytes;
+    // The shown rows, and the rows read but not shown yet.
+    BulkArray<Row> m_rows;
+    BulkArray<char> m_bytes;
+    BulkArray<Row> m_readRows;
+    BulkArray<char> m_readBytes;
 };

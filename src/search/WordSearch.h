@@ -16,6 +16,7 @@ QStringList words(const QString &findText);
 
 // The enabled search columns named by the search-field rules, in the order the
 // store returns them. A name that is not a column of the cards table is skipped.
+// Raises DatabaseError when the rules cannot be read.
 QStringList enabledColumns(Database &db);
 
 struct Statement

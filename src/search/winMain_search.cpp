@@ -10,6 +10,7 @@
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
@@ -43,17 +44,25 @@ bool winMain::cardTextFieldFind_KeyDown(const QString &key)
 
 void winMain::mFindWords()
 {
+    findWords();
+}
+
+bool winMain::findWords()
+{
     App &app = App::instance();
     const bool ascending = p_searchResultsSortDirection != QStringLiteral("Descending");
     ResultListModel *rows = searchResultsModel();
 
-    // Words, enabled columns and the statement; any store error leaves the
-    // list empty, which is "nothing found".
+    // Words, enabled columns and the statement. The search rules are read
+    // only for words: listing every card needs none, so it still runs when
+    // the rules cannot be read. A store error is told, then the search ends
+    // in the nothing-found state.
     int found = 0;
+    bool failed = false;
     try {
         Database &db = StoreConnection::connected();
         const QStringList words = WordSearch::words(cardTextFieldFind->text());
-        const QStringList columns = WordSearch::enabledColumns(db);
+        const QStringList columns = words.isEmpty() ? QStringList() : WordSearch::enabledColumns(db);
         const WordSearch::Statement statement =
             WordSearch::build(words, columns, {int(p_searchResultsSortWhichColumn), ascending});
         if (statement.sql.isEmpty()) {
@@ -61,10 +70,17 @@ void winMain::mFindWords()
             rows->clear();
         } else {
             WordSearch::prepareWords(db, statement);
+            markStep("list");
             Query query = db.select(statement.sql, statement.values);
-            found = rows->fill(query, ascending);
+            // Listing every card: the last count gives the room it needs.
+            found = rows->read(query, words.isEmpty() ? app.p_cardCount : 0);
+            markStep("fill");
+            rows->showRead(ascending);
         }
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
+        failed = true;
+        reportStoreError(error);
+        tellStoreErrors();
         rows->clear();
         found = 0;
     }
@@ -106,7 +122,8 @@ void winMain::mFindWords()
         sliderCardNumber->setEnabled(false);
         cardTextFieldFind->setEnabled(true);
         Label_statusLine->setText(QStringLiteral("No Cards Founds"));
-        return;
+        markStep("");
+        return !failed;
     }
 
     if (!app.p_firstRun && WindowSplitterWest->Position() < p_WindowSplitterWestClosedPosition + 10) {
@@ -123,16 +140,59 @@ void winMain::mFindWords()
     m_cardDisplaySelectedRowID();
 
     Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(found));
-    CanBtnSave->setEnabled(true);
-    CanBtnSave->update();
-    CanBtnCardDelete->setEnabled(true);
-    CanBtnCardDelete->update();
+    // Save, Delete Card and Export come back from a nothing-found state:
+    // enabled, and with their normal pictures in place of the disabled ones
+    // (the card shown next has no unsaved edits). A picture the pointer or
+    // the focus gave stays.
+    const struct
+    {
+        PictureCanvas *button;
+        const QPixmap *disabled;
+        const QPixmap *normal;
+    } buttons[] = {
+        {CanBtnSave, Pictures::bmpSaveToHardDiskBorderG3_DISABLED(), Pictures::bmpSaveToHardDiskBorderG3()},
+        {CanBtnCardDelete, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED(),
+         Pictures::bmpTrashCanLargerGreyBorderG3()},
+        {CanBtnExport, Pictures::bmpTavrelExportBorderG3_DISABLED(), Pictures::bmpTavrelExportG3()},
+    };
+    for (const auto &[button, disabled, normal] : buttons) {
+        button->setEnabled(true);
+        if (button->backdrop() == disabled)
+            button->setBackdrop(normal);
+        button->update();
+    }
 
     sliderCardNumber->setRange(1, found);
     sliderCardNumber->setValue(1);
     sliderCardNumber->setEnabled(true);
     sliderCardNumberValueTextField->setText(QStringLiteral("Card ") + QString::number(sliderCardNumber->value())
                                             + QStringLiteral(" of ") + QString::number(sliderCardNumber->maximum()));
+    markStep("");
+    return true;
+}
+
+void winMain::reportStoreError(const DatabaseError &error)
+{
+    // No store at all (none opened, or its file gone before it was opened)
+    // is not a damaged one; only the login opens a store.
+    if (error.kind() == DatabaseErrorKind::Missing)
+        return;
+    const QString text = error.message().trimmed();
+    if (!m_storeErrors.contains(text))
+        m_storeErrors << text;
+    if (m_storeErrorsHeld == 0)
+        tellStoreErrors();
+}
+
+void winMain::tellStoreErrors()
+{
+    if (m_storeErrors.isEmpty())
+        return;
+    // SQLite's texts, each once.
+    const QString text = QStringLiteral("The card store could not be read (%1). The store may be damaged.")
+                             .arg(m_storeErrors.join(QStringLiteral("; ")));
+    m_storeErrors.clear();
+    Dialogs::message(this, text);
 }
 
 void winMain::m_loadParameters()
@@ -147,6 +207,8 @@ void winMain::m_loadParameters()
         {QStringLiteral("searchFieldSecondsFromGMTTF"), &p_searchFieldSecondsFromGMTTF},
         {QStringLiteral("searchFieldCardDataHexTF"), &p_searchFieldCardDataHexTF},
     };
+    if (!App::exists())
+        return; // no store: the flags keep their values
     try {
         Database &db = StoreConnection::connected();
         {
@@ -164,7 +226,8 @@ void winMain::m_loadParameters()
             QStringLiteral("select name, value from parameters where name = 'showScrubbingIndicatorTF';"));
         if (q.next())
             p_showScrubbingIndicatorTF = isTrue(q.text(QStringLiteral("value")));
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         // The flags read so far keep their new values, the rest their old ones.
+        reportStoreError(error);
     }
 }

@@ -1,4 +1,5 @@
 #include "CardWindowFixture.h"
+#include "StoreDamage.h"
 
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
@@ -217,12 +218,16 @@ private slots:
         QCOMPARE(m_window->WindowSplitterWest->Position(), 120);
         QCOMPARE(m_window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 1 of 1"));
 
-        // Found again: Save and Delete come back; Export is the display's to set.
+        // Found again: Save, Delete Card and Export come back, enabled and
+        // with their normal pictures.
         find(QStringLiteral("dog"));
         QVERIFY(waitForCardShown(m_window));
         QVERIFY(m_window->CanBtnSave->isEnabled());
         QVERIFY(m_window->CanBtnCardDelete->isEnabled());
-        QVERIFY(!m_window->CanBtnExport->isEnabled());
+        QVERIFY(m_window->CanBtnExport->isEnabled());
+        QCOMPARE(m_window->CanBtnSave->backdrop(), Pictures::bmpSaveToHardDiskBorderG3());
+        QCOMPARE(m_window->CanBtnExport->backdrop(), Pictures::bmpTavrelExportG3());
+        QCOMPARE(m_window->CanBtnCardDelete->backdrop(), Pictures::bmpTrashCanLargerGreyBorderG3());
         QVERIFY(m_window->cardDataTextAreaWrap->isEnabled());
         QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("a dog barked"));
     }
@@ -249,6 +254,61 @@ private slots:
         // Only the text column is searched now: a path word finds nothing.
         find(QStringLiteral("/n/t"));
         QCOMPARE(listedNames(), QStringList());
+    }
+
+    void storeErrorsAreTold_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sqliteText");
+        QTest::addColumn<int>("listedWithoutWords");
+
+        // No rules can be read: words cannot be looked for, but listing
+        // every card needs no rules.
+        QTest::newRow("parameters dropped") << "DROP TABLE parameters;" << "no such table: parameters" << 5;
+        QTest::newRow("parameters page damaged") << "parameters" << "" << 5;
+        // Words are looked for in the cards' own pages.
+        QTest::newRow("cards page damaged") << "cards" << "" << 5;
+        // The list of every card reads this index.
+        QTest::newRow("list index page damaged") << "cards_p_fileName" << "" << 0;
+    }
+
+    void storeErrorsAreTold()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, sqliteText);
+        QFETCH(int, listedWithoutWords);
+        find(QStringLiteral("dog"));
+        QVERIFY(waitForCardShown(m_window));
+
+        StoreDamage store(*m_store);
+        QVERIFY(store.ok);
+        if (damage.startsWith(QStringLiteral("DROP")))
+            store.execute(damage);
+        else
+            QVERIFY(store.overwritePageOf(damage));
+
+        // The message comes before the nothing-found state, once per search.
+        QStringList messages;
+        QStringList statusAtMessage;
+        Dialogs::setAnswerer({[&](const QString &text) {
+                                  messages << text;
+                                  statusAtMessage << m_window->Label_statusLine->text();
+                              },
+                              {}, {}});
+        find(QStringLiteral("cat"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("may be damaged")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(sqliteText), qPrintable(messages.first()));
+        QCOMPARE(statusAtMessage.first(), QStringLiteral("Card 1 of 1"));
+        QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+
+        messages.clear();
+        find(QString());
+        QCOMPARE(m_window->searchResultsModel()->rowCount(), listedWithoutWords);
+        QCOMPARE(messages.size(), listedWithoutWords > 0 ? 0 : 1);
+        QVERIFY(waitForCardShown(m_window));
+        Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {}});
     }
 
     void sixHundredWordsOverThreeColumns()

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "search/BulkArray.h"
 #include "search/ResultListModel.h"
 #include "search/WordSearch.h"
 
@@ -67,6 +68,46 @@ private slots:
         QCOMPARE(model.rowId(5), 0);
         model.clear();
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    void aFailedReadLeavesTheShownRows()
+    {
+        ResultListModel model;
+        Query good = m_store->db().select(WordSearch::build({}, {}, {}).sql);
+        QCOMPARE(model.fill(good, true), 3);
+        Query bad = m_store->db().select(
+            QStringLiteral("SELECT rowID, p_fileName, abs(-9223372036854775807 - 1 - p_size) FROM cards;"));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, model.read(bad));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.cell(0, 2), QStringLiteral("a.txt"));
+    }
+
+    void bulkArrayKeepsItsValuesAcrossGrowth()
+    {
+        // Past the size where blocks are mapped on their own, and grown there.
+        BulkArray<qint32> values;
+        for (qint32 i = 0; i < 3'000'000; ++i)
+            values.append(i);
+        QCOMPARE(values.size(), 3'000'000);
+        QVERIFY(values.capacity() >= values.size());
+        bool same = true;
+        for (qint32 i = 0; i < 3'000'000 && same; ++i)
+            same = values[i] == i;
+        QVERIFY(same);
+        values.removeAt(0);
+        QCOMPARE(values[0], 1);
+        QCOMPARE(values[values.size() - 1], 2'999'999);
+        BulkArray<qint32> moved(std::move(values));
+        QCOMPARE(moved.size(), 2'999'999);
+        QCOMPARE(values.size(), 0);
+        moved.clear();
+        QVERIFY(moved.capacity() > 0);
+        moved.release();
+        QCOMPARE(moved.capacity(), 0);
+        moved.append(7);
+        QCOMPARE(moved[0], 7);
     }
 
     void aFailedQueryLeavesNoRows()

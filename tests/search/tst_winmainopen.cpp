@@ -1,4 +1,5 @@
 #include "CardWindowFixture.h"
+#include "StoreDamage.h"
 
 #include "fonts/FontListModel.h"
 #include "mainwindow/Pictures.h"
@@ -191,6 +192,53 @@ private slots:
         QVERIFY(window->p_cardOriginalText.isEmpty());
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
         QVERIFY(!m_store->app->p_firstRun);
+    }
+
+    void aStoreErrorIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("sqliteText");
+        QTest::addColumn<int>("listed");
+
+        // Every setting the opening reads fails, and the search rules too;
+        // every card is still listed.
+        QTest::newRow("parameters dropped") << "DROP TABLE parameters;" << "no such table: parameters" << 3;
+        QTest::newRow("parameters page damaged") << "parameters" << "malformed" << 3;
+        // The list of every card reads this index.
+        QTest::newRow("list index page damaged") << "cards_p_fileName" << "malformed" << 0;
+    }
+
+    void aStoreErrorIsToldOnce()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, sqliteText);
+        QFETCH(int, listed);
+        m_store->removeAllCards();
+        for (const char *name : {"a.txt", "b.txt", "c.txt"})
+            m_store->addCard(QString::fromLatin1(name), QStringLiteral("/home/me/") + QString::fromLatin1(name), "text");
+        StoreDamage store(*m_store);
+        QVERIFY(store.ok);
+        if (damage.startsWith(QStringLiteral("DROP")))
+            store.execute(damage);
+        else
+            QVERIFY(store.overwritePageOf(damage));
+        m_store->messages.clear();
+        m_store->app->p_cardCount = 0; // as at the start of a run
+
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        QCOMPARE(m_store->messages.size(), 1);
+        QVERIFY2(m_store->messages.first().contains(QStringLiteral("may be damaged")),
+                 qPrintable(m_store->messages.first()));
+        QVERIFY2(m_store->messages.first().contains(sqliteText), qPrintable(m_store->messages.first()));
+        QCOMPARE(window->searchResultsModel()->rowCount(), listed);
+        QCOMPARE(m_store->app->p_cardCount, listed);
+        QCOMPARE(window->Label_statusLine->text(),
+                 listed ? QStringLiteral("Card 1 of %1").arg(listed) : QStringLiteral("No Cards Founds"));
+        QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
+        QVERIFY(!m_store->app->p_firstRun);
+        QVERIFY(waitForCardShown(window));
+        closeMainWindow();
     }
 
     void screenshotOnRequest()

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the benchmarks share: figures kept by name and printed as the minimum
+// and median of their runs, and the sqlcipher tool as the reference.
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// Run times in ms by figure name, printed in the order first met.
+class Figures
+{
+public:
+    void add(const QString &name, double ms)
+    {
+        if (!m_runs.contains(name))
+            m_order << name;
+        m_runs[name].push_back(ms);
+    }
+    double min(const QString &name) const
+    {
+        const std::vector<double> runs = m_runs.value(name);
+        return runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
+    }
+    double median(const QString &name) const
+    {
+        std::vector<double> runs = m_runs.value(name);
+        if (runs.empty())
+            return 0;
+        std::sort(runs.begin(), runs.end());
+        const size_t n = runs.size();
+        return n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+    }
+    void print() const
+    {
+        std::printf("  %-58s %9s %9s  runs\n", "", "min ms", "median ms");
+        for (const QString &name : m_order)
+            std::printf("  %-58s %9.1f %9.1f  %zu\n", qPrintable(name), min(name), median(name), m_runs[name].size());
+    }
+    // The ratio of two figures, by their minimums and by their medians.
+    void printRatio(const QString &label, const QString &program, const QString &reference,
+                    const char *goal = nullptr) const
+    {
+        std::printf("  %-44s min %5.2f  median %5.2f%s%s\n", qPrintable(label), min(program) / min(reference),
+                    median(program) / median(reference), goal ? "  goal " : "", goal ? goal : "");
+    }
+
+private:
+    QStringList m_order;
+    QMap<QString, std::vector<double>> m_runs;
+};
+
+// The sqlcipher tool on a file: it is given the key, then the setup
+// statements (pragmas, a first read that derives the key), then ".output
+// /dev/null" and ".timer on", then the timed statements. Returns the sum of
+// the timed statements' real times in ms, or -1 when the tool cannot run.
+inline double sqlcipherToolMs(const QString &file, const QByteArray &key, const QByteArray &setup,
+                              const QByteArray &timed)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), {file});
+    if (!tool.waitForStarted(5000))
+        return -1;
+    tool.write("PRAGMA key = '" + key + "';\n" + setup + "\n.output /dev/null\n.timer on\n" + timed + "\n");
+    tool.closeWriteChannel();
+    tool.waitForFinished(600000);
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+    static const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
+    double total = -1;
+    for (auto it = timer.globalMatch(output); it.hasNext();)
+        total = (total < 0 ? 0 : total) + it.next().captured(1).toDouble() * 1e3;
+    return total;
+}
