@@ -2,8 +2,9 @@
 
 QObject *makeDatabaseTest();
 QObject *makeThreadsTest();
+QObject *makeDialogsTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest});
+    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest});
 }
