@@ -25,7 +25,7 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
+QPushButton *makeSheetButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, sheet);
     button->setObjectName(name);
@@ -68,7 +68,7 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
     TextFieldPasswordConfirmHidden = makeField(QStringLiteral("TextFieldPasswordConfirmHidden"), 178, 72);
     LabelNewPasswordConfirm = makeLabel(this, QStringLiteral("LabelNewPasswordConfirm"),
                                         QStringLiteral("Confirm New Password"), QRect(20, 74, 146, 20), Qt::AlignRight);
-    PushButtonSetPassword = makeButton(this, QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
+    PushButtonSetPassword = makeSheetButton(this, QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
                                        QRect(154, 251, 116, 20));
     PushButtonSetPassword->setDefault(true);
     PushButtonSetPassword->setEnabled(false);
@@ -90,7 +90,7 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
     Timer_ShowHidePasswordConfirm = new ModeTimer(QStringLiteral("Timer_ShowHidePasswordConfirm"), PeriodMs, this);
     CanBtnPasswordShowHideConfirm = new PictureCanvas(this, QStringLiteral("CanBtnPasswordShowHideConfirm"));
     CanBtnPasswordShowHideConfirm->setGeometry(455, 72, 33, 22);
-    PushButtonCancel = makeButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
+    PushButtonCancel = makeSheetButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
                                   QRect(282, 251, 80, 20));
 
     m_pairNew = new PasswordFieldPair(TextFieldPasswordNewHidden, TextFieldPasswordNewReadable,
