@@ -35,7 +35,7 @@ QPushButton *makeSheetButton(QWidget *sheet, const QString &name, const QString 
     return button;
 }
 
-QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
+QLabel *makeSheetLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
                   Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, sheet);
@@ -63,10 +63,10 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
     RectangleBackgroundTitle->setTitleTextSize(0);
 
     TextFieldPasswordNewHidden = makeField(QStringLiteral("TextFieldPasswordNewHidden"), 178, 38);
-    LabelNewPassword = makeLabel(this, QStringLiteral("LabelNewPassword"), QStringLiteral("New Password"),
+    LabelNewPassword = makeSheetLabel(this, QStringLiteral("LabelNewPassword"), QStringLiteral("New Password"),
                                  QRect(20, 40, 146, 20), Qt::AlignRight);
     TextFieldPasswordConfirmHidden = makeField(QStringLiteral("TextFieldPasswordConfirmHidden"), 178, 72);
-    LabelNewPasswordConfirm = makeLabel(this, QStringLiteral("LabelNewPasswordConfirm"),
+    LabelNewPasswordConfirm = makeSheetLabel(this, QStringLiteral("LabelNewPasswordConfirm"),
                                         QStringLiteral("Confirm New Password"), QRect(20, 74, 146, 20), Qt::AlignRight);
     PushButtonSetPassword = makeSheetButton(this, QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
                                        QRect(154, 251, 116, 20));
@@ -145,7 +145,7 @@ QLineEdit *winPasswordCreate_MACOS_sheet::makeField(const QString &name, int lef
 
 QLabel *winPasswordCreate_MACOS_sheet::makeRuleLabel(const QString &name, const QString &text, int top)
 {
-    QLabel *label = makeLabel(this, name, text, QRect(163, top, 189, 20), Qt::AlignLeft);
+    QLabel *label = makeSheetLabel(this, name, text, QRect(163, top, 189, 20), Qt::AlignLeft);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
