@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libsqlcipher-dev sqlcipher
+PACKAGES=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-svg-dev libsqlcipher-dev sqlcipher
           libssl-dev fonts-dejavu-core xvfb xauth)
 
 missing=()
@@ -24,5 +24,13 @@ fi
 
 BUILD_DIR="${1:-build}"
 shift || true
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# Ninja, and unity builds (several sources compiled as one): the build takes
+# a fraction of the CPU time. A folder configured with another generator
+# starts afresh. The build type defaults to RelWithDebInfo, or to Debug (so
+# that Q_ASSERT runs) with -DTAVREL_SANITIZE=ON; see CMakeLists.txt.
+FRESH=()
+if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
+    FRESH=(--fresh)
+fi
+cmake "${FRESH[@]}" -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_UNITY_BUILD=ON "$@"
 cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -25,7 +25,7 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
+QPushButton *makeSheetButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QPushButton(caption, sheet);
     button->setObjectName(name);
@@ -35,7 +35,7 @@ QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &capt
     return button;
 }
 
-QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
+QLabel *makeSheetLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
                   Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, sheet);
@@ -63,12 +63,12 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
     RectangleBackgroundTitle->setTitleTextSize(0);
 
     TextFieldPasswordNewHidden = makeField(QStringLiteral("TextFieldPasswordNewHidden"), 178, 38);
-    LabelNewPassword = makeLabel(this, QStringLiteral("LabelNewPassword"), QStringLiteral("New Password"),
+    LabelNewPassword = makeSheetLabel(this, QStringLiteral("LabelNewPassword"), QStringLiteral("New Password"),
                                  QRect(20, 40, 146, 20), Qt::AlignRight);
     TextFieldPasswordConfirmHidden = makeField(QStringLiteral("TextFieldPasswordConfirmHidden"), 178, 72);
-    LabelNewPasswordConfirm = makeLabel(this, QStringLiteral("LabelNewPasswordConfirm"),
+    LabelNewPasswordConfirm = makeSheetLabel(this, QStringLiteral("LabelNewPasswordConfirm"),
                                         QStringLiteral("Confirm New Password"), QRect(20, 74, 146, 20), Qt::AlignRight);
-    PushButtonSetPassword = makeButton(this, QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
+    PushButtonSetPassword = makeSheetButton(this, QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
                                        QRect(154, 251, 116, 20));
     PushButtonSetPassword->setDefault(true);
     PushButtonSetPassword->setEnabled(false);
@@ -90,7 +90,7 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
     Timer_ShowHidePasswordConfirm = new ModeTimer(QStringLiteral("Timer_ShowHidePasswordConfirm"), PeriodMs, this);
     CanBtnPasswordShowHideConfirm = new PictureCanvas(this, QStringLiteral("CanBtnPasswordShowHideConfirm"));
     CanBtnPasswordShowHideConfirm->setGeometry(455, 72, 33, 22);
-    PushButtonCancel = makeButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
+    PushButtonCancel = makeSheetButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
                                   QRect(282, 251, 80, 20));
 
     m_pairNew = new PasswordFieldPair(TextFieldPasswordNewHidden, TextFieldPasswordNewReadable,
@@ -145,7 +145,7 @@ QLineEdit *winPasswordCreate_MACOS_sheet::makeField(const QString &name, int lef
 
 QLabel *winPasswordCreate_MACOS_sheet::makeRuleLabel(const QString &name, const QString &text, int top)
 {
-    QLabel *label = makeLabel(this, name, text, QRect(163, top, 189, 20), Qt::AlignLeft);
+    QLabel *label = makeSheetLabel(this, name, text, QRect(163, top, 189, 20), Qt::AlignLeft);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);

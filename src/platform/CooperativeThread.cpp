@@ -34,6 +34,7 @@ bool CooperativeThread::start()
     if (m_running || !m_body)
         return false;
     m_running = true;
+    m_stopRequested = false;
     ++m_runNumber;
     const quint64 run = m_runNumber;
     QTimer::singleShot(0, this, [this, run] {
@@ -47,6 +48,12 @@ void CooperativeThread::requestRun()
 {
     if (!start())
         m_rerun = m_running;
+}
+
+void CooperativeThread::requestStop()
+{
+    m_stopRequested = true;
+    m_rerun = false;
 }
 
 void CooperativeThread::postUpdate(const QString &key, const QVariant &value)

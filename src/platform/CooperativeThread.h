@@ -115,6 +115,12 @@ public:
     bool isRunning() const { return m_running; }
     bool rerunPending() const { return m_rerun; }
 
+    // Asks the body to end early: the body checks stopRequested() at its
+    // pauses and returns. A pending rerun is dropped (a later requestRun()
+    // asks again). The flag is cleared when the next run starts.
+    void requestStop();
+    bool stopRequested() const { return m_stopRequested; }
+
     // Queues a message for the owner's update handler.
     void postUpdate(const QString &key, const QVariant &value = QVariant());
 
@@ -202,6 +208,7 @@ private:
     std::optional<CoTask> m_task;
     bool m_running = false;
     bool m_rerun = false;
+    bool m_stopRequested = false;
     bool m_flushQueued = false;
     bool m_inStep = false;
     QList<UpdateMessage> m_pending;

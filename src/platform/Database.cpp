@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -22,6 +23,9 @@ struct Connection
 {
     sqlite3 *db = nullptr;
     std::map<quint64, sqlite3_stmt *> live;
+    // Held while the handle closes, so that interrupt() from another thread
+    // never meets a handle being closed.
+    std::mutex closing;
 
     void finalizeAll()
     {
@@ -34,9 +38,17 @@ struct Connection
     {
         finalizeAll();
         if (db) {
+            std::lock_guard lock(closing);
             sqlite3_close_v2(db);
             db = nullptr;
         }
+    }
+
+    void interrupt()
+    {
+        std::lock_guard lock(closing);
+        if (db)
+            sqlite3_interrupt(db);
     }
 
     ~Connection() { close(); }
@@ -58,6 +70,8 @@ DatabaseErrorKind kindOf(int code)
         return DatabaseErrorKind::None;
     case SQLITE_NOTADB:
         return DatabaseErrorKind::WrongKey;
+    case SQLITE_INTERRUPT:
+        return DatabaseErrorKind::Interrupted;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DatabaseErrorKind::Busy;
@@ -245,6 +259,67 @@ bool Query::isNull(const QString &column) const
     return sqlite3_column_type(m_statement, requireColumn(column)) == SQLITE_NULL;
 }
 
+void Query::requireOpen() const
+{
+    if (!isValid())
+        throw DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                            QStringLiteral("The statement was closed before it was used."));
+}
+
+void Query::checkBound(int rc, int position) const
+{
+    if (rc != SQLITE_OK)
+        throw DatabaseError(rc, kindOf(rc), QStringLiteral("A value could not be bound at position %1: %2")
+                                                .arg(position)
+                                                .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+void Query::bind(int position, const QVariant &value)
+{
+    requireOpen();
+    int rc;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_statement, position);
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        // Raw bytes go in as they are.
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_text64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+               || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+        rc = sqlite3_bind_int64(m_statement, position, value.toLongLong());
+    } else {
+        const QByteArray bytes = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    checkBound(rc, position);
+}
+
+void Query::bindBytesInPlace(int position, QByteArrayView bytes)
+{
+    requireOpen();
+    // A null view still binds text, never NULL: the bytes of an empty card are "".
+    const char *data = bytes.data() ? bytes.data() : "";
+    checkBound(sqlite3_bind_text64(m_statement, position, data, sqlite3_uint64(bytes.size()), SQLITE_STATIC,
+                                   SQLITE_UTF8),
+               position);
+}
+
+void Query::execute()
+{
+    while (next()) {
+    }
+}
+
+void Query::reset()
+{
+    requireOpen();
+    // The code returned repeats the last step's error, which that step reported.
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::Database()
@@ -276,7 +351,20 @@ void Database::close()
 {
     if (m_connection)
         m_connection->close();
-    m_connection.reset();
+    adoptConnection(nullptr);
+}
+
+void Database::adoptConnection(std::shared_ptr<detail::Connection> connection)
+{
+    std::lock_guard lock(m_connectionMutex);
+    m_connection = std::move(connection);
+}
+
+void Database::interrupt()
+{
+    std::lock_guard lock(m_connectionMutex);
+    if (m_connection)
+        m_connection->interrupt();
 }
 
 std::unique_ptr<Database> Database::cloneUnconnected() const
@@ -396,7 +484,7 @@ void Database::openWithKey(const SecretBytes &key, bool create)
         m_lastError = DatabaseError(rc, create ? DatabaseErrorKind::WriteFailed : kindOf(rc), message);
         throw m_lastError;
     }
-    m_connection = connection;
+    adoptConnection(connection);
     sqlite3_extended_result_codes(connection->db, 1);
     sqlite3_busy_timeout(connection->db, m_busyTimeoutMs);
     rc = sqlite3_key(connection->db, key.constData(), int(key.size()));
@@ -423,7 +511,30 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     }
 }
 
-Query Database::prepare(const QString &sql, const QList<QVariant> &values)
+Query Database::prepare(const QString &sql, const QList<QVariant> &values, ByteBinding bytes)
+{
+    Query query = compile(sql);
+    const int expected = sqlite3_bind_parameter_count(query.m_statement);
+    if (expected != values.size())
+        fail(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given").arg(expected).arg(values.size()));
+    try {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &value = values.at(i);
+            if (bytes == ByteBinding::InPlace && value.typeId() == QMetaType::QByteArray) {
+                // The caller's list holds the bytes until the statement ends.
+                query.bindBytesInPlace(i + 1, *static_cast<const QByteArray *>(value.constData()));
+            } else {
+                query.bind(i + 1, value);
+            }
+        }
+    } catch (const DatabaseError &error) {
+        m_lastError = error;
+        throw;
+    }
+    return query;
+}
+
+Query Database::compile(const QString &sql)
 {
     if (!isConnected()) {
         m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
@@ -433,44 +544,48 @@ Query Database::prepare(const QString &sql, const QList<QVariant> &values)
     sqlite3 *db = m_connection->db;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         fail(sqlite3_extended_errcode(db), QStringLiteral("The statement could not be prepared"));
     }
+    if (!statement) {
+        m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                                    QStringLiteral("The SQL text holds no statement."));
+        throw m_lastError;
+    }
     const quint64 id = nextStatementId();
     m_connection->live.emplace(id, statement);
     Query query(m_connection, id, statement);
-    const int expected = sqlite3_bind_parameter_count(statement);
-    if (expected != values.size())
-        fail(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given").arg(expected).arg(values.size()));
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        const int position = i + 1;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(statement, position);
-        } else if (value.typeId() == QMetaType::QByteArray) {
-            // Raw bytes go in as they are.
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-        } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
-                   || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
-            rc = sqlite3_bind_int64(statement, position, value.toLongLong());
-        } else {
-            const QByteArray bytes = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        if (rc != SQLITE_OK)
-            fail(rc, QStringLiteral("A value could not be bound"));
-    }
+    refuseTrailingStatements(tail, text.constData() + text.size());
     return query;
+}
+
+// Only one statement runs per call: SQL after the first statement would be
+// dropped without a word, so it is refused.
+void Database::refuseTrailingStatements(const char *tail, const char *end)
+{
+    sqlite3 *db = m_connection->db;
+    while (tail && tail < end) {
+        // SQLite's own parser skips blanks, comments and empty statements.
+        sqlite3_stmt *next = nullptr;
+        const char *after = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &next, &after);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next || !after || after <= tail) {
+            m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                                        QStringLiteral("The SQL text holds more than one statement: %1")
+                                            .arg(QString::fromUtf8(tail, int(end - tail)).trimmed().left(80)));
+            throw m_lastError;
+        }
+        tail = after;
+    }
 }
 
 void Database::execute(const QString &sql, const QList<QVariant> &values)
 {
-    Query query = prepare(sql, values);
+    Query query = prepare(sql, values, ByteBinding::InPlace);
     try {
         while (query.next()) {
         }
@@ -487,7 +602,7 @@ Query Database::select(const QString &sql, const QList<QVariant> &values)
 
 QString Database::selectValue(const QString &sql, const QList<QVariant> &values)
 {
-    Query query = prepare(sql, values);
+    Query query = prepare(sql, values, ByteBinding::InPlace);
     try {
         if (query.next())
             return query.text(0);
@@ -496,6 +611,24 @@ QString Database::selectValue(const QString &sql, const QList<QVariant> &values)
         throw;
     }
     return QString();
+}
+
+std::optional<QString> Database::selectOptional(const QString &sql, const QList<QVariant> &values)
+{
+    Query query = prepare(sql, values, ByteBinding::InPlace);
+    try {
+        if (query.next() && sqlite3_column_type(query.m_statement, query.checkedIndex(0)) != SQLITE_NULL)
+            return query.text(0);
+    } catch (const DatabaseError &error) {
+        m_lastError = error;
+        throw;
+    }
+    return std::nullopt;
+}
+
+Query Database::prepareStatement(const QString &sql)
+{
+    return compile(sql);
 }
 
 void Database::begin()
@@ -512,6 +645,47 @@ void Database::rollback()
 {
     if (isConnected() && !sqlite3_get_autocommit(m_connection->db))
         sqlite3_exec(m_connection->db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+{
+    m_db.begin();
+    m_connection = m_db.m_connection;
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::onSameConnection() const
+{
+    const auto began = m_connection.lock();
+    return began && began == m_db.m_connection && began->db;
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        throw DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other, QStringLiteral("The transaction has ended."));
+    if (!onSameConnection())
+        throw DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                            QStringLiteral("The database was closed during the transaction."));
+    m_db.commit();
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (onSameConnection())
+        m_db.rollback();
 }
 
 qint64 Database::lastInsertRowId() const

@@ -9,6 +9,8 @@
 #include <QVariant>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -22,6 +24,7 @@ enum class DatabaseErrorKind {
     Missing,      // no file at the path
     Busy,         // another connection holds a lock
     WriteFailed,  // disk full, read-only, I/O error
+    Interrupted,  // stopped by Database::interrupt()
     Other,
 };
 
@@ -44,6 +47,9 @@ namespace detail { struct Connection; }
 // One prepared statement. Values are bound as text; rows are read by column
 // name as text, integer or exact bytes. Stepping is lazy, so a large result is
 // never held in memory twice.
+//
+// A statement from Database::prepareStatement() is run many times: bind its
+// values, execute() (or step with next()), reset(), bind again.
 class Query
 {
 public:
@@ -71,10 +77,25 @@ public:
     // The bytes of a column without a copy; valid until the next step.
     QByteArrayView view(int index) const;
 
+    // Binds a value to the parameter at a position counted from 1 (the first
+    // "?" is 1). Text and bytes are copied; a null QVariant binds NULL.
+    void bind(int position, const QVariant &value);
+    // Binds bytes as text WITHOUT copying them: the caller keeps the bytes
+    // alive and unchanged until the statement is reset, the position bound
+    // again, or the statement finalized. For large card data.
+    void bindBytesInPlace(int position, QByteArrayView bytes);
+    // Steps to the end, for a statement that returns no rows.
+    void execute();
+    // Makes the statement ready to run again and clears every bound value
+    // (so no binding outlives the bytes it points to).
+    void reset();
+
 private:
     friend class Database;
     Query(std::shared_ptr<detail::Connection> connection, quint64 id, sqlite3_stmt *statement);
     int requireColumn(const QString &column) const;
+    void requireOpen() const;
+    void checkBound(int rc, int position) const;
     int checkedIndex(int index) const; // throws when the statement is closed or the index is out of range
     void finalize();
 
@@ -117,10 +138,25 @@ public:
     // A new, unconnected object for the same file and key, for a second connection.
     std::unique_ptr<Database> cloneUnconnected() const;
 
+    // The SQL text of every call holds one statement; anything after it but
+    // blanks, comments and semicolons is refused (DatabaseError).
+    // execute() binds byte values in place: they outlive the statement.
     void execute(const QString &sql, const QList<QVariant> &values = {});
     Query select(const QString &sql, const QList<QVariant> &values = {});
     // First column of the first row as text; empty when there is no row.
     QString selectValue(const QString &sql, const QList<QVariant> &values = {});
+    // First column of the first row as text; none when there is no row or
+    // the value is NULL.
+    std::optional<QString> selectOptional(const QString &sql, const QList<QVariant> &values = {});
+    // A statement whose values are bound with Query::bind before each run,
+    // for loops that run the same statement many times.
+    Query prepareStatement(const QString &sql);
+
+    // Stops the statement running on this connection as soon as it can; it
+    // fails with DatabaseErrorKind::Interrupted. The one method that may be
+    // called from another thread (the object must outlive the call); a no-op
+    // when nothing runs or the connection is closed.
+    void interrupt();
 
     void begin();
     void commit();
@@ -136,13 +172,51 @@ public:
     const DatabaseError &lastError() const { return m_lastError; }
 
 private:
+    friend class Transaction;
+
+    // How byte values are bound: copied, or in place when the values outlive
+    // the statement (the statement ends inside the call).
+    enum class ByteBinding { Copy, InPlace };
+
     void openWithKey(const SecretBytes &key, bool create);
-    Query prepare(const QString &sql, const QList<QVariant> &values);
+    Query prepare(const QString &sql, const QList<QVariant> &values, ByteBinding bytes = ByteBinding::Copy);
+    Query compile(const QString &sql); // prepared, nothing bound
+    void refuseTrailingStatements(const char *tail, const char *end);
+    void adoptConnection(std::shared_ptr<detail::Connection> connection);
     [[noreturn]] void fail(int code, const QString &context);
 
     QString m_path;
     SecretBytes m_key;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     std::shared_ptr<detail::Connection> m_connection;
+    // Guards m_connection against interrupt() from another thread; taken
+    // only where m_connection is replaced and by interrupt().
+    std::mutex m_connectionMutex;
     DatabaseError m_lastError;
+};
+
+// A transaction that ends with its scope: rolled back unless commit() was
+// called. Begins with BEGIN IMMEDIATE, so a writer holds the lock at once.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db); // throws DatabaseError when it cannot begin
+    ~Transaction();                     // rolls back when still open; never throws
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Throws on failure; the transaction then stays open and is rolled back
+    // when the scope ends.
+    void commit();
+    void rollback(); // never throws
+    bool isOpen() const { return m_open; }
+
+private:
+    bool onSameConnection() const;
+
+    Database &m_db;
+    // The connection it began on: a closed and reopened database is never
+    // rolled back on this transaction's behalf.
+    std::weak_ptr<detail::Connection> m_connection;
+    bool m_open = false;
 };

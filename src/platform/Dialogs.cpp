@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <QtGlobal>
 
 namespace {
 
@@ -68,6 +69,19 @@ int execSheet(QDialog *sheet)
 #ifdef Q_OS_MACOS
     sheet->setWindowFlag(Qt::Sheet, true);
 #endif
+    if (answerer().execSheet) {
+        // A copy: the answerer may replace the seams while it runs.
+        const auto answer = answerer().execSheet;
+        // What exec() does around its event loop: a fresh result, the sheet shown.
+        sheet->setResult(0);
+        sheet->show();
+        answer(sheet);
+        if (sheet->isVisible()) {
+            qWarning("The sheet was still open when its answerer returned; it is rejected.");
+            sheet->reject();
+        }
+        return sheet->result();
+    }
     return sheet->exec();
 }
 

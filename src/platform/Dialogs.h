@@ -36,6 +36,10 @@ struct Answerer
     std::function<void(const QString &text)> message;
     std::function<QStringList(const OpenFilesRequest &)> openFiles;
     std::function<bool(const QString &path)> openWithDefaultApplication;
+    // Receives the real sheet, shown and window-modal, in place of its event
+    // loop: it types, clicks and presses keys, then returns. execSheet()
+    // returns the sheet's result; a sheet still open then is rejected.
+    std::function<void(QDialog *sheet)> execSheet = {};
 };
 void setAnswerer(const Answerer &answerer);
 void clearAnswerer();

@@ -2,9 +2,10 @@
 
 QObject *makeDatabaseTest();
 QObject *makeThreadsTest();
+QObject *makeDialogsTest();
 QObject *makeControlEventsTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeControlEventsTest});
+    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest});
 }

@@ -1,10 +1,14 @@
 #include "platform/Database.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -30,6 +34,15 @@ private:
         db->setEncryptionKey(key(keyText));
         db->createDatabase();
         return db;
+    }
+
+    // One store for the table-driven tests, so each row costs no key derivation.
+    std::unique_ptr<Database> m_shared;
+    Database &shared()
+    {
+        if (!m_shared)
+            m_shared = created(QStringLiteral("shared-by-rows"));
+        return *m_shared;
     }
 
     static bool opens(const QString &file, const char *keyText)
@@ -180,6 +193,232 @@ private slots:
         db->execute(QStringLiteral("INSERT INTO t VALUES ('x');"));
         db->rollback();
         QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("0"));
+    }
+
+    void oneStatementPerCall_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("semicolon") << "CREATE TABLE a (x);" << true;
+        QTest::newRow("no semicolon") << "CREATE TABLE a (x)" << true;
+        QTest::newRow("blanks after") << "CREATE TABLE a (x);  \n\t " << true;
+        QTest::newRow("empty statements after") << "CREATE TABLE a (x);;  ;" << true;
+        QTest::newRow("line comment after") << "CREATE TABLE a (x); -- a note" << true;
+        QTest::newRow("block comments after") << "CREATE TABLE a (x); /* one */ ; /* two" << true;
+        QTest::newRow("second statement") << "CREATE TABLE a (x); CREATE TABLE b (x);" << false;
+        QTest::newRow("second without semicolon") << "CREATE TABLE a (x); DROP TABLE t" << false;
+        QTest::newRow("after a comment") << "CREATE TABLE a (x); -- note\nINSERT INTO t VALUES (2);" << false;
+        QTest::newRow("words after") << "CREATE TABLE a (x); not sql" << false;
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("only a comment") << " -- nothing\n;" << false;
+    }
+
+    void oneStatementPerCall()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, accepted);
+        Database *db = &shared();
+        db->execute(QStringLiteral("DROP TABLE IF EXISTS a;"));
+        db->execute(QStringLiteral("DROP TABLE IF EXISTS t;"));
+        db->execute(QStringLiteral("CREATE TABLE t (v INTEGER);"));
+        db->execute(QStringLiteral("INSERT INTO t VALUES (1);"));
+        if (accepted) {
+            db->execute(sql);
+        } else {
+            // Refused whole: not even the first statement runs.
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, db->execute(sql));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, db->select(sql));
+        }
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'a';")),
+                 accepted ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT group_concat(v) FROM t; -- still one table")),
+                 QStringLiteral("1"));
+    }
+
+    void scopedTransaction()
+    {
+        auto db = created(QStringLiteral("scoped"));
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        auto values = [&] { return db->selectValue(QStringLiteral("SELECT group_concat(v, ',') FROM t;")); };
+        {
+            Transaction tx(*db);
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('dropped');"));
+        }
+        QCOMPARE(values(), QString());
+        try {
+            Transaction tx(*db);
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('dropped');"));
+            db->execute(QStringLiteral("INSERT INTO missing VALUES (1);"));
+            tx.commit();
+        } catch (const DatabaseError &) {
+        }
+        QCOMPARE(values(), QString());
+        {
+            Transaction tx(*db);
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('kept');"));
+            // A transaction cannot begin inside another, and the outer one is unharmed.
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, Transaction{*db});
+            tx.commit();
+            QVERIFY(!tx.isOpen());
+        }
+        QCOMPARE(values(), QStringLiteral("kept"));
+        {
+            // Closing ends the transaction with its connection; the end of
+            // the scope never rolls back what a later connection began.
+            Transaction tx(*db);
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('lost');"));
+            db->close();
+            QVERIFY(db->connect());
+            db->begin();
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('later');"));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, tx.commit());
+        }
+        db->commit();
+        QCOMPARE(values(), QStringLiteral("kept,later"));
+    }
+
+    void selectOptional_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("no row") << "SELECT 'x' WHERE 0;" << false << QString();
+        QTest::newRow("NULL") << "SELECT NULL;" << false << QString();
+        QTest::newRow("max of nothing") << "SELECT max(v) FROM empty;" << false << QString();
+        QTest::newRow("empty text") << "SELECT '';" << true << QString();
+        QTest::newRow("text") << "SELECT 'True', 'second column';" << true << "True";
+        QTest::newRow("number") << "SELECT 0;" << true << "0";
+    }
+
+    void selectOptional()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, present);
+        QFETCH(QString, value);
+        Database &db = shared();
+        db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS empty (v TEXT);"));
+        const std::optional<QString> found = db.selectOptional(sql);
+        QCOMPARE(found.has_value(), present);
+        if (present)
+            QCOMPARE(*found, value);
+    }
+
+    void reusableStatement()
+    {
+        auto db = created(QStringLiteral("reuse"));
+        db->execute(QStringLiteral("CREATE TABLE t (n INTEGER, v TEXT);"));
+        {
+            Transaction tx(*db);
+            Query insert = db->prepareStatement(QStringLiteral("INSERT INTO t (n, v) VALUES (?, ?);"));
+            for (int i = 0; i < 100; ++i) {
+                insert.bind(1, i);
+                insert.bind(2, QStringLiteral("row %1").arg(i));
+                insert.execute();
+                insert.reset();
+            }
+            // A reset clears the values: unbound parameters are NULL.
+            insert.execute();
+            insert.reset();
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, insert.bind(3, 1));
+            tx.commit();
+        }
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t WHERE v IS NOT NULL;")), QStringLiteral("100"));
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t WHERE n IS NULL AND v IS NULL;")),
+                 QStringLiteral("1"));
+
+        Query read = db->prepareStatement(QStringLiteral("SELECT v FROM t WHERE n = ?;"));
+        for (int n : {7, 99, 0}) {
+            read.bind(1, n);
+            QVERIFY(read.next());
+            QCOMPARE(read.text(0), QStringLiteral("row %1").arg(n));
+            QVERIFY(!read.next());
+            read.reset();
+        }
+        db->close();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, read.bind(1, 1));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, read.reset());
+    }
+
+    void largeBytesAreBoundWithoutACopy()
+    {
+        auto db = created(QStringLiteral("in-place"));
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        // Round trip of bytes that are not text.
+        QByteArray raw(3 * 1024 * 1024, 'h');
+        raw[10] = '\0';
+        raw[20] = char(0xff);
+        db->execute(QStringLiteral("INSERT INTO t VALUES (?);"), {raw});
+        Query back = db->select(QStringLiteral("SELECT v FROM t;"));
+        QVERIFY(back.next());
+        QCOMPARE(back.bytes(0), raw);
+        back = Query();
+
+        // SQLite's own allocations show whether the bound bytes were copied
+        // (typeof() reads no text, so the statement copies nothing itself).
+        if (sqlite3_memory_used() == 0)
+            QSKIP("SQLite keeps no memory statistics in this build");
+        const QByteArray big(32 * 1024 * 1024, 'a');
+        auto peakWhile = [](auto &&run) {
+            const sqlite3_int64 before = sqlite3_memory_used();
+            sqlite3_memory_highwater(1);
+            run();
+            return sqlite3_memory_highwater(0) - before;
+        };
+        const QString sql = QStringLiteral("SELECT typeof(?);");
+        const qint64 copied = peakWhile([&] {
+            Query q = db->prepareStatement(sql);
+            q.bind(1, big);
+            QVERIFY(q.next());
+            QCOMPARE(q.text(0), QStringLiteral("text"));
+        });
+        QVERIFY2(copied >= big.size(), qPrintable(QString::number(copied)));
+        const qint64 inPlace = peakWhile([&] {
+            Query q = db->prepareStatement(sql);
+            q.bindBytesInPlace(1, big);
+            QVERIFY(q.next());
+            QCOMPARE(q.text(0), QStringLiteral("text"));
+        });
+        const qint64 listed = peakWhile([&] { QCOMPARE(db->selectValue(sql, {big}), QStringLiteral("text")); });
+        QVERIFY2(inPlace < big.size() / 8, qPrintable(QString::number(inPlace)));
+        QVERIFY2(listed < big.size() / 8, qPrintable(QString::number(listed)));
+    }
+
+    void interruptFromAnotherThread()
+    {
+        auto db = created(QStringLiteral("interrupt"));
+        std::atomic<bool> done{false};
+        // Repeats until the statement has stopped: an interrupt before the
+        // statement begins does not count.
+        std::thread other([&] {
+            while (!done) {
+                db->interrupt();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const auto stopOther = qScopeGuard([&] {
+            done = true;
+            if (other.joinable())
+                other.join();
+        });
+        try {
+            db->selectValue(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                           "SELECT count(*) FROM (SELECT x FROM c LIMIT 1000000000);"));
+            QFAIL("the statement ran to its end");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.kind(), DatabaseErrorKind::Interrupted);
+        }
+        // Closing and opening while another thread interrupts is safe (an
+        // open may itself be interrupted).
+        for (int i = 0; i < 3; ++i) {
+            db->close();
+            db->connect();
+        }
+        done = true;
+        other.join();
+        QVERIFY(db->isConnected() || db->connect());
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT 6 * 7;")), QStringLiteral("42"));
+        Database unopened;
+        unopened.interrupt();
     }
 
     void secondConnectionSeesTheSameStore()

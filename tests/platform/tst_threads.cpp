@@ -77,6 +77,43 @@ private slots:
         QCOMPARE(runs, 3);
     }
 
+    void stopIsAskedForAndClearedAtTheNextStart()
+    {
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        int runs = 0;
+        int steps = 0;
+        thread.setBody([&]() -> CoTask {
+            ++runs;
+            while (!thread.stopRequested()) {
+                ++steps;
+                co_await thread.yieldNow();
+            }
+        });
+        QSignalSpy finished(&thread, &CooperativeThread::finished);
+        QVERIFY(thread.start());
+        QTRY_VERIFY_WITH_TIMEOUT(steps >= 3, 2000);
+        thread.requestRun();
+        QVERIFY(thread.rerunPending());
+        thread.requestStop(); // ends this run and drops the rerun
+        QVERIFY(!thread.rerunPending());
+        QVERIFY(finished.wait(2000));
+        QTest::qWait(50);
+        QCOMPARE(runs, 1);
+        QVERIFY(thread.stopRequested());
+
+        // The next start clears the request; a run asked for after the stop still comes.
+        QVERIFY(thread.start());
+        QVERIFY(!thread.stopRequested());
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 2000);
+        thread.requestStop();
+        thread.requestRun();
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 3, 2000);
+        QVERIFY(thread.isRunning());
+        thread.requestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(!thread.isRunning(), 2000);
+        QCOMPARE(finished.count(), 3);
+    }
+
     void sleepNeverWakesEarly()
     {
         CooperativeThread thread(QStringLiteral("Thread_Test"));
