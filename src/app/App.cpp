@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QLockFile>
 
-#include <sqlite3.h>
 
 namespace {
 App *g_app = nullptr;
@@ -198,7 +197,7 @@ QString App::folderProblemText(const Paths::FolderCheck &check)
 
 QString App::writeFailureText(const DatabaseError *error) const
 {
-    if (error && (error->code() & 0xff) == SQLITE_FULL)
+    if (error && error->isDiskFull())
         return folderProblemText({Paths::FolderProblem::DiskFull, p_db_databaseFolder, QString(), false});
     const Paths::FolderCheck why = Paths::whyNotWritable(p_db_databaseFolder);
     if (why.problem != Paths::FolderProblem::None && why.problem != Paths::FolderProblem::Other)
@@ -332,10 +331,8 @@ bool App::m_db_5_createSearchFieldsTF()
 
 void App::discardNewStore(const QString &path)
 {
-    if (p_db) {
-        p_db->rollback();
+    if (p_db)
         p_db->close();
-    }
     QFile::remove(path);
 }
 
@@ -361,16 +358,13 @@ bool App::m_db_createStore()
         return false;
     }
     const QString building = p_db->databaseFile();
+    bool ok = false;
     try {
         step(QStringLiteral("m_db_2_createFileMainDbOnDisk"));
-        p_db->begin();
-    } catch (const DatabaseError &error) {
-        discardNewStore(building);
-        failFirstRun(failureText(error));
-        return false;
-    }
-    bool ok = m_db_3_createTablesMainDB();
-    try {
+        // Everything after the empty file goes in one transaction, rolled
+        // back by its scope when a step fails.
+        Transaction creation(*p_db);
+        ok = m_db_3_createTablesMainDB();
         if (ok)
             step(QStringLiteral("m_db_3_createTablesMainDB"));
         ok = ok && m_db_4_defaultFileExtensions();
@@ -380,7 +374,7 @@ bool App::m_db_createStore()
         if (ok)
             step(QStringLiteral("m_db_5_createSearchFieldsTF"));
         if (ok)
-            p_db->commit();
+            creation.commit();
     } catch (const DatabaseError &error) {
         Dialogs::message(nullptr, failureText(error));
         ok = false;

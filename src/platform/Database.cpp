@@ -86,6 +86,11 @@ DatabaseErrorKind kindOf(int code)
     }
 }
 
+bool DatabaseError::isDiskFull() const
+{
+    return (m_code & 0xff) == SQLITE_FULL;
+}
+
 // Statement ids never repeat, so a Query can tell whether its statement is
 // still alive after the connection closed and reopened.
 quint64 nextStatementId()

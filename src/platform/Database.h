@@ -35,6 +35,8 @@ public:
     int code() const { return m_code; }
     DatabaseErrorKind kind() const { return m_kind; }
     QString message() const { return m_message; }
+    // The disk (or the store's page limit) had no room for the write.
+    bool isDiskFull() const;
 
 private:
     int m_code;

@@ -1,3 +1,4 @@
+#include "FileModes.h"
 #include "app/App.h"
 #include "password/PasswordDigest.h"
 #include "platform/Dialogs.h"
@@ -12,27 +13,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-
-namespace {
-
-// The permission bits of a file or folder in octal, "missing" when it is not there.
-QString modeOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("missing");
-    return QString::number(info.st_mode & 07777, 8);
-}
-
-// Sets the process's umask for the life of the object.
-struct UmaskScope
-{
-    explicit UmaskScope(mode_t mask) : old(::umask(mask)) {}
-    ~UmaskScope() { ::umask(old); }
-    mode_t old;
-};
-
-} // namespace
 
 class AppTest : public QObject
 {

@@ -1,4 +1,5 @@
 // A first run as a new user makes it: the creation sheet, a password, "Restart".
+#include "FileModes.h"
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -25,21 +26,7 @@
 
 namespace {
 
-// The permission bits of a file or folder in octal, "missing" when it is not there.
-QString modeOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("missing");
-    return QString::number(info.st_mode & 07777, 8);
-}
 
-struct UmaskScope
-{
-    explicit UmaskScope(mode_t mask) : old(::umask(mask)) {}
-    ~UmaskScope() { ::umask(old); }
-    mode_t old;
-};
 
 // The account a root run drops to: read-only modes bind root only through it.
 constexpr uid_t OrdinaryUser = 65534;

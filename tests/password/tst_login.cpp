@@ -1,6 +1,7 @@
 // The login window: its layout, its keys, the three attempts, and the files
 // that are not a store. Every attempt runs against a real encrypted store made
 // the way the first run makes it.
+#include "FileModes.h"
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
@@ -34,14 +35,6 @@ namespace {
 
 const QString Right = QStringLiteral("Corr3ct!Horse");
 
-// The permission bits of a file or folder in octal, "missing" when it is not there.
-QString modeOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QStringLiteral("missing");
-    return QString::number(info.st_mode & 07777, 8);
-}
 
 QByteArray fileBytes(const QString &path)
 {
