@@ -86,11 +86,6 @@ DatabaseErrorKind kindOf(int code)
     }
 }
 
-bool DatabaseError::isDiskFull() const
-{
-    return (m_code & 0xff) == SQLITE_FULL;
-}
-
 // Statement ids never repeat, so a Query can tell whether its statement is
 // still alive after the connection closed and reopened.
 quint64 nextStatementId()
@@ -109,6 +104,11 @@ DatabaseError::DatabaseError(int code, DatabaseErrorKind kind, const QString &me
     , m_kind(kind)
     , m_message(message)
 {
+}
+
+bool DatabaseError::isDiskFull() const
+{
+    return (m_code & 0xff) == SQLITE_FULL;
 }
 
 // ---------------------------------------------------------------- Query
