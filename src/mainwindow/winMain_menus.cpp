@@ -8,6 +8,7 @@
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
+#include "password/winPasswordChange_MACOS_sheet.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
@@ -362,7 +363,7 @@ bool winMain::_HelpHelp_Action()
 
 bool winMain::_FilePassword_Action()
 {
-    // The password-change sheet comes with password protection.
+    winPasswordChange_MACOS_sheet::instance()->showAsSheet();
     return true;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class App;
+
+// The password change of a running program: the current password is
+// verified against the digest in force, the open store is re-keyed with the
+// key of the new password, and the new digest is kept only once the store
+// has been reopened with the new key.
+namespace PasswordRekey {
+
+enum class Outcome {
+    PasswordInvalid, // the current password is not the one in force (or empty)
+    SpaceAtEnd,      // the new password begins or ends with white space
+    Changed,         // the store opens with the new key; the new digest is in force
+    Failed,          // nothing changed: the old key opens the store, the old digest is in force
+    StoreLost,       // neither key opens the store any more; App::p_db is closed
+};
+
+// The current password exactly as typed (never trimmed) and the new one
+// exactly as typed. Runs synchronously; the re-key takes as long as the
+// store is large. No text typed reaches a message or the store.
+Outcome change(App &app, const QString &currentPassword, const QString &newPassword);
+
+} // namespace PasswordRekey

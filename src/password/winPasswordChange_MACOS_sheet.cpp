@@ -1,0 +1,210 @@
+#include "password/winPasswordChange_MACOS_sheet.h"
+
+#include "app/App.h"
+#include "mainwindow/winMain.h"
+#include "password/PasswordFieldPair.h"
+#include "password/PasswordRekey.h"
+#include "platform/Dialogs.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/SheetBanner.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<winPasswordChange_MACOS_sheet> g_changeSheet;
+
+constexpr int ChangeSheetFieldWidthAtOpen = 265;
+
+} // namespace
+
+winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance()
+{
+    if (!g_changeSheet || g_changeSheet->m_closed)
+        g_changeSheet = new winPasswordChange_MACOS_sheet(winMain::hasInstance() ? winMain::instance() : nullptr);
+    return g_changeSheet;
+}
+
+winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
+    : PasswordSheet(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("winPasswordChange_MACOS_sheet"));
+    setWindowTitle(QStringLiteral("Change Password"));
+    setFixedSize(Width, Height);
+    setSizeGripEnabled(false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0xD6, 0xD6, 0xD6));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    RectangleBackgroundTitle = new SheetTitleStrip(this, QStringLiteral("Change Password"),
+                                                   QStringLiteral("RectangleBackgroundTitle"),
+                                                   QStringLiteral("LabelTitle"));
+    LabelTitle = RectangleBackgroundTitle->label();
+    RectangleBackgroundTitle->setLabelPlacement(0, SheetTitleStrip::Height);
+    RectangleBackgroundTitle->setTitleTextSize(0);
+
+    TextFieldPasswordCurrentHidden = makeField(QStringLiteral("TextFieldPasswordCurrentHidden"),
+                                               QRect(178, 101, 127, 24));
+    LabelCurrentPassword = makeLabel(QStringLiteral("LabelCurrentPassword"), QStringLiteral("Current Password"),
+                                     QRect(20, 104, 146, 20), Qt::AlignRight);
+    TextFieldPasswordNewHidden = makeField(QStringLiteral("TextFieldPasswordNewHidden"), QRect(178, 136, 127, 22));
+    LabelNewPassword = makeLabel(QStringLiteral("LabelNewPassword"), QStringLiteral("New Password"),
+                                 QRect(20, 138, 146, 20), Qt::AlignRight);
+    TextFieldPasswordConfirmHidden = makeField(QStringLiteral("TextFieldPasswordConfirmHidden"),
+                                               QRect(178, 170, 127, 22));
+    LabelNewPasswordConfirm = makeLabel(QStringLiteral("LabelNewPasswordConfirm"),
+                                        QStringLiteral("Confirm New Password"), QRect(20, 172, 146, 20),
+                                        Qt::AlignRight);
+    PushButtonSetPassword = makeButton(QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
+                                       QRect(121, 349, 116, 20));
+    PushButtonSetPassword->setDefault(true);
+    PushButtonSetPassword->setEnabled(false);
+    PushButtonCancel = makeButton(QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel / Close"),
+                                  QRect(249, 349, 116, 20));
+    LabelPasswordLength = makeRuleLabel(QStringLiteral("LabelPasswordLength"),
+                                        QStringLiteral("Length minimum of eight"), 209);
+    LabelPasswordCaseUpper = makeRuleLabel(QStringLiteral("LabelPasswordCaseUpper"), QStringLiteral("Upper Case"), 231);
+    LabelPasswordCaseLower = makeRuleLabel(QStringLiteral("LabelPasswordCaseLower"), QStringLiteral("Lower Case"), 253);
+    LabelPasswordNumber = makeRuleLabel(QStringLiteral("LabelPasswordNumber"), QStringLiteral("Number"), 275);
+    LabelPasswordSpecialCharacter = makeRuleLabel(QStringLiteral("LabelPasswordSpecialCharacter"),
+                                                  QStringLiteral("Special Character"), 296);
+    LabelPasswordConfirmNewPassword = makeRuleLabel(QStringLiteral("LabelPasswordConfirmNewPassword"),
+                                                    QStringLiteral("Confirm New Password"), 317);
+    Timer_ValidatePasswords = makeTimer(QStringLiteral("Timer_ValidatePasswords"));
+    Label1 = makeLabel(QStringLiteral("Label1"),
+                       QStringLiteral("This will take some time - your screen will freeze during this operation.")
+                           + QLatin1Char('\n')
+                           + QStringLiteral("Ensure you have a backup of your data in case something goes wrong."),
+                       QRect(20, 38, 471, 41), Qt::AlignHCenter);
+    Label1->setWordWrap(true);
+    QFont warningFont = Label1->font();
+    warningFont.setBold(true);
+    Label1->setFont(warningFont);
+    QPalette warningPalette = Label1->palette();
+    warningPalette.setColor(QPalette::WindowText, PasswordRules::DesignColour);
+    Label1->setPalette(warningPalette);
+    TextFieldPasswordCurrentReadable = makeField(QStringLiteral("TextFieldPasswordCurrentReadable"),
+                                                 QRect(317, 101, 126, 24));
+    Timer_ShowHidePasswordCurrent = makeTimer(QStringLiteral("Timer_ShowHidePasswordCurrent"));
+    CanBtnPasswordShowHideCurrent = makeEyeButton(QStringLiteral("CanBtnPasswordShowHideCurrent"),
+                                                  QRect(448, 102, 33, 22));
+    TextFieldPasswordNewReadable = makeField(QStringLiteral("TextFieldPasswordNewReadable"), QRect(317, 136, 127, 22));
+    CanBtnPasswordShowHideNew = makeEyeButton(QStringLiteral("CanBtnPasswordShowHideNew"), QRect(448, 136, 33, 22));
+    Timer_ShowHidePasswordNew = makeTimer(QStringLiteral("Timer_ShowHidePasswordNew"));
+    TextFieldPasswordConfirmReadable = makeField(QStringLiteral("TextFieldPasswordConfirmReadable"),
+                                                 QRect(317, 170, 127, 22));
+    CanBtnPasswordShowHideConfirm = makeEyeButton(QStringLiteral("CanBtnPasswordShowHideConfirm"),
+                                                  QRect(448, 170, 33, 22));
+    Timer_ShowHidePasswordConfirm = makeTimer(QStringLiteral("Timer_ShowHidePasswordConfirm"));
+
+    m_pairCurrent = makePair(TextFieldPasswordCurrentHidden, TextFieldPasswordCurrentReadable,
+                             CanBtnPasswordShowHideCurrent, Timer_ShowHidePasswordCurrent);
+    connect(TextFieldPasswordCurrentHidden, &QLineEdit::textChanged, this,
+            &winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentHidden_TextChange);
+    connect(TextFieldPasswordCurrentReadable, &QLineEdit::textChanged, this,
+            &winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentReadable_TextChange);
+    hookEyeButton(
+        CanBtnPasswordShowHideCurrent,
+        [this](int x, int y) { return CanBtnPasswordShowHideCurrent_MouseDown(x, y); },
+        [this] { CanBtnPasswordShowHideCurrent_MouseEnter(); }, [this] { CanBtnPasswordShowHideCurrent_MouseExit(); });
+    connect(Timer_ShowHidePasswordCurrent, &ModeTimer::action, this,
+            &winPasswordChange_MACOS_sheet::Timer_ShowHidePasswordCurrent_Action);
+    connectSharedHandlers();
+
+    Event_Open();
+}
+
+void winPasswordChange_MACOS_sheet::showAsSheet()
+{
+    // Window-modal over the main window; open() returns at once.
+    open();
+}
+
+void winPasswordChange_MACOS_sheet::Event_Open()
+{
+    // Each plain field covers its masked twin exactly, from x 178 to x 443.
+    for (QLineEdit *field : {TextFieldPasswordCurrentHidden, TextFieldPasswordNewHidden,
+                             TextFieldPasswordConfirmHidden}) {
+        field->resize(ChangeSheetFieldWidthAtOpen, field->height());
+    }
+    for (QLineEdit *field : {TextFieldPasswordCurrentReadable, TextFieldPasswordNewReadable,
+                             TextFieldPasswordConfirmReadable}) {
+        field->setGeometry(178, field->y(), ChangeSheetFieldWidthAtOpen, field->height());
+    }
+}
+
+// The current password only keeps its two fields alike: it takes no part in
+// the rules and never touches Set Password.
+void winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentHidden_TextChange()
+{
+    m_pairCurrent->copyToTwin(TextFieldPasswordCurrentHidden);
+}
+
+void winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentReadable_TextChange()
+{
+    m_pairCurrent->copyToTwin(TextFieldPasswordCurrentReadable);
+}
+
+bool winPasswordChange_MACOS_sheet::CanBtnPasswordShowHideCurrent_MouseDown(int, int)
+{
+    return m_pairCurrent->press();
+}
+
+void winPasswordChange_MACOS_sheet::CanBtnPasswordShowHideCurrent_MouseEnter()
+{
+    m_pairCurrent->pointerEntered();
+}
+
+void winPasswordChange_MACOS_sheet::CanBtnPasswordShowHideCurrent_MouseExit()
+{
+    m_pairCurrent->pointerLeft();
+}
+
+void winPasswordChange_MACOS_sheet::Timer_ShowHidePasswordCurrent_Action()
+{
+    m_pairCurrent->switchFields();
+}
+
+void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
+{
+    App &app = App::instance();
+    // The masked field holds the current password as typed, also while its
+    // plain twin is shown.
+    QString current = TextFieldPasswordCurrentHidden->text();
+    const PasswordRekey::Outcome outcome = PasswordRekey::change(app, current, p_pwnew);
+    PasswordFieldPair::wipe(current);
+
+    switch (outcome) {
+    case PasswordRekey::Outcome::PasswordInvalid:
+        Dialogs::message(this, QStringLiteral("Password invalid"));
+        return;
+    case PasswordRekey::Outcome::SpaceAtEnd:
+        Dialogs::message(this, spaceMessage());
+        return;
+    case PasswordRekey::Outcome::Failed:
+        Dialogs::message(this, QStringLiteral("Operation failed"));
+        return;
+    case PasswordRekey::Outcome::StoreLost:
+        // As the login does with a store it cannot open.
+        Dialogs::message(this, QStringLiteral("Database not availble."));
+        reject();
+        app.quit(App::ExitFailed);
+        return;
+    case PasswordRekey::Outcome::Changed:
+        Dialogs::message(this, QStringLiteral("Success"));
+        accept();
+        return;
+    }
+}
+
+void winPasswordChange_MACOS_sheet::done(int result)
+{
+    m_closed = true;
+    PasswordSheet::done(result);
+}
