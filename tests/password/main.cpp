@@ -5,8 +5,11 @@ QObject *makeRulesTest();
 QObject *makeCanvasTest();
 QObject *makeCreateSheetTest();
 QObject *makeLoginTest();
+QObject *makeChangeSheetTest();
+QObject *makeRekeyKillTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeDigestTest, makeRulesTest, makeCanvasTest, makeCreateSheetTest, makeLoginTest});
+    return runTests(argc, argv, {makeDigestTest, makeRulesTest, makeCanvasTest, makeCreateSheetTest, makeLoginTest,
+                                 makeChangeSheetTest, makeRekeyKillTest});
 }

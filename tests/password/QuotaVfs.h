@@ -1,0 +1,141 @@
+#pragma once
+
+#include <sqlite3.h>
+
+// A full disk, for tests: while a QuotaVfs lives, SQLite's default file
+// system is one that forwards everything to the real one, except that a
+// write that would take a rollback journal past the quota fails with
+// SQLITE_FULL. With refuseOpensWhenFull, every open of a file after the first
+// refused write fails too, so that no connection can be made any more.
+// Connections opened before it was made keep the real file system. One at a
+// time; tests only.
+class QuotaVfs
+{
+public:
+    explicit QuotaVfs(sqlite3_int64 journalQuota, bool refuseOpensWhenFull = false)
+    {
+        State &s = state();
+        s.real = sqlite3_vfs_find(nullptr);
+        s.quota = journalQuota;
+        s.refuseOpens = refuseOpensWhenFull;
+        s.full = false;
+        s.vfs = *s.real;
+        s.vfs.zName = "tavrel-test-quota";
+        s.vfs.szOsFile = int(sizeof(File)) + s.real->szOsFile;
+        s.vfs.pNext = nullptr;
+        s.vfs.xOpen = &open;
+        sqlite3_vfs_register(&s.vfs, 1);
+    }
+
+    ~QuotaVfs()
+    {
+        State &s = state();
+        sqlite3_vfs_unregister(&s.vfs);
+        sqlite3_vfs_register(s.real, 1);
+    }
+
+    QuotaVfs(const QuotaVfs &) = delete;
+    QuotaVfs &operator=(const QuotaVfs &) = delete;
+
+    // Whether a journal write has been refused.
+    static bool wasFull() { return state().full; }
+
+private:
+    struct File
+    {
+        sqlite3_file base;
+        sqlite3_file *real;
+        bool journal;
+    };
+
+    struct State
+    {
+        sqlite3_vfs vfs;
+        sqlite3_vfs *real = nullptr;
+        sqlite3_io_methods methods;
+        sqlite3_int64 quota = 0;
+        bool refuseOpens = false;
+        bool full = false;
+    };
+
+    static State &state()
+    {
+        static State s;
+        return s;
+    }
+
+    static sqlite3_file *realOf(sqlite3_file *file) { return reinterpret_cast<File *>(file)->real; }
+
+    static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        State &s = state();
+        auto *ours = reinterpret_cast<File *>(file);
+        ours->base.pMethods = nullptr;
+        if (s.full && s.refuseOpens)
+            return SQLITE_CANTOPEN;
+        ours->real = reinterpret_cast<sqlite3_file *>(ours + 1);
+        ours->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+        const int rc = s.real->xOpen(s.real, name, ours->real, flags, outFlags);
+        if (!ours->real->pMethods)
+            return rc;
+        // The methods of the real file, with ours for closing and writing.
+        s.methods = *ours->real->pMethods;
+        s.methods.xClose = [](sqlite3_file *f) { return realOf(f)->pMethods->xClose(realOf(f)); };
+        s.methods.xRead = [](sqlite3_file *f, void *data, int amount, sqlite3_int64 offset) {
+            return realOf(f)->pMethods->xRead(realOf(f), data, amount, offset);
+        };
+        s.methods.xWrite = &write;
+        s.methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
+            return realOf(f)->pMethods->xTruncate(realOf(f), size);
+        };
+        s.methods.xSync = [](sqlite3_file *f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); };
+        s.methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
+            return realOf(f)->pMethods->xFileSize(realOf(f), size);
+        };
+        s.methods.xLock = [](sqlite3_file *f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); };
+        s.methods.xUnlock = [](sqlite3_file *f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); };
+        s.methods.xCheckReservedLock = [](sqlite3_file *f, int *out) {
+            return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+        };
+        s.methods.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+            return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+        };
+        s.methods.xSectorSize = [](sqlite3_file *f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); };
+        s.methods.xDeviceCharacteristics = [](sqlite3_file *f) {
+            return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+        };
+        if (s.methods.iVersion >= 2) {
+            s.methods.xShmMap = [](sqlite3_file *f, int page, int size, int extend, void volatile **out) {
+                return realOf(f)->pMethods->xShmMap(realOf(f), page, size, extend, out);
+            };
+            s.methods.xShmLock = [](sqlite3_file *f, int offset, int n, int flags) {
+                return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+            };
+            s.methods.xShmBarrier = [](sqlite3_file *f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); };
+            s.methods.xShmUnmap = [](sqlite3_file *f, int deleteFlag) {
+                return realOf(f)->pMethods->xShmUnmap(realOf(f), deleteFlag);
+            };
+        }
+        if (s.methods.iVersion >= 3) {
+            s.methods.xFetch = [](sqlite3_file *f, sqlite3_int64 offset, int amount, void **out) {
+                return realOf(f)->pMethods->xFetch(realOf(f), offset, amount, out);
+            };
+            s.methods.xUnfetch = [](sqlite3_file *f, sqlite3_int64 offset, void *page) {
+                return realOf(f)->pMethods->xUnfetch(realOf(f), offset, page);
+            };
+        }
+        ours->base.pMethods = &s.methods;
+        return rc;
+    }
+
+    static int write(sqlite3_file *file, const void *data, int amount, sqlite3_int64 offset)
+    {
+        State &s = state();
+        auto *ours = reinterpret_cast<File *>(file);
+        if (ours->journal && offset + amount > s.quota) {
+            s.full = true;
+            return SQLITE_FULL;
+        }
+        return ours->real->pMethods->xWrite(ours->real, data, amount, offset);
+    }
+};

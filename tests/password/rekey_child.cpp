@@ -1,0 +1,39 @@
+// Run by the re-key reliability test as a process of its own, which the test
+// kills in the middle: opens a store with the old password as the program
+// does, says "rekeying" the moment before the change begins, then changes the
+// password through the change sheet's own path and says how it ended.
+//   tavrel_rekey_child <store> <old password> <new password>
+#include "app/App.h"
+#include "password/PasswordRekey.h"
+#include "platform/Database.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 4)
+        return 2;
+    const QString oldPassword = QString::fromLocal8Bit(argv[2]);
+    const QString newPassword = QString::fromLocal8Bit(argv[3]);
+
+    App app;
+    app.setQuitHandler([](int) {});
+    app.p_db_databaseFile = QString::fromLocal8Bit(argv[1]);
+    app.setPassword(app.m_encryptPW(oldPassword));
+    app.p_db = std::make_unique<Database>();
+    app.p_db->setDatabaseFile(app.p_db_databaseFile);
+    app.p_db->setEncryptionKey(app.databaseKey());
+    if (!app.p_db->connect())
+        return 3;
+
+    std::printf("rekeying\n");
+    std::fflush(stdout);
+    const PasswordRekey::Outcome outcome = PasswordRekey::change(app, oldPassword, newPassword);
+    std::printf("outcome %d\n", int(outcome));
+    std::fflush(stdout);
+    return outcome == PasswordRekey::Outcome::Changed ? 0 : 1;
+}

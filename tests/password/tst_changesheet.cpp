@@ -1,0 +1,554 @@
+// The password change sheet over a real encrypted store: its layout, the
+// rules on its three field pairs, every outcome of Set Password, re-keys that
+// fail (a reader's lock, a full disk, a store that no key opens any more), and
+// what a change means for the next login and a second connection. After each
+// case the file is asked which password opens it, through the program's own
+// Database and through the sqlcipher tool.
+#include "CardWindowFixture.h"
+#include "QuotaVfs.h"
+#include "StoreFixture.h"
+#include "StoreKeys.h"
+#include "mainwindow/Pictures.h"
+#include "mainwindow/winMain.h"
+#include "password/PasswordFieldPair.h"
+#include "password/winPasswordChange_MACOS_sheet.h"
+#include "password/winPasswordLogin_document.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/SheetBanner.h"
+#include "search/ResultListModel.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using ChangeSheet = winPasswordChange_MACOS_sheet;
+
+namespace {
+
+const QString OldPassword = QString::fromLatin1(StoreFixture::Password);
+const QString NewPassword = QStringLiteral("Newpass-42X");
+const QString SpaceMessage = QStringLiteral("There is a space before or after your password.\r\n"
+                                            "Please remove any spaces before or after your password.");
+
+// The six rule labels' colours, one letter each: d as designed, g holds, r fails.
+QString changeSheetRuleColours(const ChangeSheet &sheet)
+{
+    QString text;
+    for (int rule = 0; rule < PasswordRules::RuleCount; ++rule) {
+        const QColor colour = sheet.ruleLabel(PasswordRules::Rule(rule))->palette().color(QPalette::WindowText);
+        text += colour == PasswordRules::DesignColour ? QLatin1Char('d')
+            : colour == PasswordRules::HoldsColour    ? QLatin1Char('g')
+            : colour == PasswordRules::FailsColour    ? QLatin1Char('r')
+                                                      : QLatin1Char('?');
+    }
+    return text;
+}
+
+} // namespace
+
+class ChangeSheetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+    qint64 m_cards = 0;
+    bool m_oldQuitOnLastWindowClosed = true;
+
+    App &app() { return *m_store->app; }
+    QString storeFile() const { return m_store->app->p_db_databaseFile; }
+
+    ChangeSheet *openSheet()
+    {
+        ChangeSheet *sheet = ChangeSheet::instance();
+        sheet->showAsSheet();
+        sheet->activateWindow();
+        if (!QTest::qWaitForWindowActive(sheet))
+            qWarning("the change sheet did not become active");
+        return sheet;
+    }
+
+    // Waits until the check armed by the last change has run.
+    static bool checked(ChangeSheet &sheet)
+    {
+        return QTest::qWaitFor([&] { return !sheet.Timer_ValidatePasswords->isArmed(); }, 2000);
+    }
+
+    static void fillIn(ChangeSheet &sheet, const QString &current, const QString &password, const QString &confirmation)
+    {
+        sheet.TextFieldPasswordCurrentHidden->setText(current);
+        sheet.TextFieldPasswordNewHidden->setText(password);
+        sheet.TextFieldPasswordConfirmHidden->setText(confirmation);
+    }
+
+    // Opens a sheet, types the three passwords and presses Set Password once
+    // the rules hold.
+    QPointer<ChangeSheet> changeWith(const QString &current, const QString &password)
+    {
+        QPointer<ChangeSheet> sheet = openSheet();
+        fillIn(*sheet, current, password, password);
+        if (!checked(*sheet) || !sheet->PushButtonSetPassword->isEnabled()) {
+            qWarning("Set Password was not enabled");
+            return sheet;
+        }
+        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        return sheet;
+    }
+
+    // The store opens with this password and with no other of the two, both
+    // for the program and for the sqlcipher tool, and shows every card.
+    bool onlyThisOpens(const QString &password)
+    {
+        const QString other = password == OldPassword ? NewPassword : OldPassword;
+        const qint64 program = cardsOpenedWith(storeFile(), password);
+        const qint64 tool = cardsOpenedByTool(storeFile(), password);
+        const qint64 programOther = cardsOpenedWith(storeFile(), other);
+        const qint64 toolOther = cardsOpenedByTool(storeFile(), other);
+        if (program == m_cards && tool == m_cards && programOther == -1 && toolOther == -1)
+            return true;
+        qWarning("cards seen: program %lld, tool %lld; with the other password: program %lld, tool %lld", program, tool,
+                 programOther, toolOther);
+        return false;
+    }
+
+    // The running program's store: open and reading every card.
+    bool programReadsEveryCard()
+    {
+        try {
+            return app().p_db->isConnected()
+                && app().p_db->selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong() == m_cards;
+        } catch (const DatabaseError &) {
+            return false;
+        }
+    }
+
+    // A refused press: its message, the sheet open with every field as typed
+    // and Set Password still enabled, the old digest in force and the store
+    // open and whole.
+    void verifyRefused(ChangeSheet *sheet, const QString &message, const QString &current, const QString &password)
+    {
+        QCOMPARE(m_store->messages, QStringList{message});
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->TextFieldPasswordCurrentHidden->text(), current);
+        QCOMPARE(sheet->TextFieldPasswordCurrentReadable->text(), current);
+        QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), password);
+        QCOMPARE(sheet->TextFieldPasswordConfirmHidden->text(), password);
+        QCOMPARE(sheet->p_pwnew, password);
+        QVERIFY(sheet->PushButtonSetPassword->isEnabled());
+        QCOMPARE(app().p_password.view(), passwordDigest(OldPassword).view());
+        QVERIFY(programReadsEveryCard());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_oldQuitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(QuotaVfs::wasFull() == false);
+    }
+
+    void cleanupTestCase()
+    {
+        QGuiApplication::setQuitOnLastWindowClosed(m_oldQuitOnLastWindowClosed);
+    }
+
+    void init()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        // A store larger than the journal quota of the full-disk cases.
+        const QByteArray text = QByteArray("lorem ipsum dolor sit amet ").repeated(80);
+        m_store->db().begin();
+        for (int i = 0; i < 40; ++i)
+            m_store->addCard(QStringLiteral("card%1.txt").arg(i), QStringLiteral("/home/me/card%1.txt").arg(i), text);
+        m_store->db().commit();
+        m_cards = m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
+        QCOMPARE(m_cards, 41);
+    }
+
+    void cleanup()
+    {
+        if (winMain::hasInstance())
+            QVERIFY(waitForCardShown(winMain::instance()));
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ChangeSheet *>(widget))
+                delete widget;
+        }
+        closeMainWindow();
+        m_store.reset();
+    }
+
+    void opensWithItsDesignedLayout()
+    {
+        ChangeSheet *sheet = openSheet();
+        QCOMPARE(sheet->size(), QSize(511, 389));
+        QCOMPARE(sheet->minimumSize(), sheet->maximumSize());
+        QVERIFY(!(sheet->windowFlags()
+                  & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(sheet->palette().color(QPalette::Window), QColor(0xD6, 0xD6, 0xD6));
+        QCOMPARE(sheet->LabelTitle->text(), QStringLiteral("Change Password"));
+        QCOMPARE(sheet->LabelTitle->geometry(), QRect(0, 0, 511, 26));
+
+        struct Place
+        {
+            const char *name;
+            QRect geometry;
+            bool visible;
+        };
+        // As the open step leaves them: every field 265 wide, each plain one on its masked twin.
+        const QList<Place> places = {
+            {"RectangleBackgroundTitle", {0, 0, 511, 26}, true},
+            {"TextFieldPasswordCurrentHidden", {178, 101, 265, 24}, true},
+            {"LabelCurrentPassword", {20, 104, 146, 20}, true},
+            {"TextFieldPasswordNewHidden", {178, 136, 265, 22}, true},
+            {"LabelNewPassword", {20, 138, 146, 20}, true},
+            {"TextFieldPasswordConfirmHidden", {178, 170, 265, 22}, true},
+            {"LabelNewPasswordConfirm", {20, 172, 146, 20}, true},
+            {"PushButtonSetPassword", {121, 349, 116, 20}, true},
+            {"PushButtonCancel", {249, 349, 116, 20}, true},
+            {"LabelPasswordLength", {163, 209, 189, 20}, true},
+            {"LabelPasswordCaseUpper", {163, 231, 189, 20}, true},
+            {"LabelPasswordCaseLower", {163, 253, 189, 20}, true},
+            {"LabelPasswordNumber", {163, 275, 189, 20}, true},
+            {"LabelPasswordSpecialCharacter", {163, 296, 189, 20}, true},
+            {"LabelPasswordConfirmNewPassword", {163, 317, 189, 20}, true},
+            {"Label1", {20, 38, 471, 41}, true},
+            {"TextFieldPasswordCurrentReadable", {178, 101, 265, 24}, false},
+            {"CanBtnPasswordShowHideCurrent", {448, 102, 33, 22}, true},
+            {"TextFieldPasswordNewReadable", {178, 136, 265, 22}, false},
+            {"CanBtnPasswordShowHideNew", {448, 136, 33, 22}, true},
+            {"TextFieldPasswordConfirmReadable", {178, 170, 265, 22}, false},
+            {"CanBtnPasswordShowHideConfirm", {448, 170, 33, 22}, true},
+        };
+        for (const Place &place : places) {
+            auto *widget = sheet->findChild<QWidget *>(QLatin1String(place.name));
+            QVERIFY2(widget, place.name);
+            QCOMPARE(widget->geometry(), place.geometry);
+            QCOMPARE(widget->isVisible(), place.visible);
+        }
+        QCOMPARE(sheet->PushButtonSetPassword->text(), QStringLiteral("Set Password"));
+        QCOMPARE(sheet->PushButtonCancel->text(), QStringLiteral("Cancel / Close"));
+        QCOMPARE(sheet->LabelCurrentPassword->text(), QStringLiteral("Current Password"));
+        QCOMPARE(sheet->Label1->text(),
+                 QStringLiteral("This will take some time - your screen will freeze during this operation.\n"
+                                "Ensure you have a backup of your data in case something goes wrong."));
+        QVERIFY(sheet->Label1->font().bold());
+        QCOMPARE(sheet->Label1->palette().color(QPalette::WindowText), PasswordRules::DesignColour);
+        QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("dddddd"));
+        QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
+        for (QLineEdit *field : {sheet->TextFieldPasswordCurrentHidden, sheet->TextFieldPasswordNewHidden,
+                                 sheet->TextFieldPasswordConfirmHidden})
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+        for (ModeTimer *timer : {sheet->Timer_ValidatePasswords, sheet->Timer_ShowHidePasswordCurrent,
+                                 sheet->Timer_ShowHidePasswordNew, sheet->Timer_ShowHidePasswordConfirm}) {
+            QCOMPARE(timer->period(), 125);
+            QVERIFY(!timer->isArmed());
+        }
+        for (PictureCanvas *eye : {sheet->CanBtnPasswordShowHideCurrent, sheet->CanBtnPasswordShowHideNew,
+                                   sheet->CanBtnPasswordShowHideConfirm}) {
+            QCOMPARE(eye->backdrop(), Pictures::bmpEyeClosed33x22_borderG3());
+            QCOMPARE(eye->focusPolicy(), Qt::NoFocus);
+        }
+
+        // Tab order: the masked fields, Set Password, Cancel / Close, then the plain fields.
+        sheet->TextFieldPasswordNewReadable->setVisible(true); // the plain fields join while shown
+        sheet->PushButtonSetPassword->setEnabled(true);
+        QStringList order;
+        QWidget *widget = sheet->TextFieldPasswordCurrentHidden;
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus && widget->isVisible())
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != sheet->TextFieldPasswordCurrentHidden);
+        QCOMPARE(order, (QStringList{"TextFieldPasswordCurrentHidden", "TextFieldPasswordNewHidden",
+                                     "TextFieldPasswordConfirmHidden", "PushButtonSetPassword", "PushButtonCancel",
+                                     "TextFieldPasswordNewReadable"}));
+    }
+
+    void setPasswordPresses_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("opensWith");
+        const QString invalid = QStringLiteral("Password invalid");
+        QTest::newRow("wrong current password") << "Abcdef1?" << NewPassword << invalid << OldPassword;
+        QTest::newRow("current with a blank before") << " " + OldPassword << NewPassword << invalid << OldPassword;
+        QTest::newRow("current with a blank after") << OldPassword + " " << NewPassword << invalid << OldPassword;
+        QTest::newRow("current in other letter case") << OldPassword.toUpper() << NewPassword << invalid << OldPassword;
+        QTest::newRow("empty current field") << QString() << NewPassword << invalid << OldPassword;
+        QTest::newRow("wrong current, new with a blank before")
+            << "Abcdef1?" << " " + NewPassword << invalid << OldPassword;
+        QTest::newRow("new with a space before") << OldPassword << " " + NewPassword << SpaceMessage << OldPassword;
+        QTest::newRow("new with a space after") << OldPassword << NewPassword + " " << SpaceMessage << OldPassword;
+        QTest::newRow("new with a tab before") << OldPassword << "\t" + NewPassword << SpaceMessage << OldPassword;
+        QTest::newRow("new with a no-break space after")
+            << OldPassword << NewPassword + QChar(0x00A0) << SpaceMessage << OldPassword;
+        QTest::newRow("new equal to the current") << OldPassword << OldPassword << "Success" << OldPassword;
+        QTest::newRow("valid change") << OldPassword << NewPassword << "Success" << NewPassword;
+    }
+
+    void setPasswordPresses()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, opensWith);
+        QPointer<ChangeSheet> sheet = changeWith(current, password);
+        if (message == QLatin1String("Success")) {
+            QCOMPARE(m_store->messages, QStringList{message});
+            QVERIFY(!sheet || !sheet->isVisible());
+            QTRY_VERIFY(!sheet); // closing destroys it
+            QCOMPARE(app().p_password.view(), passwordDigest(password).view());
+            QCOMPARE(app().p_db->isConnected(), true);
+            QVERIFY(programReadsEveryCard());
+            QVERIFY(m_store->quits.isEmpty());
+        } else {
+            verifyRefused(sheet, message, current, password);
+        }
+        QVERIFY(onlyThisOpens(opensWith));
+    }
+
+    void theRulesHoldTheButton()
+    {
+        ChangeSheet *sheet = openSheet();
+        // The new password alone: the confirmation fails.
+        sheet->TextFieldPasswordNewHidden->setText(NewPassword);
+        QVERIFY(checked(*sheet));
+        QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("gggggr"));
+        QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
+        // A confirmation that differs only in letter case is not the same password.
+        sheet->TextFieldPasswordConfirmHidden->setText(NewPassword.toLower());
+        QVERIFY(checked(*sheet));
+        QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("gggggr"));
+        QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
+        // Return presses nothing while the button is disabled.
+        sheet->TextFieldPasswordConfirmHidden->setFocus();
+        QTest::keyClick(sheet->TextFieldPasswordConfirmHidden, Qt::Key_Return);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(m_store->messages.isEmpty());
+
+        // Typing in the current pair, in either field, leaves labels and button as they are.
+        for (bool enabled : {false, true}) {
+            if (enabled) {
+                sheet->TextFieldPasswordConfirmHidden->setText(NewPassword);
+                QVERIFY(checked(*sheet));
+                QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("gggggg"));
+            }
+            QCOMPARE(sheet->PushButtonSetPassword->isEnabled(), enabled);
+            QTest::keyClicks(sheet->TextFieldPasswordCurrentHidden, QStringLiteral("ab"));
+            sheet->Timer_ShowHidePasswordCurrent_Action();
+            QTest::keyClicks(sheet->TextFieldPasswordCurrentReadable, QStringLiteral("c"));
+            QCOMPARE(sheet->TextFieldPasswordCurrentHidden->text(), sheet->TextFieldPasswordCurrentReadable->text());
+            QVERIFY(!sheet->Timer_ValidatePasswords->isArmed());
+            QCOMPARE(sheet->PushButtonSetPassword->isEnabled(), enabled);
+            QCOMPARE(changeSheetRuleColours(*sheet), enabled ? QStringLiteral("gggggg") : QStringLiteral("gggggr"));
+            sheet->Timer_ShowHidePasswordCurrent_Action();
+            sheet->TextFieldPasswordCurrentHidden->clear();
+        }
+        QVERIFY(sheet->p_pwconfirm == NewPassword && sheet->p_pwnew == NewPassword);
+
+        // A change in the new pair disables it at once.
+        QTest::keyClick(sheet->TextFieldPasswordNewHidden, Qt::Key_X);
+        QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
+    }
+
+    void closingWipesAndTheNextSheetStartsAfresh_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel / Close") << "cancel";
+        QTest::newRow("Esc in a field") << "esc-field";
+        QTest::newRow("Esc on Set Password") << "esc-button";
+    }
+
+    void closingWipesAndTheNextSheetStartsAfresh()
+    {
+        QFETCH(QString, how);
+        QPointer<ChangeSheet> sheet = openSheet();
+        QCOMPARE(ChangeSheet::instance(), sheet.data()); // one sheet while it is open
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(checked(*sheet));
+        sheet->Timer_ShowHidePasswordCurrent_Action();
+        sheet->Timer_ShowHidePasswordNew_Action();
+        QTest::mouseClick(sheet->CanBtnPasswordShowHideConfirm, Qt::LeftButton); // armed at the close
+        if (how == QLatin1String("cancel")) {
+            QTest::mouseClick(sheet->PushButtonCancel, Qt::LeftButton);
+        } else if (how == QLatin1String("esc-field")) {
+            QTest::keyClick(sheet->TextFieldPasswordCurrentReadable, Qt::Key_Escape);
+        } else {
+            sheet->PushButtonSetPassword->setFocus();
+            QTest::keyClick(sheet->PushButtonSetPassword, Qt::Key_Escape);
+        }
+        QVERIFY(!sheet->isVisible());
+        QCOMPARE(sheet->result(), int(QDialog::Rejected));
+        for (QLineEdit *field : sheet->findChildren<QLineEdit *>())
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QVERIFY(sheet->p_pwnew.isEmpty() && sheet->p_pwconfirm.isEmpty());
+        QVERIFY(!sheet->Timer_ShowHidePasswordConfirm->isArmed());
+        QTRY_VERIFY(!sheet);
+        QVERIFY(m_store->messages.isEmpty());
+        QCOMPARE(app().p_password.view(), passwordDigest(OldPassword).view());
+
+        ChangeSheet *next = openSheet();
+        for (QLineEdit *field : next->findChildren<QLineEdit *>())
+            QVERIFY(field->text().isEmpty());
+        for (PasswordFieldPair *pair :
+             {next->currentPasswordPair(), next->newPasswordPair(), next->confirmPasswordPair()}) {
+            QVERIFY(!pair->isPlainShown());
+            QVERIFY(pair->masked()->isVisible());
+        }
+        QCOMPARE(changeSheetRuleColours(*next), QStringLiteral("dddddd"));
+        QVERIFY(!next->PushButtonSetPassword->isEnabled());
+        QVERIFY(onlyThisOpens(OldPassword));
+    }
+
+    void returnInAFieldSetsThePassword()
+    {
+        ChangeSheet *sheet = openSheet();
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(checked(*sheet));
+        sheet->TextFieldPasswordConfirmHidden->setFocus();
+        QTest::keyClick(sheet->TextFieldPasswordConfirmHidden, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+
+    void aReaderKeepsTheOldKeyUntilItHasGone()
+    {
+        // The reader holds its lock for as long as its statement is open.
+        app().p_db->setBusyTimeout(100);
+        app().p_db->close();
+        QVERIFY(app().p_db->connect());
+        auto reader = app().p_db->cloneUnconnected();
+        QVERIFY(reader->connect());
+        Query reading = reader->select(QStringLiteral("SELECT cardDataText FROM cards;"));
+        QVERIFY(reading.next());
+        const QByteArray before = fileBytesOf(storeFile());
+
+        QPointer<ChangeSheet> sheet = changeWith(OldPassword, NewPassword);
+        verifyRefused(sheet, QStringLiteral("Operation failed"), OldPassword, NewPassword);
+        QCOMPARE(fileBytesOf(storeFile()), before);
+        QCOMPARE(app().p_db->databaseFile(), storeFile());
+
+        reading = Query();
+        reader.reset();
+        QVERIFY(onlyThisOpens(OldPassword));
+        m_store->messages.clear();
+        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(app().p_password.view(), passwordDigest(NewPassword).view());
+        QVERIFY(programReadsEveryCard());
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+
+    void aFullDiskKeepsTheOldKey()
+    {
+        const QByteArray before = fileBytesOf(storeFile());
+        QVERIFY(before.size() > 100 * 1024);
+        QPointer<ChangeSheet> sheet = openSheet();
+        {
+            // The journal may not grow past 40 KB; the program's connection is
+            // made afresh on the full disk.
+            QuotaVfs fullDisk(40 * 1024);
+            app().p_db->close();
+            fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+            QVERIFY(checked(*sheet));
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(QuotaVfs::wasFull());
+            verifyRefused(sheet, QStringLiteral("Operation failed"), OldPassword, NewPassword);
+        }
+        QCOMPARE(fileBytesOf(storeFile()), before);
+        QVERIFY(!QFile::exists(storeFile() + QStringLiteral("-journal")));
+        QVERIFY(onlyThisOpens(OldPassword));
+    }
+
+    void aStoreThatNoKeyOpensEndsTheProgram()
+    {
+        const QByteArray before = fileBytesOf(storeFile());
+        QPointer<ChangeSheet> sheet = openSheet();
+        {
+            // The re-key meets a full disk, and then the store cannot be opened at all.
+            QuotaVfs fullDisk(40 * 1024, true);
+            app().p_db->close();
+            fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+            QVERIFY(checked(*sheet));
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        }
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Database not availble.")});
+        QCOMPARE(m_store->quits, QList<int>{App::ExitFailed});
+        QVERIFY(!app().p_db->isConnected());
+        QCOMPARE(app().p_password.view(), passwordDigest(OldPassword).view());
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(fileBytesOf(storeFile()), before);
+        QVERIFY(onlyThisOpens(OldPassword));
+    }
+
+    void afterAChangeOnlyTheNewPasswordOpens()
+    {
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        window->FilePassword()->trigger();
+        QPointer<ChangeSheet> sheet = ChangeSheet::instance();
+        QTRY_VERIFY(sheet->isVisible());
+        QCOMPARE(sheet->parentWidget(), window);
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        window->FilePassword()->trigger(); // the open sheet again, not a second one
+        QCOMPARE(window->findChildren<ChangeSheet *>().size(), 1);
+        QCOMPARE(ChangeSheet::instance(), sheet.data());
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(checked(*sheet));
+        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+        QTRY_VERIFY(!sheet);
+        QVERIFY(waitForCardShown(window));
+        QCOMPARE(window->searchResultsModel()->rowCount(), int(m_cards));
+
+        // A second connection built as the compaction builds it.
+        Database second;
+        second.setDatabaseFile(app().p_db_databaseFile);
+        second.setEncryptionKey(app().databaseKey());
+        QVERIFY(second.connect());
+        QCOMPARE(second.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong(), m_cards);
+        second.close();
+
+        // The next start: the old password is a failed attempt, the new one opens the main window.
+        closeMainWindow();
+        app().p_db->close();
+        app().p_password.clear();
+        m_store->messages.clear();
+        QPointer<winPasswordLogin_document> login = new winPasswordLogin_document;
+        login->show();
+        login->Timer_open->setPeriod(10);
+        auto attempt = [&](const QString &entry) {
+            QTest::keyClicks(login->TextFieldPassword, entry);
+            QTest::keyClick(login->TextFieldPassword, Qt::Key_Return);
+            return QTest::qWaitFor([&] { return !login || !login->Timer_open->isArmed(); }, 10000);
+        };
+        QVERIFY(attempt(OldPassword));
+        QCOMPARE(login->p_openAttempts, 1);
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Attempt 1 of 3")});
+        QVERIFY(!winMain::hasInstance() || !winMain::instance()->isVisible());
+        QVERIFY(attempt(NewPassword));
+        QTRY_VERIFY(!login || !login->isVisible());
+        QVERIFY(winMain::hasInstance() && winMain::instance()->isVisible());
+        QVERIFY(waitForCardShown(winMain::instance()));
+        QCOMPARE(winMain::instance()->searchResultsModel()->rowCount(), int(m_cards));
+        QVERIFY(m_store->quits.isEmpty());
+        delete login;
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+};
+
+QObject *makeChangeSheetTest()
+{
+    return new ChangeSheetTest;
+}
+
+#include "tst_changesheet.moc"
