@@ -18,6 +18,7 @@
 #include "platform/SheetBanner.h"
 #include "search/ResultListModel.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,11 @@ private slots:
                  QStringLiteral("This will take some time - your screen will freeze during this operation.\n"
                                 "Ensure you have a backup of your data in case something goes wrong."));
         QVERIFY(sheet->Label1->font().bold());
+        // Each of its lines fits on one line of the label, whatever the system font.
+        const QFontMetrics warning(sheet->Label1->font());
+        for (const QString &line : sheet->Label1->text().split(QLatin1Char('\n')))
+            QVERIFY(warning.horizontalAdvance(line) <= sheet->Label1->width());
+        QVERIFY(2 * warning.lineSpacing() <= sheet->Label1->height());
         QCOMPARE(sheet->Label1->palette().color(QPalette::WindowText), PasswordRules::DesignColour);
         QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("dddddd"));
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
