@@ -23,8 +23,8 @@
 // figure is printed as the minimum and median of its runs. Usage:
 //   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds]]
 #include "BenchFigures.h"
+#include "BenchStore.h"
 #include "app/App.h"
-#include "app/DefaultSettings.h"
 #include "mainwindow/winMain.h"
 #include "password/PasswordDigest.h"
 #include "platform/Database.h"
@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -47,60 +46,7 @@
 
 namespace {
 
-const QString Password = QStringLiteral("Bench-Password1!");
-
-const char *const Vocabulary[] = {"alpha", "river", "stone", "garden", "letter", "winter", "copper", "meadow",
-                                  "signal", "harbor", "lantern", "orchard", "pencil", "saddle", "thunder",
-                                  "velvet", "walnut", "yellow", "zephyr", "bridge", "candle", "dragon", "ember"};
-
-QByteArray cardText(QRandomGenerator &random)
-{
-    const int size = 2048 + int(random.bounded(2048));
-    QByteArray text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += Vocabulary[random.bounded(int(std::size(Vocabulary)))];
-        text += random.bounded(12) == 0 ? "\n" : " ";
-    }
-    return text;
-}
-
-void buildStore(const QString &file, const SecretBytes &key, int cards)
-{
-    Database db;
-    db.setDatabaseFile(file);
-    db.setEncryptionKey(key);
-    db.createDatabase();
-    db.execute(CreateCardsTableSql);
-    db.execute(CreateParametersTableSql);
-    for (const QString &sql : CreateCardIndexesSql)
-        db.execute(sql);
-    for (const DefaultSetting &setting : defaultSettings())
-        db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
-                   {setting.name, setting.value});
-    for (const RuleLine &rule : defaultSearchFieldRules())
-        db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
-                   {rule.first, rule.second, rule.third});
-    QRandomGenerator random(42);
-    db.begin();
-    for (int i = 0; i < cards; ++i) {
-        const QString name =
-            QStringLiteral("%1_card_%2.txt").arg(QLatin1String(Vocabulary[i % std::size(Vocabulary)])).arg(i);
-        db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
-                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, '3000', ?, "
-                                  "'2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', '0', 'Text', ?);"),
-                   {name, QStringLiteral("/home/user/Notes/") + name, cardText(random)});
-    }
-    db.commit();
-}
-
-// The pragmas a program connection runs with, as statements for the tool.
-QByteArray programPragmas(Database &db)
-{
-    return "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
-           "PRAGMA temp_store = " + db.selectValue(QStringLiteral("PRAGMA temp_store;")).toUtf8() + ";\n"
-           "PRAGMA cache_size = " + db.selectValue(QStringLiteral("PRAGMA cache_size;")).toUtf8() + ";\n";
-}
+const QString &Password = BenchStore::Password;
 
 // The tool's real time of one statement in ms, after its key derivation,
 // with its rows written to /dev/null.
@@ -219,15 +165,13 @@ int main(int argc, char *argv[])
 
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 7;
-    const QString folder = QDir::temp().filePath(QStringLiteral("tavrel-bench"));
-    QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("cards-%1").arg(cards));
-    const SecretBytes key = passwordDigest(Password).withPrefix(Database::KeyPrefix);
+    const QString file = BenchStore::fileFor(cards);
+    const SecretBytes key = BenchStore::key();
 
     if (!QFileInfo::exists(file)) {
         QElapsedTimer clock;
         clock.start();
-        buildStore(file, key, cards);
+        BenchStore::build(file, key, cards);
         std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3, qPrintable(file),
                     QFileInfo(file).size() / 1e6);
     }
@@ -241,7 +185,7 @@ int main(int argc, char *argv[])
             std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
             return 1;
         }
-        pragmas = programPragmas(db);
+        pragmas = BenchStore::programPragmas(db);
     }
     const QString listSql = WordSearch::build({}, {}, {}).sql;
     if (toolMs(file, key.view(), pragmas, QStringLiteral("SELECT 1;")) < 0) {
