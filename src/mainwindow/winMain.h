@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/winMainControls.h"
+#include "mainwindow/winMainProperties.h"
 #include "platform/CooperativeThread.h"
 
 #include <QHash>
@@ -30,11 +32,12 @@ class ResultListModel;
 class WindowSplitter;
 
 // The main window: one instance for the run, created and built on first use.
-// Its controls are public members named as the controls (each with the same
-// objectName); they are created in their stacking order and keep their
-// design geometry in window pixels, with edge locks for resizing. "Width" and
-// "Height" of the window are those of its content area, under any menu bar.
-class winMain : public QMainWindow
+// Its controls (winMainControls) are members named as the controls (each
+// with the same objectName); they are created in their stacking order and
+// keep their design geometry in window pixels, with edge locks for resizing.
+// Its shared properties are those of winMainProperties. "Width" and "Height"
+// of the window are those of its content area, under any menu bar.
+class winMain : public QMainWindow, public winMainControls, public winMainProperties
 {
     Q_OBJECT
 
@@ -55,65 +58,6 @@ public:
     int contentWidth() const;
     int contentHeight() const;
     void resizeContent(int width, int height);
-
-    // ---- Controls, in their creation (stacking) order ----
-    QSlider *sliderFontSize = nullptr;
-    QLabel *Label_statusLine = nullptr;
-    QPushButton *BevelButtonFindExact = nullptr;
-    QLineEdit *cardTextFieldFind = nullptr;
-    CooperativeThread *Thread_ImportFiles = nullptr;
-    ModeTimer *TimerVacuum = nullptr;
-    ModeTimer *Timer_SetFontSize = nullptr;
-    QLineEdit *TextFieldFontSelected = nullptr;
-    PictureCanvas *CanBtnListboxFontsArrow = nullptr;
-    ModeTimer *Timer_findFont = nullptr;
-    PictureCanvas *CanBtnCardAdd = nullptr;
-    PictureCanvas *CanBtnCardDelete = nullptr;
-    PictureCanvas *CanBtnSave = nullptr;
-    PictureCanvas *CanBtnExport = nullptr;
-    PictureCanvas *CanBtnImport = nullptr;
-    PictureCanvas *CanBtnWrapText = nullptr;
-    QPlainTextEdit *cardDataTextAreaWrapNoWrap = nullptr;
-    QLabel *LabelHiddenCardDataTextAreaWrap = nullptr;
-    QLabel *LabelHiddenCardDataTextAreaWrapNoWrap = nullptr;
-    CooperativeThread *Thread_CardDisplayRequestedID = nullptr;
-    QLabel *LabelHiddenBanner = nullptr;
-    PictureCanvas *CanBtnFileInfo = nullptr;
-    DataView *ListboxSearchResults = nullptr;
-    QLabel *LabelHiddenListboxSearchResults = nullptr;
-    QPlainTextEdit *cardDataTextAreaWrap = nullptr;
-    QLabel *LabelHiddenFontListbox = nullptr;
-    ModeTimer *TimerSearchRowSelected = nullptr;
-    QLabel *LabelHiddenTopSplitterSetToSixPixels = nullptr;
-    QGroupBox *cardDataGroupBoxFileInfo = nullptr;
-    QLabel *LabelSecondsFromGMTData = nullptr;
-    QLabel *LabelTimeZoneData = nullptr;
-    QLabel *LabelModificationDateData = nullptr;
-    QLabel *LabelCreationDateData = nullptr;
-    QLabel *LabelNativepathData = nullptr;
-    QLabel *LabelFilenameData = nullptr;
-    QLabel *LabelSecondsFromGMT = nullptr;
-    QLabel *LabelTimeZone = nullptr;
-    QLabel *LabelModificationDate = nullptr;
-    QLabel *LabelNativePath = nullptr;
-    QLabel *LabelFilename = nullptr;
-    QLabel *LabelCreationDate = nullptr;
-    QLabel *LabelSize = nullptr;
-    QLabel *LabelSizeData = nullptr;
-    WindowSplitter *WindowSplitterNorth = nullptr;
-    QLabel *LabelHiddenWindowSplitterNorth = nullptr;
-    QLabel *LabelHiddenWindowSpliiterWest = nullptr;
-    WindowSplitter *WindowSplitterWest = nullptr;
-    PictureCanvas *CanvasBanner = nullptr;
-    ModeTimer *Timer_winMainOpenSetWindowSize = nullptr;
-    ModeTimer *Timer_highlightRow = nullptr;
-    CooperativeThread *Thread_cardSliderRealTime = nullptr;
-    ModeTimer *Timer_callThread_cardSliderRealTime = nullptr;
-    ModeTimer *Timer_closeBannerDelay = nullptr;
-    QSlider *sliderCardNumber = nullptr;
-    QLineEdit *sliderCardNumberValueTextField = nullptr;
-    DataView *ListboxFonts = nullptr;
-    CooperativeThread *Thread_vacuum = nullptr;
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
@@ -352,10 +296,7 @@ public:
     void m_setSliderFontValueUI();
     void m_filesExportToOriginalLocation();
 
-    // ---- Properties ----
-    // The shown card.
-    QString p_cardOriginalText;
-    QString p_cardNewText;
+    // ---- Display state ----
     // Counts the times the card view was emptied by a search that found
     // nothing; a display run begun before that must not show its card.
     quint64 m_cardViewEmptied = 0;
@@ -365,52 +306,6 @@ public:
     // nothing may save or take their text; p_cardOriginalText and
     // p_cardNewText keep the card's text as loaded.
     bool m_cardShownInRows = false;
-    QString p_UI_fileName;
-    QString p_UI_size;
-    QString p_UI_path;
-    QString p_UI_creationDate;
-    QString p_UI_modificationDate;
-    QString p_UI_timeZone;
-    QString p_UI_secondsfromGMT;
-    QString p_UI_fileType;
-    QString p_UI_cardData;
-    // Layout and looks.
-    QString p_WrapTextTF;
-    int p_WindowSplitterWestIsOpenPosition = 31;
-    int p_WindowSplitterWestClosedPosition = 13;
-    int p_WindowSplitterWestClosingSnapClosed = 13;
-    QString p_BannerMessage = QStringLiteral("OOPS . . .");
-    QString p_controlNameWithFocus = QStringLiteral("booger");
-    QString p_currentSelectedFont;
-    bool p_ListBoxFontsVisibleTF = false;
-    qint64 pHideIconToolbar = 0;
-    qint64 p_middleSectionTop = 30;
-    qint64 p_middleSectionHeight = 303;
-    qint64 p_middleSectionLeft = 0;
-    // Search and result list.
-    qint64 p_searchResultsSortWhichColumn = 0;
-    QString p_searchResultsSortDirection = QStringLiteral("Ascending");
-    bool p_searchFieldFileNameTF = false;
-    bool p_searchFieldCardDataTextTF = false;
-    bool p_searchFieldPathTF = false;
-    bool p_searchFieldCreationDateTF = false;
-    bool p_searchFieldModificationDateTF = false;
-    bool p_searchFieldTimeZoneTF = false;
-    bool p_searchFieldSecondsFromGMTTF = false;
-    bool p_searchFieldCardDataHexTF = false;
-    bool p_showScrubbingIndicatorTF = false;
-    qint64 p_listBoxSearchResultsListIndex = 0;
-    qint64 p_listboxSearchResultsListCount = 0;
-    // Import, export and upkeep.
-    bool p_importingIsRunning = false;
-    QString p_statusLine;
-    bool p_duplicatesFoundTF = false;
-    // Written and never read.
-    QString p_fileName;
-    bool p_importActive = false;
-    bool p_WrapNoWrapButtonPressed = false;
-    qint64 p_listBoxSearchResultsRowPtr = 0;
-    qint64 pThreadDatabaseVacuumRunning = 0;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,5 @@
 // The main window's frame: showing, closing, size and placement, the two
-// splitters and the banner. The opening's content is in app/winMain_open.cpp.
+// splitters and the banner. The opening's content is in winMain_open.cpp.
 
 #include "mainwindow/winMain.h"
 
