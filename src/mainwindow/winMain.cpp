@@ -4,6 +4,7 @@
 #include "fonts/FontListModel.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
+#include "mainwindow/ToolButtons.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
@@ -107,6 +108,7 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     g_winMain = this;
+    m_toolButtons = new ToolButtons(*this);
     Layout();
     CreateControls();
     AddMenuHandlers(this);
@@ -255,60 +257,60 @@ void winMain::_CreateControls0()
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
     CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return CanBtnCardAdd_MouseDown(x, y); });
-    CanBtnCardAdd->setMouseExitHandler([this] { CanBtnCardAdd_MouseExit(); });
-    CanBtnCardAdd->setMouseEnterHandler([this] { CanBtnCardAdd_MouseEnter(); });
+    CanBtnCardAdd->setMouseExitHandler([this] { m_toolButtons->CanBtnCardAdd_MouseExit(); });
+    CanBtnCardAdd->setMouseEnterHandler([this] { m_toolButtons->CanBtnCardAdd_MouseEnter(); });
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
         return k != QString(QChar(KeyCode::Tab)) && CanBtnCardAdd_KeyDown(k);
     });
-    CanBtnCardAdd->setFocusReceivedHandler([this] { CanBtnCardAdd_FocusReceived(); });
-    CanBtnCardAdd->setFocusLostHandler([this] { CanBtnCardAdd_FocusLost(); });
+    CanBtnCardAdd->setFocusReceivedHandler([this] { m_toolButtons->CanBtnCardAdd_FocusReceived(); });
+    CanBtnCardAdd->setFocusLostHandler([this] { m_toolButtons->CanBtnCardAdd_FocusLost(); });
 
     CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
                                   TR, QStringLiteral("Delete Card"));
     CanBtnCardDelete->setMouseDownHandler([this](int x, int y) { return CanBtnCardDelete_MouseDown(x, y); });
-    CanBtnCardDelete->setMouseExitHandler([this] { CanBtnCardDelete_MouseExit(); });
-    CanBtnCardDelete->setMouseEnterHandler([this] { CanBtnCardDelete_MouseEnter(); });
+    CanBtnCardDelete->setMouseExitHandler([this] { m_toolButtons->CanBtnCardDelete_MouseExit(); });
+    CanBtnCardDelete->setMouseEnterHandler([this] { m_toolButtons->CanBtnCardDelete_MouseEnter(); });
     CanBtnCardDelete->setKeyDownHandler([this](const QString &k) { return CanBtnCardDelete_KeyDown(k); });
-    CanBtnCardDelete->setFocusReceivedHandler([this] { CanBtnCardDelete_FocusReceived(); });
-    CanBtnCardDelete->setFocusLostHandler([this] { CanBtnCardDelete_FocusLost(); });
+    CanBtnCardDelete->setFocusReceivedHandler([this] { m_toolButtons->CanBtnCardDelete_FocusReceived(); });
+    CanBtnCardDelete->setFocusLostHandler([this] { m_toolButtons->CanBtnCardDelete_FocusLost(); });
 
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
     CanBtnSave->setMouseDownHandler([this](int x, int y) { return CanBtnSave_MouseDown(x, y); });
-    CanBtnSave->setMouseEnterHandler([this] { CanBtnSave_MouseEnter(); });
-    CanBtnSave->setMouseExitHandler([this] { CanBtnSave_MouseExit(); });
+    CanBtnSave->setMouseEnterHandler([this] { m_toolButtons->CanBtnSave_MouseEnter(); });
+    CanBtnSave->setMouseExitHandler([this] { m_toolButtons->CanBtnSave_MouseExit(); });
     CanBtnSave->setKeyDownHandler([this](const QString &k) { return CanBtnSave_KeyDown(k); });
-    CanBtnSave->setFocusReceivedHandler([this] { CanBtnSave_FocusReceived(); });
-    CanBtnSave->setFocusLostHandler([this] { CanBtnSave_FocusLost(); });
+    CanBtnSave->setFocusReceivedHandler([this] { m_toolButtons->CanBtnSave_FocusReceived(); });
+    CanBtnSave->setFocusLostHandler([this] { m_toolButtons->CanBtnSave_FocusLost(); });
 
     CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
                               QStringLiteral("Export"));
-    CanBtnExport->setMouseEnterHandler([this] { CanBtnExport_MouseEnter(); });
-    CanBtnExport->setMouseExitHandler([this] { CanBtnExport_MouseExit(); });
+    CanBtnExport->setMouseEnterHandler([this] { m_toolButtons->CanBtnExport_MouseEnter(); });
+    CanBtnExport->setMouseExitHandler([this] { m_toolButtons->CanBtnExport_MouseExit(); });
     CanBtnExport->setMouseDownHandler([this](int x, int y) { return CanBtnExport_MouseDown(x, y); });
     CanBtnExport->setKeyDownHandler([this](const QString &k) { return CanBtnExport_KeyDown(k); });
-    CanBtnExport->setFocusReceivedHandler([this] { CanBtnExport_FocusReceived(); });
-    CanBtnExport->setFocusLostHandler([this] { CanBtnExport_FocusLost(); });
+    CanBtnExport->setFocusReceivedHandler([this] { m_toolButtons->CanBtnExport_FocusReceived(); });
+    CanBtnExport->setFocusLostHandler([this] { m_toolButtons->CanBtnExport_FocusLost(); });
 
     CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
                               QStringLiteral("Import"));
-    CanBtnImport->setMouseEnterHandler([this] { CanBtnImport_MouseEnter(); });
-    CanBtnImport->setMouseExitHandler([this] { CanBtnImport_MouseExit(); });
+    CanBtnImport->setMouseEnterHandler([this] { m_toolButtons->CanBtnImport_MouseEnter(); });
+    CanBtnImport->setMouseExitHandler([this] { m_toolButtons->CanBtnImport_MouseExit(); });
     CanBtnImport->setMouseDownHandler([this](int x, int y) { return CanBtnImport_MouseDown(x, y); });
     CanBtnImport->setKeyDownHandler([this](const QString &k) { return CanBtnImport_KeyDown(k); });
-    CanBtnImport->setFocusReceivedHandler([this] { CanBtnImport_FocusReceived(); });
-    CanBtnImport->setFocusLostHandler([this] { CanBtnImport_FocusLost(); });
+    CanBtnImport->setFocusReceivedHandler([this] { m_toolButtons->CanBtnImport_FocusReceived(); });
+    CanBtnImport->setFocusLostHandler([this] { m_toolButtons->CanBtnImport_FocusLost(); });
 
     CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
                                 QStringLiteral("Wrap / No Wrap Text"));
-    CanBtnWrapText->setMouseEnterHandler([this] { CanBtnWrapText_MouseEnter(); });
+    CanBtnWrapText->setMouseEnterHandler([this] { m_toolButtons->CanBtnWrapText_MouseEnter(); });
     CanBtnWrapText->setMouseDownHandler([this](int x, int y) { return CanBtnWrapText_MouseDown(x, y); });
-    CanBtnWrapText->setMouseExitHandler([this] { CanBtnWrapText_MouseExit(); });
+    CanBtnWrapText->setMouseExitHandler([this] { m_toolButtons->CanBtnWrapText_MouseExit(); });
     CanBtnWrapText->setKeyDownHandler([this](const QString &k) { return CanBtnWrapText_KeyDown(k); });
-    CanBtnWrapText->setFocusReceivedHandler([this] { CanBtnWrapText_FocusReceived(); });
-    CanBtnWrapText->setFocusLostHandler([this] { CanBtnWrapText_FocusLost(); });
+    CanBtnWrapText->setFocusReceivedHandler([this] { m_toolButtons->CanBtnWrapText_FocusReceived(); });
+    CanBtnWrapText->setFocusLostHandler([this] { m_toolButtons->CanBtnWrapText_FocusLost(); });
 
     // 17: the card text area that does not wrap.
     auto cardTextArea = [w](const QString &name, int top, int height, bool wraps) {
@@ -361,11 +363,11 @@ void winMain::_CreateControls0()
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
     CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return CanBtnFileInfo_MouseDown(x, y); });
-    CanBtnFileInfo->setMouseExitHandler([this] { CanBtnFileInfo_MouseExit(); });
-    CanBtnFileInfo->setMouseEnterHandler([this] { CanBtnFileInfo_MouseEnter(); });
+    CanBtnFileInfo->setMouseExitHandler([this] { m_toolButtons->CanBtnFileInfo_MouseExit(); });
+    CanBtnFileInfo->setMouseEnterHandler([this] { m_toolButtons->CanBtnFileInfo_MouseEnter(); });
     CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return CanBtnFileInfo_KeyDown(k); });
-    CanBtnFileInfo->setFocusReceivedHandler([this] { CanBtnFileInfo_FocusReceived(); });
-    CanBtnFileInfo->setFocusLostHandler([this] { CanBtnFileInfo_FocusLost(); });
+    CanBtnFileInfo->setFocusReceivedHandler([this] { m_toolButtons->CanBtnFileInfo_FocusReceived(); });
+    CanBtnFileInfo->setFocusLostHandler([this] { m_toolButtons->CanBtnFileInfo_FocusLost(); });
 
     // 23: the result list.
     ListboxSearchResults = design(new DataView(w, QStringLiteral("ListboxSearchResults")),

@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class ResultListModel;
+class ToolButtons;
 class WindowSplitter;
 
 // The main window: one instance for the run, created and built on first use.
@@ -58,6 +59,9 @@ public:
     int contentWidth() const;
     int contentHeight() const;
     void resizeContent(int width, int height);
+
+    // The controllers of the window's parts, created with the window.
+    ToolButtons *toolButtons() const { return m_toolButtons; }
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
@@ -89,41 +93,17 @@ public:
     void CanBtnListboxFontsArrow_FocusLost();
     void Timer_findFont_Action();
     bool CanBtnCardAdd_MouseDown(int x, int y);
-    void CanBtnCardAdd_MouseExit();
-    void CanBtnCardAdd_MouseEnter();
     bool CanBtnCardAdd_KeyDown(const QString &key);
-    void CanBtnCardAdd_FocusReceived();
-    void CanBtnCardAdd_FocusLost();
     bool CanBtnCardDelete_MouseDown(int x, int y);
-    void CanBtnCardDelete_MouseExit();
-    void CanBtnCardDelete_MouseEnter();
     bool CanBtnCardDelete_KeyDown(const QString &key);
-    void CanBtnCardDelete_FocusReceived();
-    void CanBtnCardDelete_FocusLost();
     bool CanBtnSave_MouseDown(int x, int y);
-    void CanBtnSave_MouseEnter();
-    void CanBtnSave_MouseExit();
     bool CanBtnSave_KeyDown(const QString &key);
-    void CanBtnSave_FocusReceived();
-    void CanBtnSave_FocusLost();
-    void CanBtnExport_MouseEnter();
-    void CanBtnExport_MouseExit();
     bool CanBtnExport_MouseDown(int x, int y);
     bool CanBtnExport_KeyDown(const QString &key);
-    void CanBtnExport_FocusReceived();
-    void CanBtnExport_FocusLost();
-    void CanBtnImport_MouseEnter();
-    void CanBtnImport_MouseExit();
     bool CanBtnImport_MouseDown(int x, int y);
     bool CanBtnImport_KeyDown(const QString &key);
-    void CanBtnImport_FocusReceived();
-    void CanBtnImport_FocusLost();
-    void CanBtnWrapText_MouseEnter();
     bool CanBtnWrapText_MouseDown(int x, int y);
-    void CanBtnWrapText_MouseExit();
     bool CanBtnWrapText_KeyDown(const QString &key);
-    void CanBtnWrapText_FocusReceived();
-    void CanBtnWrapText_FocusLost();
     void cardDataTextAreaWrapNoWrap_TextChange();
     bool cardDataTextAreaWrapNoWrap_KeyDown(const QString &key);
     void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
@@ -132,11 +112,7 @@ public:
     CoTask Thread_CardDisplayRequestedID_Run();
     void Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     bool CanBtnFileInfo_MouseDown(int x, int y);
-    void CanBtnFileInfo_MouseExit();
-    void CanBtnFileInfo_MouseEnter();
     bool CanBtnFileInfo_KeyDown(const QString &key);
-    void CanBtnFileInfo_FocusReceived();
-    void CanBtnFileInfo_FocusLost();
     bool ListboxSearchResults_KeyDown(const QString &key);
     void ListboxSearchResults_GotFocus();
     void ListboxSearchResults_Open();
@@ -345,6 +321,8 @@ private:
     void tellStoreErrors();
     int m_storeErrorsHeld = 0;
     QStringList m_storeErrors;
+
+    ToolButtons *m_toolButtons = nullptr;
 
     QWidget *m_content = nullptr;
     // Fills the card areas: the shown one at once, the hidden twin later.
