@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "fonts/FontListModel.h"
+#include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/ToolButtons.h"
@@ -108,6 +109,7 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     g_winMain = this;
+    m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
     Layout();
     CreateControls();
@@ -167,8 +169,10 @@ void winMain::_CreateControls0()
     sliderFontSize->setPageStep(1);
     sliderFontSize->setTracking(true);
     sliderFontSize->setTickPosition(QSlider::TicksRight);
-    connect(sliderFontSize, &QSlider::valueChanged, this, [this] { sliderFontSize_ValueChanged(); });
-    ControlEvents::of(sliderFontSize)->keyDown = [this](const QString &k) { return sliderFontSize_KeyDown(k); };
+    connect(sliderFontSize, &QSlider::valueChanged, this, [this] { m_fontPane->sliderFontSize_ValueChanged(); });
+    ControlEvents::of(sliderFontSize)->keyDown = [this](const QString &k) {
+        return m_fontPane->sliderFontSize_KeyDown(k);
+    };
 
     // 2
     Label_statusLine = design(new QLabel(QStringLiteral("Card 0 of 0"), w), QStringLiteral("Label_statusLine"), 20,
@@ -213,19 +217,19 @@ void winMain::_CreateControls0()
     TimerVacuum = new ModeTimer(QStringLiteral("TimerVacuum"), 100, this);
     connect(TimerVacuum, &ModeTimer::action, this, [this] { TimerVacuum_Action(); });
     Timer_SetFontSize = new ModeTimer(QStringLiteral("Timer_SetFontSize"), 150, this);
-    connect(Timer_SetFontSize, &ModeTimer::action, this, [this] { Timer_SetFontSize_Action(); });
+    connect(Timer_SetFontSize, &ModeTimer::action, this, [this] { m_fontPane->Timer_SetFontSize_Action(); });
 
     // 8
     TextFieldFontSelected = design(new QLineEdit(w), QStringLiteral("TextFieldFontSelected"), 253, 6, 295, 22, LTR);
     setWhiteBackground(TextFieldFontSelected);
     TextFieldFontSelected->setTextMargins(0, 0, 19, 0); // room for the arrow inside its right end
-    connect(TextFieldFontSelected, &QLineEdit::textChanged, this, [this] { TextFieldFontSelected_TextChange(); });
+    connect(TextFieldFontSelected, &QLineEdit::textChanged, m_fontPane, &FontPane::TextFieldFontSelected_TextChange);
     {
         ControlEvents *events = ControlEvents::of(TextFieldFontSelected);
-        events->keyDown = [this](const QString &k) { return TextFieldFontSelected_KeyDown(k); };
-        events->mouseDown = [this](int x, int y) { return TextFieldFontSelected_MouseDown(x, y); };
-        events->lostFocus = [this] { TextFieldFontSelected_LostFocus(); };
-        events->gotFocus = [this] { TextFieldFontSelected_GotFocus(); };
+        events->keyDown = [this](const QString &k) { return m_fontPane->TextFieldFontSelected_KeyDown(k); };
+        events->mouseDown = [this](int x, int y) { return m_fontPane->TextFieldFontSelected_MouseDown(x, y); };
+        events->lostFocus = [this] { m_fontPane->TextFieldFontSelected_LostFocus(); };
+        events->gotFocus = [this] { m_fontPane->TextFieldFontSelected_GotFocus(); };
     }
 
     // 9: inside the font field's right end.
@@ -234,15 +238,16 @@ void winMain::_CreateControls0()
     CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderG3());
     CanBtnListboxFontsArrow->setTakesFocus(true);
     CanBtnListboxFontsArrow->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    CanBtnListboxFontsArrow->setMouseDownHandler([this](int x, int y) { return CanBtnListboxFontsArrow_MouseDown(x, y); });
-    CanBtnListboxFontsArrow->setMouseEnterHandler([this] { CanBtnListboxFontsArrow_MouseEnter(); });
-    CanBtnListboxFontsArrow->setMouseExitHandler([this] { CanBtnListboxFontsArrow_MouseExit(); });
-    CanBtnListboxFontsArrow->setFocusReceivedHandler([this] { CanBtnListboxFontsArrow_FocusReceived(); });
-    CanBtnListboxFontsArrow->setFocusLostHandler([this] { CanBtnListboxFontsArrow_FocusLost(); });
+    CanBtnListboxFontsArrow->setMouseDownHandler(
+        [this](int x, int y) { return m_fontPane->CanBtnListboxFontsArrow_MouseDown(x, y); });
+    CanBtnListboxFontsArrow->setMouseEnterHandler([this] { m_fontPane->CanBtnListboxFontsArrow_MouseEnter(); });
+    CanBtnListboxFontsArrow->setMouseExitHandler([this] { m_fontPane->CanBtnListboxFontsArrow_MouseExit(); });
+    CanBtnListboxFontsArrow->setFocusReceivedHandler([this] { m_fontPane->CanBtnListboxFontsArrow_FocusReceived(); });
+    CanBtnListboxFontsArrow->setFocusLostHandler([this] { m_fontPane->CanBtnListboxFontsArrow_FocusLost(); });
 
     // 10
     Timer_findFont = new ModeTimer(QStringLiteral("Timer_findFont"), 150, this);
-    connect(Timer_findFont, &ModeTimer::action, this, [this] { Timer_findFont_Action(); });
+    connect(Timer_findFont, &ModeTimer::action, this, [this] { m_fontPane->Timer_findFont_Action(); });
 
     // 11 to 16: tool buttons. The picture comes first, then the design values.
     auto toolButton = [w](const QString &name, const QPixmap *picture, int left, EdgeLocks::Locks locks,
@@ -306,9 +311,9 @@ void winMain::_CreateControls0()
     CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
                                 QStringLiteral("Wrap / No Wrap Text"));
     CanBtnWrapText->setMouseEnterHandler([this] { m_toolButtons->CanBtnWrapText_MouseEnter(); });
-    CanBtnWrapText->setMouseDownHandler([this](int x, int y) { return CanBtnWrapText_MouseDown(x, y); });
+    CanBtnWrapText->setMouseDownHandler([this](int x, int y) { return m_fontPane->CanBtnWrapText_MouseDown(x, y); });
     CanBtnWrapText->setMouseExitHandler([this] { m_toolButtons->CanBtnWrapText_MouseExit(); });
-    CanBtnWrapText->setKeyDownHandler([this](const QString &k) { return CanBtnWrapText_KeyDown(k); });
+    CanBtnWrapText->setKeyDownHandler([this](const QString &k) { return m_fontPane->CanBtnWrapText_KeyDown(k); });
     CanBtnWrapText->setFocusReceivedHandler([this] { m_toolButtons->CanBtnWrapText_FocusReceived(); });
     CanBtnWrapText->setFocusLostHandler([this] { m_toolButtons->CanBtnWrapText_FocusLost(); });
 
@@ -617,10 +622,10 @@ void winMain::_CreateControls1()
     {
         DataView *list = ListboxFonts;
         ControlEvents *events = ControlEvents::of(list);
-        events->lostFocus = [this] { ListboxFonts_LostFocus(); };
-        list->cellDoubleClick = [this](int r, int c) { return ListboxFonts_CellDoubleClick(r, c); };
-        list->selectionChanged = [this] { ListboxFonts_SelectionChanged(); };
-        events->keyDown = [this](const QString &k) { return ListboxFonts_KeyDown(k); };
+        events->lostFocus = [this] { m_fontPane->ListboxFonts_LostFocus(); };
+        list->cellDoubleClick = [this](int r, int c) { return m_fontPane->ListboxFonts_CellDoubleClick(r, c); };
+        list->selectionChanged = [this] { m_fontPane->ListboxFonts_SelectionChanged(); };
+        events->keyDown = [this](const QString &k) { return m_fontPane->ListboxFonts_KeyDown(k); };
     }
 
     // 57
@@ -644,8 +649,8 @@ void winMain::setTabOrderByIndex()
 
 void winMain::raiseControlOpenEvents()
 {
-    sliderFontSize_Open();
-    CanBtnListboxFontsArrow_Opening();
+    m_fontPane->sliderFontSize_Open();
+    m_fontPane->CanBtnListboxFontsArrow_Opening();
     cardDataTextAreaWrapNoWrap_Open();
     ListboxSearchResults_Open();
     cardDataTextAreaWrap_Open();

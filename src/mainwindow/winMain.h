@@ -17,6 +17,7 @@ class DataView;
 class Database;
 class DatabaseError;
 class FontListModel;
+class FontPane;
 class ModeTimer;
 class PictureCanvas;
 class QAction;
@@ -61,6 +62,7 @@ public:
     void resizeContent(int width, int height);
 
     // The controllers of the window's parts, created with the window.
+    FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
 
     // The rows of the two lists.
@@ -68,9 +70,6 @@ public:
     FontListModel *fontsModel() const { return m_fonts; }
 
     // ---- Control event handlers, by control in creation order ----
-    void sliderFontSize_ValueChanged();
-    bool sliderFontSize_KeyDown(const QString &key);
-    void sliderFontSize_Open();
     void BevelButtonFindExact_Action();
     bool BevelButtonFindExact_KeyDown(const QString &key);
     void BevelButtonFindExact_GotFocus();
@@ -79,19 +78,6 @@ public:
     CoTask Thread_ImportFiles_Run();
     void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
-    void Timer_SetFontSize_Action();
-    void TextFieldFontSelected_TextChange();
-    bool TextFieldFontSelected_KeyDown(const QString &key);
-    bool TextFieldFontSelected_MouseDown(int x, int y);
-    void TextFieldFontSelected_LostFocus();
-    void TextFieldFontSelected_GotFocus();
-    bool CanBtnListboxFontsArrow_MouseDown(int x, int y);
-    void CanBtnListboxFontsArrow_MouseEnter();
-    void CanBtnListboxFontsArrow_MouseExit();
-    void CanBtnListboxFontsArrow_Opening();
-    void CanBtnListboxFontsArrow_FocusReceived();
-    void CanBtnListboxFontsArrow_FocusLost();
-    void Timer_findFont_Action();
     bool CanBtnCardAdd_MouseDown(int x, int y);
     bool CanBtnCardAdd_KeyDown(const QString &key);
     bool CanBtnCardDelete_MouseDown(int x, int y);
@@ -102,8 +88,6 @@ public:
     bool CanBtnExport_KeyDown(const QString &key);
     bool CanBtnImport_MouseDown(int x, int y);
     bool CanBtnImport_KeyDown(const QString &key);
-    bool CanBtnWrapText_MouseDown(int x, int y);
-    bool CanBtnWrapText_KeyDown(const QString &key);
     void cardDataTextAreaWrapNoWrap_TextChange();
     bool cardDataTextAreaWrapNoWrap_KeyDown(const QString &key);
     void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
@@ -154,10 +138,6 @@ public:
     void sliderCardNumber_MouseExit();
     void sliderCardNumber_GotFocus();
     void sliderCardNumber_LostFocus();
-    void ListboxFonts_LostFocus();
-    bool ListboxFonts_CellDoubleClick(int row, int column);
-    void ListboxFonts_SelectionChanged();
-    bool ListboxFonts_KeyDown(const QString &key);
     CoTask Thread_vacuum_Run();
 
     // ---- Window events ----
@@ -259,7 +239,6 @@ public:
     void m_loadParameters();
     void m_cardDisplaySelectedRowID();
     void mResizing();
-    void mCardTextAreaDisplayWrapNoWrap();
     void m_cardFileInfoHide();
     void m_cardAddNew();
     void mFindWordsExactPhrase();
@@ -269,7 +248,6 @@ public:
     void m_filesImport();
     void m_filesExport();
     void m_cardDataUpdate(const QString &text);
-    void m_setSliderFontValueUI();
     void m_filesExportToOriginalLocation();
 
     // ---- Display state ----
@@ -322,6 +300,7 @@ private:
     int m_storeErrorsHeld = 0;
     QStringList m_storeErrors;
 
+    FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
 
     QWidget *m_content = nullptr;

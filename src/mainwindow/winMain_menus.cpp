@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
@@ -392,12 +393,7 @@ bool winMain::_CardFindExact_Action(int)
 
 bool winMain::_CardFontSmaller_Action()
 {
-    if (sliderFontSize->value() > 6) {
-        App::instance().p_sliderFontValue -= 1;
-        m_setSliderFontValueUI();
-        Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    }
-    return true;
+    return m_fontPane->_CardFontSmaller_Action();
 }
 
 bool winMain::_FileSave_Action()
@@ -428,7 +424,7 @@ bool winMain::_CardEdit_Action(int)
 
 bool winMain::_CardFontLargerPlus_Action()
 {
-    return _CardFontLargerEquals_Action();
+    return m_fontPane->_CardFontLargerPlus_Action();
 }
 
 bool winMain::_CardInfo_Action()
@@ -470,12 +466,7 @@ bool winMain::_CardDeleteAllCards_Action()
 
 bool winMain::_CardFontLargerEquals_Action()
 {
-    if (sliderFontSize->value() > 71)
-        return true;
-    App::instance().p_sliderFontValue += 1;
-    m_setSliderFontValueUI();
-    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    return true;
+    return m_fontPane->_CardFontLargerEquals_Action();
 }
 
 bool winMain::_ExportToOriginalLocations_Action()
@@ -486,12 +477,5 @@ bool winMain::_ExportToOriginalLocations_Action()
 
 bool winMain::_CardFontSelect_Action()
 {
-    TextFieldFontSelected->setFocus();
-    ListboxFonts->setVisible(true);
-    return true;
-}
-
-void winMain::m_setSliderFontValueUI()
-{
-    sliderFontSize->setValue(App::instance().p_sliderFontValue);
+    return m_fontPane->_CardFontSelect_Action();
 }

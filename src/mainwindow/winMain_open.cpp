@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/DefaultSettings.h"
 #include "app/StoreConnection.h"
+#include "fonts/FontPane.h"
 #include "fonts/FontListModel.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
@@ -136,11 +137,11 @@ void winMain::Event_Open()
             if (wrap.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
                 p_WrapTextTF = QStringLiteral("True");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
-                mCardTextAreaDisplayWrapNoWrap();
+                m_fontPane->mCardTextAreaDisplayWrapNoWrap();
             } else if (wrap.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
                 p_WrapTextTF = QStringLiteral("False");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
-                mCardTextAreaDisplayWrapNoWrap();
+                m_fontPane->mCardTextAreaDisplayWrapNoWrap();
             }
 
             app->p_sliderFontValue =

@@ -4,9 +4,6 @@
 
 #include "mainwindow/winMain.h"
 
-void winMain::sliderFontSize_ValueChanged() {}
-bool winMain::sliderFontSize_KeyDown(const QString &) { return false; }
-void winMain::sliderFontSize_Open() {}
 void winMain::BevelButtonFindExact_Action() {}
 bool winMain::BevelButtonFindExact_KeyDown(const QString &) { return false; }
 void winMain::BevelButtonFindExact_GotFocus() {}
@@ -14,18 +11,6 @@ void winMain::cardTextFieldFind_GotFocus() {}
 CoTask winMain::Thread_ImportFiles_Run() { co_return; }
 void winMain::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
 void winMain::TimerVacuum_Action() {}
-void winMain::TextFieldFontSelected_TextChange() {}
-bool winMain::TextFieldFontSelected_KeyDown(const QString &) { return false; }
-bool winMain::TextFieldFontSelected_MouseDown(int, int) { return false; }
-void winMain::TextFieldFontSelected_LostFocus() {}
-void winMain::TextFieldFontSelected_GotFocus() {}
-bool winMain::CanBtnListboxFontsArrow_MouseDown(int, int) { return false; }
-void winMain::CanBtnListboxFontsArrow_MouseEnter() {}
-void winMain::CanBtnListboxFontsArrow_MouseExit() {}
-void winMain::CanBtnListboxFontsArrow_Opening() {}
-void winMain::CanBtnListboxFontsArrow_FocusReceived() {}
-void winMain::CanBtnListboxFontsArrow_FocusLost() {}
-void winMain::Timer_findFont_Action() {}
 bool winMain::CanBtnCardAdd_MouseDown(int, int) { return false; }
 bool winMain::CanBtnCardAdd_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnCardDelete_MouseDown(int, int) { return false; }
@@ -36,8 +21,6 @@ bool winMain::CanBtnExport_MouseDown(int, int) { return false; }
 bool winMain::CanBtnExport_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnImport_MouseDown(int, int) { return false; }
 bool winMain::CanBtnImport_KeyDown(const QString &) { return false; }
-bool winMain::CanBtnWrapText_MouseDown(int, int) { return false; }
-bool winMain::CanBtnWrapText_KeyDown(const QString &) { return false; }
 void winMain::cardDataTextAreaWrapNoWrap_TextChange() {}
 bool winMain::cardDataTextAreaWrapNoWrap_KeyDown(const QString &) { return false; }
 void winMain::cardDataTextAreaWrapNoWrap_DropObject(const QStringList &) {}
@@ -77,10 +60,6 @@ void winMain::sliderCardNumber_MouseEnter() {}
 void winMain::sliderCardNumber_MouseExit() {}
 void winMain::sliderCardNumber_GotFocus() {}
 void winMain::sliderCardNumber_LostFocus() {}
-void winMain::ListboxFonts_LostFocus() {}
-bool winMain::ListboxFonts_CellDoubleClick(int, int) { return false; }
-void winMain::ListboxFonts_SelectionChanged() {}
-bool winMain::ListboxFonts_KeyDown(const QString &) { return false; }
 CoTask winMain::Thread_vacuum_Run() { co_return; }
 
 // Methods that the menu commands call.

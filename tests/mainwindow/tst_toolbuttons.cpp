@@ -291,7 +291,7 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->p_WrapTextTF = QStringLiteral("True");
-        window->Timer_SetFontSize_Action();
+        window->fontPane()->Timer_SetFontSize_Action();
         auto *canvas = window->findChild<PictureCanvas *>(button);
         canvas->setEnabled(true);
         QPlainTextEdit *card = window->cardDataTextAreaWrap;
