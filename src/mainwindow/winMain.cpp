@@ -15,6 +15,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
+#include "search/SearchPane.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -109,6 +110,7 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     g_winMain = this;
+    m_searchPane = new SearchPane(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
     Layout();
@@ -187,11 +189,11 @@ void winMain::_CreateControls0()
     BevelButtonFindExact->setAutoDefault(false);
     BevelButtonFindExact->setDefault(false);
     BevelButtonFindExact->setFocusPolicy(Qt::StrongFocus);
-    connect(BevelButtonFindExact, &QPushButton::clicked, this, [this] { BevelButtonFindExact_Action(); });
+    connect(BevelButtonFindExact, &QPushButton::clicked, m_searchPane, &SearchPane::BevelButtonFindExact_Action);
     {
         ControlEvents *events = ControlEvents::of(BevelButtonFindExact);
-        events->keyDown = [this](const QString &k) { return BevelButtonFindExact_KeyDown(k); };
-        events->gotFocus = [this] { BevelButtonFindExact_GotFocus(); };
+        events->keyDown = [this](const QString &k) { return m_searchPane->BevelButtonFindExact_KeyDown(k); };
+        events->gotFocus = [this] { m_searchPane->BevelButtonFindExact_GotFocus(); };
     }
 
     // 4
@@ -203,8 +205,8 @@ void winMain::_CreateControls0()
     cardTextFieldFind->setMaxLength(std::numeric_limits<int>::max()); // Qt's default cuts at 32,767
     {
         ControlEvents *events = ControlEvents::of(cardTextFieldFind);
-        events->keyDown = [this](const QString &k) { return cardTextFieldFind_KeyDown(k); };
-        events->gotFocus = [this] { cardTextFieldFind_GotFocus(); };
+        events->keyDown = [this](const QString &k) { return m_searchPane->cardTextFieldFind_KeyDown(k); };
+        events->gotFocus = [this] { m_searchPane->cardTextFieldFind_GotFocus(); };
     }
 
     // 5
@@ -404,16 +406,18 @@ void winMain::_CreateControls0()
     {
         DataView *list = ListboxSearchResults;
         ControlEvents *events = ControlEvents::of(list);
-        events->keyDown = [this](const QString &k) { return ListboxSearchResults_KeyDown(k); };
-        events->gotFocus = [this] { ListboxSearchResults_GotFocus(); };
-        list->headerPressed = [this](int c) { return ListboxSearchResults_HeaderPressed(c); };
+        events->keyDown = [this](const QString &k) { return m_searchPane->ListboxSearchResults_KeyDown(k); };
+        events->gotFocus = [this] { m_searchPane->ListboxSearchResults_GotFocus(); };
+        list->headerPressed = [this](int c) { return m_searchPane->ListboxSearchResults_HeaderPressed(c); };
         list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
         events->dropObject = [this](const QStringList &p) { ListboxSearchResults_DropObject(p); };
-        events->lostFocus = [this] { ListboxSearchResults_LostFocus(); };
-        list->cellClick = [this](int r, int c, int x, int y) { return ListboxSearchResults_CellClick(r, c, x, y); };
-        list->pageUp = [this] { return ListboxSearchResults_PageUp(); };
-        list->pageDown = [this] { return ListboxSearchResults_PageDown(); };
-        list->columnResize = [this](int c) { ListboxSearchResults_ColumnResize(c); };
+        events->lostFocus = [this] { m_searchPane->ListboxSearchResults_LostFocus(); };
+        list->cellClick = [this](int r, int c, int x, int y) {
+            return m_searchPane->ListboxSearchResults_CellClick(r, c, x, y);
+        };
+        list->pageUp = [this] { return m_searchPane->ListboxSearchResults_PageUp(); };
+        list->pageDown = [this] { return m_searchPane->ListboxSearchResults_PageDown(); };
+        list->columnResize = [this](int c) { m_searchPane->ListboxSearchResults_ColumnResize(c); };
     }
 
     // 24
@@ -439,7 +443,7 @@ void winMain::_CreateControls0()
 
     // 27
     TimerSearchRowSelected = new ModeTimer(QStringLiteral("TimerSearchRowSelected"), 100, this);
-    connect(TimerSearchRowSelected, &ModeTimer::action, this, [this] { TimerSearchRowSelected_Action(); });
+    connect(TimerSearchRowSelected, &ModeTimer::action, m_searchPane, &SearchPane::TimerSearchRowSelected_Action);
 
     // 28
     LabelHiddenTopSplitterSetToSixPixels = note(w, QStringLiteral("LabelHiddenTopSplitterSetToSixPixels"),
@@ -550,7 +554,7 @@ void winMain::_CreateControls1()
     Timer_winMainOpenSetWindowSize = new ModeTimer(QStringLiteral("Timer_winMainOpenSetWindowSize"), 1000, this);
     connect(Timer_winMainOpenSetWindowSize, &ModeTimer::action, this, [this] { Timer_winMainOpenSetWindowSize_Action(); });
     Timer_highlightRow = new ModeTimer(QStringLiteral("Timer_highlightRow"), 1000, this);
-    connect(Timer_highlightRow, &ModeTimer::action, this, [this] { Timer_highlightRow_Action(); });
+    connect(Timer_highlightRow, &ModeTimer::action, this, [this] { m_searchPane->Timer_highlightRow_Action(); });
     Thread_cardSliderRealTime = new CooperativeThread(QStringLiteral("Thread_cardSliderRealTime"), this);
     Thread_cardSliderRealTime->setBody([this] { return Thread_cardSliderRealTime_Run(); });
     connect(Thread_cardSliderRealTime, &CooperativeThread::userInterfaceUpdate, this,
@@ -652,7 +656,7 @@ void winMain::raiseControlOpenEvents()
     m_fontPane->sliderFontSize_Open();
     m_fontPane->CanBtnListboxFontsArrow_Opening();
     cardDataTextAreaWrapNoWrap_Open();
-    ListboxSearchResults_Open();
+    m_searchPane->ListboxSearchResults_Open();
     cardDataTextAreaWrap_Open();
     cardDataGroupBoxFileInfo_Open();
     WindowSplitterNorth_Open();
@@ -738,4 +742,11 @@ void winMain::readStoredSize(QSize &size) const
     } catch (const DatabaseError &) {
         // What was read stays; the rest keeps the current size.
     }
+}
+
+// ---- Methods that several parts of the program call ----
+
+void winMain::mFindWords()
+{
+    m_searchPane->mFindWords();
 }

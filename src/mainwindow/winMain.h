@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class ResultListModel;
+class SearchPane;
 class ToolButtons;
 class WindowSplitter;
 
@@ -62,6 +63,7 @@ public:
     void resizeContent(int width, int height);
 
     // The controllers of the window's parts, created with the window.
+    SearchPane *searchPane() const { return m_searchPane; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
 
@@ -70,11 +72,6 @@ public:
     FontListModel *fontsModel() const { return m_fonts; }
 
     // ---- Control event handlers, by control in creation order ----
-    void BevelButtonFindExact_Action();
-    bool BevelButtonFindExact_KeyDown(const QString &key);
-    void BevelButtonFindExact_GotFocus();
-    bool cardTextFieldFind_KeyDown(const QString &key);
-    void cardTextFieldFind_GotFocus();
     CoTask Thread_ImportFiles_Run();
     void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
@@ -97,23 +94,13 @@ public:
     void Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     bool CanBtnFileInfo_MouseDown(int x, int y);
     bool CanBtnFileInfo_KeyDown(const QString &key);
-    bool ListboxSearchResults_KeyDown(const QString &key);
-    void ListboxSearchResults_GotFocus();
-    void ListboxSearchResults_Open();
-    bool ListboxSearchResults_HeaderPressed(int column);
     bool ListboxSearchResults_CellDoubleClick(int row, int column);
     void ListboxSearchResults_DropObject(const QStringList &paths);
-    void ListboxSearchResults_LostFocus();
-    bool ListboxSearchResults_CellClick(int row, int column, int x, int y);
-    bool ListboxSearchResults_PageUp();
-    bool ListboxSearchResults_PageDown();
-    void ListboxSearchResults_ColumnResize(int column);
     void cardDataTextAreaWrap_TextChange();
     bool cardDataTextAreaWrap_KeyDown(const QString &key);
     void cardDataTextAreaWrap_DropObject(const QStringList &paths);
     void cardDataTextAreaWrap_Open();
     void cardDataTextAreaWrap_GotFocus();
-    void TimerSearchRowSelected_Action();
     void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
     bool cardDataGroupBoxFileInfo_MouseDown(int x, int y);
     void cardDataGroupBoxFileInfo_Open();
@@ -126,7 +113,6 @@ public:
     void CanvasBanner_Open();
     bool CanvasBanner_MouseDown(int x, int y);
     void Timer_winMainOpenSetWindowSize_Action();
-    void Timer_highlightRow_Action();
     CoTask Thread_cardSliderRealTime_Run();
     void Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void Timer_callThread_cardSliderRealTime_Action();
@@ -233,15 +219,25 @@ public:
     // opening) begins, with its name ("list", "fill"), and with "" as the
     // last one ends.
     std::function<void(const char *step)> stepBegins;
+    void markStep(const char *step)
+    {
+        if (stepBegins)
+            stepBegins(step);
+    }
+
+    // A store error is told to the user with SQLite's text, once per
+    // operation: while the opening runs its errors are held, and the
+    // opening tells them in one message (or the search does, before its
+    // nothing-found state).
+    void reportStoreError(const DatabaseError &error);
+    void tellStoreErrors();
 
     // ---- Methods ----
     void mFindWords();
-    void m_loadParameters();
     void m_cardDisplaySelectedRowID();
     void mResizing();
     void m_cardFileInfoHide();
     void m_cardAddNew();
-    void mFindWordsExactPhrase();
     void mCardShowDirtyOrClean();
     void m_cardDeleteSingleCard();
     void m_cardFileInfoShow();
@@ -283,23 +279,10 @@ private:
     QMargins frameAroundContent() const;
     void placeContent(const QRect &content);
     void centreAndClampOnScreen();
-    void markStep(const char *step)
-    {
-        if (stepBegins)
-            stepBegins(step);
-    }
-
-    // mFindWords; false when a store error stopped it.
-    bool findWords();
-    // A store error is told to the user with SQLite's text, once per
-    // operation: while the opening runs its errors are held, and the
-    // opening tells them in one message (or the search does, before its
-    // nothing-found state).
-    void reportStoreError(const DatabaseError &error);
-    void tellStoreErrors();
     int m_storeErrorsHeld = 0;
     QStringList m_storeErrors;
 
+    SearchPane *m_searchPane = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
 

@@ -34,16 +34,6 @@ struct winMainProperties
     qint64 p_middleSectionHeight = 303;
     qint64 p_middleSectionLeft = 0;
     // Search and result list.
-    qint64 p_searchResultsSortWhichColumn = 0;
-    QString p_searchResultsSortDirection = QStringLiteral("Ascending");
-    bool p_searchFieldFileNameTF = false;
-    bool p_searchFieldCardDataTextTF = false;
-    bool p_searchFieldPathTF = false;
-    bool p_searchFieldCreationDateTF = false;
-    bool p_searchFieldModificationDateTF = false;
-    bool p_searchFieldTimeZoneTF = false;
-    bool p_searchFieldSecondsFromGMTTF = false;
-    bool p_searchFieldCardDataHexTF = false;
     bool p_showScrubbingIndicatorTF = false;
     qint64 p_listBoxSearchResultsListIndex = 0;
     qint64 p_listboxSearchResultsListCount = 0;

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "search/SearchPane.h"
 
 #include <QAction>
 #include <QDir>
@@ -373,22 +374,14 @@ bool winMain::_FileExport_Action()
     return true;
 }
 
-bool winMain::_CardFind_Action(int)
+bool winMain::_CardFind_Action(int index)
 {
-    if (WindowSplitterWest->Position() < p_WindowSplitterWestIsOpenPosition) {
-        ListboxSearchResults->viewport()->update();
-        WindowSplitterWest->setPosition(350);
-    } else {
-        WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
-    }
-    cardTextFieldFind->setFocus();
-    return true;
+    return m_searchPane->_CardFind_Action(index);
 }
 
-bool winMain::_CardFindExact_Action(int)
+bool winMain::_CardFindExact_Action(int index)
 {
-    mFindWordsExactPhrase();
-    return true;
+    return m_searchPane->_CardFindExact_Action(index);
 }
 
 bool winMain::_CardFontSmaller_Action()
@@ -439,8 +432,7 @@ bool winMain::_CardInfo_Action()
 
 bool winMain::_EditPreferences_Action()
 {
-    // The preferences window comes with the search settings.
-    return true;
+    return m_searchPane->_EditPreferences_Action();
 }
 
 bool winMain::_CardDeleteSingleCard_Action(int)

@@ -16,7 +16,9 @@
 #include "platform/EdgeLocks.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
+#include "platform/Dialogs.h"
 #include "platform/WindowSplitter.h"
+#include "search/SearchPane.h"
 #include "search/ResultListModel.h"
 
 #include <QFontDatabase>
@@ -179,7 +181,7 @@ void winMain::Event_Open()
 
     if (app)
         app->p_cardDirtyTF = false;
-    m_loadParameters();
+    m_searchPane->m_loadParameters();
 
     for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})
         area->move(area->x(), sliderFontSize->y());
@@ -194,7 +196,7 @@ void winMain::Event_Open()
     // stays closed: this is still the first run of the search. The find
     // field is empty, so the rows listed are the cards counted.
     if (app) {
-        if (findWords())
+        if (m_searchPane->findWords())
             app->p_cardCount = searchResultsModel()->rowCount();
         app->p_firstRun = false;
     }
@@ -205,4 +207,28 @@ void winMain::Event_Open()
 
     --m_storeErrorsHeld;
     tellStoreErrors();
+}
+
+void winMain::reportStoreError(const DatabaseError &error)
+{
+    // No store at all (none opened, or its file gone before it was opened)
+    // is not a damaged one; only the login opens a store.
+    if (error.kind() == DatabaseErrorKind::Missing)
+        return;
+    const QString text = error.message().trimmed();
+    if (!m_storeErrors.contains(text))
+        m_storeErrors << text;
+    if (m_storeErrorsHeld == 0)
+        tellStoreErrors();
+}
+
+void winMain::tellStoreErrors()
+{
+    if (m_storeErrors.isEmpty())
+        return;
+    // SQLite's texts, each once.
+    const QString text = QStringLiteral("The card store could not be read (%1). The store may be damaged.")
+                             .arg(m_storeErrors.join(QStringLiteral("; ")));
+    m_storeErrors.clear();
+    Dialogs::message(this, text);
 }

@@ -4,10 +4,6 @@
 
 #include "mainwindow/winMain.h"
 
-void winMain::BevelButtonFindExact_Action() {}
-bool winMain::BevelButtonFindExact_KeyDown(const QString &) { return false; }
-void winMain::BevelButtonFindExact_GotFocus() {}
-void winMain::cardTextFieldFind_GotFocus() {}
 CoTask winMain::Thread_ImportFiles_Run() { co_return; }
 void winMain::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
 void winMain::TimerVacuum_Action() {}
@@ -28,28 +24,17 @@ void winMain::cardDataTextAreaWrapNoWrap_Open() {}
 void winMain::cardDataTextAreaWrapNoWrap_GotFocus() {}
 bool winMain::CanBtnFileInfo_MouseDown(int, int) { return false; }
 bool winMain::CanBtnFileInfo_KeyDown(const QString &) { return false; }
-bool winMain::ListboxSearchResults_KeyDown(const QString &) { return false; }
-void winMain::ListboxSearchResults_GotFocus() {}
-void winMain::ListboxSearchResults_Open() {}
-bool winMain::ListboxSearchResults_HeaderPressed(int) { return false; }
 bool winMain::ListboxSearchResults_CellDoubleClick(int, int) { return false; }
 void winMain::ListboxSearchResults_DropObject(const QStringList &) {}
-void winMain::ListboxSearchResults_LostFocus() {}
-bool winMain::ListboxSearchResults_CellClick(int, int, int, int) { return false; }
-bool winMain::ListboxSearchResults_PageUp() { return false; }
-bool winMain::ListboxSearchResults_PageDown() { return false; }
-void winMain::ListboxSearchResults_ColumnResize(int) {}
 void winMain::cardDataTextAreaWrap_TextChange() {}
 bool winMain::cardDataTextAreaWrap_KeyDown(const QString &) { return false; }
 void winMain::cardDataTextAreaWrap_DropObject(const QStringList &) {}
 void winMain::cardDataTextAreaWrap_Open() {}
 void winMain::cardDataTextAreaWrap_GotFocus() {}
-void winMain::TimerSearchRowSelected_Action() {}
 void winMain::cardDataGroupBoxFileInfo_DropObject(const QStringList &) {}
 bool winMain::cardDataGroupBoxFileInfo_MouseDown(int, int) { return false; }
 void winMain::cardDataGroupBoxFileInfo_Open() {}
 bool winMain::LabelFilename_MouseDown(int, int) { return false; }
-void winMain::Timer_highlightRow_Action() {}
 CoTask winMain::Thread_cardSliderRealTime_Run() { co_return; }
 void winMain::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
 void winMain::Timer_callThread_cardSliderRealTime_Action() {}
@@ -64,7 +49,6 @@ CoTask winMain::Thread_vacuum_Run() { co_return; }
 
 // Methods that the menu commands call.
 void winMain::m_cardAddNew() {}
-void winMain::mFindWordsExactPhrase() {}
 void winMain::mCardShowDirtyOrClean() {}
 void winMain::m_cardDeleteSingleCard() {}
 void winMain::m_cardFileInfoShow() {}
