@@ -1,6 +1,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "cardview/CardDisplay.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
@@ -111,6 +112,7 @@ winMain::winMain(QWidget *parent)
 {
     g_winMain = this;
     m_searchPane = new SearchPane(*this);
+    m_cardDisplay = new CardDisplay(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
     Layout();
@@ -263,12 +265,12 @@ void winMain::_CreateControls0()
     };
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
-    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return CanBtnCardAdd_MouseDown(x, y); });
+    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnCardAdd_MouseDown(x, y); });
     CanBtnCardAdd->setMouseExitHandler([this] { m_toolButtons->CanBtnCardAdd_MouseExit(); });
     CanBtnCardAdd->setMouseEnterHandler([this] { m_toolButtons->CanBtnCardAdd_MouseEnter(); });
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
-        return k != QString(QChar(KeyCode::Tab)) && CanBtnCardAdd_KeyDown(k);
+        return k != QString(QChar(KeyCode::Tab)) && m_cardDisplay->CanBtnCardAdd_KeyDown(k);
     });
     CanBtnCardAdd->setFocusReceivedHandler([this] { m_toolButtons->CanBtnCardAdd_FocusReceived(); });
     CanBtnCardAdd->setFocusLostHandler([this] { m_toolButtons->CanBtnCardAdd_FocusLost(); });
@@ -285,10 +287,10 @@ void winMain::_CreateControls0()
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
-    CanBtnSave->setMouseDownHandler([this](int x, int y) { return CanBtnSave_MouseDown(x, y); });
+    CanBtnSave->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnSave_MouseDown(x, y); });
     CanBtnSave->setMouseEnterHandler([this] { m_toolButtons->CanBtnSave_MouseEnter(); });
     CanBtnSave->setMouseExitHandler([this] { m_toolButtons->CanBtnSave_MouseExit(); });
-    CanBtnSave->setKeyDownHandler([this](const QString &k) { return CanBtnSave_KeyDown(k); });
+    CanBtnSave->setKeyDownHandler([this](const QString &k) { return m_cardDisplay->CanBtnSave_KeyDown(k); });
     CanBtnSave->setFocusReceivedHandler([this] { m_toolButtons->CanBtnSave_FocusReceived(); });
     CanBtnSave->setFocusLostHandler([this] { m_toolButtons->CanBtnSave_FocusLost(); });
 
@@ -338,14 +340,14 @@ void winMain::_CreateControls0()
     cardDataTextAreaWrapNoWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrapNoWrap"), 270, 50, false);
     // Display rows of a card are not its text: no text change is taken from them.
     connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_cardShownInRows)
-            cardDataTextAreaWrapNoWrap_TextChange();
+        if (!m_cardDisplay->cardShownInRows())
+            m_cardDisplay->cardDataTextAreaWrapNoWrap_TextChange();
     });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
-        events->keyDown = [this](const QString &k) { return cardDataTextAreaWrapNoWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrapNoWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrapNoWrap_DropObject(p); };
-        events->gotFocus = [this] { cardDataTextAreaWrapNoWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrapNoWrap_GotFocus(); };
     }
 
     // 18, 19
@@ -358,9 +360,9 @@ void winMain::_CreateControls0()
 
     // 20
     Thread_CardDisplayRequestedID = new CooperativeThread(QStringLiteral("Thread_CardDisplayRequestedID"), this);
-    Thread_CardDisplayRequestedID->setBody([this] { return Thread_CardDisplayRequestedID_Run(); });
-    connect(Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate, this,
-            [this](const QList<UpdateMessage> &m) { Thread_CardDisplayRequestedID_UserInterfaceUpdate(m); });
+    Thread_CardDisplayRequestedID->setBody([this] { return m_cardDisplay->Thread_CardDisplayRequestedID_Run(); });
+    connect(Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate, m_cardDisplay,
+            &CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate);
 
     // 21
     LabelHiddenBanner = note(w, QStringLiteral("LabelHiddenBanner"), QStringLiteral("<-- BANNER needs to be on top"), 664,
@@ -369,10 +371,10 @@ void winMain::_CreateControls0()
     // 22
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
-    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return CanBtnFileInfo_MouseDown(x, y); });
+    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnFileInfo_MouseDown(x, y); });
     CanBtnFileInfo->setMouseExitHandler([this] { m_toolButtons->CanBtnFileInfo_MouseExit(); });
     CanBtnFileInfo->setMouseEnterHandler([this] { m_toolButtons->CanBtnFileInfo_MouseEnter(); });
-    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return CanBtnFileInfo_KeyDown(k); });
+    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return m_cardDisplay->CanBtnFileInfo_KeyDown(k); });
     CanBtnFileInfo->setFocusReceivedHandler([this] { m_toolButtons->CanBtnFileInfo_FocusReceived(); });
     CanBtnFileInfo->setFocusLostHandler([this] { m_toolButtons->CanBtnFileInfo_FocusLost(); });
 
@@ -427,14 +429,14 @@ void winMain::_CreateControls0()
     // 25: the card text area that wraps.
     cardDataTextAreaWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrap"), 64, 15, true);
     connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_cardShownInRows)
-            cardDataTextAreaWrap_TextChange();
+        if (!m_cardDisplay->cardShownInRows())
+            m_cardDisplay->cardDataTextAreaWrap_TextChange();
     });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
-        events->keyDown = [this](const QString &k) { return cardDataTextAreaWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrap_DropObject(p); };
-        events->gotFocus = [this] { cardDataTextAreaWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrap_GotFocus(); };
     }
 
     // 26
@@ -459,7 +461,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
         events->dropObject = [this](const QStringList &p) { cardDataGroupBoxFileInfo_DropObject(p); };
-        events->mouseDown = [this](int x, int y) { return cardDataGroupBoxFileInfo_MouseDown(x, y); };
+        events->mouseDown = [this](int x, int y) { return m_cardDisplay->cardDataGroupBoxFileInfo_MouseDown(x, y); };
     }
 
     // 30
@@ -556,12 +558,12 @@ void winMain::_CreateControls1()
     Timer_highlightRow = new ModeTimer(QStringLiteral("Timer_highlightRow"), 1000, this);
     connect(Timer_highlightRow, &ModeTimer::action, this, [this] { m_searchPane->Timer_highlightRow_Action(); });
     Thread_cardSliderRealTime = new CooperativeThread(QStringLiteral("Thread_cardSliderRealTime"), this);
-    Thread_cardSliderRealTime->setBody([this] { return Thread_cardSliderRealTime_Run(); });
+    Thread_cardSliderRealTime->setBody([this] { return m_cardDisplay->Thread_cardSliderRealTime_Run(); });
     connect(Thread_cardSliderRealTime, &CooperativeThread::userInterfaceUpdate, this,
-            [this](const QList<UpdateMessage> &m) { Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
+            [this](const QList<UpdateMessage> &m) { m_cardDisplay->Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
     Timer_callThread_cardSliderRealTime = new ModeTimer(QStringLiteral("Timer_callThread_cardSliderRealTime"), 200, this);
     connect(Timer_callThread_cardSliderRealTime, &ModeTimer::action, this,
-            [this] { Timer_callThread_cardSliderRealTime_Action(); });
+            [this] { m_cardDisplay->Timer_callThread_cardSliderRealTime_Action(); });
     Timer_closeBannerDelay = new ModeTimer(QStringLiteral("Timer_closeBannerDelay"), 1000, this);
     connect(Timer_closeBannerDelay, &ModeTimer::action, this, [this] { Timer_closeBannerDelay_Action(); });
 
@@ -575,14 +577,14 @@ void winMain::_CreateControls1()
     sliderCardNumber->setTickPosition(QSlider::NoTicks);
     sliderCardNumber->setEnabled(false);
     sliderCardNumber->setAutoFillBackground(true);
-    connect(sliderCardNumber, &QSlider::valueChanged, this, [this] { sliderCardNumber_ValueChanged(); });
+    connect(sliderCardNumber, &QSlider::valueChanged, this, [this] { m_cardDisplay->sliderCardNumber_ValueChanged(); });
     {
         ControlEvents *events = ControlEvents::of(sliderCardNumber);
-        events->keyDown = [this](const QString &k) { return sliderCardNumber_KeyDown(k); };
-        events->mouseEnter = [this] { sliderCardNumber_MouseEnter(); };
-        events->mouseExit = [this] { sliderCardNumber_MouseExit(); };
-        events->gotFocus = [this] { sliderCardNumber_GotFocus(); };
-        events->lostFocus = [this] { sliderCardNumber_LostFocus(); };
+        events->keyDown = [this](const QString &k) { return m_cardDisplay->sliderCardNumber_KeyDown(k); };
+        events->mouseEnter = [this] { m_cardDisplay->sliderCardNumber_MouseEnter(); };
+        events->mouseExit = [this] { m_cardDisplay->sliderCardNumber_MouseExit(); };
+        events->gotFocus = [this] { m_cardDisplay->sliderCardNumber_GotFocus(); };
+        events->lostFocus = [this] { m_cardDisplay->sliderCardNumber_LostFocus(); };
     }
 
     // 55: the card slider's read-out.
@@ -662,7 +664,7 @@ void winMain::raiseControlOpenEvents()
     WindowSplitterNorth_Open();
     WindowSplitterWest_Open();
     CanvasBanner_Open();
-    sliderCardNumber_Open();
+    m_cardDisplay->sliderCardNumber_Open();
 }
 
 // ---- The window's size on the screen ----
@@ -749,4 +751,39 @@ void winMain::readStoredSize(QSize &size) const
 void winMain::mFindWords()
 {
     m_searchPane->mFindWords();
+}
+
+void winMain::m_cardDisplaySelectedRowID()
+{
+    m_cardDisplay->m_cardDisplaySelectedRowID();
+}
+
+void winMain::m_cardAddNew()
+{
+    m_cardDisplay->m_cardAddNew();
+}
+
+void winMain::mCardShowDirtyOrClean()
+{
+    m_cardDisplay->mCardShowDirtyOrClean();
+}
+
+void winMain::m_cardFileInfoShow()
+{
+    m_cardDisplay->m_cardFileInfoShow();
+}
+
+void winMain::m_cardFileInfoHide()
+{
+    m_cardDisplay->m_cardFileInfoHide();
+}
+
+void winMain::m_cardDataUpdate(const QString &text)
+{
+    m_cardDisplay->m_cardDataUpdate(text);
+}
+
+void winMain::clearCardView()
+{
+    m_cardDisplay->clearCardView();
 }

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class CardAreaText;
+class CardDisplay;
 class DataView;
 class Database;
 class DatabaseError;
@@ -64,6 +64,7 @@ public:
 
     // The controllers of the window's parts, created with the window.
     SearchPane *searchPane() const { return m_searchPane; }
+    CardDisplay *cardDisplay() const { return m_cardDisplay; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
 
@@ -75,34 +76,19 @@ public:
     CoTask Thread_ImportFiles_Run();
     void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
-    bool CanBtnCardAdd_MouseDown(int x, int y);
-    bool CanBtnCardAdd_KeyDown(const QString &key);
     bool CanBtnCardDelete_MouseDown(int x, int y);
     bool CanBtnCardDelete_KeyDown(const QString &key);
-    bool CanBtnSave_MouseDown(int x, int y);
-    bool CanBtnSave_KeyDown(const QString &key);
     bool CanBtnExport_MouseDown(int x, int y);
     bool CanBtnExport_KeyDown(const QString &key);
     bool CanBtnImport_MouseDown(int x, int y);
     bool CanBtnImport_KeyDown(const QString &key);
-    void cardDataTextAreaWrapNoWrap_TextChange();
-    bool cardDataTextAreaWrapNoWrap_KeyDown(const QString &key);
     void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
     void cardDataTextAreaWrapNoWrap_Open();
-    void cardDataTextAreaWrapNoWrap_GotFocus();
-    CoTask Thread_CardDisplayRequestedID_Run();
-    void Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
-    bool CanBtnFileInfo_MouseDown(int x, int y);
-    bool CanBtnFileInfo_KeyDown(const QString &key);
     bool ListboxSearchResults_CellDoubleClick(int row, int column);
     void ListboxSearchResults_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrap_TextChange();
-    bool cardDataTextAreaWrap_KeyDown(const QString &key);
     void cardDataTextAreaWrap_DropObject(const QStringList &paths);
     void cardDataTextAreaWrap_Open();
-    void cardDataTextAreaWrap_GotFocus();
     void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
-    bool cardDataGroupBoxFileInfo_MouseDown(int x, int y);
     void cardDataGroupBoxFileInfo_Open();
     bool LabelFilename_MouseDown(int x, int y);
     void WindowSplitterNorth_Open();
@@ -113,17 +99,7 @@ public:
     void CanvasBanner_Open();
     bool CanvasBanner_MouseDown(int x, int y);
     void Timer_winMainOpenSetWindowSize_Action();
-    CoTask Thread_cardSliderRealTime_Run();
-    void Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
-    void Timer_callThread_cardSliderRealTime_Action();
     void Timer_closeBannerDelay_Action();
-    void sliderCardNumber_Open();
-    void sliderCardNumber_ValueChanged();
-    bool sliderCardNumber_KeyDown(const QString &key);
-    void sliderCardNumber_MouseEnter();
-    void sliderCardNumber_MouseExit();
-    void sliderCardNumber_GotFocus();
-    void sliderCardNumber_LostFocus();
     CoTask Thread_vacuum_Run();
 
     // ---- Window events ----
@@ -232,30 +208,23 @@ public:
     void reportStoreError(const DatabaseError &error);
     void tellStoreErrors();
 
-    // ---- Methods ----
+    // ---- Methods that several parts of the program call; each passes the
+    // call on to the controller that owns it ----
     void mFindWords();
     void m_cardDisplaySelectedRowID();
-    void mResizing();
-    void m_cardFileInfoHide();
     void m_cardAddNew();
     void mCardShowDirtyOrClean();
-    void m_cardDeleteSingleCard();
     void m_cardFileInfoShow();
+    void m_cardFileInfoHide();
+    void m_cardDataUpdate(const QString &text);
+    void clearCardView();
+
+    // ---- Methods ----
+    void mResizing();
+    void m_cardDeleteSingleCard();
     void m_filesImport();
     void m_filesExport();
-    void m_cardDataUpdate(const QString &text);
     void m_filesExportToOriginalLocation();
-
-    // ---- Display state ----
-    // Counts the times the card view was emptied by a search that found
-    // nothing; a display run begun before that must not show its card.
-    quint64 m_cardViewEmptied = 0;
-    // True while the card areas show the card's text cut into display rows
-    // (it has a line too long to edit): they are read-only and their text is
-    // not the card's text, so their text-change handling does not run and
-    // nothing may save or take their text; p_cardOriginalText and
-    // p_cardNewText keep the card's text as loaded.
-    bool m_cardShownInRows = false;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -283,15 +252,11 @@ private:
     QStringList m_storeErrors;
 
     SearchPane *m_searchPane = nullptr;
+    CardDisplay *m_cardDisplay = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
 
     QWidget *m_content = nullptr;
-    // Fills the card areas: the shown one at once, the hidden twin later.
-    CardAreaText *cardAreaText();
-    CardAreaText *m_cardAreaText = nullptr;
-    void showCardInAreas(bool editable);
-    bool m_cardReadErrorShowing = false;
     ResultListModel *m_searchResults = nullptr;
     FontListModel *m_fonts = nullptr;
     bool m_opened = false;

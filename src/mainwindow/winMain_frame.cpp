@@ -176,12 +176,6 @@ void winMain::WindowSplitterWest_SplitterMoved(int, int)
         resizeContent(west->Position() + 100, contentHeight());
 }
 
-void winMain::m_cardFileInfoHide()
-{
-    cardDataGroupBoxFileInfo->setVisible(false);
-    WindowSplitterNorth->setVisible(false);
-}
-
 // ---- Banner ----
 
 void winMain::CanvasBanner_Paint(QPainter &g)

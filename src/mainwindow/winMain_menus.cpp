@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "cardview/CardDisplay.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
@@ -324,14 +325,7 @@ void winMain::showStandardEditItems(bool menuOpen)
 
 bool winMain::_CardAddNew_Action()
 {
-    activateWindow();
-    if (App::instance().p_cardDirtyTF) {
-        // The save/discard/cancel sheet comes with card editing; until it
-        // can ask, the edited card stays as it is.
-        return false;
-    }
-    m_cardAddNew();
-    return false;
+    return m_cardDisplay->_CardAddNew_Action();
 }
 
 bool winMain::_FileVacuum_Action()
@@ -391,28 +385,12 @@ bool winMain::_CardFontSmaller_Action()
 
 bool winMain::_FileSave_Action()
 {
-    App &app = App::instance();
-    if (!app.p_cardDirtyTF)
-        return false;
-    m_cardDataUpdate(p_cardNewText);
-    p_cardOriginalText = p_cardNewText;
-    setWindowTitle(app.p_title);
-    app.p_cardDirtyTF = false;
-    ListboxSearchResults->setEnabled(true);
-    CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderBlack());
-    CanBtnSave->refreshNow();
-    ListboxSearchResults->viewport()->update();
-    mCardShowDirtyOrClean();
-    return true;
+    return m_cardDisplay->_FileSave_Action();
 }
 
-bool winMain::_CardEdit_Action(int)
+bool winMain::_CardEdit_Action(int index)
 {
-    if (p_WrapTextTF == QLatin1String("True"))
-        cardDataTextAreaWrap->setFocus();
-    else if (p_WrapTextTF == QLatin1String("False"))
-        cardDataTextAreaWrapNoWrap->setFocus();
-    return true;
+    return m_cardDisplay->_CardEdit_Action(index);
 }
 
 bool winMain::_CardFontLargerPlus_Action()
@@ -422,12 +400,7 @@ bool winMain::_CardFontLargerPlus_Action()
 
 bool winMain::_CardInfo_Action()
 {
-    if (cardDataGroupBoxFileInfo->isVisibleTo(this))
-        m_cardFileInfoHide();
-    else
-        m_cardFileInfoShow();
-    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    return false;
+    return m_cardDisplay->_CardInfo_Action();
 }
 
 bool winMain::_EditPreferences_Action()

@@ -6,7 +6,6 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "cardview/CardAreaLook.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
@@ -99,37 +98,7 @@ bool SearchPane::findWords()
     }
 
     if (found == 0) {
-        ++w.m_cardViewEmptied;
-        w.p_UI_fileName.clear();
-        w.p_UI_size.clear();
-        w.p_UI_path.clear();
-        w.p_UI_creationDate.clear();
-        w.p_UI_modificationDate.clear();
-        w.p_UI_timeZone.clear();
-        w.p_UI_secondsfromGMT.clear();
-        w.p_UI_fileType.clear();
-        w.p_UI_cardData.clear();
-        for (QLabel *label : {w.LabelFilenameData, w.LabelSizeData, w.LabelNativepathData, w.LabelCreationDateData,
-                              w.LabelModificationDateData, w.LabelTimeZoneData, w.LabelSecondsFromGMTData})
-            label->setText(QString());
-        w.cardDataTextAreaWrap->setPlainText(QString());
-        w.cardDataTextAreaWrapNoWrap->setPlainText(QString());
-        w.p_cardOriginalText.clear();
-        w.p_cardNewText.clear();
-        for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
-            area->setEnabled(false);
-            CardAreaLook::setBackground(area, CardAreaLook::LockedBackground);
-        }
-        app.p_cardDirtyTF = false;
-        w.CanBtnSave->setEnabled(false);
-        w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-        w.CanBtnSave->update();
-        w.CanBtnExport->setEnabled(false);
-        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
-        w.CanBtnExport->update();
-        w.CanBtnCardDelete->setEnabled(false);
-        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
-        w.CanBtnCardDelete->update();
+        w.clearCardView();
         w.sliderCardNumber->setRange(0, 0);
         w.sliderCardNumber->setValue(0);
         w.sliderCardNumber->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "CardWindowFixture.h"
 #include "StoreDamage.h"
 
+#include "cardview/CardAreaLook.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"
@@ -199,6 +200,7 @@ private slots:
             QVERIFY(area->toPlainText().isEmpty());
             QVERIFY(!area->isEnabled());
             QCOMPARE(area->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+            QCOMPARE(area->palette().color(QPalette::Active, QPalette::Text), CardAreaLook::systemDisabledTextColour());
         }
         QVERIFY(!m_store->app->p_cardDirtyTF);
         QVERIFY(!m_window->CanBtnSave->isEnabled());
