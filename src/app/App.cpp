@@ -1,10 +1,7 @@
 #include "app/App.h"
 
 #include "app/DefaultSettings.h"
-
 #include "password/PasswordDigest.h"
-#include "password/winPasswordCreate_MACOS_sheet.h"
-#include "password/winPasswordLogin_document.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "shared/Palette.h"
@@ -13,9 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLockFile>
-
 
 namespace {
 App *g_app = nullptr;
@@ -88,52 +83,6 @@ bool App::Event_CancelClose()
         return false;
     Dialogs::message(nullptr, QStringLiteral("ESC (Escape) to save or discard changes first."));
     return true;
-}
-
-void App::Event_Open()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-    p_db_databaseFolder = Paths::dataFolder();
-    p_db_databaseFile = Paths::databaseFile();
-    p_db = std::make_unique<Database>();
-    if (p_db_databaseFile.isEmpty()) {
-        Dialogs::message(nullptr, QStringLiteral("The folder for application data cannot be found."));
-        quit(ExitFailed);
-        return;
-    }
-    // One program per store, in a folder that can hold it, before anything is asked.
-    if (!takeStartLock())
-        return;
-    if (QFileInfo::exists(p_db_databaseFile)) {
-        auto *login = new winPasswordLogin_document;
-        login->show();
-        return;
-    }
-    runFirstRun();
-}
-
-void App::runFirstRun()
-{
-    // The sheet is the only window; closing it must not end the first run.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-    {
-        winPasswordCreate_MACOS_sheet sheet;
-        Dialogs::execSheet(&sheet);
-    }
-    if (p_password.isEmpty()) {
-        // Cancelled: nothing was made, and the next start asks again.
-        releaseStartLock();
-        quit(ExitNormal);
-        return;
-    }
-    if (!QFileInfo::exists(Paths::databaseFile()) && !m_db_createStore()) {
-        releaseStartLock();
-        return;
-    }
-    Dialogs::message(nullptr, QStringLiteral("Restart"));
-    quit(ExitNormal);
 }
 
 bool App::takeStartLock()

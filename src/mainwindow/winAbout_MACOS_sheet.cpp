@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
-#include "mainwindow/winMain.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
@@ -36,10 +35,10 @@ QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, cons
 
 } // namespace
 
-winAbout_MACOS_sheet *winAbout_MACOS_sheet::instance()
+winAbout_MACOS_sheet *winAbout_MACOS_sheet::instance(QWidget *parent)
 {
     if (!g_sheet)
-        g_sheet = new winAbout_MACOS_sheet(winMain::hasInstance() ? winMain::instance() : nullptr);
+        g_sheet = new winAbout_MACOS_sheet(parent);
     return g_sheet;
 }
 

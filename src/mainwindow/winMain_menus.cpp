@@ -342,7 +342,7 @@ bool winMain::_FileImport_Action()
 
 bool winMain::_HelpAbout_Action()
 {
-    winAbout_MACOS_sheet::instance()->showAsSheet();
+    winAbout_MACOS_sheet::instance(this)->showAsSheet();
     return true;
 }
 
