@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/DefaultSettings.h"
+#include "app/Parameters.h"
 #include "password/PasswordDigest.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -205,10 +206,9 @@ bool App::m_db_3_createTablesMainDB()
         p_db->execute(CreateParametersTableSql);
         for (const QString &sql : CreateCardIndexesSql)
             p_db->execute(sql);
+        const Parameters settings(*p_db);
         for (const DefaultSetting &setting : defaultSettings()) {
-            Query count = p_db->select(QStringLiteral("Select count(*) As count from parameters where name = ?;"),
-                                       {setting.name});
-            if (count.next() && count.integer(QStringLiteral("count")) == 0)
+            if (!settings.value(setting.name))
                 p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value) VALUES (?, ?);"),
                               {setting.name, setting.value});
         }
@@ -243,9 +243,7 @@ bool App::m_db_3_createTablesMainDB()
 bool App::m_db_4_defaultFileExtensions()
 {
     try {
-        const qint64 count = p_db->selectValue(QStringLiteral(
-            "Select count(*) As count from parameters  Where name like 'fileExtension %';")).toLongLong();
-        if (count != 0)
+        if (Parameters(*p_db).countNamedLike(QStringLiteral("fileExtension %")) != 0)
             return true;
         for (const RuleLine &rule : defaultFileTypeRules())
             p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value, description) VALUES (?, ?, ?);"),
@@ -262,9 +260,7 @@ bool App::m_db_4_defaultFileExtensions()
 bool App::m_db_5_createSearchFieldsTF()
 {
     try {
-        const qint64 count = p_db->selectValue(QStringLiteral(
-            "Select count(*) As count from parameters  Where name like 'searchField%';")).toLongLong();
-        if (count == 8)
+        if (Parameters(*p_db).countNamedLike(QStringLiteral("searchField%")) == 8)
             return true;
         p_db->execute(QStringLiteral("Delete from parameters where name like 'searchField%';"));
         for (const RuleLine &rule : defaultSearchFieldRules())

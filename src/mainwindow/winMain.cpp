@@ -1,6 +1,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "app/Parameters.h"
 #include "cardview/CardDisplay.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontPane.h"
@@ -732,15 +733,12 @@ void winMain::readStoredSize(QSize &size) const
     Database *db = settingsStore();
     if (!db)
         return;
-    const QString sql = QStringLiteral("Select value from parameters where name = ?;");
     try {
-        bool ok = false;
-        const int width = db->selectValue(sql, {QStringLiteral("winWidth")}).trimmed().toInt(&ok);
-        if (ok)
-            size.setWidth(width);
-        const int height = db->selectValue(sql, {QStringLiteral("winHeight")}).trimmed().toInt(&ok);
-        if (ok)
-            size.setHeight(height);
+        const Parameters settings(*db);
+        if (const std::optional<int> width = settings.integer(QStringLiteral("winWidth")))
+            size.setWidth(*width);
+        if (const std::optional<int> height = settings.integer(QStringLiteral("winHeight")))
+            size.setHeight(*height);
     } catch (const DatabaseError &) {
         // What was read stays; the rest keeps the current size.
     }

@@ -4,6 +4,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "app/Parameters.h"
 #include "mainwindow/BannerText.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/DataView.h"
@@ -83,10 +84,10 @@ void winMain::closeEvent(QCloseEvent *event)
 void winMain::Event_Close()
 {
     if (Database *db = settingsStore()) {
-        const QString sql = QStringLiteral("Update parameters set value = ? where name = ?;");
         try {
-            db->execute(sql, {QString::number(contentWidth()), QStringLiteral("winWidth")});
-            db->execute(sql, {QString::number(contentHeight()), QStringLiteral("winHeight")});
+            Parameters settings(*db);
+            settings.setValue(QStringLiteral("winWidth"), QString::number(contentWidth()));
+            settings.setValue(QStringLiteral("winHeight"), QString::number(contentHeight()));
         } catch (const DatabaseError &) {
             // The size is only a convenience; the program still ends.
         }

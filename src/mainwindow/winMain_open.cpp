@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/DefaultSettings.h"
+#include "app/Parameters.h"
 #include "app/StoreConnection.h"
 #include "fonts/FontPane.h"
 #include "fonts/FontListModel.h"
@@ -32,25 +33,6 @@
 
 namespace {
 
-// The value column of a statement's first row; none when it found no row.
-std::optional<QString> firstValue(Database &db, const QString &sql)
-{
-    Query q = db.select(sql);
-    if (!q.next())
-        return std::nullopt;
-    return q.text(QStringLiteral("value"));
-}
-
-// A stored number; a missing row or a text that is not a number keeps the
-// value given.
-int storedInteger(Database &db, const QString &sql, int current)
-{
-    const std::optional<QString> text = firstValue(db, sql);
-    bool ok = false;
-    const int value = text ? text->trimmed().toInt(&ok) : 0;
-    return ok ? value : current;
-}
-
 void setFontName(QWidget *control, const QString &name)
 {
     QFont font = control->font();
@@ -71,12 +53,10 @@ void winMain::Event_Open()
     // The stored size and the result list's column widths.
     try {
         if (app && StoreConnection::connect()) {
-            Database &db = *app->p_db;
             QSize size(contentWidth(), contentHeight());
             readStoredSize(size);
             resizeContent(size.width(), size.height());
-            if (const auto widths = firstValue(
-                    db, QStringLiteral("Select name, value from parameters  where name = 'columnWidths';")))
+            if (const auto widths = Parameters(*app->p_db).value(QStringLiteral("columnWidths")))
                 ListboxSearchResults->setColumnWidths(*widths);
         }
     } catch (const DatabaseError &error) {
@@ -130,29 +110,24 @@ void winMain::Event_Open()
     // line and the card slider take the count from that search as well.)
     if (app) {
         try {
-            Database &db = StoreConnection::connected();
-            app->p_fontSize = storedInteger(
-                db, QStringLiteral("Select value from parameters where name = 'cardFontSize';"), app->p_fontSize);
-            const QString wrap =
-                firstValue(db, QStringLiteral("Select value from parameters  Where name = 'wrapTextTF'; "))
-                    .value_or(QString());
-            if (wrap.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+            const Parameters settings(StoreConnection::connected());
+            app->p_fontSize = settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_fontSize);
+            const QString wrap = settings.value(QStringLiteral("wrapTextTF")).value_or(QString());
+            if (Parameters::isTrueIgnoringCase(wrap)) {
                 p_WrapTextTF = QStringLiteral("True");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
                 m_fontPane->mCardTextAreaDisplayWrapNoWrap();
-            } else if (wrap.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+            } else if (Parameters::isFalseIgnoringCase(wrap)) {
                 p_WrapTextTF = QStringLiteral("False");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
                 m_fontPane->mCardTextAreaDisplayWrapNoWrap();
             }
 
             app->p_sliderFontValue =
-                storedInteger(db, QStringLiteral("Select value from parameters  Where name = 'cardFontSize'; "),
-                              app->p_sliderFontValue);
+                settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_sliderFontValue);
             sliderFontSize->setValue(app->p_sliderFontValue);
 
-            if (const auto font =
-                    firstValue(db, QStringLiteral("Select value from parameters  Where name = 'cardFont'; "))) {
+            if (const auto font = settings.value(QStringLiteral("cardFont"))) {
                 TextFieldFontSelected->setText(*font);
                 setFontName(cardDataTextAreaWrap, *font);
                 setFontName(cardDataTextAreaWrapNoWrap, *font);

@@ -5,6 +5,7 @@
 #include "search/SearchPane.h"
 
 #include "app/App.h"
+#include "app/Parameters.h"
 #include "app/StoreConnection.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
@@ -21,15 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
-
-namespace {
-
-bool isTrueSetting(const QString &value)
-{
-    return value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 SearchPane::SearchPane(winMain &window)
     : QObject(&window)
@@ -169,22 +161,18 @@ void SearchPane::m_loadParameters()
     if (!App::exists())
         return; // no store: the flags keep their values
     try {
-        Database &db = StoreConnection::connected();
-        {
-            Query q = db.select(QStringLiteral("select name, value from parameters;"));
-            while (q.next()) {
-                const QString name = q.text(QStringLiteral("name"));
-                if (name.left(11).compare(QStringLiteral("searchField"), Qt::CaseInsensitive) != 0)
-                    continue;
-                for (const auto &[flagName, flag] : flags)
-                    if (name.compare(flagName, Qt::CaseInsensitive) == 0)
-                        *flag = isTrueSetting(q.text(QStringLiteral("value")));
-            }
-        }
-        Query q = db.select(
-            QStringLiteral("select name, value from parameters where name = 'showScrubbingIndicatorTF';"));
-        if (q.next())
-            w.p_showScrubbingIndicatorTF = isTrueSetting(q.text(QStringLiteral("value")));
+        const Parameters settings(StoreConnection::connected());
+        settings.forEach([&flags](const Parameters::Setting &setting) {
+            if (setting.name.left(11).compare(QStringLiteral("searchField"), Qt::CaseInsensitive) != 0)
+                return;
+            for (const auto &[flagName, flag] : flags)
+                if (setting.name.compare(flagName, Qt::CaseInsensitive) == 0)
+                    *flag = Parameters::isTrueIgnoringCase(setting.value);
+        });
+        const auto scrubbing =
+            settings.isTrue(QStringLiteral("showScrubbingIndicatorTF"), Parameters::Compare::IgnoringCase);
+        if (scrubbing)
+            w.p_showScrubbingIndicatorTF = *scrubbing;
     } catch (const DatabaseError &error) {
         // The flags read so far keep their new values, the rest their old ones.
         w.reportStoreError(error);
