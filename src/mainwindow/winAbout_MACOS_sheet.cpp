@@ -111,7 +111,7 @@ void winAbout_MACOS_sheet::showAsSheet()
 
 bool winAbout_MACOS_sheet::Event_KeyDown(const QString &key)
 {
-    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    const int code = keyCodeOfText(key);
     if (code == KeyCode::Esc || code == KeyCode::Enter || code == KeyCode::Return)
         close();
     return false;

@@ -180,7 +180,7 @@ void winPasswordCreate_MACOS_sheet::Event_Open()
 
 bool winPasswordCreate_MACOS_sheet::Event_KeyDown(const QString &key)
 {
-    if (!key.isEmpty() && key.at(0).unicode() == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         reject();
         return true;
     }

@@ -33,14 +33,9 @@ constexpr int OpenDelayMs = 1000;
 constexpr int ExitCancelled = 0;
 constexpr int ExitNotOpened = 1;
 
-int codeOf(const QString &key)
-{
-    return key.isEmpty() ? 0 : int(key.at(0).unicode());
-}
-
 bool isReturnOrEnter(const QString &key)
 {
-    const int code = codeOf(key);
+    const int code = keyCodeOfText(key);
     return code == KeyCode::Return || code == KeyCode::Enter;
 }
 
@@ -216,7 +211,7 @@ void winPasswordLogin_document::keyPressEvent(QKeyEvent *event)
 
 bool winPasswordLogin_document::Event_KeyDown(const QString &key)
 {
-    if (codeOf(key) == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         close();
         return true;
     }
@@ -225,7 +220,7 @@ bool winPasswordLogin_document::Event_KeyDown(const QString &key)
 
 bool winPasswordLogin_document::TextFieldPassword_KeyDown(const QString &key)
 {
-    if (codeOf(key) == KeyCode::Tab) {
+    if (keyCodeOfText(key) == KeyCode::Tab) {
         if (Keyboard::shiftKey())
             PushButtonCancel->setFocus(Qt::BacktabFocusReason);
         else
@@ -247,7 +242,7 @@ bool winPasswordLogin_document::PushButtonOpen_KeyDown(const QString &key)
         requestOpen();
         return true;
     }
-    if (codeOf(key) == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         close();
         return true;
     }
@@ -262,7 +257,7 @@ bool winPasswordLogin_document::PushButtonCancel_KeyDown(const QString &key)
             PushButtonCancel->click();
         return true;
     }
-    if (codeOf(key) == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         close();
         return true;
     }

@@ -37,7 +37,7 @@ void SearchPane::setSortOrder(qint64 column, const QString &direction)
 
 bool SearchPane::cardTextFieldFind_KeyDown(const QString &key)
 {
-    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter) {
         mFindWords();
         w.cardTextFieldFind->setFocus();
