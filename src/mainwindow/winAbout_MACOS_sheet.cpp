@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
@@ -18,9 +19,7 @@ QPointer<winAbout_MACOS_sheet> g_sheet;
 QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry, int textSize,
                   bool bold, bool multiLine)
 {
-    auto *label = new QLabel(text, sheet);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = placeControl(new QLabel(text, sheet), name, geometry);
     label->setAlignment(Qt::AlignHCenter | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
     label->setWordWrap(multiLine);
     QFont font = label->font();
@@ -89,8 +88,7 @@ void winAbout_MACOS_sheet::_CreateControls0()
                                               "Your cards stay in one encrypted file on this computer."),
                                QRect(20, 363, 415, 31), 10, false, true);
 
-    CanvasAppIcon = new PictureCanvas(this, QStringLiteral("CanvasAppIcon"));
-    CanvasAppIcon->setGeometry(96, 38, 263, 258);
+    CanvasAppIcon = placeControl(new PictureCanvas(this), QStringLiteral("CanvasAppIcon"), QRect(96, 38, 263, 258));
     CanvasAppIcon->setTakesFocus(false);
     CanvasAppIcon->setBackdrop(Pictures::bmpTavrelProgramIconV2_256x256());
     // A click on the icon is a click on the sheet.

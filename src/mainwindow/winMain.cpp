@@ -10,6 +10,7 @@
 #include "mainwindow/ToolButtons.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
 #include "platform/DataView.h"
 #include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
@@ -52,10 +53,7 @@ template <typename Control>
 Control *design(Control *control, const QString &name, int left, int top, int width, int height,
                 EdgeLocks::Locks locks, QPoint parentOrigin = QPoint())
 {
-    control->setObjectName(name);
-    control->setGeometry(left - parentOrigin.x(), top - parentOrigin.y(), width, height);
-    EdgeLocks::set(control, locks);
-    return control;
+    return placeControl(control, name, QRect(QPoint(left, top) - parentOrigin, QSize(width, height)), locks);
 }
 
 void setPixelSize(QWidget *control, int pixels)

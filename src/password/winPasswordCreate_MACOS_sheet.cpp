@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "password/PasswordFieldPair.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
@@ -27,9 +28,7 @@ void setTextColour(QLabel *label, const QColor &colour)
 
 QPushButton *makeSheetButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *button = new QPushButton(caption, sheet);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto *button = placeControl(new QPushButton(caption, sheet), name, geometry);
     // Return and Enter are the sheet's to handle (keyPressEvent).
     button->setAutoDefault(false);
     return button;
@@ -38,9 +37,7 @@ QPushButton *makeSheetButton(QWidget *sheet, const QString &name, const QString 
 QLabel *makeSheetLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
                   Qt::Alignment alignment)
 {
-    auto *label = new QLabel(text, sheet);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = placeControl(new QLabel(text, sheet), name, geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
@@ -84,12 +81,12 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
     Timer_ValidatePasswords = new ModeTimer(QStringLiteral("Timer_ValidatePasswords"), PeriodMs, this);
     TextFieldPasswordNewReadable = makeField(QStringLiteral("TextFieldPasswordNewReadable"), 303, 38);
     TextFieldPasswordConfirmReadable = makeField(QStringLiteral("TextFieldPasswordConfirmReadable"), 303, 72);
-    CanBtnPasswordShowHideNew = new PictureCanvas(this, QStringLiteral("CanBtnPasswordShowHideNew"));
-    CanBtnPasswordShowHideNew->setGeometry(455, 38, 33, 22);
+    CanBtnPasswordShowHideNew = placeControl(new PictureCanvas(this), QStringLiteral("CanBtnPasswordShowHideNew"),
+                                             QRect(455, 38, 33, 22));
     Timer_ShowHidePasswordNew = new ModeTimer(QStringLiteral("Timer_ShowHidePasswordNew"), PeriodMs, this);
     Timer_ShowHidePasswordConfirm = new ModeTimer(QStringLiteral("Timer_ShowHidePasswordConfirm"), PeriodMs, this);
-    CanBtnPasswordShowHideConfirm = new PictureCanvas(this, QStringLiteral("CanBtnPasswordShowHideConfirm"));
-    CanBtnPasswordShowHideConfirm->setGeometry(455, 72, 33, 22);
+    CanBtnPasswordShowHideConfirm = placeControl(new PictureCanvas(this),
+                                                 QStringLiteral("CanBtnPasswordShowHideConfirm"), QRect(455, 72, 33, 22));
     PushButtonCancel = makeSheetButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
                                   QRect(282, 251, 80, 20));
 
@@ -137,10 +134,7 @@ winPasswordCreate_MACOS_sheet::~winPasswordCreate_MACOS_sheet()
 
 QLineEdit *winPasswordCreate_MACOS_sheet::makeField(const QString &name, int left, int top)
 {
-    auto *field = new QLineEdit(this);
-    field->setObjectName(name);
-    field->setGeometry(left, top, 113, 22);
-    return field;
+    return placeControl(new QLineEdit(this), name, QRect(left, top, 113, 22));
 }
 
 QLabel *winPasswordCreate_MACOS_sheet::makeRuleLabel(const QString &name, const QString &text, int top)

@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 #include "password/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -41,9 +42,7 @@ bool isReturnOrEnter(const QString &key)
 
 QPushButton *makeButton(QWidget *window, const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *button = new QPushButton(caption, window);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto *button = placeControl(new QPushButton(caption, window), name, geometry);
     button->setFocusPolicy(Qt::StrongFocus);
     // Both buttons are drawn as default buttons; Return and Enter are the
     // window's own keys (see the key handlers), never Qt's default handling.
@@ -68,16 +67,14 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Label_password = new QLabel(QStringLiteral("Password"), this);
-    Label_password->setObjectName(QStringLiteral("Label_password"));
-    Label_password->setGeometry(20, 62, 68, 20);
+    Label_password = placeControl(new QLabel(QStringLiteral("Password"), this), QStringLiteral("Label_password"),
+                                  QRect(20, 62, 68, 20));
     Label_password->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     Timer_open = new ModeTimer(QStringLiteral("Timer_open"), OpenDelayMs, this);
 
-    Label_version = new QLabel(QStringLiteral("Ver "), this);
-    Label_version->setObjectName(QStringLiteral("Label_version"));
-    Label_version->setGeometry(20, 152, 263, 20);
+    Label_version = placeControl(new QLabel(QStringLiteral("Ver "), this), QStringLiteral("Label_version"),
+                                 QRect(20, 152, 263, 20));
     Label_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont versionFont = Label_version->font();
     versionFont.setPixelSize(9);
@@ -88,9 +85,7 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
     PushButtonOpen = makeButton(this, QStringLiteral("PushButtonOpen"), QStringLiteral("Open"),
                                 QRect(64, 120, 80, 20));
 
-    TextFieldPassword = new QLineEdit(this);
-    TextFieldPassword->setObjectName(QStringLiteral("TextFieldPassword"));
-    TextFieldPassword->setGeometry(20, 86, 263, 22);
+    TextFieldPassword = placeControl(new QLineEdit(this), QStringLiteral("TextFieldPassword"), QRect(20, 86, 263, 22));
     TextFieldPassword->setEchoMode(QLineEdit::Password);
     // As long as the creation sheet lets a password be.
     TextFieldPassword->setMaxLength(std::numeric_limits<int>::max());
