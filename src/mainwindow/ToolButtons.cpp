@@ -57,8 +57,16 @@ void ToolButtons::CanBtnCardAdd_MouseEnter() { showLook(w, w.CanBtnCardAdd, Butt
 void ToolButtons::CanBtnCardAdd_FocusReceived() { focusReceived(w, w.CanBtnCardAdd, Button::CardAdd); }
 void ToolButtons::CanBtnCardAdd_FocusLost() { focusLost(w, w.CanBtnCardAdd, Button::CardAdd); }
 
-void ToolButtons::CanBtnCardDelete_MouseExit() { showLook(w, w.CanBtnCardDelete, Button::CardDelete, Event::MouseExit); }
-void ToolButtons::CanBtnCardDelete_MouseEnter() { showLook(w, w.CanBtnCardDelete, Button::CardDelete, Event::MouseEnter); }
+void ToolButtons::CanBtnCardDelete_MouseExit()
+{
+    showLook(w, w.CanBtnCardDelete, Button::CardDelete, Event::MouseExit);
+}
+
+void ToolButtons::CanBtnCardDelete_MouseEnter()
+{
+    showLook(w, w.CanBtnCardDelete, Button::CardDelete, Event::MouseEnter);
+}
+
 void ToolButtons::CanBtnCardDelete_FocusReceived() { focusReceived(w, w.CanBtnCardDelete, Button::CardDelete); }
 void ToolButtons::CanBtnCardDelete_FocusLost() { focusLost(w, w.CanBtnCardDelete, Button::CardDelete); }
 

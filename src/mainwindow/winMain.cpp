@@ -78,6 +78,22 @@ QLabel *note(QWidget *parent, const QString &name, const QString &text, int left
     return label;
 }
 
+// A tool button's six handlers: its click and its key go to the part of the
+// window that owns its command, the pointer and the focus to its looks.
+template <typename Owner>
+void setToolButtonHandlers(PictureCanvas *button, Owner *owner, bool (Owner::*mouseDown)(int, int),
+                           bool (Owner::*keyDown)(const QString &), ToolButtons *looks,
+                           void (ToolButtons::*mouseEnter)(), void (ToolButtons::*mouseExit)(),
+                           void (ToolButtons::*focusReceived)(), void (ToolButtons::*focusLost)())
+{
+    button->setMouseDownHandler([owner, mouseDown](int x, int y) { return (owner->*mouseDown)(x, y); });
+    button->setKeyDownHandler([owner, keyDown](const QString &key) { return (owner->*keyDown)(key); });
+    button->setMouseEnterHandler([looks, mouseEnter] { (looks->*mouseEnter)(); });
+    button->setMouseExitHandler([looks, mouseExit] { (looks->*mouseExit)(); });
+    button->setFocusReceivedHandler([looks, focusReceived] { (looks->*focusReceived)(); });
+    button->setFocusLostHandler([looks, focusLost] { (looks->*focusLost)(); });
+}
+
 // A canvas that takes the focus by click but draws no focus ring.
 class RinglessCanvas : public PictureCanvas
 {
@@ -159,6 +175,13 @@ void winMain::CreateControls()
     _CreateControls1();
     setTabOrderByIndex();
 }
+
+// The six handlers of a tool button, by the button's name: MouseDown and
+// KeyDown on its owner, the looks on ToolButtons.
+#define TAVREL_TOOL_BUTTON_HANDLERS(button, owner, Owner)                                                             \
+    setToolButtonHandlers(button, owner, &Owner::button##_MouseDown, &Owner::button##_KeyDown, m_toolButtons,          \
+                          &ToolButtons::button##_MouseEnter, &ToolButtons::button##_MouseExit,                         \
+                          &ToolButtons::button##_FocusReceived, &ToolButtons::button##_FocusLost)
 
 void winMain::_CreateControls0()
 {
@@ -264,61 +287,32 @@ void winMain::_CreateControls0()
     };
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
-    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnCardAdd_MouseDown(x, y); });
-    CanBtnCardAdd->setMouseExitHandler([this] { m_toolButtons->CanBtnCardAdd_MouseExit(); });
-    CanBtnCardAdd->setMouseEnterHandler([this] { m_toolButtons->CanBtnCardAdd_MouseEnter(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardAdd, m_cardDisplay, CardDisplay);
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
         return k != QString(QChar(KeyCode::Tab)) && m_cardDisplay->CanBtnCardAdd_KeyDown(k);
     });
-    CanBtnCardAdd->setFocusReceivedHandler([this] { m_toolButtons->CanBtnCardAdd_FocusReceived(); });
-    CanBtnCardAdd->setFocusLostHandler([this] { m_toolButtons->CanBtnCardAdd_FocusLost(); });
 
     CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
                                   TR, QStringLiteral("Delete Card"));
-    CanBtnCardDelete->setMouseDownHandler([this](int x, int y) { return CanBtnCardDelete_MouseDown(x, y); });
-    CanBtnCardDelete->setMouseExitHandler([this] { m_toolButtons->CanBtnCardDelete_MouseExit(); });
-    CanBtnCardDelete->setMouseEnterHandler([this] { m_toolButtons->CanBtnCardDelete_MouseEnter(); });
-    CanBtnCardDelete->setKeyDownHandler([this](const QString &k) { return CanBtnCardDelete_KeyDown(k); });
-    CanBtnCardDelete->setFocusReceivedHandler([this] { m_toolButtons->CanBtnCardDelete_FocusReceived(); });
-    CanBtnCardDelete->setFocusLostHandler([this] { m_toolButtons->CanBtnCardDelete_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardDelete, this, winMain);
 
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
-    CanBtnSave->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnSave_MouseDown(x, y); });
-    CanBtnSave->setMouseEnterHandler([this] { m_toolButtons->CanBtnSave_MouseEnter(); });
-    CanBtnSave->setMouseExitHandler([this] { m_toolButtons->CanBtnSave_MouseExit(); });
-    CanBtnSave->setKeyDownHandler([this](const QString &k) { return m_cardDisplay->CanBtnSave_KeyDown(k); });
-    CanBtnSave->setFocusReceivedHandler([this] { m_toolButtons->CanBtnSave_FocusReceived(); });
-    CanBtnSave->setFocusLostHandler([this] { m_toolButtons->CanBtnSave_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnSave, m_cardDisplay, CardDisplay);
 
     CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
                               QStringLiteral("Export"));
-    CanBtnExport->setMouseEnterHandler([this] { m_toolButtons->CanBtnExport_MouseEnter(); });
-    CanBtnExport->setMouseExitHandler([this] { m_toolButtons->CanBtnExport_MouseExit(); });
-    CanBtnExport->setMouseDownHandler([this](int x, int y) { return CanBtnExport_MouseDown(x, y); });
-    CanBtnExport->setKeyDownHandler([this](const QString &k) { return CanBtnExport_KeyDown(k); });
-    CanBtnExport->setFocusReceivedHandler([this] { m_toolButtons->CanBtnExport_FocusReceived(); });
-    CanBtnExport->setFocusLostHandler([this] { m_toolButtons->CanBtnExport_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnExport, this, winMain);
 
     CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
                               QStringLiteral("Import"));
-    CanBtnImport->setMouseEnterHandler([this] { m_toolButtons->CanBtnImport_MouseEnter(); });
-    CanBtnImport->setMouseExitHandler([this] { m_toolButtons->CanBtnImport_MouseExit(); });
-    CanBtnImport->setMouseDownHandler([this](int x, int y) { return CanBtnImport_MouseDown(x, y); });
-    CanBtnImport->setKeyDownHandler([this](const QString &k) { return CanBtnImport_KeyDown(k); });
-    CanBtnImport->setFocusReceivedHandler([this] { m_toolButtons->CanBtnImport_FocusReceived(); });
-    CanBtnImport->setFocusLostHandler([this] { m_toolButtons->CanBtnImport_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnImport, this, winMain);
 
     CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
                                 QStringLiteral("Wrap / No Wrap Text"));
-    CanBtnWrapText->setMouseEnterHandler([this] { m_toolButtons->CanBtnWrapText_MouseEnter(); });
-    CanBtnWrapText->setMouseDownHandler([this](int x, int y) { return m_fontPane->CanBtnWrapText_MouseDown(x, y); });
-    CanBtnWrapText->setMouseExitHandler([this] { m_toolButtons->CanBtnWrapText_MouseExit(); });
-    CanBtnWrapText->setKeyDownHandler([this](const QString &k) { return m_fontPane->CanBtnWrapText_KeyDown(k); });
-    CanBtnWrapText->setFocusReceivedHandler([this] { m_toolButtons->CanBtnWrapText_FocusReceived(); });
-    CanBtnWrapText->setFocusLostHandler([this] { m_toolButtons->CanBtnWrapText_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnWrapText, m_fontPane, FontPane);
 
     // 17: the card text area that does not wrap.
     auto cardTextArea = [w](const QString &name, int top, int height, bool wraps) {
@@ -370,12 +364,7 @@ void winMain::_CreateControls0()
     // 22
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
-    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnFileInfo_MouseDown(x, y); });
-    CanBtnFileInfo->setMouseExitHandler([this] { m_toolButtons->CanBtnFileInfo_MouseExit(); });
-    CanBtnFileInfo->setMouseEnterHandler([this] { m_toolButtons->CanBtnFileInfo_MouseEnter(); });
-    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return m_cardDisplay->CanBtnFileInfo_KeyDown(k); });
-    CanBtnFileInfo->setFocusReceivedHandler([this] { m_toolButtons->CanBtnFileInfo_FocusReceived(); });
-    CanBtnFileInfo->setFocusLostHandler([this] { m_toolButtons->CanBtnFileInfo_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnFileInfo, m_cardDisplay, CardDisplay);
 
     // 23: the result list.
     ListboxSearchResults = design(new DataView(w, QStringLiteral("ListboxSearchResults")),
@@ -469,6 +458,8 @@ void winMain::_CreateControls0()
                                      QPoint(73, -148));
     LabelSecondsFromGMTData->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
+
+#undef TAVREL_TOOL_BUTTON_HANDLERS
 
 void winMain::_CreateControls1()
 {
