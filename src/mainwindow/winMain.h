@@ -13,26 +13,16 @@
 #include <functional>
 
 class CardDisplay;
-class DataView;
 class Database;
 class DatabaseError;
 class FontListModel;
 class FontPane;
-class ModeTimer;
-class PictureCanvas;
 class QAction;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QPainter;
-class QPlainTextEdit;
-class QPushButton;
-class QSlider;
 class ResultListModel;
 class SearchPane;
 class ToolButtons;
-class WindowSplitter;
 
 // The main window: one instance for the run, created and built on first use.
 // Its controls (winMainControls) are members named as the controls (each
@@ -72,7 +62,9 @@ public:
     ResultListModel *searchResultsModel() const { return m_searchResults; }
     FontListModel *fontsModel() const { return m_fonts; }
 
-    // ---- Control event handlers, by control in creation order ----
+    // ---- Control event handlers, by control in creation order: the frame's
+    // (splitters, banner, size) and those of the parts not built yet
+    // (winMain_standins.cpp). The other handlers are on the controllers. ----
     CoTask Thread_ImportFiles_Run();
     void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
@@ -161,7 +153,8 @@ public:
     // which must be this main window (otherwise it throws and binds nothing).
     void AddMenuHandlers(QObject *target);
 
-    // ---- Menu commands ----
+    // ---- Menu commands; those of a part with a controller pass the call on
+    // to it ----
     bool _CardAddNew_Action();
     bool _FileVacuum_Action();
     bool _FileImport_Action();
