@@ -8,7 +8,6 @@
 #include "cardview/CardDisplay.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
@@ -16,18 +15,14 @@
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
-#include "platform/WindowSplitter.h"
 #include "search/SearchPane.h"
 
 #include <QAction>
 #include <QDir>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 
 #include <optional>
 #include <stdexcept>

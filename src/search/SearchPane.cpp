@@ -11,7 +11,6 @@
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
-#include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
@@ -20,7 +19,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSlider>
 
 SearchPane::SearchPane(winMain &window)
