@@ -13,6 +13,7 @@
 // Arguments: [runs] [window width] [window height].
 #include "app/App.h"
 #include "cardview/CardText.h"
+#include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -276,7 +277,7 @@ int main(int argc, char *argv[])
 
     for (const char *wrap : {"True", "False"}) {
         window->p_WrapTextTF = QString::fromLatin1(wrap);
-        window->Timer_SetFontSize_Action();
+        window->fontPane()->Timer_SetFontSize_Action();
         QPlainTextEdit *visible = window->p_WrapTextTF == QStringLiteral("True") ? window->cardDataTextAreaWrap
                                                                                  : window->cardDataTextAreaWrapNoWrap;
         settle();

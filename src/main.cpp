@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/Startup.h"
 #include "platform/Keys.h"
 
 #include <QApplication>
@@ -13,6 +14,6 @@ int main(int argc, char *argv[])
     Keyboard::install();
 
     App app;
-    QTimer::singleShot(0, &app, &App::Event_Open);
+    QTimer::singleShot(0, &app, [&app] { Startup::Event_Open(app); });
     return QApplication::exec();
 }

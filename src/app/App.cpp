@@ -1,10 +1,8 @@
 #include "app/App.h"
 
 #include "app/DefaultSettings.h"
-
+#include "app/Parameters.h"
 #include "password/PasswordDigest.h"
-#include "password/winPasswordCreate_MACOS_sheet.h"
-#include "password/winPasswordLogin_document.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "shared/Palette.h"
@@ -13,9 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLockFile>
-
 
 namespace {
 App *g_app = nullptr;
@@ -88,52 +84,6 @@ bool App::Event_CancelClose()
         return false;
     Dialogs::message(nullptr, QStringLiteral("ESC (Escape) to save or discard changes first."));
     return true;
-}
-
-void App::Event_Open()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-    p_db_databaseFolder = Paths::dataFolder();
-    p_db_databaseFile = Paths::databaseFile();
-    p_db = std::make_unique<Database>();
-    if (p_db_databaseFile.isEmpty()) {
-        Dialogs::message(nullptr, QStringLiteral("The folder for application data cannot be found."));
-        quit(ExitFailed);
-        return;
-    }
-    // One program per store, in a folder that can hold it, before anything is asked.
-    if (!takeStartLock())
-        return;
-    if (QFileInfo::exists(p_db_databaseFile)) {
-        auto *login = new winPasswordLogin_document;
-        login->show();
-        return;
-    }
-    runFirstRun();
-}
-
-void App::runFirstRun()
-{
-    // The sheet is the only window; closing it must not end the first run.
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-    {
-        winPasswordCreate_MACOS_sheet sheet;
-        Dialogs::execSheet(&sheet);
-    }
-    if (p_password.isEmpty()) {
-        // Cancelled: nothing was made, and the next start asks again.
-        releaseStartLock();
-        quit(ExitNormal);
-        return;
-    }
-    if (!QFileInfo::exists(Paths::databaseFile()) && !m_db_createStore()) {
-        releaseStartLock();
-        return;
-    }
-    Dialogs::message(nullptr, QStringLiteral("Restart"));
-    quit(ExitNormal);
 }
 
 bool App::takeStartLock()
@@ -256,10 +206,9 @@ bool App::m_db_3_createTablesMainDB()
         p_db->execute(CreateParametersTableSql);
         for (const QString &sql : CreateCardIndexesSql)
             p_db->execute(sql);
+        const Parameters settings(*p_db);
         for (const DefaultSetting &setting : defaultSettings()) {
-            Query count = p_db->select(QStringLiteral("Select count(*) As count from parameters where name = ?;"),
-                                       {setting.name});
-            if (count.next() && count.integer(QStringLiteral("count")) == 0)
+            if (!settings.value(setting.name))
                 p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value) VALUES (?, ?);"),
                               {setting.name, setting.value});
         }
@@ -294,9 +243,7 @@ bool App::m_db_3_createTablesMainDB()
 bool App::m_db_4_defaultFileExtensions()
 {
     try {
-        const qint64 count = p_db->selectValue(QStringLiteral(
-            "Select count(*) As count from parameters  Where name like 'fileExtension %';")).toLongLong();
-        if (count != 0)
+        if (Parameters(*p_db).countNamedLike(QStringLiteral("fileExtension %")) != 0)
             return true;
         for (const RuleLine &rule : defaultFileTypeRules())
             p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value, description) VALUES (?, ?, ?);"),
@@ -313,9 +260,7 @@ bool App::m_db_4_defaultFileExtensions()
 bool App::m_db_5_createSearchFieldsTF()
 {
     try {
-        const qint64 count = p_db->selectValue(QStringLiteral(
-            "Select count(*) As count from parameters  Where name like 'searchField%';")).toLongLong();
-        if (count == 8)
+        if (Parameters(*p_db).countNamedLike(QStringLiteral("searchField%")) == 8)
             return true;
         p_db->execute(QStringLiteral("Delete from parameters where name like 'searchField%';"));
         for (const RuleLine &rule : defaultSearchFieldRules())

@@ -15,10 +15,11 @@
 
 class QLockFile;
 
-// The application object: start-up, the first-run steps, and every piece of
-// state that more than one window or worker shares. Workers run on the GUI
-// thread, so these members are read and written without locks; only the
-// compaction state is touched from a real thread and is atomic.
+// The application object: the start lock, the first-run steps, and every
+// piece of state that more than one window or worker shares. Workers run on
+// the GUI thread, so these members are read and written without locks; only
+// the compaction state is touched from a real thread and is atomic. It shows
+// no window: the start (app/Startup) does.
 class App : public QObject
 {
     Q_OBJECT
@@ -50,8 +51,7 @@ public:
     static App &instance();
     static bool exists();
 
-    // Framework events.
-    void Event_Open();
+    // Framework events (the open event is Startup::Event_Open).
     bool Event_CancelClose(); // true refuses the quit
 
     // Takes the data folder (made when missing) and its lock for this run. A
@@ -59,6 +59,9 @@ public:
     // program holds, is reported and ends the application (false).
     bool takeStartLock();
     bool holdsStartLock() const;
+    // Ends a first run that made no store: the lock goes, and so does the
+    // data folder when this run made it and it is empty.
+    void releaseStartLock();
 
     // The message for a write that failed in the data folder: the cause that
     // happened (disk full, read-only folder, not a folder), else the error.
@@ -127,11 +130,7 @@ public:
     const VersionRecord version;
 
 private:
-    void runFirstRun();
     void discardNewStore(const QString &path);
-    // Ends a first run that made no store: the lock goes, and so does the
-    // data folder when this run made it and it is empty.
-    void releaseStartLock();
     // Tells the user why the store cannot be written and ends the application.
     void failFirstRun(const QString &text);
 

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
-#include "mainwindow/winMain.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
@@ -19,9 +19,7 @@ QPointer<winAbout_MACOS_sheet> g_sheet;
 QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry, int textSize,
                   bool bold, bool multiLine)
 {
-    auto *label = new QLabel(text, sheet);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = placeControl(new QLabel(text, sheet), name, geometry);
     label->setAlignment(Qt::AlignHCenter | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
     label->setWordWrap(multiLine);
     QFont font = label->font();
@@ -36,10 +34,10 @@ QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, cons
 
 } // namespace
 
-winAbout_MACOS_sheet *winAbout_MACOS_sheet::instance()
+winAbout_MACOS_sheet *winAbout_MACOS_sheet::instance(QWidget *parent)
 {
     if (!g_sheet)
-        g_sheet = new winAbout_MACOS_sheet(winMain::hasInstance() ? winMain::instance() : nullptr);
+        g_sheet = new winAbout_MACOS_sheet(parent);
     return g_sheet;
 }
 
@@ -90,8 +88,7 @@ void winAbout_MACOS_sheet::_CreateControls0()
                                               "Your cards stay in one encrypted file on this computer."),
                                QRect(20, 363, 415, 31), 10, false, true);
 
-    CanvasAppIcon = new PictureCanvas(this, QStringLiteral("CanvasAppIcon"));
-    CanvasAppIcon->setGeometry(96, 38, 263, 258);
+    CanvasAppIcon = placeControl(new PictureCanvas(this), QStringLiteral("CanvasAppIcon"), QRect(96, 38, 263, 258));
     CanvasAppIcon->setTakesFocus(false);
     CanvasAppIcon->setBackdrop(Pictures::bmpTavrelProgramIconV2_256x256());
     // A click on the icon is a click on the sheet.
@@ -112,7 +109,7 @@ void winAbout_MACOS_sheet::showAsSheet()
 
 bool winAbout_MACOS_sheet::Event_KeyDown(const QString &key)
 {
-    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    const int code = keyCodeOfText(key);
     if (code == KeyCode::Esc || code == KeyCode::Enter || code == KeyCode::Return)
         close();
     return false;

@@ -18,8 +18,8 @@ public:
     static constexpr int Width = 455;
     static constexpr int Height = 412;
 
-    // The open sheet, or a new one over the main window.
-    static winAbout_MACOS_sheet *instance();
+    // The open sheet, or a new one over the given window.
+    static winAbout_MACOS_sheet *instance(QWidget *parent);
 
     // Shows it as a sheet of its window and returns at once; showing an open
     // sheet again only leaves it open.

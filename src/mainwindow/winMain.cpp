@@ -1,11 +1,16 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "app/Parameters.h"
+#include "cardview/CardDisplay.h"
 #include "fonts/FontListModel.h"
+#include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
+#include "mainwindow/ToolButtons.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
 #include "platform/DataView.h"
 #include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
@@ -13,6 +18,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
+#include "search/SearchPane.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -47,10 +53,7 @@ template <typename Control>
 Control *design(Control *control, const QString &name, int left, int top, int width, int height,
                 EdgeLocks::Locks locks, QPoint parentOrigin = QPoint())
 {
-    control->setObjectName(name);
-    control->setGeometry(left - parentOrigin.x(), top - parentOrigin.y(), width, height);
-    EdgeLocks::set(control, locks);
-    return control;
+    return placeControl(control, name, QRect(QPoint(left, top) - parentOrigin, QSize(width, height)), locks);
 }
 
 void setPixelSize(QWidget *control, int pixels)
@@ -73,6 +76,22 @@ QLabel *note(QWidget *parent, const QString &name, const QString &text, int left
     auto *label = design(new QLabel(text, parent), name, left, top, width, height, LT);
     label->setVisible(false);
     return label;
+}
+
+// A tool button's six handlers: its click and its key go to the part of the
+// window that owns its command, the pointer and the focus to its looks.
+template <typename Owner>
+void setToolButtonHandlers(PictureCanvas *button, Owner *owner, bool (Owner::*mouseDown)(int, int),
+                           bool (Owner::*keyDown)(const QString &), ToolButtons *looks,
+                           void (ToolButtons::*mouseEnter)(), void (ToolButtons::*mouseExit)(),
+                           void (ToolButtons::*focusReceived)(), void (ToolButtons::*focusLost)())
+{
+    button->setMouseDownHandler([owner, mouseDown](int x, int y) { return (owner->*mouseDown)(x, y); });
+    button->setKeyDownHandler([owner, keyDown](const QString &key) { return (owner->*keyDown)(key); });
+    button->setMouseEnterHandler([looks, mouseEnter] { (looks->*mouseEnter)(); });
+    button->setMouseExitHandler([looks, mouseExit] { (looks->*mouseExit)(); });
+    button->setFocusReceivedHandler([looks, focusReceived] { (looks->*focusReceived)(); });
+    button->setFocusLostHandler([looks, focusLost] { (looks->*focusLost)(); });
 }
 
 // A canvas that takes the focus by click but draws no focus ring.
@@ -107,6 +126,10 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     g_winMain = this;
+    m_searchPane = new SearchPane(*this);
+    m_cardDisplay = new CardDisplay(*this);
+    m_fontPane = new FontPane(*this);
+    m_toolButtons = new ToolButtons(*this);
     Layout();
     CreateControls();
     AddMenuHandlers(this);
@@ -153,6 +176,13 @@ void winMain::CreateControls()
     setTabOrderByIndex();
 }
 
+// The six handlers of a tool button, by the button's name: MouseDown and
+// KeyDown on its owner, the looks on ToolButtons.
+#define TAVREL_TOOL_BUTTON_HANDLERS(button, owner, Owner)                                                             \
+    setToolButtonHandlers(button, owner, &Owner::button##_MouseDown, &Owner::button##_KeyDown, m_toolButtons,          \
+                          &ToolButtons::button##_MouseEnter, &ToolButtons::button##_MouseExit,                         \
+                          &ToolButtons::button##_FocusReceived, &ToolButtons::button##_FocusLost)
+
 void winMain::_CreateControls0()
 {
     QWidget *w = m_content;
@@ -165,8 +195,10 @@ void winMain::_CreateControls0()
     sliderFontSize->setPageStep(1);
     sliderFontSize->setTracking(true);
     sliderFontSize->setTickPosition(QSlider::TicksRight);
-    connect(sliderFontSize, &QSlider::valueChanged, this, [this] { sliderFontSize_ValueChanged(); });
-    ControlEvents::of(sliderFontSize)->keyDown = [this](const QString &k) { return sliderFontSize_KeyDown(k); };
+    connect(sliderFontSize, &QSlider::valueChanged, this, [this] { m_fontPane->sliderFontSize_ValueChanged(); });
+    ControlEvents::of(sliderFontSize)->keyDown = [this](const QString &k) {
+        return m_fontPane->sliderFontSize_KeyDown(k);
+    };
 
     // 2
     Label_statusLine = design(new QLabel(QStringLiteral("Card 0 of 0"), w), QStringLiteral("Label_statusLine"), 20,
@@ -181,11 +213,11 @@ void winMain::_CreateControls0()
     BevelButtonFindExact->setAutoDefault(false);
     BevelButtonFindExact->setDefault(false);
     BevelButtonFindExact->setFocusPolicy(Qt::StrongFocus);
-    connect(BevelButtonFindExact, &QPushButton::clicked, this, [this] { BevelButtonFindExact_Action(); });
+    connect(BevelButtonFindExact, &QPushButton::clicked, m_searchPane, &SearchPane::BevelButtonFindExact_Action);
     {
         ControlEvents *events = ControlEvents::of(BevelButtonFindExact);
-        events->keyDown = [this](const QString &k) { return BevelButtonFindExact_KeyDown(k); };
-        events->gotFocus = [this] { BevelButtonFindExact_GotFocus(); };
+        events->keyDown = [this](const QString &k) { return m_searchPane->BevelButtonFindExact_KeyDown(k); };
+        events->gotFocus = [this] { m_searchPane->BevelButtonFindExact_GotFocus(); };
     }
 
     // 4
@@ -197,8 +229,8 @@ void winMain::_CreateControls0()
     cardTextFieldFind->setMaxLength(std::numeric_limits<int>::max()); // Qt's default cuts at 32,767
     {
         ControlEvents *events = ControlEvents::of(cardTextFieldFind);
-        events->keyDown = [this](const QString &k) { return cardTextFieldFind_KeyDown(k); };
-        events->gotFocus = [this] { cardTextFieldFind_GotFocus(); };
+        events->keyDown = [this](const QString &k) { return m_searchPane->cardTextFieldFind_KeyDown(k); };
+        events->gotFocus = [this] { m_searchPane->cardTextFieldFind_GotFocus(); };
     }
 
     // 5
@@ -211,19 +243,19 @@ void winMain::_CreateControls0()
     TimerVacuum = new ModeTimer(QStringLiteral("TimerVacuum"), 100, this);
     connect(TimerVacuum, &ModeTimer::action, this, [this] { TimerVacuum_Action(); });
     Timer_SetFontSize = new ModeTimer(QStringLiteral("Timer_SetFontSize"), 150, this);
-    connect(Timer_SetFontSize, &ModeTimer::action, this, [this] { Timer_SetFontSize_Action(); });
+    connect(Timer_SetFontSize, &ModeTimer::action, this, [this] { m_fontPane->Timer_SetFontSize_Action(); });
 
     // 8
     TextFieldFontSelected = design(new QLineEdit(w), QStringLiteral("TextFieldFontSelected"), 253, 6, 295, 22, LTR);
     setWhiteBackground(TextFieldFontSelected);
     TextFieldFontSelected->setTextMargins(0, 0, 19, 0); // room for the arrow inside its right end
-    connect(TextFieldFontSelected, &QLineEdit::textChanged, this, [this] { TextFieldFontSelected_TextChange(); });
+    connect(TextFieldFontSelected, &QLineEdit::textChanged, m_fontPane, &FontPane::TextFieldFontSelected_TextChange);
     {
         ControlEvents *events = ControlEvents::of(TextFieldFontSelected);
-        events->keyDown = [this](const QString &k) { return TextFieldFontSelected_KeyDown(k); };
-        events->mouseDown = [this](int x, int y) { return TextFieldFontSelected_MouseDown(x, y); };
-        events->lostFocus = [this] { TextFieldFontSelected_LostFocus(); };
-        events->gotFocus = [this] { TextFieldFontSelected_GotFocus(); };
+        events->keyDown = [this](const QString &k) { return m_fontPane->TextFieldFontSelected_KeyDown(k); };
+        events->mouseDown = [this](int x, int y) { return m_fontPane->TextFieldFontSelected_MouseDown(x, y); };
+        events->lostFocus = [this] { m_fontPane->TextFieldFontSelected_LostFocus(); };
+        events->gotFocus = [this] { m_fontPane->TextFieldFontSelected_GotFocus(); };
     }
 
     // 9: inside the font field's right end.
@@ -232,15 +264,16 @@ void winMain::_CreateControls0()
     CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderG3());
     CanBtnListboxFontsArrow->setTakesFocus(true);
     CanBtnListboxFontsArrow->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    CanBtnListboxFontsArrow->setMouseDownHandler([this](int x, int y) { return CanBtnListboxFontsArrow_MouseDown(x, y); });
-    CanBtnListboxFontsArrow->setMouseEnterHandler([this] { CanBtnListboxFontsArrow_MouseEnter(); });
-    CanBtnListboxFontsArrow->setMouseExitHandler([this] { CanBtnListboxFontsArrow_MouseExit(); });
-    CanBtnListboxFontsArrow->setFocusReceivedHandler([this] { CanBtnListboxFontsArrow_FocusReceived(); });
-    CanBtnListboxFontsArrow->setFocusLostHandler([this] { CanBtnListboxFontsArrow_FocusLost(); });
+    CanBtnListboxFontsArrow->setMouseDownHandler(
+        [this](int x, int y) { return m_fontPane->CanBtnListboxFontsArrow_MouseDown(x, y); });
+    CanBtnListboxFontsArrow->setMouseEnterHandler([this] { m_fontPane->CanBtnListboxFontsArrow_MouseEnter(); });
+    CanBtnListboxFontsArrow->setMouseExitHandler([this] { m_fontPane->CanBtnListboxFontsArrow_MouseExit(); });
+    CanBtnListboxFontsArrow->setFocusReceivedHandler([this] { m_fontPane->CanBtnListboxFontsArrow_FocusReceived(); });
+    CanBtnListboxFontsArrow->setFocusLostHandler([this] { m_fontPane->CanBtnListboxFontsArrow_FocusLost(); });
 
     // 10
     Timer_findFont = new ModeTimer(QStringLiteral("Timer_findFont"), 150, this);
-    connect(Timer_findFont, &ModeTimer::action, this, [this] { Timer_findFont_Action(); });
+    connect(Timer_findFont, &ModeTimer::action, this, [this] { m_fontPane->Timer_findFont_Action(); });
 
     // 11 to 16: tool buttons. The picture comes first, then the design values.
     auto toolButton = [w](const QString &name, const QPixmap *picture, int left, EdgeLocks::Locks locks,
@@ -254,61 +287,32 @@ void winMain::_CreateControls0()
     };
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
-    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return CanBtnCardAdd_MouseDown(x, y); });
-    CanBtnCardAdd->setMouseExitHandler([this] { CanBtnCardAdd_MouseExit(); });
-    CanBtnCardAdd->setMouseEnterHandler([this] { CanBtnCardAdd_MouseEnter(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardAdd, m_cardDisplay, CardDisplay);
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
-        return k != QString(QChar(KeyCode::Tab)) && CanBtnCardAdd_KeyDown(k);
+        return k != QString(QChar(KeyCode::Tab)) && m_cardDisplay->CanBtnCardAdd_KeyDown(k);
     });
-    CanBtnCardAdd->setFocusReceivedHandler([this] { CanBtnCardAdd_FocusReceived(); });
-    CanBtnCardAdd->setFocusLostHandler([this] { CanBtnCardAdd_FocusLost(); });
 
     CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
                                   TR, QStringLiteral("Delete Card"));
-    CanBtnCardDelete->setMouseDownHandler([this](int x, int y) { return CanBtnCardDelete_MouseDown(x, y); });
-    CanBtnCardDelete->setMouseExitHandler([this] { CanBtnCardDelete_MouseExit(); });
-    CanBtnCardDelete->setMouseEnterHandler([this] { CanBtnCardDelete_MouseEnter(); });
-    CanBtnCardDelete->setKeyDownHandler([this](const QString &k) { return CanBtnCardDelete_KeyDown(k); });
-    CanBtnCardDelete->setFocusReceivedHandler([this] { CanBtnCardDelete_FocusReceived(); });
-    CanBtnCardDelete->setFocusLostHandler([this] { CanBtnCardDelete_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardDelete, this, winMain);
 
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
-    CanBtnSave->setMouseDownHandler([this](int x, int y) { return CanBtnSave_MouseDown(x, y); });
-    CanBtnSave->setMouseEnterHandler([this] { CanBtnSave_MouseEnter(); });
-    CanBtnSave->setMouseExitHandler([this] { CanBtnSave_MouseExit(); });
-    CanBtnSave->setKeyDownHandler([this](const QString &k) { return CanBtnSave_KeyDown(k); });
-    CanBtnSave->setFocusReceivedHandler([this] { CanBtnSave_FocusReceived(); });
-    CanBtnSave->setFocusLostHandler([this] { CanBtnSave_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnSave, m_cardDisplay, CardDisplay);
 
     CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
                               QStringLiteral("Export"));
-    CanBtnExport->setMouseEnterHandler([this] { CanBtnExport_MouseEnter(); });
-    CanBtnExport->setMouseExitHandler([this] { CanBtnExport_MouseExit(); });
-    CanBtnExport->setMouseDownHandler([this](int x, int y) { return CanBtnExport_MouseDown(x, y); });
-    CanBtnExport->setKeyDownHandler([this](const QString &k) { return CanBtnExport_KeyDown(k); });
-    CanBtnExport->setFocusReceivedHandler([this] { CanBtnExport_FocusReceived(); });
-    CanBtnExport->setFocusLostHandler([this] { CanBtnExport_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnExport, this, winMain);
 
     CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
                               QStringLiteral("Import"));
-    CanBtnImport->setMouseEnterHandler([this] { CanBtnImport_MouseEnter(); });
-    CanBtnImport->setMouseExitHandler([this] { CanBtnImport_MouseExit(); });
-    CanBtnImport->setMouseDownHandler([this](int x, int y) { return CanBtnImport_MouseDown(x, y); });
-    CanBtnImport->setKeyDownHandler([this](const QString &k) { return CanBtnImport_KeyDown(k); });
-    CanBtnImport->setFocusReceivedHandler([this] { CanBtnImport_FocusReceived(); });
-    CanBtnImport->setFocusLostHandler([this] { CanBtnImport_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnImport, this, winMain);
 
     CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
                                 QStringLiteral("Wrap / No Wrap Text"));
-    CanBtnWrapText->setMouseEnterHandler([this] { CanBtnWrapText_MouseEnter(); });
-    CanBtnWrapText->setMouseDownHandler([this](int x, int y) { return CanBtnWrapText_MouseDown(x, y); });
-    CanBtnWrapText->setMouseExitHandler([this] { CanBtnWrapText_MouseExit(); });
-    CanBtnWrapText->setKeyDownHandler([this](const QString &k) { return CanBtnWrapText_KeyDown(k); });
-    CanBtnWrapText->setFocusReceivedHandler([this] { CanBtnWrapText_FocusReceived(); });
-    CanBtnWrapText->setFocusLostHandler([this] { CanBtnWrapText_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnWrapText, m_fontPane, FontPane);
 
     // 17: the card text area that does not wrap.
     auto cardTextArea = [w](const QString &name, int top, int height, bool wraps) {
@@ -329,14 +333,14 @@ void winMain::_CreateControls0()
     cardDataTextAreaWrapNoWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrapNoWrap"), 270, 50, false);
     // Display rows of a card are not its text: no text change is taken from them.
     connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_cardShownInRows)
-            cardDataTextAreaWrapNoWrap_TextChange();
+        if (!m_cardDisplay->cardShownInRows())
+            m_cardDisplay->cardDataTextAreaWrapNoWrap_TextChange();
     });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
-        events->keyDown = [this](const QString &k) { return cardDataTextAreaWrapNoWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrapNoWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrapNoWrap_DropObject(p); };
-        events->gotFocus = [this] { cardDataTextAreaWrapNoWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrapNoWrap_GotFocus(); };
     }
 
     // 18, 19
@@ -349,9 +353,9 @@ void winMain::_CreateControls0()
 
     // 20
     Thread_CardDisplayRequestedID = new CooperativeThread(QStringLiteral("Thread_CardDisplayRequestedID"), this);
-    Thread_CardDisplayRequestedID->setBody([this] { return Thread_CardDisplayRequestedID_Run(); });
-    connect(Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate, this,
-            [this](const QList<UpdateMessage> &m) { Thread_CardDisplayRequestedID_UserInterfaceUpdate(m); });
+    Thread_CardDisplayRequestedID->setBody([this] { return m_cardDisplay->Thread_CardDisplayRequestedID_Run(); });
+    connect(Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate, m_cardDisplay,
+            &CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate);
 
     // 21
     LabelHiddenBanner = note(w, QStringLiteral("LabelHiddenBanner"), QStringLiteral("<-- BANNER needs to be on top"), 664,
@@ -360,12 +364,7 @@ void winMain::_CreateControls0()
     // 22
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
-    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return CanBtnFileInfo_MouseDown(x, y); });
-    CanBtnFileInfo->setMouseExitHandler([this] { CanBtnFileInfo_MouseExit(); });
-    CanBtnFileInfo->setMouseEnterHandler([this] { CanBtnFileInfo_MouseEnter(); });
-    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return CanBtnFileInfo_KeyDown(k); });
-    CanBtnFileInfo->setFocusReceivedHandler([this] { CanBtnFileInfo_FocusReceived(); });
-    CanBtnFileInfo->setFocusLostHandler([this] { CanBtnFileInfo_FocusLost(); });
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnFileInfo, m_cardDisplay, CardDisplay);
 
     // 23: the result list.
     ListboxSearchResults = design(new DataView(w, QStringLiteral("ListboxSearchResults")),
@@ -397,16 +396,18 @@ void winMain::_CreateControls0()
     {
         DataView *list = ListboxSearchResults;
         ControlEvents *events = ControlEvents::of(list);
-        events->keyDown = [this](const QString &k) { return ListboxSearchResults_KeyDown(k); };
-        events->gotFocus = [this] { ListboxSearchResults_GotFocus(); };
-        list->headerPressed = [this](int c) { return ListboxSearchResults_HeaderPressed(c); };
+        events->keyDown = [this](const QString &k) { return m_searchPane->ListboxSearchResults_KeyDown(k); };
+        events->gotFocus = [this] { m_searchPane->ListboxSearchResults_GotFocus(); };
+        list->headerPressed = [this](int c) { return m_searchPane->ListboxSearchResults_HeaderPressed(c); };
         list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
         events->dropObject = [this](const QStringList &p) { ListboxSearchResults_DropObject(p); };
-        events->lostFocus = [this] { ListboxSearchResults_LostFocus(); };
-        list->cellClick = [this](int r, int c, int x, int y) { return ListboxSearchResults_CellClick(r, c, x, y); };
-        list->pageUp = [this] { return ListboxSearchResults_PageUp(); };
-        list->pageDown = [this] { return ListboxSearchResults_PageDown(); };
-        list->columnResize = [this](int c) { ListboxSearchResults_ColumnResize(c); };
+        events->lostFocus = [this] { m_searchPane->ListboxSearchResults_LostFocus(); };
+        list->cellClick = [this](int r, int c, int x, int y) {
+            return m_searchPane->ListboxSearchResults_CellClick(r, c, x, y);
+        };
+        list->pageUp = [this] { return m_searchPane->ListboxSearchResults_PageUp(); };
+        list->pageDown = [this] { return m_searchPane->ListboxSearchResults_PageDown(); };
+        list->columnResize = [this](int c) { m_searchPane->ListboxSearchResults_ColumnResize(c); };
     }
 
     // 24
@@ -416,14 +417,14 @@ void winMain::_CreateControls0()
     // 25: the card text area that wraps.
     cardDataTextAreaWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrap"), 64, 15, true);
     connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_cardShownInRows)
-            cardDataTextAreaWrap_TextChange();
+        if (!m_cardDisplay->cardShownInRows())
+            m_cardDisplay->cardDataTextAreaWrap_TextChange();
     });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
-        events->keyDown = [this](const QString &k) { return cardDataTextAreaWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrap_DropObject(p); };
-        events->gotFocus = [this] { cardDataTextAreaWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrap_GotFocus(); };
     }
 
     // 26
@@ -432,7 +433,7 @@ void winMain::_CreateControls0()
 
     // 27
     TimerSearchRowSelected = new ModeTimer(QStringLiteral("TimerSearchRowSelected"), 100, this);
-    connect(TimerSearchRowSelected, &ModeTimer::action, this, [this] { TimerSearchRowSelected_Action(); });
+    connect(TimerSearchRowSelected, &ModeTimer::action, m_searchPane, &SearchPane::TimerSearchRowSelected_Action);
 
     // 28
     LabelHiddenTopSplitterSetToSixPixels = note(w, QStringLiteral("LabelHiddenTopSplitterSetToSixPixels"),
@@ -448,7 +449,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
         events->dropObject = [this](const QStringList &p) { cardDataGroupBoxFileInfo_DropObject(p); };
-        events->mouseDown = [this](int x, int y) { return cardDataGroupBoxFileInfo_MouseDown(x, y); };
+        events->mouseDown = [this](int x, int y) { return m_cardDisplay->cardDataGroupBoxFileInfo_MouseDown(x, y); };
     }
 
     // 30
@@ -457,6 +458,8 @@ void winMain::_CreateControls0()
                                      QPoint(73, -148));
     LabelSecondsFromGMTData->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
+
+#undef TAVREL_TOOL_BUTTON_HANDLERS
 
 void winMain::_CreateControls1()
 {
@@ -543,14 +546,14 @@ void winMain::_CreateControls1()
     Timer_winMainOpenSetWindowSize = new ModeTimer(QStringLiteral("Timer_winMainOpenSetWindowSize"), 1000, this);
     connect(Timer_winMainOpenSetWindowSize, &ModeTimer::action, this, [this] { Timer_winMainOpenSetWindowSize_Action(); });
     Timer_highlightRow = new ModeTimer(QStringLiteral("Timer_highlightRow"), 1000, this);
-    connect(Timer_highlightRow, &ModeTimer::action, this, [this] { Timer_highlightRow_Action(); });
+    connect(Timer_highlightRow, &ModeTimer::action, this, [this] { m_searchPane->Timer_highlightRow_Action(); });
     Thread_cardSliderRealTime = new CooperativeThread(QStringLiteral("Thread_cardSliderRealTime"), this);
-    Thread_cardSliderRealTime->setBody([this] { return Thread_cardSliderRealTime_Run(); });
+    Thread_cardSliderRealTime->setBody([this] { return m_cardDisplay->Thread_cardSliderRealTime_Run(); });
     connect(Thread_cardSliderRealTime, &CooperativeThread::userInterfaceUpdate, this,
-            [this](const QList<UpdateMessage> &m) { Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
+            [this](const QList<UpdateMessage> &m) { m_cardDisplay->Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
     Timer_callThread_cardSliderRealTime = new ModeTimer(QStringLiteral("Timer_callThread_cardSliderRealTime"), 200, this);
     connect(Timer_callThread_cardSliderRealTime, &ModeTimer::action, this,
-            [this] { Timer_callThread_cardSliderRealTime_Action(); });
+            [this] { m_cardDisplay->Timer_callThread_cardSliderRealTime_Action(); });
     Timer_closeBannerDelay = new ModeTimer(QStringLiteral("Timer_closeBannerDelay"), 1000, this);
     connect(Timer_closeBannerDelay, &ModeTimer::action, this, [this] { Timer_closeBannerDelay_Action(); });
 
@@ -564,14 +567,14 @@ void winMain::_CreateControls1()
     sliderCardNumber->setTickPosition(QSlider::NoTicks);
     sliderCardNumber->setEnabled(false);
     sliderCardNumber->setAutoFillBackground(true);
-    connect(sliderCardNumber, &QSlider::valueChanged, this, [this] { sliderCardNumber_ValueChanged(); });
+    connect(sliderCardNumber, &QSlider::valueChanged, this, [this] { m_cardDisplay->sliderCardNumber_ValueChanged(); });
     {
         ControlEvents *events = ControlEvents::of(sliderCardNumber);
-        events->keyDown = [this](const QString &k) { return sliderCardNumber_KeyDown(k); };
-        events->mouseEnter = [this] { sliderCardNumber_MouseEnter(); };
-        events->mouseExit = [this] { sliderCardNumber_MouseExit(); };
-        events->gotFocus = [this] { sliderCardNumber_GotFocus(); };
-        events->lostFocus = [this] { sliderCardNumber_LostFocus(); };
+        events->keyDown = [this](const QString &k) { return m_cardDisplay->sliderCardNumber_KeyDown(k); };
+        events->mouseEnter = [this] { m_cardDisplay->sliderCardNumber_MouseEnter(); };
+        events->mouseExit = [this] { m_cardDisplay->sliderCardNumber_MouseExit(); };
+        events->gotFocus = [this] { m_cardDisplay->sliderCardNumber_GotFocus(); };
+        events->lostFocus = [this] { m_cardDisplay->sliderCardNumber_LostFocus(); };
     }
 
     // 55: the card slider's read-out.
@@ -615,10 +618,10 @@ void winMain::_CreateControls1()
     {
         DataView *list = ListboxFonts;
         ControlEvents *events = ControlEvents::of(list);
-        events->lostFocus = [this] { ListboxFonts_LostFocus(); };
-        list->cellDoubleClick = [this](int r, int c) { return ListboxFonts_CellDoubleClick(r, c); };
-        list->selectionChanged = [this] { ListboxFonts_SelectionChanged(); };
-        events->keyDown = [this](const QString &k) { return ListboxFonts_KeyDown(k); };
+        events->lostFocus = [this] { m_fontPane->ListboxFonts_LostFocus(); };
+        list->cellDoubleClick = [this](int r, int c) { return m_fontPane->ListboxFonts_CellDoubleClick(r, c); };
+        list->selectionChanged = [this] { m_fontPane->ListboxFonts_SelectionChanged(); };
+        events->keyDown = [this](const QString &k) { return m_fontPane->ListboxFonts_KeyDown(k); };
     }
 
     // 57
@@ -642,16 +645,16 @@ void winMain::setTabOrderByIndex()
 
 void winMain::raiseControlOpenEvents()
 {
-    sliderFontSize_Open();
-    CanBtnListboxFontsArrow_Opening();
+    m_fontPane->sliderFontSize_Open();
+    m_fontPane->CanBtnListboxFontsArrow_Opening();
     cardDataTextAreaWrapNoWrap_Open();
-    ListboxSearchResults_Open();
+    m_searchPane->ListboxSearchResults_Open();
     cardDataTextAreaWrap_Open();
     cardDataGroupBoxFileInfo_Open();
     WindowSplitterNorth_Open();
     WindowSplitterWest_Open();
     CanvasBanner_Open();
-    sliderCardNumber_Open();
+    m_cardDisplay->sliderCardNumber_Open();
 }
 
 // ---- The window's size on the screen ----
@@ -719,16 +722,55 @@ void winMain::readStoredSize(QSize &size) const
     Database *db = settingsStore();
     if (!db)
         return;
-    const QString sql = QStringLiteral("Select value from parameters where name = ?;");
     try {
-        bool ok = false;
-        const int width = db->selectValue(sql, {QStringLiteral("winWidth")}).trimmed().toInt(&ok);
-        if (ok)
-            size.setWidth(width);
-        const int height = db->selectValue(sql, {QStringLiteral("winHeight")}).trimmed().toInt(&ok);
-        if (ok)
-            size.setHeight(height);
+        const Parameters settings(*db);
+        if (const std::optional<int> width = settings.integer(QStringLiteral("winWidth")))
+            size.setWidth(*width);
+        if (const std::optional<int> height = settings.integer(QStringLiteral("winHeight")))
+            size.setHeight(*height);
     } catch (const DatabaseError &) {
         // What was read stays; the rest keeps the current size.
     }
+}
+
+// ---- Methods that several parts of the program call ----
+
+void winMain::mFindWords()
+{
+    m_searchPane->mFindWords();
+}
+
+void winMain::m_cardDisplaySelectedRowID()
+{
+    m_cardDisplay->m_cardDisplaySelectedRowID();
+}
+
+void winMain::m_cardAddNew()
+{
+    m_cardDisplay->m_cardAddNew();
+}
+
+void winMain::mCardShowDirtyOrClean()
+{
+    m_cardDisplay->mCardShowDirtyOrClean();
+}
+
+void winMain::m_cardFileInfoShow()
+{
+    m_cardDisplay->m_cardFileInfoShow();
+}
+
+void winMain::m_cardFileInfoHide()
+{
+    m_cardDisplay->m_cardFileInfoHide();
+}
+
+void winMain::m_cardDataUpdate(const QString &text)
+{
+    m_cardDisplay->m_cardDataUpdate(text);
+}
+
+void winMain::clearCardView()
+{
+    m_cardDisplay->clearCardView();
 }

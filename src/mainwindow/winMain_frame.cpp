@@ -1,9 +1,10 @@
 // The main window's frame: showing, closing, size and placement, the two
-// splitters and the banner. The opening's content is in app/winMain_open.cpp.
+// splitters and the banner. The opening's content is in winMain_open.cpp.
 
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "app/Parameters.h"
 #include "mainwindow/BannerText.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/DataView.h"
@@ -83,10 +84,10 @@ void winMain::closeEvent(QCloseEvent *event)
 void winMain::Event_Close()
 {
     if (Database *db = settingsStore()) {
-        const QString sql = QStringLiteral("Update parameters set value = ? where name = ?;");
         try {
-            db->execute(sql, {QString::number(contentWidth()), QStringLiteral("winWidth")});
-            db->execute(sql, {QString::number(contentHeight()), QStringLiteral("winHeight")});
+            Parameters settings(*db);
+            settings.setValue(QStringLiteral("winWidth"), QString::number(contentWidth()));
+            settings.setValue(QStringLiteral("winHeight"), QString::number(contentHeight()));
         } catch (const DatabaseError &) {
             // The size is only a convenience; the program still ends.
         }
@@ -174,12 +175,6 @@ void winMain::WindowSplitterWest_SplitterMoved(int, int)
         ListboxSearchResults->resize(qMax(0, west->x() - ListboxSearchResults->x()), ListboxSearchResults->height());
     if (contentWidth() - 100 < west->Position())
         resizeContent(west->Position() + 100, contentHeight());
-}
-
-void winMain::m_cardFileInfoHide()
-{
-    cardDataGroupBoxFileInfo->setVisible(false);
-    WindowSplitterNorth->setVisible(false);
 }
 
 // ---- Banner ----

@@ -5,8 +5,9 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "cardview/CardDisplay.h"
+#include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
 #include "platform/ControlEvents.h"
@@ -15,17 +16,14 @@
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
-#include "platform/WindowSplitter.h"
+#include "search/SearchPane.h"
 
 #include <QAction>
 #include <QDir>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 
 #include <optional>
 #include <stdexcept>
@@ -323,14 +321,7 @@ void winMain::showStandardEditItems(bool menuOpen)
 
 bool winMain::_CardAddNew_Action()
 {
-    activateWindow();
-    if (App::instance().p_cardDirtyTF) {
-        // The save/discard/cancel sheet comes with card editing; until it
-        // can ask, the edited card stays as it is.
-        return false;
-    }
-    m_cardAddNew();
-    return false;
+    return m_cardDisplay->_CardAddNew_Action();
 }
 
 bool winMain::_FileVacuum_Action()
@@ -347,7 +338,7 @@ bool winMain::_FileImport_Action()
 
 bool winMain::_HelpAbout_Action()
 {
-    winAbout_MACOS_sheet::instance()->showAsSheet();
+    winAbout_MACOS_sheet::instance(this)->showAsSheet();
     return true;
 }
 
@@ -373,79 +364,44 @@ bool winMain::_FileExport_Action()
     return true;
 }
 
-bool winMain::_CardFind_Action(int)
+bool winMain::_CardFind_Action(int index)
 {
-    if (WindowSplitterWest->Position() < p_WindowSplitterWestIsOpenPosition) {
-        ListboxSearchResults->viewport()->update();
-        WindowSplitterWest->setPosition(350);
-    } else {
-        WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
-    }
-    cardTextFieldFind->setFocus();
-    return true;
+    return m_searchPane->_CardFind_Action(index);
 }
 
-bool winMain::_CardFindExact_Action(int)
+bool winMain::_CardFindExact_Action(int index)
 {
-    mFindWordsExactPhrase();
-    return true;
+    return m_searchPane->_CardFindExact_Action(index);
 }
 
 bool winMain::_CardFontSmaller_Action()
 {
-    if (sliderFontSize->value() > 6) {
-        App::instance().p_sliderFontValue -= 1;
-        m_setSliderFontValueUI();
-        Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    }
-    return true;
+    return m_fontPane->_CardFontSmaller_Action();
 }
 
 bool winMain::_FileSave_Action()
 {
-    App &app = App::instance();
-    if (!app.p_cardDirtyTF)
-        return false;
-    m_cardDataUpdate(p_cardNewText);
-    p_cardOriginalText = p_cardNewText;
-    setWindowTitle(app.p_title);
-    app.p_cardDirtyTF = false;
-    ListboxSearchResults->setEnabled(true);
-    CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderBlack());
-    CanBtnSave->refreshNow();
-    ListboxSearchResults->viewport()->update();
-    mCardShowDirtyOrClean();
-    return true;
+    return m_cardDisplay->_FileSave_Action();
 }
 
-bool winMain::_CardEdit_Action(int)
+bool winMain::_CardEdit_Action(int index)
 {
-    if (p_WrapTextTF == QLatin1String("True"))
-        cardDataTextAreaWrap->setFocus();
-    else if (p_WrapTextTF == QLatin1String("False"))
-        cardDataTextAreaWrapNoWrap->setFocus();
-    return true;
+    return m_cardDisplay->_CardEdit_Action(index);
 }
 
 bool winMain::_CardFontLargerPlus_Action()
 {
-    return _CardFontLargerEquals_Action();
+    return m_fontPane->_CardFontLargerPlus_Action();
 }
 
 bool winMain::_CardInfo_Action()
 {
-    if (cardDataGroupBoxFileInfo->isVisibleTo(this))
-        m_cardFileInfoHide();
-    else
-        m_cardFileInfoShow();
-    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    return false;
+    return m_cardDisplay->_CardInfo_Action();
 }
 
 bool winMain::_EditPreferences_Action()
 {
-    // The preferences window comes with the search settings.
-    return true;
+    return m_searchPane->_EditPreferences_Action();
 }
 
 bool winMain::_CardDeleteSingleCard_Action(int)
@@ -471,12 +427,7 @@ bool winMain::_CardDeleteAllCards_Action()
 
 bool winMain::_CardFontLargerEquals_Action()
 {
-    if (sliderFontSize->value() > 71)
-        return true;
-    App::instance().p_sliderFontValue += 1;
-    m_setSliderFontValueUI();
-    Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    return true;
+    return m_fontPane->_CardFontLargerEquals_Action();
 }
 
 bool winMain::_ExportToOriginalLocations_Action()
@@ -487,12 +438,5 @@ bool winMain::_ExportToOriginalLocations_Action()
 
 bool winMain::_CardFontSelect_Action()
 {
-    TextFieldFontSelected->setFocus();
-    ListboxFonts->setVisible(true);
-    return true;
-}
-
-void winMain::m_setSliderFontValueUI()
-{
-    sliderFontSize->setValue(App::instance().p_sliderFontValue);
+    return m_fontPane->_CardFontSelect_Action();
 }

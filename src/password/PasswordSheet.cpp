@@ -1,6 +1,7 @@
 #include "password/PasswordSheet.h"
 
 #include "password/PasswordFieldPair.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
@@ -40,18 +41,13 @@ QString PasswordSheet::spaceMessage()
 
 QLineEdit *PasswordSheet::makeField(const QString &name, const QRect &geometry)
 {
-    auto *field = new QLineEdit(this);
-    field->setObjectName(name);
-    field->setGeometry(geometry);
-    return field;
+    return placeControl(new QLineEdit(this), name, geometry);
 }
 
 QLabel *PasswordSheet::makeLabel(const QString &name, const QString &text, const QRect &geometry,
                                  Qt::Alignment alignment)
 {
-    auto *label = new QLabel(text, this);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = placeControl(new QLabel(text, this), name, geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
 }
@@ -68,9 +64,7 @@ QLabel *PasswordSheet::makeRuleLabel(const QString &name, const QString &text, i
 
 QPushButton *PasswordSheet::makeButton(const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto *button = placeControl(new QPushButton(caption, this), name, geometry);
     // Return and Enter are the sheet's to handle (keyPressEvent).
     button->setAutoDefault(false);
     return button;
@@ -83,9 +77,7 @@ ModeTimer *PasswordSheet::makeTimer(const QString &name)
 
 PictureCanvas *PasswordSheet::makeEyeButton(const QString &name, const QRect &geometry)
 {
-    auto *eye = new PictureCanvas(this, name);
-    eye->setGeometry(geometry);
-    return eye;
+    return placeControl(new PictureCanvas(this, name), name, geometry);
 }
 
 PasswordFieldPair *PasswordSheet::makePair(QLineEdit *masked, QLineEdit *plain, PictureCanvas *eyeButton,
@@ -151,7 +143,7 @@ QLabel *PasswordSheet::ruleLabel(PasswordRules::Rule rule) const
 
 bool PasswordSheet::Event_KeyDown(const QString &key)
 {
-    if (!key.isEmpty() && key.at(0).unicode() == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         reject();
         return true;
     }

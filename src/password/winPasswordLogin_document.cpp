@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 #include "password/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -33,22 +34,15 @@ constexpr int OpenDelayMs = 1000;
 constexpr int ExitCancelled = 0;
 constexpr int ExitNotOpened = 1;
 
-int codeOf(const QString &key)
-{
-    return key.isEmpty() ? 0 : int(key.at(0).unicode());
-}
-
 bool isReturnOrEnter(const QString &key)
 {
-    const int code = codeOf(key);
+    const int code = keyCodeOfText(key);
     return code == KeyCode::Return || code == KeyCode::Enter;
 }
 
 QPushButton *makeButton(QWidget *window, const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *button = new QPushButton(caption, window);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
+    auto *button = placeControl(new QPushButton(caption, window), name, geometry);
     button->setFocusPolicy(Qt::StrongFocus);
     // Both buttons are drawn as default buttons; Return and Enter are the
     // window's own keys (see the key handlers), never Qt's default handling.
@@ -73,16 +67,14 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Label_password = new QLabel(QStringLiteral("Password"), this);
-    Label_password->setObjectName(QStringLiteral("Label_password"));
-    Label_password->setGeometry(20, 62, 68, 20);
+    Label_password = placeControl(new QLabel(QStringLiteral("Password"), this), QStringLiteral("Label_password"),
+                                  QRect(20, 62, 68, 20));
     Label_password->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     Timer_open = new ModeTimer(QStringLiteral("Timer_open"), OpenDelayMs, this);
 
-    Label_version = new QLabel(QStringLiteral("Ver "), this);
-    Label_version->setObjectName(QStringLiteral("Label_version"));
-    Label_version->setGeometry(20, 152, 263, 20);
+    Label_version = placeControl(new QLabel(QStringLiteral("Ver "), this), QStringLiteral("Label_version"),
+                                 QRect(20, 152, 263, 20));
     Label_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont versionFont = Label_version->font();
     versionFont.setPixelSize(9);
@@ -93,9 +85,7 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
     PushButtonOpen = makeButton(this, QStringLiteral("PushButtonOpen"), QStringLiteral("Open"),
                                 QRect(64, 120, 80, 20));
 
-    TextFieldPassword = new QLineEdit(this);
-    TextFieldPassword->setObjectName(QStringLiteral("TextFieldPassword"));
-    TextFieldPassword->setGeometry(20, 86, 263, 22);
+    TextFieldPassword = placeControl(new QLineEdit(this), QStringLiteral("TextFieldPassword"), QRect(20, 86, 263, 22));
     TextFieldPassword->setEchoMode(QLineEdit::Password);
     // As long as the creation sheet lets a password be.
     TextFieldPassword->setMaxLength(std::numeric_limits<int>::max());
@@ -216,7 +206,7 @@ void winPasswordLogin_document::keyPressEvent(QKeyEvent *event)
 
 bool winPasswordLogin_document::Event_KeyDown(const QString &key)
 {
-    if (codeOf(key) == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         close();
         return true;
     }
@@ -225,7 +215,7 @@ bool winPasswordLogin_document::Event_KeyDown(const QString &key)
 
 bool winPasswordLogin_document::TextFieldPassword_KeyDown(const QString &key)
 {
-    if (codeOf(key) == KeyCode::Tab) {
+    if (keyCodeOfText(key) == KeyCode::Tab) {
         if (Keyboard::shiftKey())
             PushButtonCancel->setFocus(Qt::BacktabFocusReason);
         else
@@ -247,7 +237,7 @@ bool winPasswordLogin_document::PushButtonOpen_KeyDown(const QString &key)
         requestOpen();
         return true;
     }
-    if (codeOf(key) == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         close();
         return true;
     }
@@ -262,7 +252,7 @@ bool winPasswordLogin_document::PushButtonCancel_KeyDown(const QString &key)
             PushButtonCancel->click();
         return true;
     }
-    if (codeOf(key) == KeyCode::Esc) {
+    if (keyCodeOfText(key) == KeyCode::Esc) {
         close();
         return true;
     }

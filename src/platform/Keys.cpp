@@ -46,8 +46,12 @@ int keyCodeOf(const QKeyEvent *event)
     case Qt::Key_Delete: return KeyCode::Delete;
     default: break;
     }
-    const QString text = event->text();
-    return text.isEmpty() ? 0 : int(text.at(0).unicode());
+    return keyCodeOfText(event->text());
+}
+
+int keyCodeOfText(const QString &key)
+{
+    return key.isEmpty() ? 0 : int(key.at(0).unicode());
 }
 
 QString keyTextOf(const QKeyEvent *event)

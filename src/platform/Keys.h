@@ -35,6 +35,9 @@ constexpr int Up = 126;
 // The program's code of a key event: the codes above for the named keys,
 // otherwise the Unicode value of the typed character (0 when none).
 int keyCodeOf(const QKeyEvent *event);
+// The code of a key as the key handlers receive it (its one-character text):
+// the Unicode value of its first character, 0 for none.
+int keyCodeOfText(const QString &key);
 // The key as the one-character text the key handlers receive.
 QString keyTextOf(const QKeyEvent *event);
 

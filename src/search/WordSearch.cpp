@@ -1,6 +1,7 @@
 #include "search/WordSearch.h"
 
 #include "app/DefaultSettings.h"
+#include "app/Parameters.h"
 #include "platform/Database.h"
 
 #include <QRegularExpression>
@@ -37,13 +38,13 @@ QStringList words(const QString &findText)
 QStringList enabledColumns(Database &db)
 {
     QStringList columns;
-    Query q = db.select(QStringLiteral(
-        "select description from parameters where name like 'searchField%' AND value = 'True';"));
-    while (q.next()) {
-        const QString column = q.text(0);
-        if (isCardsColumn(column) && !columns.contains(column, Qt::CaseInsensitive))
-            columns << column;
-    }
+    Parameters(db).forEachNamedLike(QStringLiteral("searchField%"), [&columns](const Parameters::Setting &rule) {
+        // Enabled is "True" as stored; "true" is not.
+        if (!Parameters::isTrueExactly(rule.value))
+            return;
+        if (isCardsColumn(rule.description) && !columns.contains(rule.description, Qt::CaseInsensitive))
+            columns << rule.description;
+    });
     return columns;
 }
 

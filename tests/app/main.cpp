@@ -2,8 +2,9 @@
 
 QObject *makeAppTest();
 QObject *makeFirstRunTest();
+QObject *makeParametersTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeAppTest, makeFirstRunTest});
+    return runTests(argc, argv, {makeAppTest, makeFirstRunTest, makeParametersTest});
 }

@@ -1,6 +1,7 @@
 // A first run as a new user makes it: the creation sheet, a password, "Restart".
 #include "FileModes.h"
 #include "app/App.h"
+#include "app/Startup.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -74,7 +75,7 @@ private:
             }
         });
         poll.start();
-        app.Event_Open();
+        Startup::Event_Open(app);
     }
 
     void startWith(const std::function<void(QDialog *)> &user, const std::function<void(App &)> &prepare = {})
@@ -122,7 +123,7 @@ private:
                 {
                     App app;
                     app.setQuitHandler([&](int code) { log << QStringLiteral("quit:%1").arg(code); });
-                    app.Event_Open();
+                    Startup::Event_Open(app);
                 }
                 out = log.join(QLatin1Char('\n')).toUtf8();
             }
@@ -245,7 +246,7 @@ private slots:
         m_quits.clear();
         App app;
         app.setQuitHandler([this](int code) { m_quits << code; });
-        app.Event_Open();
+        Startup::Event_Open(app);
         QWidget *login = nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (widget->objectName() == QStringLiteral("winPasswordLogin_document") && widget->isVisible())

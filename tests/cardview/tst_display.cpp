@@ -1,5 +1,6 @@
 #include "CardWindowFixture.h"
 
+#include "cardview/CardDisplay.h"
 #include "cardview/CardText.h"
 #include "platform/Database.h"
 
@@ -203,7 +204,7 @@ private slots:
         QCOMPARE(m_window->p_cardOriginalText, text);
         QCOMPARE(m_window->p_cardNewText, text);
         QVERIFY(!m_store->app->p_cardDirtyTF);
-        QCOMPARE(m_window->m_cardShownInRows, rows);
+        QCOMPARE(m_window->cardDisplay()->cardShownInRows(), rows);
         const QString shown = rows ? CardText::cutIntoRows(text) : text;
         for (QPlainTextEdit *area : {m_window->cardDataTextAreaWrap, m_window->cardDataTextAreaWrapNoWrap}) {
             QVERIFY(area->isEnabled());
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(show(m_store->addCard(QStringLiteral("next.txt"), QStringLiteral("/p/next.txt"), "next")));
         verifyAreas(QStringLiteral("next"), true);
         QVERIFY(!visible->isReadOnly());
-        QVERIFY(!m_window->m_cardShownInRows);
+        QVERIFY(!m_window->cardDisplay()->cardShownInRows());
         QVERIFY(!m_window->CanvasBanner->isVisibleTo(m_window));
     }
 
@@ -359,13 +360,14 @@ private slots:
         m_window->LabelSizeData->setText(QStringLiteral("size"));
 
         // A blank text leaves the banner as it was; any message blanks "size".
-        m_window->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), "   "}});
+        CardDisplay *display = m_window->cardDisplay();
+        display->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), "   "}});
         QVERIFY(!banner->isVisibleTo(m_window));
         QCOMPARE(m_window->p_BannerMessage, QStringLiteral("earlier"));
         QCOMPARE(m_window->LabelSizeData->text(), QString());
 
         // Keys are matched without regard to letter case; the text is kept untrimmed.
-        m_window->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("bannermessage"), " Hello "}});
+        display->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("bannermessage"), " Hello "}});
         QVERIFY(banner->isVisibleTo(m_window));
         QCOMPARE(m_window->p_BannerMessage, QStringLiteral(" Hello "));
         banner->setVisible(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "fonts/FontPane.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/winMain.h"
 #include "platform/Dialogs.h"
@@ -21,7 +22,7 @@ inline winMain *openMainWindow()
         return nullptr;
     window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
     window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
     return window;
 }
 

@@ -90,7 +90,7 @@ private slots:
         QVERIFY(sheet);
         winMain::instance()->_HelpAbout_Action();
         QCOMPARE(winMain::instance()->findChildren<winAbout_MACOS_sheet *>().size(), 1);
-        QCOMPARE(winAbout_MACOS_sheet::instance(), sheet);
+        QCOMPARE(winAbout_MACOS_sheet::instance(winMain::instance()), sheet);
     }
 
     void closesOnItsKeysAndAClick_data()

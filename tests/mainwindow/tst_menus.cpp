@@ -507,7 +507,7 @@ private slots:
         winMain *window = openActiveWindow();
         QVERIFY(window);
         window->p_WrapTextTF = QStringLiteral("True");
-        window->Timer_SetFontSize_Action();
+        window->fontPane()->Timer_SetFontSize_Action();
         window->cardDataTextAreaWrap->setEnabled(true);
         auto *edit = window->findChild<QLineEdit *>(field);
         edit->setEnabled(true);
@@ -749,11 +749,11 @@ private slots:
 
         // The bounds: nothing above 72, nothing below 6.
         m_app->p_sliderFontValue = 72;
-        window->m_setSliderFontValueUI();
+        window->fontPane()->m_setSliderFontValueUI();
         window->CardFontLargerEquals()->trigger();
         QCOMPARE(m_app->p_sliderFontValue, 72);
         m_app->p_sliderFontValue = 6;
-        window->m_setSliderFontValueUI();
+        window->fontPane()->m_setSliderFontValueUI();
         window->CardFontSmaller()->trigger();
         QCOMPARE(m_app->p_sliderFontValue, 6);
         QCOMPARE(window->sliderFontSize->value(), 6);
@@ -777,7 +777,7 @@ private slots:
         winMain *window = openActiveWindow();
         QVERIFY(window);
         window->p_WrapTextTF = wrap;
-        window->Timer_SetFontSize_Action();
+        window->fontPane()->Timer_SetFontSize_Action();
         window->cardDataTextAreaWrap->setEnabled(true);
         window->cardDataTextAreaWrapNoWrap->setEnabled(true);
         barOf(window)->item(item)->trigger();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/Pictures.h"
+#include "mainwindow/ToolButtons.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureCanvas.h"
 
@@ -15,16 +16,16 @@
 
 namespace {
 
-using LookHandler = void (winMain::*)();
+using LookHandler = void (ToolButtons::*)();
 
-// "CanBtnSave MouseEnter" and the like to the window's look handlers.
+// "CanBtnSave MouseEnter" and the like to the tool buttons' look handlers.
 const QHash<QString, LookHandler> &lookHandlers()
 {
 #define TAVREL_LOOKS(button)                                                                                          \
-    {QStringLiteral(#button " MouseEnter"), &winMain::button##_MouseEnter},                                          \
-        {QStringLiteral(#button " MouseExit"), &winMain::button##_MouseExit},                                        \
-        {QStringLiteral(#button " FocusReceived"), &winMain::button##_FocusReceived},                                \
-        {QStringLiteral(#button " FocusLost"), &winMain::button##_FocusLost}
+    {QStringLiteral(#button " MouseEnter"), &ToolButtons::button##_MouseEnter},                                       \
+        {QStringLiteral(#button " MouseExit"), &ToolButtons::button##_MouseExit},                                     \
+        {QStringLiteral(#button " FocusReceived"), &ToolButtons::button##_FocusReceived},                             \
+        {QStringLiteral(#button " FocusLost"), &ToolButtons::button##_FocusLost}
     static const QHash<QString, LookHandler> handlers = {
         TAVREL_LOOKS(CanBtnCardAdd), TAVREL_LOOKS(CanBtnSave),     TAVREL_LOOKS(CanBtnImport),
         TAVREL_LOOKS(CanBtnExport),  TAVREL_LOOKS(CanBtnWrapText), TAVREL_LOOKS(CanBtnFileInfo),
@@ -191,7 +192,7 @@ private slots:
 
         const LookHandler handler = lookHandlers().value(button + QLatin1Char(' ') + event);
         QVERIFY(handler);
-        (window->*handler)();
+        (window->toolButtons()->*handler)();
 
         QVERIFY(picture(after));
         QCOMPARE(canvas->backdrop(), picture(after));
@@ -205,7 +206,7 @@ private slots:
     {
         winMain *window = winMain::instance();
         window->p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
-        window->CanBtnExport_FocusLost();
+        window->toolButtons()->CanBtnExport_FocusLost();
         QCOMPARE(window->p_controlNameWithFocus, QString());
     }
 
@@ -290,7 +291,7 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->p_WrapTextTF = QStringLiteral("True");
-        window->Timer_SetFontSize_Action();
+        window->fontPane()->Timer_SetFontSize_Action();
         auto *canvas = window->findChild<PictureCanvas *>(button);
         canvas->setEnabled(true);
         QPlainTextEdit *card = window->cardDataTextAreaWrap;
@@ -334,7 +335,7 @@ private slots:
         window->p_cardOriginalText = QStringLiteral("stored");
         window->p_cardNewText = QStringLiteral("stored, edited");
         const LookHandler handler = lookHandlers().value(button + QStringLiteral(" FocusReceived"));
-        (window->*handler)();
+        (window->toolButtons()->*handler)();
         QCOMPARE(window->p_cardOriginalText, QStringLiteral("stored"));
         QCOMPARE(window->p_cardNewText, QStringLiteral("stored, edited"));
         QVERIFY(m_app->p_cardDirtyTF);

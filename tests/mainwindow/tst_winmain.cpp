@@ -362,7 +362,7 @@ void TestWinMain::layoutFollowsFontSize()
     winMain *window = openMainWindow();
     QVERIFY(window);
     m_app->p_fontSize = fontSize;
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
 
     QCOMPARE(window->cardTextFieldFind->height(), findHeight);
     QCOMPARE(window->cardTextFieldFind->y(), findTop);
@@ -386,7 +386,7 @@ void TestWinMain::layoutWithPanelShown()
     QVERIFY(window);
     m_app->p_fontSize = 14;
     window->cardDataGroupBoxFileInfo->setVisible(true);
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
 
     QCOMPARE(window->cardDataGroupBoxFileInfo->geometry(), QRect(27, 34, 595, 120));
     QVERIFY(window->WindowSplitterNorth->isVisible());
@@ -400,7 +400,7 @@ void TestWinMain::layoutWithPanelShown()
     // The slider took the window's height on the first run only; later runs
     // leave it to its bottom lock.
     window->sliderFontSize->resize(24, 123);
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
     QCOMPARE(window->sliderFontSize->height(), 123);
 }
 
@@ -409,9 +409,9 @@ void TestWinMain::layoutKeepsFindFieldOutsideTheTable()
     winMain *window = openMainWindow();
     QVERIFY(window);
     m_app->p_fontSize = 40;
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
     m_app->p_fontSize = 73;
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
     // The find field keeps its height; nothing shrinks.
     QCOMPARE(window->cardTextFieldFind->height(), 55);
     QCOMPARE(window->ListboxSearchResults->defaultRowHeight(), 55);
@@ -433,7 +433,7 @@ void TestWinMain::layoutShowsTheAreaOfTheWrapMode()
     // An empty or other flag leaves both as the run before left them.
     for (const auto &c : cases) {
         window->p_WrapTextTF = QString::fromLatin1(c.flag);
-        window->Timer_SetFontSize_Action();
+        window->fontPane()->Timer_SetFontSize_Action();
         QVERIFY2(window->cardDataTextAreaWrap->isVisible() == c.wrapShown, c.flag);
         QVERIFY2(window->cardDataTextAreaWrapNoWrap->isVisible() == c.noWrapShown, c.flag);
     }
@@ -573,7 +573,7 @@ void TestWinMain::northSplitterDrops()
     winMain *window = openMainWindow();
     QVERIFY(window);
     window->cardDataGroupBoxFileInfo->setVisible(true);
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
     QCOMPARE(window->WindowSplitterNorth->Position(), 154);
 
     dragSplitter(window->WindowSplitterNorth, drop);
@@ -714,7 +714,7 @@ void TestWinMain::screenshotsOnRequest()
     window->searchResultsModel()->appendRow(2, 2, QStringLiteral("plan.md"), QStringLiteral("/home/me/plan.md"));
     window->ListboxSearchResults->setColumnWidths(QStringLiteral("0,75,250,100%"));
     window->cardDataGroupBoxFileInfo->setVisible(true);
-    window->Timer_SetFontSize_Action();
+    window->fontPane()->Timer_SetFontSize_Action();
     window->p_BannerMessage = QStringLiteral("Importing 3 of 12\r\nA file name long enough to need a second line "
                                              "inside the banner.txt");
     window->CanvasBanner->setVisible(true);

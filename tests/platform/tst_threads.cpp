@@ -302,6 +302,8 @@ private slots:
         const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
         QCOMPARE(keyCodeOf(&event), code);
         QCOMPARE(keyTextOf(&event).size(), code ? 1 : 0);
+        // A key handler finds the event's code again in the text it receives.
+        QCOMPARE(keyCodeOfText(keyTextOf(&event)), code);
     }
 
     void arrowKeysAreTrackedWhileDown()

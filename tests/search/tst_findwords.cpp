@@ -1,11 +1,13 @@
 #include "CardWindowFixture.h"
 #include "StoreDamage.h"
 
+#include "cardview/CardAreaLook.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
+#include "search/SearchPane.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -81,8 +83,7 @@ private slots:
 
     void init()
     {
-        m_window->p_searchResultsSortWhichColumn = 0;
-        m_window->p_searchResultsSortDirection = QStringLiteral("Ascending");
+        m_window->searchPane()->setSortOrder(0, QStringLiteral("Ascending"));
         m_store->db().execute(QStringLiteral("UPDATE parameters SET value = 'False' WHERE name LIKE 'searchField%';"));
         setRule(QStringLiteral("searchFieldFileNameTF"), QStringLiteral("True"), QStringLiteral("p_fileName"));
         setRule(QStringLiteral("searchFieldCardDataTextTF"), QStringLiteral("True"), QStringLiteral("cardDataText"));
@@ -159,8 +160,7 @@ private slots:
         QFETCH(QString, direction);
         QFETCH(QStringList, names);
         QFETCH(QList<int>, slotNumbers);
-        m_window->p_searchResultsSortWhichColumn = column;
-        m_window->p_searchResultsSortDirection = direction;
+        m_window->searchPane()->setSortOrder(column, direction);
         find(QString());
 
         QCOMPARE(listedNames(), names);
@@ -200,6 +200,7 @@ private slots:
             QVERIFY(area->toPlainText().isEmpty());
             QVERIFY(!area->isEnabled());
             QCOMPARE(area->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
+            QCOMPARE(area->palette().color(QPalette::Active, QPalette::Text), CardAreaLook::systemDisabledTextColour());
         }
         QVERIFY(!m_store->app->p_cardDirtyTF);
         QVERIFY(!m_window->CanBtnSave->isEnabled());
@@ -372,23 +373,27 @@ private slots:
 
     void loadParametersSetsTheFlags()
     {
+        const SearchPane::SearchFieldFlags &flags = m_window->searchPane()->searchFieldFlags();
+        // The path is searched under the rules of init().
+        m_window->searchPane()->m_loadParameters();
+        QVERIFY(flags.p_searchFieldPathTF);
+
         setRule(QStringLiteral("searchFieldPathTF"), QStringLiteral("False"), QStringLiteral("p_path"));
         setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("True"), QStringLiteral("p_timeZone"));
         setRule(QStringLiteral("searchFieldCardDataHexTF"), QStringLiteral("True"), QStringLiteral("cardDataHex"));
         m_store->db().execute(
             QStringLiteral("UPDATE parameters SET value = 'False' WHERE name = 'showScrubbingIndicatorTF';"));
         m_window->p_showScrubbingIndicatorTF = true;
-        m_window->p_searchFieldPathTF = true;
 
-        m_window->m_loadParameters();
-        QVERIFY(m_window->p_searchFieldFileNameTF);
-        QVERIFY(m_window->p_searchFieldCardDataTextTF);
-        QVERIFY(!m_window->p_searchFieldPathTF);
-        QVERIFY(!m_window->p_searchFieldCreationDateTF);
-        QVERIFY(!m_window->p_searchFieldModificationDateTF);
-        QVERIFY(m_window->p_searchFieldTimeZoneTF);
-        QVERIFY(!m_window->p_searchFieldSecondsFromGMTTF);
-        QVERIFY(m_window->p_searchFieldCardDataHexTF);
+        m_window->searchPane()->m_loadParameters();
+        QVERIFY(flags.p_searchFieldFileNameTF);
+        QVERIFY(flags.p_searchFieldCardDataTextTF);
+        QVERIFY(!flags.p_searchFieldPathTF);
+        QVERIFY(!flags.p_searchFieldCreationDateTF);
+        QVERIFY(!flags.p_searchFieldModificationDateTF);
+        QVERIFY(flags.p_searchFieldTimeZoneTF);
+        QVERIFY(!flags.p_searchFieldSecondsFromGMTTF);
+        QVERIFY(flags.p_searchFieldCardDataHexTF);
         QVERIFY(!m_window->p_showScrubbingIndicatorTF);
         m_store->db().execute(
             QStringLiteral("UPDATE parameters SET value = 'True' WHERE name = 'showScrubbingIndicatorTF';"));

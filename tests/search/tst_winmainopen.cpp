@@ -7,6 +7,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
+#include "search/SearchPane.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -102,8 +103,8 @@ private slots:
         QCOMPARE(app.p_fontSize, 18);
         QCOMPARE(app.p_sliderFontValue, 18);
         QCOMPARE(window->sliderFontSize->value(), 18);
-        QVERIFY(window->p_searchFieldFileNameTF);
-        QVERIFY(!window->p_searchFieldCreationDateTF);
+        QVERIFY(window->searchPane()->searchFieldFlags().p_searchFieldFileNameTF);
+        QVERIFY(!window->searchPane()->searchFieldFlags().p_searchFieldCreationDateTF);
         QVERIFY(window->p_showScrubbingIndicatorTF);
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
         QVERIFY(!app.p_firstRun);

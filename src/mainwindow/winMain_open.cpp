@@ -7,7 +7,9 @@
 
 #include "app/App.h"
 #include "app/DefaultSettings.h"
+#include "app/Parameters.h"
 #include "app/StoreConnection.h"
+#include "fonts/FontPane.h"
 #include "fonts/FontListModel.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
@@ -15,7 +17,9 @@
 #include "platform/EdgeLocks.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
+#include "platform/Dialogs.h"
 #include "platform/WindowSplitter.h"
+#include "search/SearchPane.h"
 #include "search/ResultListModel.h"
 
 #include <QFontDatabase>
@@ -28,25 +32,6 @@
 #include <optional>
 
 namespace {
-
-// The value column of a statement's first row; none when it found no row.
-std::optional<QString> firstValue(Database &db, const QString &sql)
-{
-    Query q = db.select(sql);
-    if (!q.next())
-        return std::nullopt;
-    return q.text(QStringLiteral("value"));
-}
-
-// A stored number; a missing row or a text that is not a number keeps the
-// value given.
-int storedInteger(Database &db, const QString &sql, int current)
-{
-    const std::optional<QString> text = firstValue(db, sql);
-    bool ok = false;
-    const int value = text ? text->trimmed().toInt(&ok) : 0;
-    return ok ? value : current;
-}
 
 void setFontName(QWidget *control, const QString &name)
 {
@@ -68,12 +53,10 @@ void winMain::Event_Open()
     // The stored size and the result list's column widths.
     try {
         if (app && StoreConnection::connect()) {
-            Database &db = *app->p_db;
             QSize size(contentWidth(), contentHeight());
             readStoredSize(size);
             resizeContent(size.width(), size.height());
-            if (const auto widths = firstValue(
-                    db, QStringLiteral("Select name, value from parameters  where name = 'columnWidths';")))
+            if (const auto widths = Parameters(*app->p_db).value(QStringLiteral("columnWidths")))
                 ListboxSearchResults->setColumnWidths(*widths);
         }
     } catch (const DatabaseError &error) {
@@ -127,29 +110,24 @@ void winMain::Event_Open()
     // line and the card slider take the count from that search as well.)
     if (app) {
         try {
-            Database &db = StoreConnection::connected();
-            app->p_fontSize = storedInteger(
-                db, QStringLiteral("Select value from parameters where name = 'cardFontSize';"), app->p_fontSize);
-            const QString wrap =
-                firstValue(db, QStringLiteral("Select value from parameters  Where name = 'wrapTextTF'; "))
-                    .value_or(QString());
-            if (wrap.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+            const Parameters settings(StoreConnection::connected());
+            app->p_fontSize = settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_fontSize);
+            const QString wrap = settings.value(QStringLiteral("wrapTextTF")).value_or(QString());
+            if (Parameters::isTrueIgnoringCase(wrap)) {
                 p_WrapTextTF = QStringLiteral("True");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
-                mCardTextAreaDisplayWrapNoWrap();
-            } else if (wrap.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+                m_fontPane->mCardTextAreaDisplayWrapNoWrap();
+            } else if (Parameters::isFalseIgnoringCase(wrap)) {
                 p_WrapTextTF = QStringLiteral("False");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
-                mCardTextAreaDisplayWrapNoWrap();
+                m_fontPane->mCardTextAreaDisplayWrapNoWrap();
             }
 
             app->p_sliderFontValue =
-                storedInteger(db, QStringLiteral("Select value from parameters  Where name = 'cardFontSize'; "),
-                              app->p_sliderFontValue);
+                settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_sliderFontValue);
             sliderFontSize->setValue(app->p_sliderFontValue);
 
-            if (const auto font =
-                    firstValue(db, QStringLiteral("Select value from parameters  Where name = 'cardFont'; "))) {
+            if (const auto font = settings.value(QStringLiteral("cardFont"))) {
                 TextFieldFontSelected->setText(*font);
                 setFontName(cardDataTextAreaWrap, *font);
                 setFontName(cardDataTextAreaWrapNoWrap, *font);
@@ -178,7 +156,7 @@ void winMain::Event_Open()
 
     if (app)
         app->p_cardDirtyTF = false;
-    m_loadParameters();
+    m_searchPane->m_loadParameters();
 
     for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})
         area->move(area->x(), sliderFontSize->y());
@@ -193,7 +171,7 @@ void winMain::Event_Open()
     // stays closed: this is still the first run of the search. The find
     // field is empty, so the rows listed are the cards counted.
     if (app) {
-        if (findWords())
+        if (m_searchPane->findWords())
             app->p_cardCount = searchResultsModel()->rowCount();
         app->p_firstRun = false;
     }
@@ -204,4 +182,28 @@ void winMain::Event_Open()
 
     --m_storeErrorsHeld;
     tellStoreErrors();
+}
+
+void winMain::reportStoreError(const DatabaseError &error)
+{
+    // No store at all (none opened, or its file gone before it was opened)
+    // is not a damaged one; only the login opens a store.
+    if (error.kind() == DatabaseErrorKind::Missing)
+        return;
+    const QString text = error.message().trimmed();
+    if (!m_storeErrors.contains(text))
+        m_storeErrors << text;
+    if (m_storeErrorsHeld == 0)
+        tellStoreErrors();
+}
+
+void winMain::tellStoreErrors()
+{
+    if (m_storeErrors.isEmpty())
+        return;
+    // SQLite's texts, each once.
+    const QString text = QStringLiteral("The card store could not be read (%1). The store may be damaged.")
+                             .arg(m_storeErrors.join(QStringLiteral("; ")));
+    m_storeErrors.clear();
+    Dialogs::message(this, text);
 }

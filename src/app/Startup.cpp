@@ -1,0 +1,65 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "password/winPasswordCreate_MACOS_sheet.h"
+#include "password/winPasswordLogin_document.h"
+#include "platform/Dialogs.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace Startup {
+
+namespace {
+
+void runFirstRun(App &app)
+{
+    // The sheet is the only window; closing it must not end the first run.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    {
+        winPasswordCreate_MACOS_sheet sheet;
+        Dialogs::execSheet(&sheet);
+    }
+    if (app.p_password.isEmpty()) {
+        // Cancelled: nothing was made, and the next start asks again.
+        app.releaseStartLock();
+        app.quit(App::ExitNormal);
+        return;
+    }
+    if (!QFileInfo::exists(Paths::databaseFile()) && !app.m_db_createStore()) {
+        app.releaseStartLock();
+        return;
+    }
+    Dialogs::message(nullptr, QStringLiteral("Restart"));
+    app.quit(App::ExitNormal);
+}
+
+} // namespace
+
+void Event_Open(App &app)
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    app.p_db_databaseFolder = Paths::dataFolder();
+    app.p_db_databaseFile = Paths::databaseFile();
+    app.p_db = std::make_unique<Database>();
+    if (app.p_db_databaseFile.isEmpty()) {
+        Dialogs::message(nullptr, QStringLiteral("The folder for application data cannot be found."));
+        app.quit(App::ExitFailed);
+        return;
+    }
+    // One program per store, in a folder that can hold it, before anything is asked.
+    if (!app.takeStartLock())
+        return;
+    if (QFileInfo::exists(app.p_db_databaseFile)) {
+        auto *login = new winPasswordLogin_document;
+        login->show();
+        return;
+    }
+    runFirstRun(app);
+}
+
+} // namespace Startup

@@ -1,0 +1,408 @@
+// The card display: the thread that loads the current card and the main
+// window's handling of what it posts, the empty view, the file-information
+// panel and the card commands of the menus.
+
+#include "cardview/CardDisplay.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "cardview/CardAreaLook.h"
+#include "cardview/CardAreaText.h"
+#include "cardview/CardText.h"
+#include "mainwindow/Pictures.h"
+#include "mainwindow/winMain.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+// The card's file information and text; never its hex data.
+const QString CardSql = QStringLiteral(
+    "Select p_fileName, p_size, p_path, p_creationDate, p_modificationDate, p_timeZone, p_secondsFromGMT, "
+    "p_fileType, cardDataText from cards where rowID = ?;");
+
+enum class CardKind { Text, Locked, Other, Missing };
+
+CardKind kindOf(const QString &fileType)
+{
+    if (fileType.compare(QStringLiteral("Text"), Qt::CaseInsensitive) == 0)
+        return CardKind::Text;
+    if (fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0
+        || fileType.compare(QStringLiteral("Folder"), Qt::CaseInsensitive) == 0)
+        return CardKind::Locked;
+    return CardKind::Other;
+}
+
+void setLook(QPlainTextEdit *area, bool editable, bool writable)
+{
+    CardAreaLook::setTextColour(area, editable ? CardAreaLook::systemTextColour()
+                                               : CardAreaLook::systemDisabledTextColour());
+    CardAreaLook::setBackground(area, writable ? CardAreaLook::EditableBackground : CardAreaLook::LockedBackground);
+    area->setEnabled(editable);
+}
+
+QString readErrorText(const DatabaseError &error)
+{
+    QString cause = error.message().trimmed();
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return QStringLiteral("This card could not be read from the store: %1 The store may be damaged.").arg(cause);
+}
+
+} // namespace
+
+CardDisplay::CardDisplay(winMain &window)
+    : QObject(&window)
+    , w(window)
+{
+}
+
+void CardDisplay::m_cardDisplaySelectedRowID()
+{
+    // A run under way finishes first; one more run then shows the card that
+    // App.p_cardRowID names at that moment.
+    w.Thread_CardDisplayRequestedID->requestRun();
+}
+
+CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
+{
+    CooperativeThread *const thread = w.Thread_CardDisplayRequestedID;
+    App &app = App::instance();
+    // The card messages carry this run's view count; once a search has
+    // emptied the view, they are not applied.
+    const quint64 view = m_cardViewEmptied;
+
+    thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), false);
+    co_await thread->yieldNow();
+
+    // The whole row is read at once, so that no statement stays open while
+    // the thread gives way.
+    CardKind kind = CardKind::Other;
+    QString cardText;
+    bool rows = false;
+    QString readError;
+    try {
+        Database &db = StoreConnection::connected();
+        Query q = db.select(CardSql, {app.p_cardRowID});
+        const bool found = q.next();
+        auto column = [&](int index) { return found ? q.text(index) : QString(); };
+        w.p_UI_fileName = column(0);
+        w.p_UI_size = column(1);
+        w.p_UI_path = column(2);
+        w.p_UI_creationDate = column(3);
+        w.p_UI_modificationDate = column(4);
+        w.p_UI_timeZone = column(5);
+        w.p_UI_secondsfromGMT = column(6);
+        w.p_UI_fileType = column(7);
+        kind = found ? kindOf(w.p_UI_fileType) : CardKind::Missing;
+        if (kind == CardKind::Text) {
+            const QByteArrayView stored = q.view(8);
+            cardText = CardText::forDisplay(QByteArray::fromRawData(stored.data(), stored.size()));
+        } else if (kind == CardKind::Locked) {
+            if (w.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
+                cardText = QStringLiteral("Binary Data");
+            else
+                cardText = CardText::decode(q.bytes(8));
+        }
+        rows = CardText::needsRows(cardText);
+    } catch (const DatabaseError &error) {
+        // A card that cannot be read is shown as no card, empty and locked,
+        // never with the text of the card shown before; the person is told.
+        readError = readErrorText(error);
+        for (QString *property : {&w.p_UI_fileName, &w.p_UI_size, &w.p_UI_path, &w.p_UI_creationDate,
+                                  &w.p_UI_modificationDate, &w.p_UI_timeZone, &w.p_UI_secondsfromGMT,
+                                  &w.p_UI_fileType})
+            property->clear();
+        kind = CardKind::Missing;
+        cardText.clear();
+        rows = false;
+    }
+
+    if (view == m_cardViewEmptied) {
+        thread->postUpdate(QStringLiteral("LoadHeader"), view);
+        co_await thread->yieldNow();
+
+        if (view != m_cardViewEmptied)
+            kind = CardKind::Other; // emptied meanwhile: leave the empty view alone
+        w.p_cardOriginalText.clear();
+        w.p_cardNewText.clear();
+        switch (kind) {
+        case CardKind::Text:
+            w.p_cardOriginalText = cardText;
+            w.p_cardNewText = cardText;
+            app.p_cardDirtyTF = false;
+            thread->postUpdate(QStringLiteral("DisplayAsText"), view);
+            co_await thread->yieldNow();
+            break;
+        case CardKind::Locked:
+        case CardKind::Missing:
+            // A card deleted since it was asked for shows as an empty, locked card.
+            w.p_cardOriginalText = cardText;
+            w.p_cardNewText = cardText;
+            app.p_cardDirtyTF = false;
+            thread->postUpdate(QStringLiteral("DisplayAsBinary"), view);
+            co_await thread->yieldNow();
+            break;
+        case CardKind::Other:
+            rows = false;
+            break;
+        }
+    } else {
+        rows = false;
+    }
+
+    if (!readError.isEmpty()) {
+        // Told once the empty card is on screen, outside this run's steps,
+        // while the window is shown; one message at a time.
+        QTimer::singleShot(0, this, [this, readError] {
+            if (m_cardReadErrorShowing || !w.isVisible())
+                return;
+            m_cardReadErrorShowing = true;
+            Dialogs::message(&w, readError);
+            m_cardReadErrorShowing = false;
+        });
+    }
+
+    // A card shown in rows says so; otherwise the banner stays as it is.
+    thread->postUpdate(QStringLiteral("BannerMessage"), rows ? CardText::rowsBanner() : QString());
+    co_await thread->yieldNow();
+    if (!w.p_importingIsRunning && w.Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off) {
+        thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), true);
+        co_await thread->yieldNow();
+    }
+    thread->postUpdate(QStringLiteral("ListboxSearchResultsReselectRow"), true);
+    co_await thread->yieldNow();
+}
+
+void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
+{
+    const App &app = App::instance();
+    for (const UpdateMessage &message : messages) {
+        // A card message of a run begun before the view was emptied is dropped.
+        const bool cardMessage = message.is(QStringLiteral("LoadHeader")) || message.is(QStringLiteral("DisplayAsText"))
+            || message.is(QStringLiteral("DisplayAsBinary"));
+        if (cardMessage && message.value.toULongLong() != m_cardViewEmptied)
+            continue;
+        if (message.is(QStringLiteral("ListboxSearchResultsFocusRing")))
+            w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
+
+        if (message.is(QStringLiteral("LoadHeader"))) {
+            w.LabelFilenameData->setText(w.p_UI_fileName);
+            w.LabelSizeData->setText(w.p_UI_size);
+            w.LabelNativepathData->setText(w.p_UI_path);
+            w.LabelCreationDateData->setText(w.p_UI_creationDate);
+            w.LabelModificationDateData->setText(w.p_UI_modificationDate);
+            w.LabelTimeZoneData->setText(w.p_UI_timeZone);
+            w.LabelSecondsFromGMTData->setText(w.p_UI_secondsfromGMT);
+            // A card of no known type gets no text of its own: the areas keep
+            // what they show, locked, so that no text of the card shown
+            // before can be edited under this card's id.
+            if (kindOf(w.p_UI_fileType) == CardKind::Other) {
+                for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
+                    setLook(area, false, false);
+            }
+        }
+
+        // The size label's design text is never shown as a size.
+        if (w.LabelSizeData->text().compare(QStringLiteral("size"), Qt::CaseInsensitive) == 0)
+            w.LabelSizeData->setText(QString());
+
+        if (message.is(QStringLiteral("BannerMessage"))) {
+            const QString text = message.value.toString();
+            if (!text.trimmed().isEmpty()) {
+                w.p_BannerMessage = text;
+                w.CanvasBanner->setVisible(true);
+            }
+            w.CanvasBanner->update();
+        }
+
+        if (message.is(QStringLiteral("DisplayAsBinary")))
+            showCardInAreas(false);
+
+        if (message.is(QStringLiteral("DisplayAsText")))
+            showCardInAreas(true);
+
+        if (message.is(QStringLiteral("ListboxSearchResultsReselectRow"))) {
+            // The run's last message: the hidden twin area takes the card now.
+            if (m_cardAreaText)
+                m_cardAreaText->catchUp();
+            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID);
+            if (row >= 0) {
+                w.ListboxSearchResults->setListIndex(row);
+                QPalette palette = w.ListboxSearchResults->palette();
+                palette.setColor(QPalette::Active, QPalette::Highlight, app.p_colorSkyBlueLight);
+                palette.setColor(QPalette::Inactive, QPalette::Highlight, app.p_colorSkyBlueLight);
+                w.ListboxSearchResults->setPalette(palette);
+                w.ListboxSearchResults->viewport()->update();
+                w.ListboxSearchResults->scrollRowIntoView(row);
+            }
+        }
+    }
+}
+
+CardAreaText *CardDisplay::cardAreaText()
+{
+    if (!m_cardAreaText)
+        m_cardAreaText = new CardAreaText(w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap, this);
+    return m_cardAreaText;
+}
+
+void CardDisplay::showCardInAreas(bool editable)
+{
+    // A line too long to lay out at every key makes the card read-only, its
+    // long lines cut into display rows; the card's own text stays in
+    // w.p_cardOriginalText and w.p_cardNewText, as loaded.
+    const bool rows = CardText::needsRows(w.p_cardOriginalText);
+    m_cardShownInRows = rows;
+    const bool writable = editable && !rows;
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+        setLook(area, editable, writable);
+        area->setReadOnly(rows);
+        if (rows) // read, scrolled and copied by keys and pointer
+            area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    cardAreaText()->setText(rows ? CardText::cutIntoRows(w.p_cardOriginalText) : w.p_cardOriginalText);
+    if (rows) {
+        // The areas' text-change handling did not run: the state follows the
+        // card's text, which is unchanged.
+        mCardShowDirtyOrClean();
+    } else if (w.CanvasBanner->isVisibleTo(&w) && w.p_BannerMessage == CardText::rowsBanner()) {
+        // The note of a card shown in rows before does not belong to this one.
+        w.CanvasBanner->setVisible(false);
+        w.CanvasBanner->update();
+    }
+}
+
+void CardDisplay::clearCardView()
+{
+    ++m_cardViewEmptied;
+    w.p_UI_fileName.clear();
+    w.p_UI_size.clear();
+    w.p_UI_path.clear();
+    w.p_UI_creationDate.clear();
+    w.p_UI_modificationDate.clear();
+    w.p_UI_timeZone.clear();
+    w.p_UI_secondsfromGMT.clear();
+    w.p_UI_fileType.clear();
+    w.p_UI_cardData.clear();
+    for (QLabel *label : {w.LabelFilenameData, w.LabelSizeData, w.LabelNativepathData, w.LabelCreationDateData,
+                          w.LabelModificationDateData, w.LabelTimeZoneData, w.LabelSecondsFromGMTData})
+        label->setText(QString());
+    w.cardDataTextAreaWrap->setPlainText(QString());
+    w.cardDataTextAreaWrapNoWrap->setPlainText(QString());
+    w.p_cardOriginalText.clear();
+    w.p_cardNewText.clear();
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
+        setLook(area, false, false);
+    if (App::exists())
+        App::instance().p_cardDirtyTF = false;
+    w.CanBtnSave->setEnabled(false);
+    w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+    w.CanBtnSave->update();
+    w.CanBtnExport->setEnabled(false);
+    w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
+    w.CanBtnExport->update();
+    w.CanBtnCardDelete->setEnabled(false);
+    w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
+    w.CanBtnCardDelete->update();
+}
+
+// ---- The file-information panel ----
+
+void CardDisplay::m_cardFileInfoHide()
+{
+    w.cardDataGroupBoxFileInfo->setVisible(false);
+    w.WindowSplitterNorth->setVisible(false);
+}
+
+// ---- Menu commands ----
+
+bool CardDisplay::_CardAddNew_Action()
+{
+    w.activateWindow();
+    if (App::instance().p_cardDirtyTF) {
+        // The save/discard/cancel sheet comes with card editing; until it
+        // can ask, the edited card stays as it is.
+        return false;
+    }
+    m_cardAddNew();
+    return false;
+}
+
+bool CardDisplay::_FileSave_Action()
+{
+    App &app = App::instance();
+    if (!app.p_cardDirtyTF)
+        return false;
+    m_cardDataUpdate(w.p_cardNewText);
+    w.p_cardOriginalText = w.p_cardNewText;
+    w.setWindowTitle(app.p_title);
+    app.p_cardDirtyTF = false;
+    w.ListboxSearchResults->setEnabled(true);
+    w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderBlack());
+    w.CanBtnSave->refreshNow();
+    w.ListboxSearchResults->viewport()->update();
+    mCardShowDirtyOrClean();
+    return true;
+}
+
+bool CardDisplay::_CardEdit_Action(int)
+{
+    if (w.p_WrapTextTF == QLatin1String("True"))
+        w.cardDataTextAreaWrap->setFocus();
+    else if (w.p_WrapTextTF == QLatin1String("False"))
+        w.cardDataTextAreaWrapNoWrap->setFocus();
+    return true;
+}
+
+bool CardDisplay::_CardInfo_Action()
+{
+    if (w.cardDataGroupBoxFileInfo->isVisibleTo(&w))
+        m_cardFileInfoHide();
+    else
+        m_cardFileInfoShow();
+    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    return false;
+}
+
+// ---- Handlers whose behaviour comes with card editing, new cards, the
+// card slider and the file-information panel; until then they do nothing
+// and leave every event to its control. ----
+
+bool CardDisplay::CanBtnCardAdd_MouseDown(int, int) { return false; }
+bool CardDisplay::CanBtnCardAdd_KeyDown(const QString &) { return false; }
+bool CardDisplay::CanBtnSave_MouseDown(int, int) { return false; }
+bool CardDisplay::CanBtnSave_KeyDown(const QString &) { return false; }
+bool CardDisplay::CanBtnFileInfo_MouseDown(int, int) { return false; }
+bool CardDisplay::CanBtnFileInfo_KeyDown(const QString &) { return false; }
+void CardDisplay::cardDataTextAreaWrapNoWrap_TextChange() {}
+bool CardDisplay::cardDataTextAreaWrapNoWrap_KeyDown(const QString &) { return false; }
+void CardDisplay::cardDataTextAreaWrapNoWrap_GotFocus() {}
+void CardDisplay::cardDataTextAreaWrap_TextChange() {}
+bool CardDisplay::cardDataTextAreaWrap_KeyDown(const QString &) { return false; }
+void CardDisplay::cardDataTextAreaWrap_GotFocus() {}
+bool CardDisplay::cardDataGroupBoxFileInfo_MouseDown(int, int) { return false; }
+CoTask CardDisplay::Thread_cardSliderRealTime_Run() { co_return; }
+void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
+void CardDisplay::Timer_callThread_cardSliderRealTime_Action() {}
+void CardDisplay::sliderCardNumber_Open() {}
+void CardDisplay::sliderCardNumber_ValueChanged() {}
+bool CardDisplay::sliderCardNumber_KeyDown(const QString &) { return false; }
+void CardDisplay::sliderCardNumber_MouseEnter() {}
+void CardDisplay::sliderCardNumber_MouseExit() {}
+void CardDisplay::sliderCardNumber_GotFocus() {}
+void CardDisplay::sliderCardNumber_LostFocus() {}
+void CardDisplay::m_cardAddNew() {}
+void CardDisplay::mCardShowDirtyOrClean() {}
+void CardDisplay::m_cardFileInfoShow() {}
+void CardDisplay::m_cardDataUpdate(const QString &) {}
