@@ -118,6 +118,18 @@ void ResultListModel::removeRowAt(int row)
         m_bytes.clear();
 }
 
+void ResultListModel::renumberAfterRemoval(int row, bool ascending)
+{
+    const int count = int(m_rows.size());
+    const int first = ascending ? qMax(0, row) : 0;
+    const int last = ascending ? count - 1 : qMin(row, count) - 1;
+    if (first > last)
+        return;
+    for (int i = first; i <= last; ++i)
+        m_rows[i].slot = ascending ? i + 1 : count - i;
+    emit dataChanged(index(first, SlotColumn), index(last, SlotColumn), {Qt::DisplayRole});
+}
+
 QString ResultListModel::text(quint32 start, quint32 end) const
 {
     return QString::fromUtf8(m_bytes.data() + start, qsizetype(end - start));

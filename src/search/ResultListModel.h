@@ -40,6 +40,11 @@ public:
 
     void appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path);
     void removeRowAt(int row);
+    // After removeRowAt(row): the slots that changed are written in one pass
+    // with one change signal. Ascending, the rows from there on read their
+    // position (row + 1); descending, the rows above it keep counting down to
+    // 1 at the bottom (the rows below already do).
+    void renumberAfterRemoval(int row, bool ascending);
 
     // A cell as text; a row past the end reads as empty text.
     QString cell(int row, int column) const;

@@ -88,12 +88,7 @@ bool SearchPane::findWords()
     }
 
     if (found == 0) {
-        w.clearCardView();
-        w.sliderCardNumber->setRange(0, 0);
-        w.sliderCardNumber->setValue(0);
-        w.sliderCardNumber->setEnabled(false);
-        w.cardTextFieldFind->setEnabled(true);
-        w.Label_statusLine->setText(QStringLiteral("No Cards Founds"));
+        showNothingFound();
         w.markStep("");
         return !failed;
     }
@@ -142,6 +137,16 @@ bool SearchPane::findWords()
                                               + QString::number(w.sliderCardNumber->maximum()));
     w.markStep("");
     return true;
+}
+
+void SearchPane::showNothingFound()
+{
+    w.clearCardView();
+    w.sliderCardNumber->setRange(0, 0);
+    w.sliderCardNumber->setValue(0);
+    w.sliderCardNumber->setEnabled(false);
+    w.cardTextFieldFind->setEnabled(true);
+    w.Label_statusLine->setText(QStringLiteral("No Cards Founds"));
 }
 
 void SearchPane::m_loadParameters()

@@ -57,6 +57,10 @@ public:
     void m_loadParameters();
     // mFindWords; false when a store error stopped it.
     bool findWords();
+    // What a search that finds nothing shows: the empty card view, the card
+    // slider at 0 and disabled, "No Cards Founds". Also after a deletion
+    // that leaves the list empty while cards remain.
+    void showNothingFound();
 
     // The list's sort: the column (0 to 3) and "Ascending" or "Descending".
     qint64 sortColumn() const { return p_searchResultsSortWhichColumn; }
