@@ -19,6 +19,8 @@
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "upkeep/CardDeletion.h"
+#include "upkeep/Compaction.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -130,6 +132,8 @@ winMain::winMain(QWidget *parent)
     m_cardDisplay = new CardDisplay(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
+    m_cardDeletion = new CardDeletion(*this);
+    m_compaction = new Compaction(*this);
     Layout();
     CreateControls();
     AddMenuHandlers(this);
@@ -295,7 +299,7 @@ void winMain::_CreateControls0()
 
     CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
                                   TR, QStringLiteral("Delete Card"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardDelete, this, winMain);
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardDelete, m_cardDeletion, CardDeletion);
 
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
@@ -626,7 +630,7 @@ void winMain::_CreateControls1()
 
     // 57
     Thread_vacuum = new CooperativeThread(QStringLiteral("Thread_vacuum"), this);
-    Thread_vacuum->setBody([this] { return Thread_vacuum_Run(); });
+    Thread_vacuum->setBody([this] { return m_compaction->Thread_vacuum_Run(); });
 }
 
 void winMain::setTabOrderByIndex()

@@ -12,7 +12,9 @@
 
 #include <functional>
 
+class CardDeletion;
 class CardDisplay;
+class Compaction;
 class Database;
 class DatabaseError;
 class FontListModel;
@@ -57,6 +59,8 @@ public:
     CardDisplay *cardDisplay() const { return m_cardDisplay; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
+    CardDeletion *cardDeletion() const { return m_cardDeletion; }
+    Compaction *compaction() const { return m_compaction; }
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
@@ -68,8 +72,6 @@ public:
     CoTask Thread_ImportFiles_Run();
     void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
-    bool CanBtnCardDelete_MouseDown(int x, int y);
-    bool CanBtnCardDelete_KeyDown(const QString &key);
     bool CanBtnExport_MouseDown(int x, int y);
     bool CanBtnExport_KeyDown(const QString &key);
     bool CanBtnImport_MouseDown(int x, int y);
@@ -92,7 +94,6 @@ public:
     bool CanvasBanner_MouseDown(int x, int y);
     void Timer_winMainOpenSetWindowSize_Action();
     void Timer_closeBannerDelay_Action();
-    CoTask Thread_vacuum_Run();
 
     // ---- Window events ----
     void Event_Resizing();
@@ -214,7 +215,6 @@ public:
 
     // ---- Methods ----
     void mResizing();
-    void m_cardDeleteSingleCard();
     void m_filesImport();
     void m_filesExport();
     void m_filesExportToOriginalLocation();
@@ -248,6 +248,8 @@ private:
     CardDisplay *m_cardDisplay = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
+    CardDeletion *m_cardDeletion = nullptr;
+    Compaction *m_compaction = nullptr;
 
     QWidget *m_content = nullptr;
     ResultListModel *m_searchResults = nullptr;

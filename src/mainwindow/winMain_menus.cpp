@@ -17,6 +17,8 @@
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "search/SearchPane.h"
+#include "upkeep/CardDeletion.h"
+#include "upkeep/Compaction.h"
 
 #include <QAction>
 #include <QDir>
@@ -326,8 +328,7 @@ bool winMain::_CardAddNew_Action()
 
 bool winMain::_FileVacuum_Action()
 {
-    // The compaction sheet comes with the upkeep commands.
-    return true;
+    return m_compaction->_FileVacuum_Action();
 }
 
 bool winMain::_FileImport_Action()
@@ -404,25 +405,14 @@ bool winMain::_EditPreferences_Action()
     return m_searchPane->_EditPreferences_Action();
 }
 
-bool winMain::_CardDeleteSingleCard_Action(int)
+bool winMain::_CardDeleteSingleCard_Action(int index)
 {
-    activateWindow();
-    if (App::instance().p_cardDirtyTF)
-        return true;
-    p_cardNewText = p_cardOriginalText;
-    m_cardDeleteSingleCard();
-    Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
-    return true;
+    return m_cardDeletion->_CardDeleteSingleCard_Action(index);
 }
 
 bool winMain::_CardDeleteAllCards_Action()
 {
-    if (App::instance().p_cardDirtyTF)
-        return true;
-    p_cardNewText = p_cardOriginalText;
-    // The delete-all sheet comes with the deletion commands.
-    Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
-    return true;
+    return m_cardDeletion->_CardDeleteAllCards_Action();
 }
 
 bool winMain::_CardFontLargerEquals_Action()

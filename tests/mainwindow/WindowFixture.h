@@ -8,6 +8,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/WindowSplitter.h"
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QtTest>
 
@@ -33,14 +34,15 @@ inline void closeMainWindow()
 }
 
 // An App with an unconnected store, on a fixed screen, answering every
-// message and quit silently: enough for the window's own behaviour.
+// message, sheet and quit silently: enough for the window's own behaviour.
 inline std::unique_ptr<App> startStorelessWindowTests()
 {
     WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
     auto app = std::make_unique<App>();
     app->p_db = std::make_unique<Database>(); // not connected
     app->setQuitHandler([](int) {});
-    Dialogs::setAnswerer({[](const QString &) {}, {}, {}});
+    // A sheet that a command waits for (the deletion sheets) is cancelled.
+    Dialogs::setAnswerer({[](const QString &) {}, {}, {}, [](QDialog *sheet) { sheet->reject(); }});
     return app;
 }
 

@@ -11,6 +11,7 @@
 #include "search/ResultListModel.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
@@ -101,7 +102,9 @@ private slots:
                               [this](const QString &path) {
                                   m_opened << path;
                                   return true;
-                              }});
+                              },
+                              // A sheet that a command waits for is cancelled.
+                              [](QDialog *sheet) { sheet->reject(); }});
     }
 
     void cleanupTestCase() { finishWindowTests(m_app); }

@@ -1,0 +1,53 @@
+#include "upkeep/Compaction.h"
+
+#include "app/App.h"
+#include "mainwindow/winMain.h"
+#include "upkeep/StoreVacuum.h"
+#include "upkeep/winConfirmVacuum_MACOS_sheet.h"
+
+#include <QCoreApplication>
+
+Compaction::Compaction(winMain &window)
+    : QObject(&window)
+    , w(window)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &Compaction::stopAndWait);
+}
+
+Compaction::~Compaction()
+{
+    stopAndWait();
+}
+
+void Compaction::stopAndWait()
+{
+    if (m_control)
+        m_control->stopAndWait();
+}
+
+CoTask Compaction::Thread_vacuum_Run()
+{
+    App &app = App::instance();
+    // Taken here, on the GUI thread: the compaction's own copy of the key,
+    // wiped when its connection goes.
+    SecretBytes key = app.databaseKey();
+    const QString file = app.p_db_databaseFile;
+    std::atomic<App::VacuumState> *state = &app.p_vacuumState;
+    auto control = std::make_shared<StoreVacuum::Control>();
+    control->handedOff();
+    m_control = control;
+    m_lastFailure.reset();
+
+    const StoreVacuum::Result result = co_await w.Thread_vacuum->inPool(
+        [file, key = std::move(key), state, control]() mutable {
+            return StoreVacuum::run(file, std::move(key), *state, control.get());
+        });
+    m_lastFailure = result.error;
+}
+
+bool Compaction::_FileVacuum_Action()
+{
+    winConfirmVacuum_MACOS_sheet::instance(&w)->showAsSheet();
+    return true;
+}

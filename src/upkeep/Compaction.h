@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/CooperativeThread.h"
+#include "platform/Database.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+class winMain;
+namespace StoreVacuum { class Control; }
+
+// File > Vacuum and the main window's compaction thread. The thread's body
+// hands the connect and VACUUM to a thread of its own (the GUI stays free,
+// so the sheet's seconds go on); its state is App::p_vacuumState alone. The
+// program never ends in the middle of a compaction: quitting, or the window
+// going, interrupts the running statement (SQLite rolls the rewrite back)
+// and waits for the thread.
+class Compaction : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Compaction(winMain &window); // QObject parent: the window
+    ~Compaction() override;
+
+    // ---- Thread and menu command ----
+    CoTask Thread_vacuum_Run();
+    bool _FileVacuum_Action();
+
+    // Why the last compaction failed; none when it completed or none ran.
+    std::optional<DatabaseError> lastFailure() const { return m_lastFailure; }
+
+    // Interrupts a compaction under way and returns once it has ended.
+    void stopAndWait();
+
+private:
+    winMain &w;
+    std::shared_ptr<StoreVacuum::Control> m_control;
+    std::optional<DatabaseError> m_lastFailure;
+};

@@ -1,0 +1,48 @@
+#include "upkeep/UpkeepSheets.h"
+
+#include "mainwindow/winMain.h"
+#include "platform/ControlPlacement.h"
+#include "platform/Database.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace UpkeepSheets {
+
+QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &place,
+                  Qt::Alignment alignment, EdgeLocks::Locks locks)
+{
+    auto *label = placeControl(new QLabel(text, sheet), name, place, locks);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setWordWrap(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &place,
+                        EdgeLocks::Locks locks)
+{
+    auto *button = placeControl(new QPushButton(caption, sheet), name, place, locks);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QString withCause(const QString &what, const DatabaseError &error)
+{
+    QString cause = error.message().trimmed();
+    if (cause.isEmpty())
+        cause = QStringLiteral("unknown error");
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return what + QStringLiteral(": ") + cause;
+}
+
+void lockCardAreas(winMain &window)
+{
+    for (QPlainTextEdit *area : {window.cardDataTextAreaWrap, window.cardDataTextAreaWrapNoWrap})
+        area->setEnabled(false);
+}
+
+} // namespace UpkeepSheets

@@ -1,0 +1,339 @@
+#include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/SheetBanner.h"
+#include "search/ResultListModel.h"
+#include "upkeep/CardDeletionStore.h"
+#include "upkeep/UpkeepSheets.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+QPointer<winConfirmDeleteAllCards_MACOS_sheet> g_deleteAllSheet;
+
+// The banner is repainted while the deletion runs: the run gives way this
+// often, not after every card, since its transaction is open meanwhile.
+constexpr qint64 DeleteAllYieldEveryMs = 30;
+
+} // namespace
+
+winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::instance(winMain *window)
+{
+    if (!g_deleteAllSheet || g_deleteAllSheet->m_closed)
+        g_deleteAllSheet = new winConfirmDeleteAllCards_MACOS_sheet(*window);
+    return g_deleteAllSheet;
+}
+
+winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::openSheet()
+{
+    return g_deleteAllSheet && !g_deleteAllSheet->m_closed ? g_deleteAllSheet.data() : nullptr;
+}
+
+winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(winMain &window)
+    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , w(window)
+{
+    setObjectName(QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet"));
+    setWindowTitle(QStringLiteral("Delete All Cards"));
+    setFixedSize(Width, Height);
+    setSizeGripEnabled(false);
+
+    PushButtonDelete = UpkeepSheets::makeButton(this, QStringLiteral("PushButtonDelete"), QStringLiteral("DELETE"),
+                                                QRect(92, 194, 80, 20), EdgeLocks::None);
+    PushButtonDelete->setEnabled(false);
+    PushButtonCancel = UpkeepSheets::makeButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
+                                                QRect(192, 194, 80, 20), EdgeLocks::None);
+    LabelInstructions = placeControl(new QLabel(QStringLiteral("NOTE: Large cards can take minutes to delete.\n\n"
+                                                               "To confirm deletion of all cards type the following "
+                                                               "phrase:\n\n")
+                                                    + CardDeletionStore::ConfirmationPhrase,
+                                                this),
+                                     QStringLiteral("LabelInstructions"), QRect(38, 36, 289, 106));
+    LabelInstructions->setWordWrap(true);
+    LabelInstructions->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    WndowTitleRectangleBackground = new SheetTitleStrip(this, QStringLiteral("Delete ALL Cards?"));
+    WindowTitleLabel = WndowTitleRectangleBackground->label();
+    Thread_DeleteAllCards = new CooperativeThread(QStringLiteral("Thread_DeleteAllCards"), this);
+    Thread_DeleteAllCards->setBody([this] { return Thread_DeleteAllCards_Run(); });
+    TextFieldConfirm = placeControl(new QLineEdit(this), QStringLiteral("TextFieldConfirm"), QRect(38, 154, 289, 22));
+    TextFieldConfirm->setMaxLength(std::numeric_limits<int>::max());
+    TextFieldConfirm->setAttribute(Qt::WA_MacShowFocusRect, false);
+    {
+        QPalette palette = TextFieldConfirm->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        TextFieldConfirm->setPalette(palette);
+    }
+    // Last: it lies over the field and both buttons. A click on it does nothing.
+    CanvasBanner = new SheetBanner(this);
+    placeControl(CanvasBanner, QStringLiteral("CanvasBanner"), QRect(20, 142, 326, 81));
+    CanvasBanner->setTextSize(23);
+    CanvasBanner->setTextColor(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
+    CanvasBanner->setTextSource([this] { return p_bannerMessage; });
+
+    setTabOrder(PushButtonDelete, PushButtonCancel);
+    setTabOrder(PushButtonCancel, TextFieldConfirm);
+
+    connect(Thread_DeleteAllCards, &CooperativeThread::userInterfaceUpdate, this,
+            &winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_UserInterfaceUpdate);
+    connect(Thread_DeleteAllCards, &CooperativeThread::finished, this, &winConfirmDeleteAllCards_MACOS_sheet::runEnded);
+    connect(PushButtonDelete, &QPushButton::clicked, this, &winConfirmDeleteAllCards_MACOS_sheet::PushButtonDelete_Action);
+    connect(PushButtonCancel, &QPushButton::clicked, this, &winConfirmDeleteAllCards_MACOS_sheet::PushButtonCancel_Action);
+    connect(TextFieldConfirm, &QLineEdit::textChanged, this,
+            &winConfirmDeleteAllCards_MACOS_sheet::TextFieldConfirm_TextChange);
+    // The key handlers see every key first, Tab and Backtab included (Qt
+    // would move the focus before the control's own key handling).
+    ControlEvents::of(PushButtonDelete)->keyDown = [this](const QString &k) { return PushButtonDelete_KeyDown(k); };
+    ControlEvents::of(PushButtonCancel)->keyDown = [this](const QString &k) { return PushButtonCancel_KeyDown(k); };
+    {
+        ControlEvents *events = ControlEvents::of(TextFieldConfirm);
+        events->keyDown = [this](const QString &k) { return TextFieldConfirm_KeyDown(k); };
+        events->gotFocus = [this] { TextFieldConfirm_GotFocus(); };
+        events->lostFocus = [this] { TextFieldConfirm_LostFocus(); };
+    }
+}
+
+bool winConfirmDeleteAllCards_MACOS_sheet::busy() const
+{
+    return m_started && !m_closing;
+}
+
+// ---- Confirming ----
+
+void winConfirmDeleteAllCards_MACOS_sheet::TextFieldConfirm_TextChange()
+{
+    PushButtonDelete->setEnabled(!m_started && CardDeletionStore::isConfirmationPhrase(TextFieldConfirm->text()));
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::TextFieldConfirm_GotFocus()
+{
+    TextFieldConfirm->setAttribute(Qt::WA_MacShowFocusRect, true);
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::TextFieldConfirm_LostFocus()
+{
+    TextFieldConfirm->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+bool winConfirmDeleteAllCards_MACOS_sheet::TextFieldConfirm_KeyDown(const QString &key)
+{
+    if (busy())
+        return true;
+    switch (keyCodeOfText(key)) {
+    case KeyCode::Tab:
+        if (Keyboard::shiftKey())
+            PushButtonCancel->setFocus(Qt::BacktabFocusReason);
+        else if (PushButtonDelete->isEnabled())
+            PushButtonDelete->setFocus(Qt::TabFocusReason);
+        else
+            PushButtonCancel->setFocus(Qt::TabFocusReason);
+        return true;
+    case KeyCode::Return:
+    case KeyCode::Enter:
+        return true; // a typed confirmation is never confirmed by Return
+    case KeyCode::Esc:
+        reject();
+        return true;
+    default:
+        return false; // the field's own
+    }
+}
+
+bool winConfirmDeleteAllCards_MACOS_sheet::PushButtonDelete_KeyDown(const QString &key)
+{
+    if (busy())
+        return true;
+    switch (keyCodeOfText(key)) {
+    case KeyCode::Tab:
+        if (Keyboard::shiftKey())
+            TextFieldConfirm->setFocus(Qt::BacktabFocusReason);
+        else
+            PushButtonCancel->setFocus(Qt::TabFocusReason);
+        break;
+    case KeyCode::Return:
+    case KeyCode::Enter:
+        PushButtonDelete_Action();
+        break;
+    case KeyCode::Esc:
+        reject();
+        break;
+    case KeyCode::Right:
+        PushButtonCancel->setFocus(Qt::TabFocusReason);
+        break;
+    default:
+        break; // Left, Space and every other key press nothing
+    }
+    return true;
+}
+
+bool winConfirmDeleteAllCards_MACOS_sheet::PushButtonCancel_KeyDown(const QString &key)
+{
+    if (busy())
+        return true;
+    switch (keyCodeOfText(key)) {
+    case KeyCode::Tab:
+        if (!Keyboard::shiftKey())
+            TextFieldConfirm->setFocus(Qt::TabFocusReason);
+        else if (PushButtonDelete->isEnabled())
+            PushButtonDelete->setFocus(Qt::BacktabFocusReason);
+        else
+            TextFieldConfirm->setFocus(Qt::BacktabFocusReason);
+        break;
+    case KeyCode::Return:
+    case KeyCode::Enter:
+    case KeyCode::Esc:
+        reject();
+        break;
+    case KeyCode::Left:
+        if (PushButtonDelete->isEnabled())
+            PushButtonDelete->setFocus(Qt::BacktabFocusReason);
+        break;
+    default:
+        break; // Right, Space and every other key press nothing
+    }
+    return true;
+}
+
+bool winConfirmDeleteAllCards_MACOS_sheet::Event_KeyDown(const QString &key)
+{
+    if (busy())
+        return true;
+    if (keyCodeOfText(key) == KeyCode::Esc) {
+        reject();
+        return true;
+    }
+    return false;
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::keyPressEvent(QKeyEvent *event)
+{
+    // Keys no control took: only Esc acts. Qt's dialog habits (Return on a
+    // default button) are off.
+    Event_KeyDown(keyTextOf(event));
+    event->accept();
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::PushButtonCancel_Action()
+{
+    reject();
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::done(int result)
+{
+    if (m_closed || busy())
+        return;
+    m_closed = true;
+    QDialog::done(result);
+}
+
+// ---- Deleting ----
+
+void winConfirmDeleteAllCards_MACOS_sheet::PushButtonDelete_Action()
+{
+    if (m_started || !CardDeletionStore::isConfirmationPhrase(TextFieldConfirm->text()))
+        return;
+    m_started = true;
+    TextFieldConfirm->setVisible(false);
+    update(TextFieldConfirm->geometry());
+    PushButtonCancel->setEnabled(false);
+    PushButtonDelete->setEnabled(false);
+    // The banner shows from the run's first message.
+    Thread_DeleteAllCards->requestRun();
+}
+
+CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
+{
+    CooperativeThread *const thread = Thread_DeleteAllCards;
+    p_bannerMessage = QStringLiteral("Getting a list...");
+    thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
+    co_await thread->yieldNow();
+
+    // Every card goes in one transaction, or none does.
+    bool deleted = false;
+    {
+        std::optional<CardDeletionStore::AllCardsDeletion> deletion;
+        QList<qint64> rowIds;
+        try {
+            deletion.emplace(StoreConnection::connected());
+            deletion->begin();
+            rowIds = deletion->rowIds();
+        } catch (const DatabaseError &error) {
+            m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+        }
+        QElapsedTimer sinceYield;
+        sinceYield.start();
+        for (qsizetype i = 0; m_failure.isEmpty() && i < rowIds.size(); ++i) {
+            const qint64 rowId = rowIds.at(i);
+            p_bannerMessage = QStringLiteral("Deleting card ") + QString::number(rowId) + QStringLiteral(" . . .");
+            thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
+            try {
+                deletion->deleteCard(rowId);
+            } catch (const DatabaseError &error) {
+                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+            }
+            if (sinceYield.elapsed() >= DeleteAllYieldEveryMs) {
+                co_await thread->yieldNow();
+                sinceYield.restart();
+            }
+        }
+        if (m_failure.isEmpty() && deletion) {
+            try {
+                deletion->commit();
+                deleted = true;
+            } catch (const DatabaseError &error) {
+                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+            }
+        }
+        // Not committed: every deletion is rolled back here.
+    }
+    if (!m_failure.isEmpty())
+        m_failure += QStringLiteral(" No card was deleted.");
+
+    if (deleted)
+        thread->postUpdate(QStringLiteral("m_cardAddNew"), true);
+    thread->postUpdate(QStringLiteral("listboxSearchResultsDeleteAllRows"), true);
+    w.m_cardDisplaySelectedRowID();
+    thread->postUpdate(QStringLiteral("self.Close"), true);
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
+{
+    for (const UpdateMessage &message : messages) {
+        if (message.is(QStringLiteral("BannerMessage"))) {
+            CanvasBanner->setVisible(true);
+            CanvasBanner->update();
+        }
+        if (message.is(QStringLiteral("listboxSearchResultsDeleteAllRows"))) {
+            w.searchResultsModel()->clear();
+            w.cardTextFieldFind->setText(QString());
+            w.mFindWords();
+        }
+        if (message.is(QStringLiteral("m_cardAddNew")))
+            w.m_cardAddNew();
+        // The sheet closes once the run has ended (runEnded), never in the
+        // middle of the run's messages.
+    }
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::runEnded()
+{
+    if (!m_failure.isEmpty())
+        Dialogs::message(this, m_failure);
+    m_closing = true;
+    done(QDialog::Accepted);
+}

@@ -1,0 +1,394 @@
+#include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/SheetBanner.h"
+#include "search/ResultListModel.h"
+#include "search/SearchPane.h"
+#include "upkeep/UpkeepSheets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<winConfirmDeleteCardSingle_MACOS_sheet> g_deleteCardSheet;
+
+} // namespace
+
+winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::instance(winMain *window)
+{
+    if (!g_deleteCardSheet || g_deleteCardSheet->m_closed)
+        g_deleteCardSheet = new winConfirmDeleteCardSingle_MACOS_sheet(*window);
+    return g_deleteCardSheet;
+}
+
+winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::openSheet()
+{
+    return g_deleteCardSheet && !g_deleteCardSheet->m_closed ? g_deleteCardSheet.data() : nullptr;
+}
+
+winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(winMain &window)
+    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , w(window)
+{
+    setObjectName(QStringLiteral("winConfirmDeleteCardSingle_MACOS_sheet"));
+    setWindowTitle(QStringLiteral("Delete This Card?"));
+    setSizeGripEnabled(false);
+    resize(Width, Height);
+    setMinimumSize(Width, Height);
+    setMaximumSize(32000, Height);
+
+    const EdgeLocks::Locks captionLocks = EdgeLocks::Left | EdgeLocks::Top;
+    const EdgeLocks::Locks valueLocks = captionLocks | EdgeLocks::Right;
+    auto caption = [&](const QString &name, const QString &text, int top) {
+        return UpkeepSheets::makeLabel(this, name, text, QRect(20, top, 129, 20), Qt::AlignRight, captionLocks);
+    };
+    auto value = [&](const QString &name, const QString &text, int top) {
+        return UpkeepSheets::makeLabel(this, name, text, QRect(161, top, 337, 20), Qt::AlignLeft, valueLocks);
+    };
+
+    // 1 to 4
+    PushButtonCancel = UpkeepSheets::makeButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
+                                                QRect(265, 252, 80, 20), EdgeLocks::Left | EdgeLocks::Bottom);
+    WndowTitleRectangleBackground = new SheetTitleStrip(this, QStringLiteral("Delete This Card?"));
+    WindowTitleLabel = WndowTitleRectangleBackground->label();
+    PushButtonDelete = UpkeepSheets::makeButton(this, QStringLiteral("PushButtonDelete"), QStringLiteral("Delete"),
+                                                QRect(173, 252, 80, 20), EdgeLocks::Left | EdgeLocks::Bottom);
+    // 5 to 22
+    LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 60);
+    LabelNativePath = caption(QStringLiteral("LabelNativePath"), QStringLiteral("Path: "), 104);
+    LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 126);
+    LabelCreationDateData = value(QStringLiteral("LabelCreationDateData"), QStringLiteral("creationDateData"), 126);
+    LabelModificationDate = caption(QStringLiteral("LabelModificationDate"), QStringLiteral("Modification Date:"), 148);
+    LabelModificationDateData = value(QStringLiteral("LabelModificationDateData"),
+                                      QStringLiteral("modificationDateData"), 148);
+    LabelTimeZone = caption(QStringLiteral("LabelTimeZone"), QStringLiteral("Time Zone:"), 192);
+    LabelTimeZoneData = value(QStringLiteral("LabelTimeZoneData"), QStringLiteral("timeZoneData"), 192);
+    LabelSecondsFromGMT = caption(QStringLiteral("LabelSecondsFromGMT"), QStringLiteral("Seconds from GMT:"), 213);
+    LabelSecondsFromGMTData = value(QStringLiteral("LabelSecondsFromGMTData"), QStringLiteral("secondsFromGMTData"),
+                                    213);
+    LabelNativePathData = value(QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"), 104);
+    LabelFilenameData = value(QStringLiteral("LabelFilenameData"), QStringLiteral("fileName"), 60);
+    LabelCard = caption(QStringLiteral("LabelCard"), QStringLiteral("Card Slot: "), 38);
+    LabelCardData = value(QStringLiteral("LabelCardData"), QStringLiteral("Card Slot"), 38);
+    LabelFileType = caption(QStringLiteral("LabelFileType"), QStringLiteral("File Type:"), 170);
+    LabelFileTypeData = value(QStringLiteral("LabelFileTypeData"), QStringLiteral("fileTypeData"), 170);
+    LabelSize = caption(QStringLiteral("LabelSize"), QStringLiteral("Size: "), 82);
+    LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 82);
+
+    // 23: over the rows from Size to File Type.
+    CanvasBanner = new SheetBanner(this);
+    placeControl(CanvasBanner, QStringLiteral("CanvasBanner"), QRect(32, 82, 466, 121), valueLocks);
+    CanvasBanner->setTextSize(28);
+    CanvasBanner->setTextColor(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
+    CanvasBanner->setTextSource([this] { return p_bannerMessage; });
+    CanvasBanner->setHidesWhenClicked();
+
+    // 24
+    Thread_DeleteCard = new CooperativeThread(QStringLiteral("Thread_DeleteCard"), this);
+    Thread_DeleteCard->setBody([this] { return Thread_DeleteCard_Run(); });
+    connect(Thread_DeleteCard, &CooperativeThread::userInterfaceUpdate, this,
+            &winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpdate);
+    connect(Thread_DeleteCard, &CooperativeThread::finished, this, &winConfirmDeleteCardSingle_MACOS_sheet::runEnded);
+
+    connect(PushButtonCancel, &QPushButton::clicked, this, &winConfirmDeleteCardSingle_MACOS_sheet::PushButtonCancel_Action);
+    connect(PushButtonDelete, &QPushButton::clicked, this, &winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_Action);
+    ControlEvents::of(PushButtonCancel)->keyDown = [this](const QString &k) { return PushButtonCancel_KeyDown(k); };
+    ControlEvents::of(PushButtonDelete)->keyDown = [this](const QString &k) { return PushButtonDelete_KeyDown(k); };
+    setTabOrder(PushButtonCancel, PushButtonDelete);
+
+    Event_Open();
+}
+
+winConfirmDeleteCardSingle_MACOS_sheet::~winConfirmDeleteCardSingle_MACOS_sheet() = default;
+
+void winConfirmDeleteCardSingle_MACOS_sheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (PushButtonCancel->isEnabled())
+        PushButtonCancel->setFocus(Qt::OtherFocusReason);
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::Event_Open()
+{
+    m_readCardMetaDataIncudeFullData();
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
+{
+    // The card of the selected row, by the row id the sheet keeps from now
+    // on: the card shown is the card deleted.
+    const ResultListModel *rows = w.searchResultsModel();
+    const int row = w.ListboxSearchResults->ListIndex();
+    m_rowId = row >= 0 ? rows->rowId(row) : 0;
+    m_card.reset();
+    if (m_rowId != 0) {
+        try {
+            m_card = CardDeletionStore::readCard(StoreConnection::connected(), m_rowId);
+        } catch (const DatabaseError &error) {
+            Dialogs::message(&w, UpkeepSheets::withCause(QStringLiteral("This card could not be read from the store"),
+                                                         error)
+                                     + QStringLiteral(" The store may be damaged."));
+        }
+    }
+    if (!m_card)
+        m_rowId = 0;
+    m_cardSlot = m_card ? rows->cell(row, ResultListModel::SlotColumn) : QString();
+
+    // With no card to show, every value is empty: Delete then deletes nothing.
+    const CardDeletionStore::CardDetails card = m_card.value_or(CardDeletionStore::CardDetails{});
+    LabelCardData->setText(m_cardSlot);
+    LabelFilenameData->setText(card.fileName);
+    LabelSizeData->setText(card.size);
+    LabelNativePathData->setText(card.path);
+    LabelCreationDateData->setText(card.creationDate);
+    LabelModificationDateData->setText(card.modificationDate);
+    LabelFileTypeData->setText(card.fileType);
+    LabelTimeZoneData->setText(card.timeZone);
+    LabelSecondsFromGMTData->setText(card.secondsFromGMT);
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The design places hold until the width first changes.
+    if (width() != Width || m_buttonsPlaced) {
+        m_buttonsPlaced = true;
+        m_resizing();
+    }
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::m_resizing()
+{
+    const int x = (width() - PushButtonDelete->width() - PushButtonCancel->width()) / 2;
+    PushButtonDelete->move(x, PushButtonDelete->y());
+    PushButtonCancel->move(x + PushButtonDelete->width() + 15, PushButtonCancel->y());
+}
+
+// ---- Keys and closing ----
+
+bool winConfirmDeleteCardSingle_MACOS_sheet::Event_KeyDown(const QString &key)
+{
+    if (m_requested)
+        return false; // nothing closes the sheet during a deletion
+    if (keyCodeOfText(key) == KeyCode::Esc) {
+        reject();
+        return true;
+    }
+    return false;
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog's own habits (Return presses a default button, Esc
+    // rejects) are off: only the sheet's keys act.
+    Event_KeyDown(keyTextOf(event));
+    event->accept();
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonCancel_Action()
+{
+    reject();
+}
+
+bool winConfirmDeleteCardSingle_MACOS_sheet::PushButtonCancel_KeyDown(const QString &key)
+{
+    switch (keyCodeOfText(key)) {
+    case KeyCode::Tab:
+    case KeyCode::Left:
+        PushButtonDelete->setFocus(Qt::TabFocusReason);
+        break;
+    case KeyCode::Enter:
+    case KeyCode::Return:
+    case KeyCode::Esc:
+        reject();
+        break;
+    default:
+        break; // Space and every other key press nothing
+    }
+    return true;
+}
+
+bool winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_KeyDown(const QString &key)
+{
+    switch (keyCodeOfText(key)) {
+    case KeyCode::Return:
+    case KeyCode::Enter:
+        PushButtonDelete_Action();
+        break;
+    case KeyCode::Tab:
+    case KeyCode::Right:
+        PushButtonCancel->setFocus(Qt::TabFocusReason);
+        break;
+    case KeyCode::Esc:
+        reject();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::done(int result)
+{
+    if (m_closed || (m_requested && !m_closing))
+        return;
+    m_closed = true;
+    QDialog::done(result);
+}
+
+// ---- The deletion ----
+
+void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_Action()
+{
+    // One request per sheet: a second Delete, by click or key, finds it under way.
+    if (m_requested)
+        return;
+    m_requested = true;
+    PushButtonDelete->setEnabled(false);
+    PushButtonCancel->setEnabled(false);
+    if (!m_card) {
+        // No card to delete: nothing is deleted, and the sheet closes.
+        m_closing = true;
+        done(QDialog::Accepted);
+        return;
+    }
+    // The card's summary on the main window's banner, on screen before the run.
+    w.p_BannerMessage = CardDeletionStore::cardSummary({m_cardSlot, m_card->fileName, m_card->size, m_card->path,
+                                                        m_card->creationDate, m_card->modificationDate,
+                                                        m_card->timeZone, m_card->secondsFromGMT});
+    w.CanvasBanner->setVisible(true);
+    w.CanvasBanner->refreshNow();
+    Thread_DeleteCard->requestRun();
+}
+
+CoTask winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_Run()
+{
+    CooperativeThread *const thread = Thread_DeleteCard;
+    thread->postUpdate(QStringLiteral("ButtonsEnabled"), false);
+    co_await thread->yieldNow();
+    thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
+    co_await thread->yieldNow();
+    if (w.searchResultsModel()->rowCount() == 0)
+        co_return;
+    thread->postUpdate(QStringLiteral("getListboxSearchResultsListIndex"), true);
+
+    Database *db = nullptr;
+    bool deleted = false;
+    try {
+        db = &StoreConnection::connected();
+        CardDeletionStore::deleteCard(*db, m_rowId);
+        deleted = true;
+        m_cardsLeft = CardDeletionStore::cardCount(*db);
+    } catch (const DatabaseError &error) {
+        if (!deleted) {
+            // The card and its row stay; the person is told why.
+            m_failure = UpkeepSheets::withCause(QStringLiteral("The card could not be deleted"), error)
+                + QStringLiteral(" It is still in the store.");
+        } else {
+            // The card is gone; its row goes as well. The count is unknown,
+            // and the error is told at the end.
+            m_countError = error;
+        }
+    }
+    // The row goes once its card has gone (or was gone already); with no
+    // card left, the request's end empties the list and adds a new card.
+    if (deleted && m_cardsLeft.value_or(1) > 0) {
+        thread->postUpdate(QStringLiteral("listboxSearchResultsRemoveRow"), true);
+        thread->postUpdate(QStringLiteral("renumberRows"), true);
+        thread->postUpdate(QStringLiteral("update_App.p_cardRowID"), true);
+    }
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
+{
+    App &app = App::instance();
+    ResultListModel *rows = w.searchResultsModel();
+    for (const UpdateMessage &message : messages) {
+        if (message.is(QStringLiteral("ButtonsEnabled"))) {
+            PushButtonDelete->setEnabled(false);
+            PushButtonCancel->setEnabled(false);
+        }
+        if (message.is(QStringLiteral("BannerMessage")))
+            CanvasBanner->showNow();
+        if (message.is(QStringLiteral("getListboxSearchResultsListIndex")))
+            app.p_listboxSearchResultsListIndex = rows->findRowId(m_rowId);
+        if (message.is(QStringLiteral("listboxSearchResultsRemoveRow"))) {
+            const int removed = app.p_listboxSearchResultsListIndex;
+            if (removed >= 0) {
+                rows->removeRowAt(removed);
+                m_removedAt = removed;
+                // The deleted card's text stays on screen until the next card
+                // is shown: locked, it cannot be edited under that card's id.
+                UpkeepSheets::lockCardAreas(w);
+                const int count = rows->rowCount();
+                int selected = removed;
+                if (count > 0 && selected >= count)
+                    selected = count - 1;
+                app.p_listboxSearchResultsListIndex = selected;
+                w.ListboxSearchResults->setListIndex(count > 0 ? selected : -1);
+                if (count > 0)
+                    w.ListboxSearchResults->scrollRowIntoView(selected);
+            }
+        }
+        if (message.is(QStringLiteral("renumberRows")) && m_removedAt >= 0)
+            rows->renumberAfterRemoval(m_removedAt, w.searchPane()->sortDirection() != QStringLiteral("Descending"));
+        if (message.is(QStringLiteral("update_App.p_cardRowID")))
+            showCardAfterRemoval();
+    }
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::showCardAfterRemoval()
+{
+    App &app = App::instance();
+    const ResultListModel *rows = w.searchResultsModel();
+    if (rows->rowCount() == 0) {
+        // The list showed only this card while others remain.
+        app.p_cardRowID = 0;
+        w.searchPane()->showNothingFound();
+        return;
+    }
+    const int selected = w.ListboxSearchResults->ListIndex();
+    app.p_cardRowID = rows->rowId(selected >= 0 ? selected : 0);
+    w.m_cardDisplaySelectedRowID();
+}
+
+void winConfirmDeleteCardSingle_MACOS_sheet::runEnded()
+{
+    App &app = App::instance();
+    ResultListModel *rows = w.searchResultsModel();
+    // The main window's banner goes a second after the run.
+    w.Timer_closeBannerDelay->setPeriod(1000);
+    w.Timer_closeBannerDelay->setMode(ModeTimer::Mode::Single);
+    if (!m_failure.isEmpty())
+        Dialogs::message(this, m_failure);
+    if (m_countError)
+        w.reportStoreError(*m_countError);
+    if (m_failure.isEmpty() && m_cardsLeft && *m_cardsLeft == 0) {
+        // The store is empty: one new empty card takes the list's place.
+        rows->clear();
+        UpkeepSheets::lockCardAreas(w);
+        w.m_cardAddNew();
+        if (rows->rowCount() == 0) {
+            app.p_cardRowID = 0;
+            w.searchPane()->showNothingFound();
+        }
+        w.ListboxSearchResults->viewport()->update();
+    }
+    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    m_closing = true;
+    done(QDialog::Accepted);
+}

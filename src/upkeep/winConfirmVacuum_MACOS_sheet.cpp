@@ -1,0 +1,261 @@
+#include "upkeep/winConfirmVacuum_MACOS_sheet.h"
+
+#include "app/App.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlPlacement.h"
+#include "platform/CooperativeThread.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+#include "platform/SheetBanner.h"
+#include "upkeep/Compaction.h"
+#include "upkeep/StoreVacuum.h"
+#include "upkeep/UpkeepSheets.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+QPointer<winConfirmVacuum_MACOS_sheet> g_vacuumSheet;
+
+void makeBold(QLabel *label)
+{
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+}
+
+} // namespace
+
+winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::instance(winMain *window)
+{
+    if (!g_vacuumSheet || g_vacuumSheet->m_closed)
+        g_vacuumSheet = new winConfirmVacuum_MACOS_sheet(*window);
+    return g_vacuumSheet;
+}
+
+winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::openSheet()
+{
+    return g_vacuumSheet && !g_vacuumSheet->m_closed ? g_vacuumSheet.data() : nullptr;
+}
+
+winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(winMain &window)
+    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , w(window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("winConfirmVacuum_MACOS_sheet"));
+    setWindowTitle(QStringLiteral("Vacuum?"));
+    setFixedSize(Width, Height);
+    setSizeGripEnabled(false);
+
+    // 1
+    LabelWarning = placeControl(new QLabel(QStringLiteral("Vacuuming takes several minutes per GB and returns unsued "
+                                                          "space back to the operating system.  Your screen may "
+                                                          "freeze during this operation."),
+                                           this),
+                                QStringLiteral("LabelWarning"), QRect(32, 38, 466, 52));
+    LabelWarning->setWordWrap(true);
+    LabelWarning->setAlignment(Qt::AlignCenter);
+    makeBold(LabelWarning);
+    {
+        QPalette palette = LabelWarning->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xFF, 0x26, 0x00));
+        LabelWarning->setPalette(palette);
+    }
+
+    // 2
+    PushButtonCancel = UpkeepSheets::makeButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"),
+                                             QRect(303, 304, 80, 20), EdgeLocks::Bottom);
+    connect(PushButtonCancel, &QPushButton::clicked, this, &winConfirmVacuum_MACOS_sheet::PushButtonCancel_Action);
+
+    // 3, 4
+    WndowTitleRectangleBackground = new SheetTitleStrip(this, QStringLiteral("Vacuum?"));
+    WindowTitleLabel = WndowTitleRectangleBackground->label();
+
+    // 5
+    CanvasBanner = new SheetBanner(this);
+    placeControl(CanvasBanner, QStringLiteral("CanvasBanner"), QRect(32, 134, 466, 147),
+                 EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
+    CanvasBanner->setTextSize(28);
+    CanvasBanner->setTextColor(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
+    CanvasBanner->setTextSource([this] { return p_bannerMessage; });
+    CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+
+    // 6
+    PushButtonVacuum = UpkeepSheets::makeButton(this, QStringLiteral("PushButtonVacuum"), QStringLiteral("Start Vacuum"),
+                                             QRect(114, 304, 158, 20), EdgeLocks::Bottom);
+    connect(PushButtonVacuum, &QPushButton::clicked, this, &winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action);
+
+    // 7
+    LabelDatabaseSize = placeControl(new QLabel(QStringLiteral("Your data size is: "), this),
+                                     QStringLiteral("LabelDatabaseSize"), QRect(32, 102, 466, 20));
+    makeBold(LabelDatabaseSize);
+
+    // 8
+    Timer_countSeconds = new ModeTimer(QStringLiteral("Timer_countSeconds"), 1000, this);
+    connect(Timer_countSeconds, &ModeTimer::action, this, &winConfirmVacuum_MACOS_sheet::Timer_countSeconds_Action);
+
+    // 9
+    ProgressBarVacuum = placeControl(new QProgressBar(this), QStringLiteral("ProgressBarVacuum"),
+                                     QRect(216, 87, 100, 20));
+    ProgressBarVacuum->setRange(0, 0); // indeterminate
+    ProgressBarVacuum->setTextVisible(false);
+    ProgressBarVacuum->setVisible(false);
+
+    // 10
+    TimerStartVacuum = new ModeTimer(QStringLiteral("TimerStartVacuum"), 3000, this);
+    connect(TimerStartVacuum, &ModeTimer::action, this, &winConfirmVacuum_MACOS_sheet::TimerStartVacuum_Action);
+
+    setTabOrder(PushButtonVacuum, PushButtonCancel);
+    Event_Open();
+}
+
+void winConfirmVacuum_MACOS_sheet::showAsSheet()
+{
+    // Window-modal over the main window; open() returns at once.
+    open();
+}
+
+void winConfirmVacuum_MACOS_sheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (PushButtonCancel->isEnabled())
+        PushButtonCancel->setFocus(Qt::OtherFocusReason);
+}
+
+void winConfirmVacuum_MACOS_sheet::Event_Open()
+{
+    std::optional<quint64> length;
+    const QString file = App::exists() ? App::instance().p_db_databaseFile : QString();
+    const QFileInfo info(file);
+    if (!file.isEmpty() && info.isFile() && info.isReadable())
+        length = quint64(info.size());
+    LabelDatabaseSize->setText(StoreVacuum::sizeLine(length));
+}
+
+bool winConfirmVacuum_MACOS_sheet::closingAllowed() const
+{
+    // A compaction that runs is never left running unseen.
+    return !w.Thread_vacuum->isRunning();
+}
+
+void winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action()
+{
+    if (!PushButtonVacuum->isEnabled())
+        return;
+    p_startTime = QDateTime::currentDateTime();
+    p_elapsedTime = 0;
+    App::instance().p_vacuumState = App::VacuumState::None;
+    PushButtonVacuum->setEnabled(false);
+    PushButtonCancel->setEnabled(false);
+    Timer_countSeconds->setMode(ModeTimer::Mode::Multiple);
+    TimerStartVacuum->setMode(ModeTimer::Mode::Single);
+}
+
+void winConfirmVacuum_MACOS_sheet::PushButtonCancel_Action()
+{
+    reject();
+}
+
+void winConfirmVacuum_MACOS_sheet::TimerStartVacuum_Action()
+{
+    // Started at once when idle, or right after a compaction still running.
+    w.Thread_vacuum->requestRun();
+}
+
+void winConfirmVacuum_MACOS_sheet::Timer_countSeconds_Action()
+{
+    p_elapsedTime = p_startTime.secsTo(QDateTime::currentDateTime());
+    const App::VacuumState state = App::instance().p_vacuumState.load();
+    // The outcome shows once the thread has ended (and with it the result).
+    const bool ended = !w.Thread_vacuum->isRunning() && !TimerStartVacuum->isArmed();
+    if (ended && state == App::VacuumState::Complete) {
+        showOutcome(true);
+    } else if (ended && state == App::VacuumState::Error) {
+        showOutcome(false);
+    } else {
+        ProgressBarVacuum->setVisible(true);
+        p_dots = p_dots + 1;
+        if (p_dots == 4)
+            p_dots = 1;
+        p_bannerMessage = StoreVacuum::startLine(p_startTime.time()) + QStringLiteral("\r\n")
+            + StoreVacuum::runningLine(p_dots);
+        CanvasBanner->showNow();
+    }
+}
+
+void winConfirmVacuum_MACOS_sheet::showOutcome(bool completed)
+{
+    Timer_countSeconds->setMode(ModeTimer::Mode::Off);
+    ProgressBarVacuum->setVisible(false);
+    p_bannerMessage = StoreVacuum::startLine(p_startTime.time()) + QStringLiteral("\r\n")
+        + StoreVacuum::elapsedLine(p_elapsedTime) + QStringLiteral("\r\n")
+        + (completed ? StoreVacuum::CompleteLine : StoreVacuum::FailedLine);
+    CanvasBanner->showNow();
+    if (!completed) {
+        const std::optional<DatabaseError> failure = w.compaction()->lastFailure();
+        Dialogs::message(this, StoreVacuum::failureMessage(
+                                   failure ? *failure
+                                           : DatabaseError(1, DatabaseErrorKind::Other, QStringLiteral("unknown error"))));
+    }
+}
+
+bool winConfirmVacuum_MACOS_sheet::CanvasBanner_MouseDown(int, int)
+{
+    if (!closingAllowed())
+        return false;
+    CanvasBanner->hideNow();
+    done(QDialog::Accepted);
+    return false;
+}
+
+bool winConfirmVacuum_MACOS_sheet::Event_KeyDown(const QString &key)
+{
+    if (!closingAllowed())
+        return false;
+    if (keyCodeOfText(key) == KeyCode::Esc) {
+        reject();
+        return true;
+    }
+    return false;
+}
+
+void winConfirmVacuum_MACOS_sheet::keyPressEvent(QKeyEvent *event)
+{
+    if (Event_KeyDown(keyTextOf(event))) {
+        event->accept();
+        return;
+    }
+    // In place of the dialog's own habits: Return and Enter press only the
+    // focused button; Esc closes only as the sheet's keys allow.
+    const int code = keyCodeOf(event);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isEnabled())
+            focused->click();
+        event->accept();
+        return;
+    }
+    if (code == KeyCode::Esc) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void winConfirmVacuum_MACOS_sheet::done(int result)
+{
+    if (!closingAllowed())
+        return;
+    // Nothing armed acts on a closed sheet: closing in the three seconds
+    // before the start starts nothing.
+    Timer_countSeconds->setMode(ModeTimer::Mode::Off);
+    TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+    m_closed = true;
+    QDialog::done(result);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QString>
+
+class ModeTimer;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class SheetBanner;
+class SheetTitleStrip;
+class winMain;
+
+// File > Vacuum: shows the store's size and a warning; Start Vacuum starts
+// the main window's compaction thread three seconds later and a one-second
+// tick that shows the start time and running dots, then the elapsed time
+// and the outcome. It can be closed (banner click, Esc) only while no
+// compaction runs. At most one exists; closing destroys it.
+class winConfirmVacuum_MACOS_sheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Width = 518;
+    static constexpr int Height = 344;
+
+    // The open sheet, or a new one over the window; not shown yet.
+    static winConfirmVacuum_MACOS_sheet *instance(winMain *window);
+    static winConfirmVacuum_MACOS_sheet *openSheet();
+
+    // Shows it over its window and returns at once.
+    void showAsSheet();
+
+    // Controls, in creation order.
+    QLabel *LabelWarning = nullptr;
+    QPushButton *PushButtonCancel = nullptr;
+    SheetTitleStrip *WndowTitleRectangleBackground = nullptr;
+    QLabel *WindowTitleLabel = nullptr;
+    SheetBanner *CanvasBanner = nullptr;
+    QPushButton *PushButtonVacuum = nullptr;
+    QLabel *LabelDatabaseSize = nullptr;
+    ModeTimer *Timer_countSeconds = nullptr;
+    QProgressBar *ProgressBarVacuum = nullptr;
+    ModeTimer *TimerStartVacuum = nullptr;
+
+    // Properties.
+    QString p_bannerMessage;
+    QDateTime p_startTime;
+    qint64 p_elapsedTime = 0; // seconds
+    int p_dots = 0;
+
+    // Handlers.
+    void Event_Open();
+    bool Event_KeyDown(const QString &key);
+    void PushButtonVacuum_Action();
+    void PushButtonCancel_Action();
+    void TimerStartVacuum_Action();
+    void Timer_countSeconds_Action();
+    bool CanvasBanner_MouseDown(int x, int y);
+
+    // Closing is refused while a compaction runs.
+    void done(int result) override;
+    bool closingAllowed() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    explicit winConfirmVacuum_MACOS_sheet(winMain &window);
+    void showOutcome(bool completed);
+
+    winMain &w;
+    bool m_closed = false;
+};
