@@ -70,6 +70,40 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // After a deletion the slots read as a fresh listing would number them,
+    // written with one change signal.
+    void renumbersAfterARemoval_data()
+    {
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("numbers");
+        QTest::newRow("ascending, third of five") << true << 2 << "1 2 3 4";
+        QTest::newRow("ascending, first") << true << 0 << "1 2 3 4";
+        QTest::newRow("ascending, last") << true << 4 << "1 2 3 4";
+        QTest::newRow("descending, third of five") << false << 2 << "4 3 2 1";
+        QTest::newRow("descending, first") << false << 0 << "4 3 2 1";
+        QTest::newRow("descending, last") << false << 4 << "4 3 2 1";
+    }
+
+    void renumbersAfterARemoval()
+    {
+        QFETCH(bool, ascending);
+        QFETCH(int, removed);
+        QFETCH(QString, numbers);
+        ResultListModel model;
+        for (int i = 0; i < 5; ++i)
+            model.appendRow(10 + i, ascending ? i + 1 : 5 - i, QStringLiteral("n%1").arg(i), QStringLiteral("/p"));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.removeRowAt(removed);
+        model.renumberAfterRemoval(removed, ascending);
+        QStringList shown;
+        for (int i = 0; i < model.rowCount(); ++i)
+            shown << model.cell(i, ResultListModel::SlotColumn);
+        QCOMPARE(shown.join(QLatin1Char(' ')), numbers);
+        QVERIFY(changed.count() <= 1);
+        QCOMPARE(model.findRowId(10 + removed), -1);
+    }
+
     void aFailedReadLeavesTheShownRows()
     {
         ResultListModel model;

@@ -1,0 +1,371 @@
+// File > Vacuum over a real encrypted store and the real main window: the
+// sheet's layout and size line, the running banner and its dots, when the
+// sheet may close, a real compaction that a reader holds up for a while
+// (the seconds go on meanwhile), failures with their text and message, and
+// a quit in the middle of a compaction.
+#include "CardWindowFixture.h"
+#include "QuotaVfs.h"
+#include "StoreKeys.h"
+#include "platform/ModeTimer.h"
+#include "platform/SheetBanner.h"
+#include "upkeep/CardDeletionStore.h"
+#include "upkeep/Compaction.h"
+#include "upkeep/StoreVacuum.h"
+#include "upkeep/winConfirmVacuum_MACOS_sheet.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <thread>
+
+using VacuumSheet = winConfirmVacuum_MACOS_sheet;
+
+class CompactionSheetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+    winMain *m_window = nullptr;
+    bool m_oldQuitOnLastWindowClosed = true;
+
+    App &app() { return *m_store->app; }
+    QString file() const { return m_store->app->p_db_databaseFile; }
+
+    QPointer<VacuumSheet> openSheet()
+    {
+        m_window->_FileVacuum_Action();
+        QPointer<VacuumSheet> sheet = VacuumSheet::openSheet();
+        if (sheet && !QTest::qWaitForWindowExposed(sheet))
+            qWarning("the sheet was not shown");
+        return sheet;
+    }
+
+    // Start Vacuum, then the thread's start at once rather than after 3 s.
+    static void startNow(VacuumSheet *sheet)
+    {
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+        sheet->TimerStartVacuum_Action();
+    }
+
+    static QString bannerLastLine(const VacuumSheet *sheet)
+    {
+        return sheet->p_bannerMessage.split(QStringLiteral("\r\n")).last();
+    }
+
+    // Cards with every third one deleted: free pages for a compaction.
+    void fillWithGaps(int cards)
+    {
+        m_store->db().begin();
+        for (int i = 0; i < cards; ++i) {
+            const qint64 id = m_store->addCard(QStringLiteral("card%1.txt").arg(i), QStringLiteral("/p/card%1").arg(i),
+                                               QByteArray("quince ").repeated(400) + QByteArray::number(i));
+            if (i % 3 == 0)
+                CardDeletionStore::deleteCard(m_store->db(), id);
+        }
+        m_store->db().commit();
+    }
+
+    qint64 cardCount() { return m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_oldQuitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void cleanupTestCase() { QGuiApplication::setQuitOnLastWindowClosed(m_oldQuitOnLastWindowClosed); }
+
+    void init()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        fillWithGaps(90);
+        m_window = openFreshMainWindow(*m_store);
+        QVERIFY(m_window);
+    }
+
+    void cleanup()
+    {
+        if (m_window)
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window->Thread_vacuum->isRunning(), 20000);
+        closeMainWindow();
+        m_window = nullptr;
+        m_store.reset();
+    }
+
+    void opensWithItsLayoutAndTheSize()
+    {
+        QPointer<VacuumSheet> sheet = openSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->size(), QSize(518, 344));
+        QCOMPARE(sheet->minimumSize(), sheet->maximumSize());
+        QVERIFY(sheet->isModal() || sheet->windowModality() == Qt::WindowModal);
+        QCOMPARE(sheet->WindowTitleLabel->text(), QStringLiteral("Vacuum?"));
+        QCOMPARE(sheet->LabelWarning->text(),
+                 QStringLiteral("Vacuuming takes several minutes per GB and returns unsued space back to the "
+                                "operating system.  Your screen may freeze during this operation."));
+        QCOMPARE(sheet->LabelWarning->palette().color(QPalette::WindowText), QColor(0xFF, 0x26, 0x00));
+        QCOMPARE(sheet->LabelDatabaseSize->text(),
+                 StoreVacuum::sizeLine(quint64(QFileInfo(file()).size())));
+        QVERIFY(sheet->LabelDatabaseSize->text().endsWith(QStringLiteral(" KB")));
+        QCOMPARE(sheet->PushButtonVacuum->text(), QStringLiteral("Start Vacuum"));
+        QCOMPARE(sheet->PushButtonVacuum->geometry(), QRect(114, 304, 158, 20));
+        QCOMPARE(sheet->PushButtonCancel->geometry(), QRect(303, 304, 80, 20));
+        QCOMPARE(sheet->CanvasBanner->geometry(), QRect(32, 134, 466, 147));
+        QVERIFY(!sheet->CanvasBanner->isVisible());
+        QVERIFY(!sheet->ProgressBarVacuum->isVisible());
+        QCOMPARE(sheet->ProgressBarVacuum->maximum(), 0); // indeterminate
+        QTRY_VERIFY(sheet->PushButtonCancel->hasFocus());
+
+        // Return presses only the focused button: Cancel closes.
+        QTest::keyClick(sheet->PushButtonCancel, Qt::Key_Return);
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::None);
+    }
+
+    void anUnreadableLengthShowsTheLineAlone()
+    {
+        app().p_db_databaseFile = file() + QStringLiteral(".gone");
+        QPointer<VacuumSheet> sheet = openSheet();
+        QCOMPARE(sheet->LabelDatabaseSize->text(), QStringLiteral("Your database size is "));
+        sheet->reject();
+        app().p_db_databaseFile = Paths::databaseFile();
+    }
+
+    void theDotsCycleOnEachTick()
+    {
+        QPointer<VacuumSheet> sheet = openSheet();
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        QVERIFY(!sheet->PushButtonVacuum->isEnabled());
+        QVERIFY(!sheet->PushButtonCancel->isEnabled());
+        QCOMPARE(sheet->Timer_countSeconds->mode(), ModeTimer::Mode::Multiple);
+        QCOMPARE(sheet->TimerStartVacuum->mode(), ModeTimer::Mode::Single);
+        sheet->Timer_countSeconds->setMode(ModeTimer::Mode::Off);
+        sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+        QStringList lines;
+        for (int tick = 0; tick < 4; ++tick) {
+            sheet->Timer_countSeconds_Action();
+            lines << bannerLastLine(sheet);
+            QCOMPARE(sheet->p_bannerMessage.split(QStringLiteral("\r\n")).first(),
+                     StoreVacuum::startLine(sheet->p_startTime.time()));
+        }
+        QCOMPARE(lines, (QStringList{"Vacuuming .", "Vacuuming . .", "Vacuuming . . .", "Vacuuming ."}));
+        QVERIFY(sheet->CanvasBanner->isVisible());
+        QVERIFY(sheet->ProgressBarVacuum->isVisible());
+        // No compaction was started: Esc closes.
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!m_window->Thread_vacuum->isRunning());
+    }
+
+    void closingInTheFirstSecondsStartsNothing_data()
+    {
+        QTest::addColumn<bool>("byBanner");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("banner click") << true;
+    }
+
+    void closingInTheFirstSecondsStartsNothing()
+    {
+        QFETCH(bool, byBanner);
+        m_store->db().close();
+        const QByteArray bytes = fileBytesOf(file());
+        QVERIFY(m_store->db().connect());
+        QPointer<VacuumSheet> sheet = openSheet();
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        QTRY_VERIFY(sheet->CanvasBanner->isVisible()); // the first tick, a second on
+        if (byBanner)
+            QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        else
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+        QTest::qWait(3000);
+        QVERIFY(!m_window->Thread_vacuum->isRunning());
+        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::None);
+        m_store->db().close();
+        QCOMPARE(fileBytesOf(file()), bytes);
+        QVERIFY(m_store->db().connect());
+    }
+
+    // The whole compaction: a reader holds it up for two seconds, during
+    // which the seconds go on and nothing closes the sheet; then the store is
+    // smaller, with the same cards, and the window's connection reads it.
+    void aRealCompaction()
+    {
+        const QByteArray contents = storeContentDigest(m_store->db());
+        const qint64 cards = cardCount();
+        const qint64 before = QFileInfo(file()).size();
+        std::unique_ptr<Database> reader = m_store->db().cloneUnconnected();
+        QVERIFY(reader->connect());
+        auto readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
+        QVERIFY(readLock->next());
+
+        QPointer<VacuumSheet> sheet = openSheet();
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        // The thread starts three seconds after Start.
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Thread_vacuum->isRunning(), 5000);
+        QTRY_COMPARE(app().p_vacuumState.load(), App::VacuumState::Vacuuming);
+        QTimer::singleShot(2000, this, [&readLock] { readLock.reset(); });
+        QStringList running;
+        while (app().p_vacuumState.load() == App::VacuumState::Vacuuming && running.size() < 20) {
+            const QString line = bannerLastLine(sheet);
+            if (running.isEmpty() || running.last() != line)
+                running << line;
+            // Nothing closes the sheet while it runs.
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+            QVERIFY(sheet && sheet->isVisible());
+            QTest::qWait(100);
+        }
+        QVERIFY2(running.size() >= 2, qPrintable(running.join(QStringLiteral(" | "))));
+        QVERIFY(!readLock);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
+        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::Complete);
+        const QStringList banner = sheet->p_bannerMessage.split(QStringLiteral("\r\n"));
+        QCOMPARE(banner.size(), 3);
+        QCOMPARE(banner.at(0), StoreVacuum::startLine(sheet->p_startTime.time()));
+        QVERIFY(banner.at(1).startsWith(QStringLiteral("Elapsed Time    0 : 00 : 0")));
+        QCOMPARE(banner.at(2), QStringLiteral("Vacuum complete. Click me to close."));
+        QVERIFY(!sheet->ProgressBarVacuum->isVisible());
+        QVERIFY(m_store->messages.isEmpty());
+
+        QVERIFY(QFileInfo(file()).size() < before);
+        QCOMPARE(cardCount(), cards);
+        QCOMPARE(storeContentDigest(m_store->db()), contents);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+
+        QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+
+        // A second compaction in the same run starts from its own state.
+        sheet = openSheet();
+        startNow(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
+        QCOMPARE(bannerLastLine(sheet), QStringLiteral("Vacuum complete. Click me to close."));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+    }
+
+    void failuresAreShown_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong key") << "wrong key" << "file is encrypted or is not a database";
+        QTest::newRow("missing file") << "missing file" << "does not exist";
+        QTest::newRow("a writer holds the lock") << "lock held" << "database is locked";
+        QTest::newRow("full disk") << "full disk" << "database or disk is full";
+    }
+
+    void failuresAreShown()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        const qint64 cards = cardCount();
+        const QString storeFile = file();
+        const SecretBytes password = app().p_password;
+        m_store->db().close();
+        const QByteArray bytes = fileBytesOf(storeFile);
+        QVERIFY(m_store->db().connect());
+        std::unique_ptr<Database> writer;
+        std::unique_ptr<QuotaVfs> quota;
+        if (cause == QLatin1String("wrong key"))
+            app().setPassword(app().m_encryptPW(QStringLiteral("Not-the-password1")));
+        if (cause == QLatin1String("missing file"))
+            app().p_db_databaseFile = storeFile + QStringLiteral(".gone");
+        if (cause == QLatin1String("lock held")) {
+            writer = m_store->db().cloneUnconnected();
+            QVERIFY(writer->connect());
+            writer->begin();
+        }
+        if (cause == QLatin1String("full disk"))
+            quota = std::make_unique<QuotaVfs>(16 * 1024); // the compaction's connection is made after it
+
+        QPointer<VacuumSheet> sheet = openSheet();
+        startNow(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 15000);
+
+        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::Error);
+        QCOMPARE(bannerLastLine(sheet), QStringLiteral("Vacuum failed. Click me to close."));
+        QVERIFY(sheet->p_bannerMessage.contains(QStringLiteral("Elapsed Time    ")));
+        QVERIFY(!sheet->ProgressBarVacuum->isVisible());
+        QCOMPARE(m_store->messages.size(), 1);
+        QVERIFY2(m_store->messages.first().startsWith(QStringLiteral("Vacuum failed: ")), qPrintable(m_store->messages.first()));
+        QVERIFY2(m_store->messages.first().contains(reason), qPrintable(m_store->messages.first()));
+        QVERIFY(m_store->messages.first().contains(QStringLiteral("The card store is unchanged.")));
+
+        QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
+        if (writer)
+            writer->rollback();
+        writer.reset();
+        quota.reset();
+        app().setPassword(password);
+        app().p_db_databaseFile = storeFile;
+        m_store->db().close();
+        QCOMPARE(fileBytesOf(storeFile), bytes);
+        QVERIFY(!QFileInfo::exists(storeFile + QStringLiteral("-journal")));
+        QVERIFY(m_store->db().connect());
+        QCOMPARE(cardCount(), cards);
+
+        // A later compaction works.
+        m_store->messages.clear();
+        sheet = openSheet();
+        startNow(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
+        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::Complete);
+        QVERIFY(m_store->messages.isEmpty());
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+    }
+
+    // Quitting asks the compaction to stop and waits until it has ended:
+    // here a reader on a thread of its own holds it up for a second and a half.
+    void theQuitWaitsForTheCompaction()
+    {
+        const QByteArray contents = storeContentDigest(m_store->db());
+        std::atomic<bool> reading{false};
+        std::thread reader([this, &reading] {
+            Database db;
+            db.setDatabaseFile(file());
+            db.setEncryptionKey(app().databaseKey());
+            if (!db.connect())
+                return;
+            Query rows = db.select(QStringLiteral("SELECT rowID FROM cards;"));
+            rows.next();
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        });
+        QTRY_VERIFY(reading.load());
+        QPointer<VacuumSheet> sheet = openSheet();
+        startNow(sheet);
+        QTRY_COMPARE(app().p_vacuumState.load(), App::VacuumState::Vacuuming);
+        m_window->compaction()->stopAndWait();
+        reader.join();
+        // The compaction has ended, done or rolled back; never half done.
+        const App::VacuumState state = app().p_vacuumState.load();
+        QVERIFY(state == App::VacuumState::Complete || state == App::VacuumState::Error);
+        QTRY_VERIFY(!m_window->Thread_vacuum->isRunning());
+        QCOMPARE(storeContentDigest(m_store->db()), contents);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 5000);
+        m_store->messages.clear();
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+    }
+};
+
+QObject *makeCompactionSheetTest()
+{
+    return new CompactionSheetTest;
+}
+
+#include "tst_compactionsheet.moc"

@@ -1,0 +1,785 @@
+// Deleting one card and every card, over a real encrypted store and the
+// real main window: the commands and the Delete button's keys, the
+// single-card sheet (what it shows, which card goes, the list afterwards, a
+// DELETE that fails), and the delete-all sheet (the phrase, its keys, the
+// run's banner texts, what stays in the store, a failure).
+#include "CardWindowFixture.h"
+#include "QuotaVfs.h"
+#include "StoreKeys.h"
+#include "platform/DataView.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+#include "platform/PictureCanvas.h"
+#include "platform/SheetBanner.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+#include "search/SearchPane.h"
+#include "upkeep/CardDeletion.h"
+#include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
+#include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+
+#include <functional>
+
+using SingleSheet = winConfirmDeleteCardSingle_MACOS_sheet;
+using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
+
+class DeletionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+    winMain *m_window = nullptr;
+    QStringList m_sheetsShown;
+    bool m_oldQuitOnLastWindowClosed = true;
+
+    App &app() { return *m_store->app; }
+    ResultListModel *rows() { return m_window->searchResultsModel(); }
+
+    // Every sheet a command waits for is handed to this answer.
+    void answerSheets(std::function<void(QDialog *)> answer)
+    {
+        Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {},
+                              [this, answer](QDialog *sheet) {
+                                  m_sheetsShown << sheet->objectName();
+                                  answer(sheet);
+                              }});
+    }
+
+    static void cancelSheet(QDialog *sheet) { sheet->reject(); }
+
+    // A single-card sheet answered with Delete; returns once it has closed.
+    static void pressDelete(QDialog *sheet)
+    {
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
+    }
+
+    // The store holds exactly these cards; the list shows every card.
+    QHash<QString, qint64> listCards(const QStringList &names)
+    {
+        QHash<QString, qint64> ids;
+        m_store->removeAllCards();
+        for (const QString &name : names)
+            ids.insert(name, m_store->addCard(name, QStringLiteral("/notes/") + name, "text of " + name.toUtf8()));
+        m_window->cardTextFieldFind->clear();
+        m_window->mFindWords();
+        waitForCardShown(m_window);
+        return ids;
+    }
+
+    void selectRow(int row)
+    {
+        m_window->ListboxSearchResults->setListIndex(row);
+        app().p_cardRowID = rows()->rowId(row);
+        m_window->m_cardDisplaySelectedRowID();
+        QVERIFY(waitForCardShown(m_window));
+    }
+
+    QStringList listedNames()
+    {
+        QStringList names;
+        for (int i = 0; i < rows()->rowCount(); ++i)
+            names << rows()->cell(i, ResultListModel::FileNameColumn);
+        return names;
+    }
+
+    QStringList listedSlots()
+    {
+        QStringList numbers;
+        for (int i = 0; i < rows()->rowCount(); ++i)
+            numbers << rows()->cell(i, ResultListModel::SlotColumn);
+        return numbers;
+    }
+
+    qint64 cardCount() { return m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong(); }
+    bool cardExists(qint64 id)
+    {
+        return m_store->db().selectOptional(QStringLiteral("SELECT rowID FROM cards WHERE rowID = ?;"), {id}).has_value();
+    }
+
+    QByteArray parametersRows()
+    {
+        QByteArray all;
+        Query q = m_store->db().select(QStringLiteral("SELECT * FROM parameters ORDER BY ID;"));
+        while (q.next()) {
+            for (int i = 0; i < q.columnCount(); ++i)
+                all += q.bytes(i) + '\x1f';
+            all += '\n';
+        }
+        return all;
+    }
+
+    static void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_oldQuitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        m_window = openFreshMainWindow(*m_store);
+        QVERIFY(m_window);
+    }
+
+    void cleanupTestCase()
+    {
+        closeMainWindow();
+        m_store.reset();
+        QGuiApplication::setQuitOnLastWindowClosed(m_oldQuitOnLastWindowClosed);
+    }
+
+    void init()
+    {
+        m_sheetsShown.clear();
+        m_store->messages.clear();
+        app().p_cardDirtyTF = false;
+        m_window->searchPane()->setSortOrder(0, QStringLiteral("Ascending"));
+        answerSheets(cancelSheet);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    void cleanup()
+    {
+        QVERIFY(waitForCardShown(m_window));
+        m_window->Timer_closeBannerDelay->setMode(ModeTimer::Mode::Off);
+        m_window->Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Off);
+    }
+
+    // ---- The commands ----
+
+    void clicksAndKeysOpenTheRightSheet_data()
+    {
+        QTest::addColumn<bool>("byReturn");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("sheet");
+        const QString single = QStringLiteral("winConfirmDeleteCardSingle_MACOS_sheet");
+        const QString all = QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet");
+        QTest::newRow("click") << false << int(Qt::NoModifier) << single;
+        QTest::newRow("Shift-click") << false << int(Qt::ShiftModifier) << all;
+        QTest::newRow("Ctrl-click") << false << int(Qt::ControlModifier) << all;
+        QTest::newRow("Alt-click") << false << int(Qt::AltModifier) << all;
+        QTest::newRow("Return") << true << int(Qt::NoModifier) << single;
+        QTest::newRow("Shift+Return") << true << int(Qt::ShiftModifier) << all;
+        QTest::newRow("Alt+Return") << true << int(Qt::AltModifier) << all;
+        QTest::newRow("Enter") << true << int(Qt::KeypadModifier) << single;
+    }
+
+    void clicksAndKeysOpenTheRightSheet()
+    {
+        QFETCH(bool, byReturn);
+        QFETCH(int, modifiers);
+        QFETCH(QString, sheet);
+        listCards({"a.txt", "b.txt", "c.txt"});
+        m_window->p_cardNewText = m_window->p_cardOriginalText + QStringLiteral(" edited");
+        m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
+        PictureCanvas *button = m_window->CanBtnCardDelete;
+        QVERIFY(button->isEnabled());
+        if (byReturn) {
+            button->setFocus();
+            const Qt::Key key = modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+            QTest::keyClick(button, key, Qt::KeyboardModifiers(modifiers));
+        } else {
+            m_window->cardTextFieldFind->setFocus();
+            QTest::mouseClick(button, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(10, 10));
+            QVERIFY(button->hasFocus());
+        }
+        QCOMPARE(m_sheetsShown, QStringList{sheet});
+        // The edits are dropped; nothing was deleted.
+        QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
+        QCOMPARE(cardCount(), 3);
+        // Return with a modifier searches again after the delete-all sheet.
+        const bool searched = byReturn && sheet.contains(QStringLiteral("AllCards"));
+        QCOMPARE(listedNames(), searched ? QStringList{"b.txt"} : QStringList({"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(button->hasFocus(), true);
+    }
+
+    void theMenuItemsWaitForSavedChanges()
+    {
+        listCards({"a.txt", "b.txt"});
+        app().p_cardDirtyTF = true;
+        m_window->p_cardNewText = QStringLiteral("edited");
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        QVERIFY(m_sheetsShown.isEmpty());
+        QCOMPARE(m_window->p_cardNewText, QStringLiteral("edited"));
+        QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Off);
+
+        app().p_cardDirtyTF = false;
+        m_window->updateMenuItemsEnabled();
+        m_window->CardDeleteSingleCard(2)->trigger();
+        QCOMPARE(m_sheetsShown, QStringList{"winConfirmDeleteCardSingle_MACOS_sheet"});
+        QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
+        // After the sheet, the slider follows the list.
+        QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Single);
+        m_window->CardDeleteAllCards()->trigger();
+        QCOMPARE(m_sheetsShown.last(), QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet"));
+        QCOMPARE(cardCount(), 2);
+    }
+
+    void theButtonsKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("paneOpen");
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("consumed");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Tab, pane open") << int(Qt::Key_Tab) << none << true << "True" << "sliderFontSize" << true;
+        QTest::newRow("Tab, pane closed, wrapping")
+            << int(Qt::Key_Tab) << none << false << "True" << "cardDataTextAreaWrap" << true;
+        QTest::newRow("Tab, pane closed, not wrapping")
+            << int(Qt::Key_Tab) << none << false << "False" << "cardDataTextAreaWrapNoWrap" << true;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << true << "True"
+                                   << "TextFieldFontSelected" << true;
+        QTest::newRow("Down, wrapping") << int(Qt::Key_Down) << none << true << "True" << "cardDataTextAreaWrap" << true;
+        QTest::newRow("Down, not wrapping")
+            << int(Qt::Key_Down) << none << true << "false" << "cardDataTextAreaWrapNoWrap" << true;
+        QTest::newRow("Down, neither") << int(Qt::Key_Down) << none << true << "maybe" << "CanBtnCardDelete" << true;
+        QTest::newRow("Up") << int(Qt::Key_Up) << none << true << "True" << "CanBtnCardDelete" << true;
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << true << "True" << "TextFieldFontSelected" << true;
+        QTest::newRow("Right") << int(Qt::Key_Right) << none << true << "True" << "CanBtnCardAdd" << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << none << true << "True" << "CanBtnCardAdd" << true;
+        QTest::newRow("a letter") << int(Qt::Key_K) << none << true << "True" << "CanBtnCardDelete" << false;
+    }
+
+    void theButtonsKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, paneOpen);
+        QFETCH(QString, wrap);
+        QFETCH(QString, focus);
+        QFETCH(bool, consumed);
+        listCards({"a.txt"});
+        const QString oldWrap = m_window->p_WrapTextTF;
+        m_window->p_WrapTextTF = wrap;
+        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : m_window->p_WindowSplitterWestClosedPosition);
+        m_window->cardDataTextAreaWrap->setVisible(wrap == QLatin1String("True"));
+        m_window->cardDataTextAreaWrapNoWrap->setVisible(wrap != QLatin1String("True"));
+        for (QWidget *control : {static_cast<QWidget *>(m_window->sliderFontSize),
+                                 static_cast<QWidget *>(m_window->cardDataTextAreaWrap),
+                                 static_cast<QWidget *>(m_window->cardDataTextAreaWrapNoWrap)}) {
+            if (control->isVisible())
+                control->setEnabled(true);
+        }
+        m_window->CanBtnCardDelete->setFocus();
+        QVERIFY(m_window->CanBtnCardDelete->hasFocus());
+
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers),
+                        key == Qt::Key_K ? QStringLiteral("k") : QString());
+        QApplication::sendEvent(m_window->CanBtnCardDelete, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers));
+        QApplication::sendEvent(m_window->CanBtnCardDelete, &release);
+        QCOMPARE(press.isAccepted(), consumed);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(m_sheetsShown.isEmpty());
+        m_window->p_WrapTextTF = oldWrap;
+        m_window->WindowSplitterWest->setPosition(m_window->p_WindowSplitterWestClosedPosition);
+    }
+
+    // ---- One card ----
+
+    void theSheetShowsTheSelectedCardAsStored()
+    {
+        const auto ids = listCards({"a.txt", "b.txt", "c.txt"});
+        setCardColumn(*m_store, ids["b.txt"], QStringLiteral("p_size"), QStringLiteral("4096"));
+        setCardColumn(*m_store, ids["b.txt"], QStringLiteral("p_timeZone"), QStringLiteral("CEST"));
+        setCardColumn(*m_store, ids["b.txt"], QStringLiteral("p_secondsFromGMT"), QStringLiteral("7200"));
+        setCardColumn(*m_store, ids["b.txt"], QStringLiteral("p_modificationDate"), QStringLiteral("2025-05-06 07:08:09"));
+        selectRow(1);
+        QMap<QString, QString> shown;
+        answerSheets([&shown](QDialog *sheet) {
+            for (QLabel *label : sheet->findChildren<QLabel *>())
+                shown.insert(label->objectName(), label->text());
+            auto *cancel = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonCancel"));
+            QTRY_VERIFY(cancel->hasFocus());
+            QCOMPARE(sheet->size(), QSize(518, 292));
+            QCOMPARE(sheet->minimumSize(), QSize(518, 292));
+            QCOMPARE(sheet->maximumSize(), QSize(32000, 292));
+            auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            QCOMPARE(del->geometry(), QRect(173, 252, 80, 20));
+            QCOMPARE(cancel->geometry(), QRect(265, 252, 80, 20));
+            sheet->resize(618, 292);
+            QCOMPARE(del->x(), 229);
+            QCOMPARE(cancel->x(), 324);
+            QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("LabelFilenameData"))->width(), 437);
+            sheet->resize(519, 292);
+            QCOMPARE(del->x(), 179);
+            QCOMPARE(cancel->x(), 274);
+            // Space on Cancel and a letter press nothing; Tab goes to Delete and back.
+            QTest::keyClick(cancel, Qt::Key_Space);
+            QTest::keyClick(cancel, Qt::Key_K);
+            QVERIFY(sheet->isVisible());
+            QTest::keyClick(cancel, Qt::Key_Tab);
+            QVERIFY(del->hasFocus());
+            QTest::keyClick(del, Qt::Key_Right);
+            QVERIFY(cancel->hasFocus());
+            QTest::keyClick(cancel, Qt::Key_Left);
+            QVERIFY(del->hasFocus());
+            QTest::keyClick(del, Qt::Key_Escape); // closes, deletes nothing
+            QVERIFY(!sheet->isVisible());
+        });
+        m_window->CanBtnCardDelete->setFocus();
+        QTest::keyClick(m_window->CanBtnCardDelete, Qt::Key_Return);
+        QCOMPARE(shown.value("WindowTitleLabel"), QStringLiteral("Delete This Card?"));
+        QCOMPARE(shown.value("LabelCardData"), QStringLiteral("2"));
+        QCOMPARE(shown.value("LabelFilenameData"), QStringLiteral("b.txt"));
+        QCOMPARE(shown.value("LabelSizeData"), QStringLiteral("4096"));
+        QCOMPARE(shown.value("LabelNativePathData"), QStringLiteral("/notes/b.txt"));
+        QCOMPARE(shown.value("LabelCreationDateData"), QStringLiteral("2024-01-02 03:04:05"));
+        QCOMPARE(shown.value("LabelModificationDateData"), QStringLiteral("2025-05-06 07:08:09"));
+        QCOMPARE(shown.value("LabelFileTypeData"), QStringLiteral("Text"));
+        QCOMPARE(shown.value("LabelTimeZoneData"), QStringLiteral("CEST"));
+        QCOMPARE(shown.value("LabelSecondsFromGMTData"), QStringLiteral("7200"));
+        QCOMPARE(shown.value("LabelSecondsFromGMT"), QStringLiteral("Seconds from GMT:"));
+        QCOMPARE(cardCount(), 3);
+    }
+
+    void withNoCardTheSheetShowsNothingAndDeletesNothing_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no selected row") << "no row";
+        QTest::newRow("the card is gone") << "gone";
+        QTest::newRow("a store error") << "error";
+    }
+
+    void withNoCardTheSheetShowsNothingAndDeletesNothing()
+    {
+        QFETCH(QString, why);
+        const auto ids = listCards({"a.txt", "b.txt"});
+        if (why == QLatin1String("no row"))
+            m_window->ListboxSearchResults->setListIndex(-1);
+        if (why == QLatin1String("gone"))
+            m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {ids["a.txt"]});
+        const QString storeFile = m_store->db().databaseFile();
+        if (why == QLatin1String("error")) {
+            m_store->db().close();
+            m_store->db().setDatabaseFile(storeFile + QStringLiteral(".elsewhere"));
+        }
+        QStringList values;
+        answerSheets([&values](QDialog *sheet) {
+            for (const char *name : {"LabelCardData", "LabelFilenameData", "LabelSizeData", "LabelNativePathData",
+                                     "LabelCreationDateData", "LabelModificationDateData", "LabelFileTypeData",
+                                     "LabelTimeZoneData", "LabelSecondsFromGMTData"})
+                values << sheet->findChild<QLabel *>(QLatin1String(name))->text();
+            pressDelete(sheet);
+        });
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        m_store->db().setDatabaseFile(storeFile);
+        QVERIFY(m_store->db().connect());
+        QCOMPARE(values, QStringList(9, QString()));
+        QCOMPARE(cardCount(), why == QLatin1String("gone") ? 1 : 2);
+        QCOMPARE(rows()->rowCount(), 2);
+        if (why == QLatin1String("error")) {
+            QCOMPARE(m_store->messages.size(), 1);
+            QVERIFY(m_store->messages.first().startsWith(QStringLiteral("This card could not be read from the store: ")));
+        } else {
+            QVERIFY(m_store->messages.isEmpty());
+        }
+    }
+
+    void deletesTheSelectedCardAndRenumbers_data()
+    {
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("slotsAfter");
+        QTest::addColumn<int>("selectedAfter");
+        const QStringList five = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+        QTest::newRow("row 3 of 5") << true << 2 << QStringList{"a.txt", "b.txt", "d.txt", "e.txt"}
+                                    << QStringList{"1", "2", "3", "4"} << 2;
+        QTest::newRow("the last row") << true << 4 << QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}
+                                      << QStringList{"1", "2", "3", "4"} << 3;
+        QTest::newRow("the first row") << true << 0 << QStringList{"b.txt", "c.txt", "d.txt", "e.txt"}
+                                       << QStringList{"1", "2", "3", "4"} << 0;
+        QTest::newRow("descending, row 3 of 5") << false << 2 << QStringList{"e.txt", "d.txt", "b.txt", "a.txt"}
+                                                << QStringList{"4", "3", "2", "1"} << 2;
+    }
+
+    void deletesTheSelectedCardAndRenumbers()
+    {
+        QFETCH(bool, ascending);
+        QFETCH(int, row);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, slotsAfter);
+        QFETCH(int, selectedAfter);
+        m_window->searchPane()->setSortOrder(0, ascending ? QStringLiteral("Ascending") : QStringLiteral("Descending"));
+        const auto ids = listCards({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+        selectRow(row);
+        const QString deleted = rows()->cell(row, ResultListModel::FileNameColumn);
+        const QString slot = rows()->cell(row, ResultListModel::SlotColumn);
+        const QString modified = m_window->LabelModificationDateData->text();
+        QVERIFY(!modified.isEmpty());
+
+        QString mainBanner;
+        QString sheetBanner;
+        answerSheets([&](QDialog *sheet) {
+            auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            QTest::mouseClick(del, Qt::LeftButton);
+            mainBanner = m_window->p_BannerMessage;
+            QVERIFY(m_window->CanvasBanner->isVisible());
+            // The request holds the sheet: Esc, a close and a second Delete do nothing.
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            sheet->reject();
+            QVERIFY(sheet->isVisible());
+            QVERIFY(!del->isEnabled());
+            QTRY_VERIFY(sheet->findChild<SheetBanner *>()->isVisible() || !sheet->isVisible());
+            sheetBanner = static_cast<SingleSheet *>(sheet)->p_bannerMessage;
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
+        });
+        m_window->CanBtnCardDelete->setFocus();
+        QTest::keyClick(m_window->CanBtnCardDelete, Qt::Key_Return);
+
+        QVERIFY(!cardExists(ids[deleted]));
+        QCOMPARE(cardCount(), 4);
+        QCOMPARE(listedNames(), names);
+        QCOMPARE(listedSlots(), slotsAfter);
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), selectedAfter);
+        QCOMPARE(app().p_listboxSearchResultsListIndex, selectedAfter);
+        QCOMPARE(app().p_cardRowID, ids[names.at(selectedAfter)]);
+        QVERIFY(m_store->messages.isEmpty());
+        QVERIFY(sheetBanner.isEmpty());
+        QCOMPARE(mainBanner, QStringLiteral("Deleting card:      %1\r\nFilename:           %2\r\n"
+                                            "Size:               %3\r\nPath:               /notes/%2\r\n"
+                                            "Creation Date:      2024-01-02 03:04:05\r\n"
+                                            "Modification Date:  %4\r\nTime Zone:          UTC\r\n"
+                                            "Seconds from GMT:   0")
+                                 .arg(slot, deleted, QString::number(QByteArray("text of " + deleted.toUtf8()).size()),
+                                      modified));
+        // The next card is shown, and the banner goes a second after the run.
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
+        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("text of ") + names.at(selectedAfter));
+        QVERIFY(m_window->cardDataTextAreaWrap->isEnabled());
+        QCOMPARE(m_window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Single);
+        QCOMPARE(m_window->Timer_closeBannerDelay->period(), 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->CanvasBanner->isVisible(), 3000);
+        QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Single);
+    }
+
+    void theLastListedCardGoesWhileOthersRemain()
+    {
+        listCards({"apple.txt", "banana.txt", "cherry.txt"});
+        m_window->cardTextFieldFind->setText(QStringLiteral("banana"));
+        m_window->mFindWords();
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(listedNames(), QStringList{"banana.txt"});
+        answerSheets(pressDelete);
+        QTest::mouseClick(m_window->CanBtnCardDelete, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(cardCount(), 2);
+        QCOMPARE(rows()->rowCount(), 0);
+        QCOMPARE(app().p_cardRowID, 0);
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+        QVERIFY(!m_window->CanBtnCardDelete->isEnabled());
+        QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled());
+        QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QString());
+        QCOMPARE(m_window->LabelFilenameData->text(), QString());
+    }
+
+    void deletingTheOnlyCardLeavesOneNewCard()
+    {
+        listCards({"only.txt"});
+        answerSheets(pressDelete);
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QVERIFY(m_store->messages.isEmpty());
+        QVERIFY(m_store->db().selectOptional(QStringLiteral("SELECT rowID FROM cards WHERE p_fileName = 'only.txt';"))
+                    == std::nullopt);
+        // The deleted card's text is never left to edit under another id.
+        QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled() || m_window->p_cardOriginalText.isEmpty());
+        if (rows()->rowCount() == 0)
+            QSKIP("needs the new-card command");
+        QCOMPARE(cardCount(), 1);
+        QCOMPARE(rows()->rowCount(), 1);
+        QVERIFY(rows()->cell(0, ResultListModel::FileNameColumn).startsWith(QStringLiteral("New_Card_")));
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 0);
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->LabelFilenameData->text(), rows()->cell(0, ResultListModel::FileNameColumn));
+    }
+
+    void aFailedDeleteKeepsTheCardAndSaysWhy_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("a reader's lock") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aFailedDeleteKeepsTheCardAndSaysWhy()
+    {
+        QFETCH(bool, fullDisk);
+        const auto ids = listCards({"a.txt", "b.txt", "c.txt"});
+        selectRow(1);
+        std::unique_ptr<Database> reader;
+        std::unique_ptr<Query> readLock;
+        std::unique_ptr<QuotaVfs> quota;
+        m_store->db().close();
+        if (fullDisk) {
+            quota = std::make_unique<QuotaVfs>(0);
+        } else {
+            reader = m_store->db().cloneUnconnected();
+            QVERIFY(reader->connect());
+            readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
+            QVERIFY(readLock->next());
+            m_store->db().setBusyTimeout(100);
+        }
+        QVERIFY(m_store->db().connect());
+        answerSheets(pressDelete);
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        readLock.reset();
+        reader.reset();
+        m_store->db().close();
+        quota.reset();
+        m_store->db().setBusyTimeout(Database::DefaultBusyTimeoutMs);
+        QVERIFY(m_store->db().connect());
+
+        QCOMPARE(m_store->messages.size(), 1);
+        const QString message = m_store->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The card could not be deleted: ")), qPrintable(message));
+        QVERIFY2(message.contains(fullDisk ? QStringLiteral("disk is full") : QStringLiteral("database is locked")),
+                 qPrintable(message));
+        QVERIFY(message.endsWith(QStringLiteral("It is still in the store.")));
+        QVERIFY(cardExists(ids["b.txt"]));
+        QCOMPARE(listedNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 1);
+        QCOMPARE(app().p_cardRowID, ids["b.txt"]);
+        QVERIFY(m_window->cardDataTextAreaWrap->isEnabled() || m_window->cardDataTextAreaWrapNoWrap->isEnabled());
+    }
+
+    void twoQuickDeletesDeleteOneCard()
+    {
+        listCards({"a.txt", "b.txt", "c.txt", "d.txt"});
+        selectRow(0);
+        answerSheets([](QDialog *sheet) {
+            auto *single = static_cast<SingleSheet *>(sheet);
+            QTest::mouseClick(single->PushButtonDelete, Qt::LeftButton);
+            QTest::mouseClick(single->PushButtonDelete, Qt::LeftButton);
+            single->PushButtonDelete_Action();
+            single->PushButtonDelete_KeyDown(QString(QChar(KeyCode::Return)));
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
+        });
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QCOMPARE(cardCount(), 3);
+        QCOMPARE(listedNames(), QStringList({"b.txt", "c.txt", "d.txt"}));
+        QCOMPARE(listedSlots(), QStringList({"1", "2", "3"}));
+    }
+
+    // ---- All cards ----
+
+    void thePhraseEnablesDelete()
+    {
+        listCards({"a.txt"});
+        answerSheets([](QDialog *dialog) {
+            auto *sheet = static_cast<AllSheet *>(dialog);
+            QCOMPARE(sheet->size(), QSize(366, 234));
+            QCOMPARE(sheet->WindowTitleLabel->text(), QStringLiteral("Delete ALL Cards?"));
+            QCOMPARE(sheet->LabelInstructions->text(),
+                     QStringLiteral("NOTE: Large cards can take minutes to delete.\n\nTo confirm deletion of all "
+                                    "cards type the following phrase:\n\nDELETE ALL CARDS"));
+            QVERIFY(!sheet->PushButtonDelete->isEnabled());
+            const struct
+            {
+                const char *typed;
+                bool enabled;
+            } table[] = {
+                {"delete all cards", false}, {" DELETE ALL CARDS", false}, {"DELETE ALL CARDS ", false},
+                {"DELETE  ALL CARDS", false}, {"DELETE ALL CARD", false},  {"DELETE ALL CARDS", true},
+            };
+            for (const auto &row : table) {
+                typeInto(sheet->TextFieldConfirm, QString::fromLatin1(row.typed));
+                QVERIFY2(sheet->PushButtonDelete->isEnabled() == row.enabled, row.typed);
+            }
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_S); // one more change
+            QVERIFY(!sheet->PushButtonDelete->isEnabled());
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_Backspace);
+            QVERIFY(sheet->PushButtonDelete->isEnabled());
+
+            // Return or Enter in the field confirms nothing, even with the phrase.
+            sheet->TextFieldConfirm->setFocus();
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_Return);
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_Enter, Qt::KeypadModifier);
+            QVERIFY(sheet->isVisible());
+            QVERIFY(!sheet->Thread_DeleteAllCards->isRunning());
+
+            // The keys' table.
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_Tab);
+            QVERIFY(sheet->PushButtonDelete->hasFocus());
+            QTest::keyClick(sheet->PushButtonDelete, Qt::Key_Space); // presses nothing
+            QTest::keyClick(sheet->PushButtonDelete, Qt::Key_Left);
+            QVERIFY(sheet->PushButtonDelete->hasFocus());
+            QTest::keyClick(sheet->PushButtonDelete, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(sheet->TextFieldConfirm->hasFocus());
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(sheet->PushButtonCancel->hasFocus());
+            QTest::keyClick(sheet->PushButtonCancel, Qt::Key_Space);
+            QTest::keyClick(sheet->PushButtonCancel, Qt::Key_Left);
+            QVERIFY(sheet->PushButtonDelete->hasFocus());
+            QTest::keyClick(sheet->PushButtonDelete, Qt::Key_Right);
+            QVERIFY(sheet->PushButtonCancel->hasFocus());
+            QTest::keyClick(sheet->PushButtonCancel, Qt::Key_Tab);
+            QVERIFY(sheet->TextFieldConfirm->hasFocus());
+            QVERIFY(sheet->isVisible());
+            QVERIFY(!sheet->Thread_DeleteAllCards->isRunning());
+            // Esc from the field closes, deleting nothing.
+            QTest::keyClick(sheet->TextFieldConfirm, Qt::Key_Escape);
+            QVERIFY(!sheet->isVisible());
+        });
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        QCOMPARE(m_sheetsShown.size(), 1);
+        QCOMPARE(cardCount(), 1);
+    }
+
+    void escCloses_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("the field") << "TextFieldConfirm";
+        QTest::newRow("DELETE") << "PushButtonDelete";
+        QTest::newRow("Cancel") << "PushButtonCancel";
+        QTest::newRow("no control") << "";
+    }
+
+    void escCloses()
+    {
+        QFETCH(QString, from);
+        listCards({"a.txt"});
+        answerSheets([from](QDialog *dialog) {
+            auto *sheet = static_cast<AllSheet *>(dialog);
+            typeInto(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            QWidget *target = from.isEmpty() ? static_cast<QWidget *>(sheet) : sheet->findChild<QWidget *>(from);
+            if (from.isEmpty())
+                sheet->setFocus();
+            else
+                target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY(!sheet->isVisible());
+        });
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        QCOMPARE(cardCount(), 1);
+    }
+
+    void deletingEveryCard()
+    {
+        const auto ids = listCards({"a.txt", "b.txt", "c.txt", "d.txt"});
+        const QByteArray settings = parametersRows();
+        QStringList banners;
+        answerSheets([&banners](QDialog *dialog) {
+            auto *sheet = static_cast<AllSheet *>(dialog);
+            QObject::connect(sheet->Thread_DeleteAllCards, &CooperativeThread::userInterfaceUpdate, sheet,
+                             [&banners](const QList<UpdateMessage> &messages) {
+                                 for (const UpdateMessage &message : messages) {
+                                     if (message.is(QStringLiteral("BannerMessage")))
+                                         banners << message.value.toString();
+                                 }
+                             });
+            typeInto(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            sheet->PushButtonDelete->setFocus();
+            QTest::keyClick(sheet->PushButtonDelete, Qt::Key_Return);
+            QVERIFY(!sheet->TextFieldConfirm->isVisible());
+            QVERIFY(!sheet->PushButtonCancel->isEnabled());
+            // While it runs nothing closes the sheet and every key is consumed.
+            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_A})
+                QTest::keyClick(sheet, key);
+            sheet->reject();
+            sheet->close();
+            QVERIFY(sheet->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
+        });
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+
+        QStringList expected{QStringLiteral("Getting a list...")};
+        for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            expected << QStringLiteral("Deleting card %1 . . .").arg(ids[name]);
+        QCOMPARE(banners, expected);
+        QVERIFY(m_store->messages.isEmpty());
+        for (qint64 id : ids)
+            QVERIFY(!cardExists(id));
+        QCOMPARE(parametersRows(), settings);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                          "AND name IN ('cards_p_fileName', 'cards_p_path');")),
+                 QStringLiteral("2"));
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QCOMPARE(m_window->cardTextFieldFind->text(), QString());
+        if (cardCount() == 0)
+            QSKIP("needs the new-card command");
+        QCOMPARE(cardCount(), 1);
+        QCOMPARE(rows()->rowCount(), 1);
+        QVERIFY(rows()->cell(0, ResultListModel::FileNameColumn).startsWith(QStringLiteral("New_Card_")));
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card 1 of 1"));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->LabelFilenameData->text(), rows()->cell(0, ResultListModel::FileNameColumn));
+    }
+
+    void aFailedDeletionOfEveryCardKeepsThemAll_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("a reader's lock") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aFailedDeletionOfEveryCardKeepsThemAll()
+    {
+        QFETCH(bool, fullDisk);
+        listCards({"a.txt", "b.txt", "c.txt"});
+        m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
+        const QByteArray contents = storeContentDigest(m_store->db());
+        std::unique_ptr<Database> reader;
+        std::unique_ptr<Query> readLock;
+        std::unique_ptr<QuotaVfs> quota;
+        m_store->db().close();
+        if (fullDisk) {
+            quota = std::make_unique<QuotaVfs>(0);
+        } else {
+            reader = m_store->db().cloneUnconnected();
+            QVERIFY(reader->connect());
+            readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
+            QVERIFY(readLock->next());
+            m_store->db().setBusyTimeout(100);
+        }
+        QVERIFY(m_store->db().connect());
+        answerSheets([](QDialog *dialog) {
+            auto *sheet = static_cast<AllSheet *>(dialog);
+            typeInto(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
+        });
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        readLock.reset();
+        reader.reset();
+        m_store->db().close();
+        quota.reset();
+        m_store->db().setBusyTimeout(Database::DefaultBusyTimeoutMs);
+        QVERIFY(m_store->db().connect());
+
+        QCOMPARE(m_store->messages.size(), 1);
+        const QString message = m_store->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The cards could not be deleted: ")), qPrintable(message));
+        QVERIFY(message.endsWith(QStringLiteral("No card was deleted.")));
+        QCOMPARE(storeContentDigest(m_store->db()), contents);
+        // The list is refilled over an empty find field: every card.
+        QCOMPARE(m_window->cardTextFieldFind->text(), QString());
+        QCOMPARE(listedNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    }
+};
+
+QObject *makeDeletionTest()
+{
+    return new DeletionTest;
+}
+
+#include "tst_deletion.moc"

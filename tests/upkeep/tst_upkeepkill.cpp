@@ -1,0 +1,239 @@
+// A program killed (kill -9) in the middle of a compaction or of deleting
+// every card, and what the work leaves on disk. A child process works on a
+// copy of a store of some 25 MB through the program's own store code and is
+// killed at points spread over the work. Afterwards the store opens and
+// passes integrity_check: after a compaction with the same cards and ids,
+// after a deletion with every card or none, the settings unchanged. No
+// plaintext reaches the disk: an empty TMPDIR stays empty, and a word that
+// every card holds is in no file of the store's folder.
+#include "StoreKeys.h"
+#include "app/DefaultSettings.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+const QString KillPassword = QStringLiteral("Kill-Passw0rd!");
+const QByteArray KillMarker = "zanzibarquokka";
+constexpr int KillCards = 8000;
+
+QByteArray upkeepKillText(QRandomGenerator &random)
+{
+    static const char *const words[] = {"amber", "basalt", "cinder", "delta", "fjord", "glacier", "harbor",
+                                        "island", "juniper", "kestrel", "lagoon", "meadow", "nectar", "onyx"};
+    const int size = 2048 + int(random.bounded(2048));
+    QByteArray text = KillMarker + ' ';
+    while (text.size() < size) {
+        text += words[random.bounded(int(std::size(words)))];
+        text += random.bounded(10) == 0 ? "\n" : " ";
+    }
+    return text;
+}
+
+// Every file under the folder that holds the bytes.
+QStringList filesHolding(const QString &folder, const QByteArray &bytes)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (fileBytesOf(path).contains(bytes))
+            found << path;
+    }
+    return found;
+}
+
+} // namespace
+
+class UpkeepKillTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_original;
+    QByteArray m_contents;
+    QByteArray m_settings;
+    qint64 m_cards = 0;
+    QHash<QByteArray, qint64> m_fullRunMs;
+
+    QString workFolder() const { return m_dir.filePath(QStringLiteral("data")); }
+    QString workFile() const { return QDir(workFolder()).filePath(QStringLiteral("tavrelV3a")); }
+
+    // A fresh copy of the original store, and a child about to work on it.
+    bool startChild(QProcess &child, const QByteArray &mode, const QProcessEnvironment &environment = {})
+    {
+        QDir(workFolder()).removeRecursively();
+        QDir().mkpath(workFolder());
+        if (!QFile::copy(m_original, workFile()))
+            return false;
+        if (!environment.isEmpty())
+            child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(TAVREL_UPKEEP_CHILD), {QString::fromLatin1(mode), workFile(), KillPassword});
+        while (child.waitForReadyRead(30000)) {
+            if (child.canReadLine() && child.readLine().trimmed() == "working")
+                return true;
+        }
+        return false;
+    }
+
+    QByteArray settingsOf(Database &db)
+    {
+        QByteArray all;
+        Query q = db.select(QStringLiteral("SELECT * FROM parameters ORDER BY ID;"));
+        while (q.next()) {
+            for (int i = 0; i < q.columnCount(); ++i)
+                all += q.bytes(i) + '\x1f';
+            all += '\n';
+        }
+        return all;
+    }
+
+    // The store as the kill left it: it opens, it is whole, and it holds what
+    // the work allows.
+    void verifyStore(const QByteArray &mode)
+    {
+        Database db;
+        db.setDatabaseFile(workFile());
+        db.setEncryptionKey(storeKeyOf(KillPassword));
+        QVERIFY2(db.connect(), qPrintable(db.lastError().message()));
+        QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QCOMPARE(settingsOf(db), m_settings);
+        const qint64 cards = db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
+        if (mode == "vacuum" || cards != 0) {
+            QCOMPARE(cards, m_cards);
+            QCOMPARE(storeContentDigest(db), m_contents);
+        }
+    }
+
+    void runKilled(const QByteArray &mode, int percent)
+    {
+        QProcess child;
+        QVERIFY(startChild(child, mode));
+        QThread::usleep(qMax<qint64>(0, m_fullRunMs.value(mode) * percent * 10));
+        child.kill();
+        QVERIFY(child.waitForFinished(30000));
+        const bool journal = QFileInfo::exists(workFile() + QStringLiteral("-journal"));
+        qInfo("%s killed at %d%%: %s, journal %s", mode.constData(), percent,
+              child.readAllStandardOutput().contains("done") ? "finished" : "unfinished", journal ? "left" : "none");
+        verifyStore(mode);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_original = m_dir.filePath(QStringLiteral("original"));
+        Database db;
+        db.setDatabaseFile(m_original);
+        db.setEncryptionKey(storeKeyOf(KillPassword));
+        db.createDatabase();
+        db.execute(CreateCardsTableSql);
+        db.execute(CreateParametersTableSql);
+        for (const QString &sql : CreateCardIndexesSql)
+            db.execute(sql);
+        db.begin();
+        for (const DefaultSetting &setting : defaultSettings())
+            db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
+                       {setting.name, setting.value});
+        for (const RuleLine &rule : defaultSearchFieldRules())
+            db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
+                       {rule.first, rule.second, rule.third});
+        QRandomGenerator random(11);
+        for (int i = 0; i < KillCards; ++i) {
+            const QString name = QStringLiteral("card_%1.txt").arg(i);
+            db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, "
+                                      "p_modificationDate, p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) "
+                                      "VALUES (?, '3000', ?, '2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', "
+                                      "'0', 'Text', ?);"),
+                       {name, QStringLiteral("/home/me/") + name, upkeepKillText(random)});
+        }
+        // Every third card goes, so that a compaction has pages to give back.
+        db.execute(QStringLiteral("DELETE FROM cards WHERE rowID % 3 = 0;"));
+        db.commit();
+        m_contents = storeContentDigest(db);
+        m_settings = settingsOf(db);
+        m_cards = db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
+        db.close();
+        QVERIFY(QFileInfo(m_original).size() > 25'000'000);
+
+        // A whole run of each first: it works, and tells how long it takes.
+        for (const QByteArray &mode : {QByteArray("vacuum"), QByteArray("deleteall")}) {
+            QProcess child;
+            QVERIFY(startChild(child, mode));
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(child.waitForFinished(120000));
+            m_fullRunMs.insert(mode, clock.elapsed());
+            QCOMPARE(child.exitCode(), 0);
+            qInfo("%s of %lld cards: %lld ms", mode.constData(), m_cards, m_fullRunMs.value(mode));
+        }
+    }
+
+    void killedInTheMiddle_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("percent");
+        for (const char *mode : {"vacuum", "deleteall"}) {
+            for (int percent = 5; percent <= 105; percent += 20)
+                QTest::addRow("%s at %d%%", mode, percent) << QByteArray(mode) << percent;
+        }
+    }
+
+    void killedInTheMiddle()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, percent);
+        runKilled(mode, percent);
+    }
+
+    void noPlaintextReachesTheDisk_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("vacuum") << QByteArray("vacuum");
+        QTest::newRow("delete all") << QByteArray("deleteall");
+    }
+
+    void noPlaintextReachesTheDisk()
+    {
+        QFETCH(QByteArray, mode);
+        QVERIFY(filesHolding(m_dir.path(), KillMarker).isEmpty());
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.remove(QStringLiteral("SQLITE_TMPDIR"));
+        QProcess child;
+        QVERIFY(startChild(child, mode, environment));
+        // Watched while the child works, then once more at its end.
+        QStringList seen;
+        QStringList holding;
+        while (!child.waitForFinished(20)) {
+            seen << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            holding << filesHolding(workFolder(), KillMarker);
+        }
+        QCOMPARE(child.exitCode(), 0);
+        seen << QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        holding << filesHolding(workFolder(), KillMarker);
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(holding, QStringList());
+    }
+};
+
+QObject *makeUpkeepKillTest()
+{
+    return new UpkeepKillTest;
+}
+
+#include "tst_upkeepkill.moc"
