@@ -255,7 +255,7 @@ void winMain::showCardInAreas(bool editable)
     const bool writable = editable && !rows;
     for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap}) {
         setLook(area, editable, writable);
-        area->setReadOnly(rows);
+        area->setReadOnly(rows || p_importingIsRunning); // an import replaces the card again
         if (rows) // read, scrolled and copied by keys and pointer
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }

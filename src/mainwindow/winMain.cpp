@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "fonts/FontListModel.h"
+#include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/WindowPlacement.h"
@@ -108,6 +109,7 @@ winMain::winMain(QWidget *parent)
 {
     g_winMain = this;
     Layout();
+    m_importer = new Importer(*this);
     CreateControls();
     AddMenuHandlers(this);
     raiseControlOpenEvents();
@@ -203,9 +205,9 @@ void winMain::_CreateControls0()
 
     // 5
     Thread_ImportFiles = new CooperativeThread(QStringLiteral("Thread_ImportFiles"), this);
-    Thread_ImportFiles->setBody([this] { return Thread_ImportFiles_Run(); });
-    connect(Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, this,
-            [this](const QList<UpdateMessage> &m) { Thread_ImportFiles_UserInterfaceUpdate(m); });
+    Thread_ImportFiles->setBody([this] { return m_importer->Thread_ImportFiles_Run(); });
+    connect(Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, m_importer,
+            [this](const QList<UpdateMessage> &m) { m_importer->Thread_ImportFiles_UserInterfaceUpdate(m); });
 
     // 6, 7
     TimerVacuum = new ModeTimer(QStringLiteral("TimerVacuum"), 100, this);
@@ -296,8 +298,8 @@ void winMain::_CreateControls0()
                               QStringLiteral("Import"));
     CanBtnImport->setMouseEnterHandler([this] { CanBtnImport_MouseEnter(); });
     CanBtnImport->setMouseExitHandler([this] { CanBtnImport_MouseExit(); });
-    CanBtnImport->setMouseDownHandler([this](int x, int y) { return CanBtnImport_MouseDown(x, y); });
-    CanBtnImport->setKeyDownHandler([this](const QString &k) { return CanBtnImport_KeyDown(k); });
+    CanBtnImport->setMouseDownHandler([this](int x, int y) { return m_importer->CanBtnImport_MouseDown(x, y); });
+    CanBtnImport->setKeyDownHandler([this](const QString &k) { return m_importer->CanBtnImport_KeyDown(k); });
     CanBtnImport->setFocusReceivedHandler([this] { CanBtnImport_FocusReceived(); });
     CanBtnImport->setFocusLostHandler([this] { CanBtnImport_FocusLost(); });
 
@@ -335,7 +337,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
         events->keyDown = [this](const QString &k) { return cardDataTextAreaWrapNoWrap_KeyDown(k); };
-        events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrapNoWrap_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->cardDataTextAreaWrapNoWrap_DropObject(p); };
         events->gotFocus = [this] { cardDataTextAreaWrapNoWrap_GotFocus(); };
     }
 
@@ -401,7 +403,7 @@ void winMain::_CreateControls0()
         events->gotFocus = [this] { ListboxSearchResults_GotFocus(); };
         list->headerPressed = [this](int c) { return ListboxSearchResults_HeaderPressed(c); };
         list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
-        events->dropObject = [this](const QStringList &p) { ListboxSearchResults_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->ListboxSearchResults_DropObject(p); };
         events->lostFocus = [this] { ListboxSearchResults_LostFocus(); };
         list->cellClick = [this](int r, int c, int x, int y) { return ListboxSearchResults_CellClick(r, c, x, y); };
         list->pageUp = [this] { return ListboxSearchResults_PageUp(); };
@@ -422,7 +424,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
         events->keyDown = [this](const QString &k) { return cardDataTextAreaWrap_KeyDown(k); };
-        events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrap_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->cardDataTextAreaWrap_DropObject(p); };
         events->gotFocus = [this] { cardDataTextAreaWrap_GotFocus(); };
     }
 
@@ -447,7 +449,7 @@ void winMain::_CreateControls0()
     cardDataGroupBoxFileInfo->setVisible(false);
     {
         ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
-        events->dropObject = [this](const QStringList &p) { cardDataGroupBoxFileInfo_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->cardDataGroupBoxFileInfo_DropObject(p); };
         events->mouseDown = [this](int x, int y) { return cardDataGroupBoxFileInfo_MouseDown(x, y); };
     }
 
@@ -644,10 +646,10 @@ void winMain::raiseControlOpenEvents()
 {
     sliderFontSize_Open();
     CanBtnListboxFontsArrow_Opening();
-    cardDataTextAreaWrapNoWrap_Open();
+    m_importer->cardDataTextAreaWrapNoWrap_Open();
     ListboxSearchResults_Open();
-    cardDataTextAreaWrap_Open();
-    cardDataGroupBoxFileInfo_Open();
+    m_importer->cardDataTextAreaWrap_Open();
+    m_importer->cardDataGroupBoxFileInfo_Open();
     WindowSplitterNorth_Open();
     WindowSplitterWest_Open();
     CanvasBanner_Open();

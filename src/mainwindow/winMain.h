@@ -15,6 +15,7 @@ class DataView;
 class Database;
 class DatabaseError;
 class FontListModel;
+class Importer;
 class ModeTimer;
 class PictureCanvas;
 class QAction;
@@ -117,6 +118,8 @@ public:
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
+    // The controllers of the subsystems.
+    Importer *importer() const { return m_importer; }
     FontListModel *fontsModel() const { return m_fonts; }
 
     // ---- Control event handlers, by control in creation order ----
@@ -128,8 +131,6 @@ public:
     void BevelButtonFindExact_GotFocus();
     bool cardTextFieldFind_KeyDown(const QString &key);
     void cardTextFieldFind_GotFocus();
-    CoTask Thread_ImportFiles_Run();
-    void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
     void Timer_SetFontSize_Action();
     void TextFieldFontSelected_TextChange();
@@ -170,8 +171,6 @@ public:
     void CanBtnExport_FocusLost();
     void CanBtnImport_MouseEnter();
     void CanBtnImport_MouseExit();
-    bool CanBtnImport_MouseDown(int x, int y);
-    bool CanBtnImport_KeyDown(const QString &key);
     void CanBtnImport_FocusReceived();
     void CanBtnImport_FocusLost();
     void CanBtnWrapText_MouseEnter();
@@ -182,8 +181,6 @@ public:
     void CanBtnWrapText_FocusLost();
     void cardDataTextAreaWrapNoWrap_TextChange();
     bool cardDataTextAreaWrapNoWrap_KeyDown(const QString &key);
-    void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrapNoWrap_Open();
     void cardDataTextAreaWrapNoWrap_GotFocus();
     CoTask Thread_CardDisplayRequestedID_Run();
     void Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
@@ -198,7 +195,6 @@ public:
     void ListboxSearchResults_Open();
     bool ListboxSearchResults_HeaderPressed(int column);
     bool ListboxSearchResults_CellDoubleClick(int row, int column);
-    void ListboxSearchResults_DropObject(const QStringList &paths);
     void ListboxSearchResults_LostFocus();
     bool ListboxSearchResults_CellClick(int row, int column, int x, int y);
     bool ListboxSearchResults_PageUp();
@@ -206,13 +202,9 @@ public:
     void ListboxSearchResults_ColumnResize(int column);
     void cardDataTextAreaWrap_TextChange();
     bool cardDataTextAreaWrap_KeyDown(const QString &key);
-    void cardDataTextAreaWrap_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrap_Open();
     void cardDataTextAreaWrap_GotFocus();
     void TimerSearchRowSelected_Action();
-    void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
     bool cardDataGroupBoxFileInfo_MouseDown(int x, int y);
-    void cardDataGroupBoxFileInfo_Open();
     bool LabelFilename_MouseDown(int x, int y);
     void WindowSplitterNorth_Open();
     void WindowSplitterNorth_SplitterMoved(int x, int y);
@@ -346,7 +338,6 @@ public:
     void mCardShowDirtyOrClean();
     void m_cardDeleteSingleCard();
     void m_cardFileInfoShow();
-    void m_filesImport();
     void m_filesExport();
     void m_cardDataUpdate(const QString &text);
     void m_setSliderFontValueUI();
@@ -459,6 +450,7 @@ private:
     bool m_cardReadErrorShowing = false;
     ResultListModel *m_searchResults = nullptr;
     FontListModel *m_fonts = nullptr;
+    Importer *m_importer = nullptr;
     bool m_opened = false;
 
     // Menu commands by item name; the index is that of the chosen item.

@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
@@ -340,7 +341,7 @@ bool winMain::_FileVacuum_Action()
 
 bool winMain::_FileImport_Action()
 {
-    m_filesImport();
+    m_importer->m_filesImport();
     return true;
 }
 

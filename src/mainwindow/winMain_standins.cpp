@@ -11,8 +11,6 @@ void winMain::BevelButtonFindExact_Action() {}
 bool winMain::BevelButtonFindExact_KeyDown(const QString &) { return false; }
 void winMain::BevelButtonFindExact_GotFocus() {}
 void winMain::cardTextFieldFind_GotFocus() {}
-CoTask winMain::Thread_ImportFiles_Run() { co_return; }
-void winMain::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
 void winMain::TimerVacuum_Action() {}
 void winMain::TextFieldFontSelected_TextChange() {}
 bool winMain::TextFieldFontSelected_KeyDown(const QString &) { return false; }
@@ -34,23 +32,17 @@ bool winMain::CanBtnSave_MouseDown(int, int) { return false; }
 bool winMain::CanBtnSave_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnExport_MouseDown(int, int) { return false; }
 bool winMain::CanBtnExport_KeyDown(const QString &) { return false; }
-bool winMain::CanBtnImport_MouseDown(int, int) { return false; }
-bool winMain::CanBtnImport_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnWrapText_MouseDown(int, int) { return false; }
 bool winMain::CanBtnWrapText_KeyDown(const QString &) { return false; }
 void winMain::cardDataTextAreaWrapNoWrap_TextChange() {}
 bool winMain::cardDataTextAreaWrapNoWrap_KeyDown(const QString &) { return false; }
-void winMain::cardDataTextAreaWrapNoWrap_DropObject(const QStringList &) {}
-void winMain::cardDataTextAreaWrapNoWrap_Open() {}
 void winMain::cardDataTextAreaWrapNoWrap_GotFocus() {}
 bool winMain::CanBtnFileInfo_MouseDown(int, int) { return false; }
 bool winMain::CanBtnFileInfo_KeyDown(const QString &) { return false; }
 bool winMain::ListboxSearchResults_KeyDown(const QString &) { return false; }
 void winMain::ListboxSearchResults_GotFocus() {}
-void winMain::ListboxSearchResults_Open() {}
 bool winMain::ListboxSearchResults_HeaderPressed(int) { return false; }
 bool winMain::ListboxSearchResults_CellDoubleClick(int, int) { return false; }
-void winMain::ListboxSearchResults_DropObject(const QStringList &) {}
 void winMain::ListboxSearchResults_LostFocus() {}
 bool winMain::ListboxSearchResults_CellClick(int, int, int, int) { return false; }
 bool winMain::ListboxSearchResults_PageUp() { return false; }
@@ -58,13 +50,9 @@ bool winMain::ListboxSearchResults_PageDown() { return false; }
 void winMain::ListboxSearchResults_ColumnResize(int) {}
 void winMain::cardDataTextAreaWrap_TextChange() {}
 bool winMain::cardDataTextAreaWrap_KeyDown(const QString &) { return false; }
-void winMain::cardDataTextAreaWrap_DropObject(const QStringList &) {}
-void winMain::cardDataTextAreaWrap_Open() {}
 void winMain::cardDataTextAreaWrap_GotFocus() {}
 void winMain::TimerSearchRowSelected_Action() {}
-void winMain::cardDataGroupBoxFileInfo_DropObject(const QStringList &) {}
 bool winMain::cardDataGroupBoxFileInfo_MouseDown(int, int) { return false; }
-void winMain::cardDataGroupBoxFileInfo_Open() {}
 bool winMain::LabelFilename_MouseDown(int, int) { return false; }
 void winMain::Timer_highlightRow_Action() {}
 CoTask winMain::Thread_cardSliderRealTime_Run() { co_return; }
@@ -89,7 +77,6 @@ void winMain::mFindWordsExactPhrase() {}
 void winMain::mCardShowDirtyOrClean() {}
 void winMain::m_cardDeleteSingleCard() {}
 void winMain::m_cardFileInfoShow() {}
-void winMain::m_filesImport() {}
 void winMain::m_filesExport() {}
 void winMain::m_cardDataUpdate(const QString &) {}
 void winMain::m_filesExportToOriginalLocation() {}

@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
+#include "import/Importer.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -40,6 +41,13 @@ bool winMain::cardTextFieldFind_KeyDown(const QString &key)
         return true;
     }
     return false;
+}
+
+void winMain::ListboxSearchResults_Open()
+{
+    // Files and folders dropped on the list are imported; every other drag
+    // is taken too, so that nothing else handles it.
+    Importer::acceptDrops(ListboxSearchResults, false);
 }
 
 void winMain::mFindWords()
