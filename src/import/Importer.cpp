@@ -233,8 +233,8 @@ void Importer::lockCardAreas(bool locked)
     }
 }
 
-// Stores small entries for about a quarter of a second in one transaction;
-// posts their messages once it has committed. Never gives way.
+// Stores small entries for about a fifth of a second in one transaction,
+// then commits, and posts their messages once it has. Never gives way.
 void Importer::storeStep(Run &run, Database &db)
 {
     QList<StepEntry> entries;
@@ -344,7 +344,7 @@ void Importer::storeStep(Run &run, Database &db)
 
 // A large file: read on a pool thread with no transaction open, its
 // "Saving" text shown, then stored in a transaction of its own.
-CoTask Importer::storeLargeFile(Run &run, Database &db, CardImport::Entry entry)
+CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry &entry)
 {
     CooperativeThread *thread = w.Thread_ImportFiles;
     App &app = App::instance();
@@ -365,8 +365,10 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, CardImport::Entry entry)
                                                            .arg(importQueue().size() - run.start)
                                                            .arg(step.name)
                                                      : QStringLiteral("Reading binary file %1 .").arg(step.name));
-    CardImport::CardData card =
-        co_await thread->inPool([entry, type] { return CardImport::m_importCardData(entry, type); });
+    // The awaiter is a named object: GCC 12 mishandles a temporary one that
+    // holds captured strings across the suspension.
+    auto reading = thread->inPool([entry, type] { return CardImport::m_importCardData(entry, type); });
+    CardImport::CardData card = co_await reading;
     if (card.readFailed) {
         post(KeyBanner, progress + QStringLiteral(" cannot be read"));
         run.notImported << NotImported{step.name, QStringLiteral("cannot be read")};

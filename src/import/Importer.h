@@ -21,9 +21,9 @@ namespace CardImport { struct Entry; }
 // file-information panel and the result list, the import thread that turns
 // the queued entries into cards, and the window's handling of its progress.
 //
-// The thread works in steps: a step stores entries for about a quarter of
-// a second in one transaction, commits, then posts their messages and gives
-// way; a large file is read on a pool thread and stored in a step of its
+// The thread works in steps: a step stores entries for about a fifth of a
+// second in one transaction, commits (the step then has taken about a
+// quarter of a second), then posts their messages and gives way; a large file is read on a pool thread and stored in a step of its
 // own. An entry that is gone or cannot be read gives no card, and what was
 // not imported is named in the final banner.
 class Importer : public QObject
@@ -65,7 +65,9 @@ public:
     };
     static QString notImportedText(const QList<NotImported> &entries);
 
-    // How long one step of the thread stores entries before it commits.
+    // How long one step of the thread stores entries before it commits
+    // (at least one entry a step).
+    static constexpr int DefaultStepMilliseconds = 200;
     void setStepMilliseconds(int milliseconds) { m_stepMilliseconds = milliseconds; }
 
 private:
@@ -77,7 +79,7 @@ private:
     void dropped(const QStringList &paths);
 
     void storeStep(Run &run, Database &db);
-    CoTask storeLargeFile(Run &run, Database &db, CardImport::Entry entry);
+    CoTask storeLargeFile(Run &run, Database &db, const CardImport::Entry &entry);
     void post(const QString &key, const QVariant &value = QString());
     void postEntry(const StepEntry &entry, bool stored);
     QString progressText(const Run &run, const QString &name) const;
@@ -86,7 +88,7 @@ private:
     bool appendCard(qint64 rowId, std::optional<Query> &query);
 
     winMain &w;
-    int m_stepMilliseconds = 250;
+    int m_stepMilliseconds = DefaultStepMilliseconds;
     // Entries added to the queue during a run are imported by that run until
     // its walk over the queue has ended; after that, by one more run that
     // begins at m_nextRunStart. (A run's end and the start of the one that

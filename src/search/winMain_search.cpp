@@ -7,8 +7,8 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
-#include "import/Importer.h"
 #include "mainwindow/Pictures.h"
+#include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -45,9 +45,10 @@ bool winMain::cardTextFieldFind_KeyDown(const QString &key)
 
 void winMain::ListboxSearchResults_Open()
 {
-    // Files and folders dropped on the list are imported; every other drag
-    // is taken too, so that nothing else handles it.
-    Importer::acceptDrops(ListboxSearchResults, false);
+    // Files and folders dropped on the list are imported (its drop handler);
+    // data of any type and pictures are taken too, which leads to the same.
+    ControlEvents::of(ListboxSearchResults)
+        ->acceptDrops(ControlEvents::DropRawData | ControlEvents::DropFiles | ControlEvents::DropPictures);
 }
 
 void winMain::mFindWords()

@@ -96,7 +96,7 @@ private slots:
         m_requests.clear();
         m_answers.clear();
         m_import->store->messages.clear();
-        m_import->importer()->setStepMilliseconds(250);
+        m_import->importer()->setStepMilliseconds(Importer::DefaultStepMilliseconds);
     }
 
     // New cards go to the end of the list whatever its order, numbered on;
