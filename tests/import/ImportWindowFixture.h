@@ -8,6 +8,34 @@
 
 #include <QtTest>
 
+// Every card of the store equals its file: text cards hold its bytes,
+// binary cards their hex (folder cards have none). Returns the number of
+// cards.
+inline int verifyCardsEqualTheirFiles(Database &db)
+{
+    Query q = db.select(QStringLiteral("SELECT p_path, p_fileType, cardDataText, cardDataHex FROM cards;"));
+    int cards = 0;
+    while (q.next()) {
+        ++cards;
+        if (q.text(1) == QLatin1String("Folder"))
+            continue;
+        QFile file(q.text(0));
+        if (!file.open(QIODevice::ReadOnly)) {
+            QTest::qFail(qPrintable(QStringLiteral("no file for the card of %1").arg(q.text(0))), __FILE__, __LINE__);
+            return -1;
+        }
+        const QByteArray bytes = file.readAll();
+        const bool text = q.text(1) == QLatin1String("Text");
+        const QByteArray stored = text ? q.bytes(2) : QByteArray::fromHex(q.bytes(3));
+        if (stored != bytes || (!text && q.bytes(3) != bytes.toHex().toUpper())) {
+            QTest::qFail(qPrintable(QStringLiteral("the card of %1 differs from its file").arg(q.text(0))), __FILE__,
+                         __LINE__);
+            return -1;
+        }
+    }
+    return cards;
+}
+
 // The main window over a real store, with every message of the import
 // thread recorded as "key=value" (the rowID of a new card as its file name).
 class ImportWindowFixture

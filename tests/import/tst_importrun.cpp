@@ -61,8 +61,9 @@ private:
     std::unique_ptr<ImportWindowFixture> m_import;
 
     // Makes the entries of a row: "x/" a folder, "gone…" a path that is not
-    // there, "pipe…" a named pipe, "memory…" a file whose read fails, others
-    // files holding their own name.
+    // there, "pipe…" a named pipe, "memory…" a file whose read fails,
+    // "large…" a file of 5 MB (read on a pool thread, stored in a step of
+    // its own), others files holding their own name.
     QStringList makeEntries(ImportFiles &files, const QStringList &specs)
     {
         QStringList paths;
@@ -75,6 +76,8 @@ private:
                 paths << files.fifo(spec);
             else if (spec.startsWith(QLatin1String("memory")))
                 paths << files.unreadable(spec);
+            else if (spec.startsWith(QLatin1String("large")))
+                paths << files.file(spec, patternBytes(5 * 1024 * 1024, 7));
             else
                 paths << files.file(spec, spec.toUtf8());
         }
@@ -124,6 +127,11 @@ private slots:
             << (runStart() + saving(1, 1, "data.bin", false) + stored("data.bin")
                 + runEnd(1, importing(1, 1, "data.bin") + "\r\n\r\n" + Complete))
             << 1;
+        QTest::newRow("a large file between small ones")
+            << QStringList{"a.txt", "large.exe", "c.txt"} << 0
+            << (runStart() + textFile(1, 3, "a.txt") + saving(2, 3, "large.exe", false) + stored("large.exe")
+                + textFile(3, 3, "c.txt") + runEnd(3, importing(3, 3, "c.txt") + "\r\n\r\n" + Complete))
+            << 3;
         QTest::newRow("an empty queue")
             << QStringList{} << 2 << (runStart() + runEnd(2, "Earlier banner\r\n\r\n" + Complete)) << 2;
         QTest::newRow("an insert that fails")
@@ -172,6 +180,8 @@ private slots:
         QVERIFY(!m_import->window->p_importingIsRunning);
         QCOMPARE(m_import->app().p_cardCount, m_import->cardCount());
         QCOMPARE(m_import->cardCount(), cardsAfter);
+        m_import->store->db().execute(QStringLiteral("DELETE FROM cards WHERE p_path LIKE '/before/%';"));
+        QCOMPARE(verifyCardsEqualTheirFiles(m_import->store->db()), cardsAfter - cardsBefore);
         QCOMPARE(m_import->app().p_importFileFolderItemsArray, paths);
         // The card areas can be edited again.
         QVERIFY(!m_import->window->cardDataTextAreaWrap->isReadOnly());

@@ -5,34 +5,6 @@
 
 #include <csignal>
 
-namespace {
-
-// Every card of the store equals its file: text cards hold its bytes,
-// binary cards their hex. Returns the number of cards.
-int verifyCardsEqualTheirFiles(Database &db)
-{
-    Query q = db.select(QStringLiteral("SELECT p_path, p_fileType, cardDataText, cardDataHex FROM cards;"));
-    int cards = 0;
-    while (q.next()) {
-        QFile file(q.text(0));
-        if (!file.open(QIODevice::ReadOnly)) {
-            QTest::qFail(qPrintable(QStringLiteral("no file for the card of %1").arg(q.text(0))), __FILE__, __LINE__);
-            return -1;
-        }
-        const QByteArray bytes = file.readAll();
-        const bool text = q.text(1) == QLatin1String("Text");
-        const QByteArray stored = text ? q.bytes(2) : QByteArray::fromHex(q.bytes(3));
-        if (stored != bytes || (!text && q.bytes(3) != bytes.toHex().toUpper())) {
-            QTest::qFail(qPrintable(QStringLiteral("the card of %1 differs from its file").arg(q.text(0))), __FILE__,
-                         __LINE__);
-            return -1;
-        }
-        ++cards;
-    }
-    return cards;
-}
-
-} // namespace
 
 // The store and the originals when an import is killed or the disk fills.
 class ImportReliabilityTest : public QObject
