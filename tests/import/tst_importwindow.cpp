@@ -225,8 +225,8 @@ private slots:
     {
         ImportFiles files;
         QStringList first;
-        for (int i = 0; i < 20; ++i)
-            first << files.file(QStringLiteral("run%1.txt").arg(i), "r");
+        for (int i = 0; i < 200; ++i)
+            first << files.file(QStringLiteral("run%1.txt").arg(i, 3, 10, QLatin1Char('0')), "r");
         const QStringList chosen{files.file(QStringLiteral("chosen1.txt"), "c"),
                                  files.file(QStringLiteral("chosen2.txt"), "c")};
         const QStringList dropped{files.file(QStringLiteral("dropped.txt"), "d")};
@@ -248,6 +248,9 @@ private slots:
         dropFiles(window()->cardDataGroupBoxFileInfo, first);
         QVERIFY(window()->Thread_ImportFiles->isRunning());
         QVERIFY(QTest::qWaitFor([this] { return m_import->cardCount() >= 3; }, 10000));
+        // Each new card replaces the one shown: no edit is begun meanwhile.
+        QVERIFY(window()->cardDataTextAreaWrap->isReadOnly());
+        QVERIFY(window()->cardDataTextAreaWrapNoWrap->isReadOnly());
         m_answers << chosen;
         window()->importer()->m_filesImport();
         window()->importer()->m_filesImport(); // cancelled
