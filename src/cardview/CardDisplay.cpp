@@ -267,7 +267,7 @@ void CardDisplay::showCardInAreas(bool editable)
     const bool writable = editable && !rows;
     for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
         setLook(area, editable, writable);
-        area->setReadOnly(rows);
+        area->setReadOnly(rows || w.p_importingIsRunning); // an import replaces the card again
         if (rows) // read, scrolled and copied by keys and pointer
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }

@@ -5,6 +5,7 @@
 #include "cardview/CardDisplay.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontPane.h"
+#include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/ToolButtons.h"
@@ -130,6 +131,7 @@ winMain::winMain(QWidget *parent)
     m_cardDisplay = new CardDisplay(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
+    m_importer = new Importer(*this);
     Layout();
     CreateControls();
     AddMenuHandlers(this);
@@ -235,9 +237,9 @@ void winMain::_CreateControls0()
 
     // 5
     Thread_ImportFiles = new CooperativeThread(QStringLiteral("Thread_ImportFiles"), this);
-    Thread_ImportFiles->setBody([this] { return Thread_ImportFiles_Run(); });
+    Thread_ImportFiles->setBody([this] { return m_importer->Thread_ImportFiles_Run(); });
     connect(Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, this,
-            [this](const QList<UpdateMessage> &m) { Thread_ImportFiles_UserInterfaceUpdate(m); });
+            [this](const QList<UpdateMessage> &m) { m_importer->Thread_ImportFiles_UserInterfaceUpdate(m); });
 
     // 6, 7
     TimerVacuum = new ModeTimer(QStringLiteral("TimerVacuum"), 100, this);
@@ -308,7 +310,7 @@ void winMain::_CreateControls0()
 
     CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
                               QStringLiteral("Import"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnImport, this, winMain);
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnImport, m_importer, Importer);
 
     CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
                                 QStringLiteral("Wrap / No Wrap Text"));
@@ -339,7 +341,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
         events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrapNoWrap_KeyDown(k); };
-        events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrapNoWrap_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->cardDataTextAreaWrapNoWrap_DropObject(p); };
         events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrapNoWrap_GotFocus(); };
     }
 
@@ -400,7 +402,7 @@ void winMain::_CreateControls0()
         events->gotFocus = [this] { m_searchPane->ListboxSearchResults_GotFocus(); };
         list->headerPressed = [this](int c) { return m_searchPane->ListboxSearchResults_HeaderPressed(c); };
         list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
-        events->dropObject = [this](const QStringList &p) { ListboxSearchResults_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->ListboxSearchResults_DropObject(p); };
         events->lostFocus = [this] { m_searchPane->ListboxSearchResults_LostFocus(); };
         list->cellClick = [this](int r, int c, int x, int y) {
             return m_searchPane->ListboxSearchResults_CellClick(r, c, x, y);
@@ -423,7 +425,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
         events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrap_KeyDown(k); };
-        events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrap_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->cardDataTextAreaWrap_DropObject(p); };
         events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrap_GotFocus(); };
     }
 
@@ -448,7 +450,7 @@ void winMain::_CreateControls0()
     cardDataGroupBoxFileInfo->setVisible(false);
     {
         ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
-        events->dropObject = [this](const QStringList &p) { cardDataGroupBoxFileInfo_DropObject(p); };
+        events->dropObject = [this](const QStringList &p) { m_importer->cardDataGroupBoxFileInfo_DropObject(p); };
         events->mouseDown = [this](int x, int y) { return m_cardDisplay->cardDataGroupBoxFileInfo_MouseDown(x, y); };
     }
 
@@ -647,10 +649,10 @@ void winMain::raiseControlOpenEvents()
 {
     m_fontPane->sliderFontSize_Open();
     m_fontPane->CanBtnListboxFontsArrow_Opening();
-    cardDataTextAreaWrapNoWrap_Open();
+    m_importer->cardDataTextAreaWrapNoWrap_Open();
     m_searchPane->ListboxSearchResults_Open();
-    cardDataTextAreaWrap_Open();
-    cardDataGroupBoxFileInfo_Open();
+    m_importer->cardDataTextAreaWrap_Open();
+    m_importer->cardDataGroupBoxFileInfo_Open();
     WindowSplitterNorth_Open();
     WindowSplitterWest_Open();
     CanvasBanner_Open();

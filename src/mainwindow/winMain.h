@@ -17,6 +17,7 @@ class Database;
 class DatabaseError;
 class FontListModel;
 class FontPane;
+class Importer;
 class QAction;
 class QMenu;
 class QPainter;
@@ -57,6 +58,7 @@ public:
     CardDisplay *cardDisplay() const { return m_cardDisplay; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
+    Importer *importer() const { return m_importer; }
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
@@ -65,23 +67,12 @@ public:
     // ---- Control event handlers, by control in creation order: the frame's
     // (splitters, banner, size) and those of the parts not built yet
     // (winMain_standins.cpp). The other handlers are on the controllers. ----
-    CoTask Thread_ImportFiles_Run();
-    void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
     bool CanBtnCardDelete_MouseDown(int x, int y);
     bool CanBtnCardDelete_KeyDown(const QString &key);
     bool CanBtnExport_MouseDown(int x, int y);
     bool CanBtnExport_KeyDown(const QString &key);
-    bool CanBtnImport_MouseDown(int x, int y);
-    bool CanBtnImport_KeyDown(const QString &key);
-    void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrapNoWrap_Open();
     bool ListboxSearchResults_CellDoubleClick(int row, int column);
-    void ListboxSearchResults_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrap_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrap_Open();
-    void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
-    void cardDataGroupBoxFileInfo_Open();
     bool LabelFilename_MouseDown(int x, int y);
     void WindowSplitterNorth_Open();
     void WindowSplitterNorth_SplitterMoved(int x, int y);
@@ -215,7 +206,6 @@ public:
     // ---- Methods ----
     void mResizing();
     void m_cardDeleteSingleCard();
-    void m_filesImport();
     void m_filesExport();
     void m_filesExportToOriginalLocation();
 
@@ -248,6 +238,7 @@ private:
     CardDisplay *m_cardDisplay = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
+    Importer *m_importer = nullptr;
 
     QWidget *m_content = nullptr;
     ResultListModel *m_searchResults = nullptr;

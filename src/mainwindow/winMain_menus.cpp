@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "cardview/CardDisplay.h"
 #include "fonts/FontPane.h"
+#include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
@@ -332,7 +333,7 @@ bool winMain::_FileVacuum_Action()
 
 bool winMain::_FileImport_Action()
 {
-    m_filesImport();
+    m_importer->m_filesImport();
     return true;
 }
 

@@ -101,9 +101,14 @@ void ResultListModel::clear()
 
 void ResultListModel::appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path)
 {
+    appendRow(rowId, slot, QByteArrayView(fileName.toUtf8()), QByteArrayView(path.toUtf8()));
+}
+
+void ResultListModel::appendRow(qint64 rowId, int slot, QByteArrayView fileName, QByteArrayView path)
+{
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(packRow(m_bytes, rowId, slot, fileName.toUtf8(), path.toUtf8()));
+    m_rows.append(packRow(m_bytes, rowId, slot, fileName, path));
     endInsertRows();
 }
 

@@ -39,6 +39,8 @@ public:
     void clear();
 
     void appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path);
+    // The same with the name and path as the store's UTF-8 bytes.
+    void appendRow(qint64 rowId, int slot, QByteArrayView fileName, QByteArrayView path);
     void removeRowAt(int row);
 
     // A cell as text; a row past the end reads as empty text.

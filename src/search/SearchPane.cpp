@@ -9,6 +9,7 @@
 #include "app/StoreConnection.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Keys.h"
@@ -213,7 +214,13 @@ void SearchPane::BevelButtonFindExact_GotFocus() {}
 void SearchPane::cardTextFieldFind_GotFocus() {}
 bool SearchPane::ListboxSearchResults_KeyDown(const QString &) { return false; }
 void SearchPane::ListboxSearchResults_GotFocus() {}
-void SearchPane::ListboxSearchResults_Open() {}
+void SearchPane::ListboxSearchResults_Open()
+{
+    // Files and folders dropped on the list are imported (its drop handler);
+    // data of any type and pictures are taken too, which leads to the same.
+    ControlEvents::of(w.ListboxSearchResults)
+        ->acceptDrops(ControlEvents::DropRawData | ControlEvents::DropFiles | ControlEvents::DropPictures);
+}
 bool SearchPane::ListboxSearchResults_HeaderPressed(int) { return false; }
 void SearchPane::ListboxSearchResults_LostFocus() {}
 bool SearchPane::ListboxSearchResults_CellClick(int, int, int, int) { return false; }

@@ -33,14 +33,15 @@ inline void closeMainWindow()
 }
 
 // An App with an unconnected store, on a fixed screen, answering every
-// message and quit silently: enough for the window's own behaviour.
+// message and quit silently and cancelling the file dialog: enough for the
+// window's own behaviour.
 inline std::unique_ptr<App> startStorelessWindowTests()
 {
     WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
     auto app = std::make_unique<App>();
     app->p_db = std::make_unique<Database>(); // not connected
     app->setQuitHandler([](int) {});
-    Dialogs::setAnswerer({[](const QString &) {}, {}, {}});
+    Dialogs::setAnswerer({[](const QString &) {}, [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {}});
     return app;
 }
 

@@ -97,7 +97,9 @@ private slots:
         m_app = std::make_unique<App>();
         m_app->p_db = std::make_unique<Database>(); // not connected
         m_app->setQuitHandler([this](int code) { m_quits << code; });
-        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {},
+        // File > Import's dialog is cancelled.
+        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; },
+                              [](const Dialogs::OpenFilesRequest &) { return QStringList(); },
                               [this](const QString &path) {
                                   m_opened << path;
                                   return true;
