@@ -76,13 +76,14 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
 
     // The whole row is read at once, so that no statement stays open while
     // the thread gives way.
+    const qint64 loadedRowID = app.p_cardRowID;
     CardKind kind = CardKind::Other;
     QString cardText;
     bool rows = false;
     QString readError;
     try {
         Database &db = StoreConnection::connected();
-        Query q = db.select(CardSql, {app.p_cardRowID});
+        Query q = db.select(CardSql, {loadedRowID});
         const bool found = q.next();
         auto column = [&](int index) { return found ? q.text(index) : QString(); };
         p_UI_fileName = column(0);
@@ -122,6 +123,8 @@ CoTask winMain::Thread_CardDisplayRequestedID_Run()
 
         if (view != m_cardViewEmptied)
             kind = CardKind::Other; // emptied meanwhile: leave the empty view alone
+        else
+            p_cardShownRowID = loadedRowID;
         p_cardOriginalText.clear();
         p_cardNewText.clear();
         switch (kind) {

@@ -1,6 +1,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "export/Exporter.h"
 #include "fonts/FontListModel.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
@@ -108,6 +109,7 @@ winMain::winMain(QWidget *parent)
 {
     g_winMain = this;
     Layout();
+    m_exporter = new Exporter(*this);
     CreateControls();
     AddMenuHandlers(this);
     raiseControlOpenEvents();
@@ -287,8 +289,8 @@ void winMain::_CreateControls0()
                               QStringLiteral("Export"));
     CanBtnExport->setMouseEnterHandler([this] { CanBtnExport_MouseEnter(); });
     CanBtnExport->setMouseExitHandler([this] { CanBtnExport_MouseExit(); });
-    CanBtnExport->setMouseDownHandler([this](int x, int y) { return CanBtnExport_MouseDown(x, y); });
-    CanBtnExport->setKeyDownHandler([this](const QString &k) { return CanBtnExport_KeyDown(k); });
+    CanBtnExport->setMouseDownHandler([this](int x, int y) { return m_exporter->CanBtnExport_MouseDown(x, y); });
+    CanBtnExport->setKeyDownHandler([this](const QString &k) { return m_exporter->CanBtnExport_KeyDown(k); });
     CanBtnExport->setFocusReceivedHandler([this] { CanBtnExport_FocusReceived(); });
     CanBtnExport->setFocusLostHandler([this] { CanBtnExport_FocusLost(); });
 
@@ -400,7 +402,7 @@ void winMain::_CreateControls0()
         events->keyDown = [this](const QString &k) { return ListboxSearchResults_KeyDown(k); };
         events->gotFocus = [this] { ListboxSearchResults_GotFocus(); };
         list->headerPressed = [this](int c) { return ListboxSearchResults_HeaderPressed(c); };
-        list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
+        list->cellDoubleClick = [this](int r, int c) { return m_exporter->ListboxSearchResults_CellDoubleClick(r, c); };
         events->dropObject = [this](const QStringList &p) { ListboxSearchResults_DropObject(p); };
         events->lostFocus = [this] { ListboxSearchResults_LostFocus(); };
         list->cellClick = [this](int r, int c, int x, int y) { return ListboxSearchResults_CellClick(r, c, x, y); };
@@ -497,7 +499,9 @@ void winMain::_CreateControls1()
         QFont font = LabelFilename->font();
         font.setUnderline(true);
         LabelFilename->setFont(font);
-        ControlEvents::of(LabelFilename)->mouseDown = [this](int x, int y) { return LabelFilename_MouseDown(x, y); };
+        ControlEvents::of(LabelFilename)->mouseDown = [this](int x, int y) {
+            return m_exporter->LabelFilename_MouseDown(x, y);
+        };
     }
     LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 127, -97, 95);
     LabelSize = caption(QStringLiteral("LabelSize"), QStringLiteral("Size: "), 126, -128, 95);

@@ -14,6 +14,7 @@ class CardAreaText;
 class DataView;
 class Database;
 class DatabaseError;
+class Exporter;
 class FontListModel;
 class ModeTimer;
 class PictureCanvas;
@@ -115,6 +116,9 @@ public:
     DataView *ListboxFonts = nullptr;
     CooperativeThread *Thread_vacuum = nullptr;
 
+    // Subsystem controllers.
+    Exporter *exporter() const { return m_exporter; }
+
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
     FontListModel *fontsModel() const { return m_fonts; }
@@ -164,8 +168,6 @@ public:
     void CanBtnSave_FocusLost();
     void CanBtnExport_MouseEnter();
     void CanBtnExport_MouseExit();
-    bool CanBtnExport_MouseDown(int x, int y);
-    bool CanBtnExport_KeyDown(const QString &key);
     void CanBtnExport_FocusReceived();
     void CanBtnExport_FocusLost();
     void CanBtnImport_MouseEnter();
@@ -197,7 +199,6 @@ public:
     void ListboxSearchResults_GotFocus();
     void ListboxSearchResults_Open();
     bool ListboxSearchResults_HeaderPressed(int column);
-    bool ListboxSearchResults_CellDoubleClick(int row, int column);
     void ListboxSearchResults_DropObject(const QStringList &paths);
     void ListboxSearchResults_LostFocus();
     bool ListboxSearchResults_CellClick(int row, int column, int x, int y);
@@ -213,7 +214,6 @@ public:
     void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
     bool cardDataGroupBoxFileInfo_MouseDown(int x, int y);
     void cardDataGroupBoxFileInfo_Open();
-    bool LabelFilename_MouseDown(int x, int y);
     void WindowSplitterNorth_Open();
     void WindowSplitterNorth_SplitterMoved(int x, int y);
     void WindowSplitterWest_Open();
@@ -347,7 +347,6 @@ public:
     void m_cardDeleteSingleCard();
     void m_cardFileInfoShow();
     void m_filesImport();
-    void m_filesExport();
     void m_cardDataUpdate(const QString &text);
     void m_setSliderFontValueUI();
     void m_filesExportToOriginalLocation();
@@ -365,6 +364,9 @@ public:
     // nothing may save or take their text; p_cardOriginalText and
     // p_cardNewText keep the card's text as loaded.
     bool m_cardShownInRows = false;
+    // The row id of the card whose text the display put in the areas, 0 when
+    // none is shown: the card that writes on "the current card" act on.
+    qint64 p_cardShownRowID = 0;
     QString p_UI_fileName;
     QString p_UI_size;
     QString p_UI_path;
@@ -452,6 +454,7 @@ private:
     QStringList m_storeErrors;
 
     QWidget *m_content = nullptr;
+    Exporter *m_exporter = nullptr;
     // Fills the card areas: the shown one at once, the hidden twin later.
     CardAreaText *cardAreaText();
     CardAreaText *m_cardAreaText = nullptr;

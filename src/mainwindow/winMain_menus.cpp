@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "export/Exporter.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
@@ -368,7 +369,7 @@ bool winMain::_FilePassword_Action()
 
 bool winMain::_FileExport_Action()
 {
-    m_filesExport();
+    m_exporter->m_filesExport();
     return true;
 }
 

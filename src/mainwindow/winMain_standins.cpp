@@ -32,8 +32,6 @@ bool winMain::CanBtnCardDelete_MouseDown(int, int) { return false; }
 bool winMain::CanBtnCardDelete_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnSave_MouseDown(int, int) { return false; }
 bool winMain::CanBtnSave_KeyDown(const QString &) { return false; }
-bool winMain::CanBtnExport_MouseDown(int, int) { return false; }
-bool winMain::CanBtnExport_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnImport_MouseDown(int, int) { return false; }
 bool winMain::CanBtnImport_KeyDown(const QString &) { return false; }
 bool winMain::CanBtnWrapText_MouseDown(int, int) { return false; }
@@ -49,7 +47,6 @@ bool winMain::ListboxSearchResults_KeyDown(const QString &) { return false; }
 void winMain::ListboxSearchResults_GotFocus() {}
 void winMain::ListboxSearchResults_Open() {}
 bool winMain::ListboxSearchResults_HeaderPressed(int) { return false; }
-bool winMain::ListboxSearchResults_CellDoubleClick(int, int) { return false; }
 void winMain::ListboxSearchResults_DropObject(const QStringList &) {}
 void winMain::ListboxSearchResults_LostFocus() {}
 bool winMain::ListboxSearchResults_CellClick(int, int, int, int) { return false; }
@@ -65,7 +62,6 @@ void winMain::TimerSearchRowSelected_Action() {}
 void winMain::cardDataGroupBoxFileInfo_DropObject(const QStringList &) {}
 bool winMain::cardDataGroupBoxFileInfo_MouseDown(int, int) { return false; }
 void winMain::cardDataGroupBoxFileInfo_Open() {}
-bool winMain::LabelFilename_MouseDown(int, int) { return false; }
 void winMain::Timer_highlightRow_Action() {}
 CoTask winMain::Thread_cardSliderRealTime_Run() { co_return; }
 void winMain::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
@@ -90,6 +86,5 @@ void winMain::mCardShowDirtyOrClean() {}
 void winMain::m_cardDeleteSingleCard() {}
 void winMain::m_cardFileInfoShow() {}
 void winMain::m_filesImport() {}
-void winMain::m_filesExport() {}
 void winMain::m_cardDataUpdate(const QString &) {}
 void winMain::m_filesExportToOriginalLocation() {}

@@ -87,6 +87,7 @@ bool winMain::findWords()
 
     if (found == 0) {
         ++m_cardViewEmptied;
+        p_cardShownRowID = 0;
         p_UI_fileName.clear();
         p_UI_size.clear();
         p_UI_path.clear();
