@@ -99,8 +99,10 @@ CoTask ListedExport::run(CooperativeThread &thread)
             const qint64 size = card.content.size();
             collectEnded(false);
             while (const Write *blocking = blockingWrite(target.file, size)) {
-                QFuture<ExportWriter::Outcome> wait = blocking->outcome;
-                co_await thread.inPool([wait]() mutable { wait.waitForFinished(); });
+                // Awaited by name: GCC 12 destroys a temporary argument inside
+                // a co_await expression twice.
+                auto waitForIt = thread.inPool([wait = blocking->outcome]() mutable { wait.waitForFinished(); });
+                co_await waitForIt;
                 collectEnded(false);
             }
             Write write{order, name, target.file, size, {}};
@@ -116,10 +118,11 @@ CoTask ListedExport::run(CooperativeThread &thread)
         QList<QFuture<ExportWriter::Outcome>> waits;
         for (const Write &write : std::as_const(m_writes))
             waits << write.outcome;
-        co_await thread.inPool([waits]() mutable {
+        auto waitForAll = thread.inPool([waits]() mutable {
             for (QFuture<ExportWriter::Outcome> &wait : waits)
                 wait.waitForFinished();
         });
+        co_await waitForAll;
     }
     collectEnded(true);
     m_finished = true;
