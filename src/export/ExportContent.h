@@ -1,12 +1,13 @@
 #pragma once
 
+#include "export/ExportBytes.h"
+#include "platform/Database.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <optional>
-
-class Database;
 
 // What a card holds for export, read as bytes exactly as the import stored
 // them: a text card's text from cardDataText, a binary card's bytes decoded
@@ -18,6 +19,10 @@ namespace ExportContent {
 // with nothing between them. None for an odd length or any other character:
 // such text is never written as if it were the card's bytes.
 std::optional<QByteArray> decodeHex(QByteArrayView hex);
+// The same rule, decoding hexSize characters at hex into size / 2 bytes at
+// out, which may be hex itself (decoding in place). False when refused; out
+// then holds no meaningful bytes.
+bool decodeHexInto(const char *hex, qsizetype hexSize, char *out);
 
 // One card read for export.
 struct Card
@@ -37,7 +42,7 @@ struct Card
     QString fileName;
     QString path;
     QString fileType;
-    QByteArray content;
+    ExportBytes content;
     QString storeError; // SQLite's words, for StoreError
 
     bool ready() const { return status == Status::Ready; }
@@ -51,8 +56,26 @@ bool isTextType(const QString &fileType);
 bool isBinaryType(const QString &fileType);
 bool isFolderType(const QString &fileType);
 
-// Reads the card's name, path and type, then its one data column by type.
-// Store errors are caught and come back as StoreError.
+// Reads cards: the name, path and type, and the one data column the type
+// names, in one prepared statement; a large value (by the stored size) is
+// read in pieces straight into bulk memory and a binary card's hex decoded
+// in place. Store errors are caught and come back as StoreError.
+class Reader
+{
+public:
+    // Values past this many bytes are read in pieces.
+    static constexpr qint64 LargeValue = qint64(1) << 20;
+
+    explicit Reader(Database &db);
+    Card read(qint64 rowId);
+
+private:
+    Database &m_db;
+    Query m_query;
+    bool m_prepared = false;
+};
+
+// One card, with a reader of its own.
 Card read(Database &db, qint64 rowId);
 
 } // namespace ExportContent

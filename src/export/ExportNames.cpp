@@ -32,17 +32,6 @@ QString fileIn(const QString &folder, const QString &name, QString *why)
     return file;
 }
 
-QString exportFolderFile(const QString &folder, const QString &name, QString *why)
-{
-    const QString file = fileIn(folder, name, why);
-    if (!file.isEmpty() && QFileInfo(file).isSymLink()) {
-        if (why)
-            *why = QStringLiteral("\"%1\" was not exported: a link of that name is in the export folder.").arg(name);
-        return QString();
-    }
-    return file;
-}
-
 QString folderOfStoredPath(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

@@ -16,10 +16,6 @@ QString refusal(const QString &name);
 // refused or the file would not lie directly in the folder.
 QString fileIn(const QString &folder, const QString &name, QString *why);
 
-// The file of that name in the export folder: as fileIn, and a link of that
-// name is refused too (writing through it would replace a file elsewhere).
-QString exportFolderFile(const QString &folder, const QString &name, QString *why);
-
 // The folder part of a stored path: the path less its last component (the
 // text after the last "/"), keeping that "/". A path that ends in "/" keeps
 // all of it; one without "/" gives empty text.

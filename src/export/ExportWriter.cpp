@@ -6,15 +6,21 @@
 
 namespace ExportWriter {
 
-Outcome writeWhole(const QString &file, QByteArrayView bytes)
+Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
 {
     Outcome outcome;
-    if (QFileInfo(file).isDir()) {
+    const QFileInfo info(file);
+    if (links == Links::Refuse && info.isSymLink()) {
+        outcome.reason = QStringLiteral("a link of that name is in the export folder.");
+        return outcome;
+    }
+    if (info.isDir()) {
         outcome.reason = QStringLiteral("a folder of that name is in the way.");
         return outcome;
     }
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Unbuffered: the bytes go to the file as they are, with no copy.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome.reason = QStringLiteral("the file could not be created: %1").arg(out.errorString());
         return outcome;
     }

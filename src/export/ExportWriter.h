@@ -13,10 +13,16 @@ struct Outcome
     QString reason; // why not, as the end of a sentence
 };
 
+// What a link at the file's place means.
+enum class Links {
+    Refuse, // the file must lie in its folder: a link there is not written through
+    Follow, // the link's target is replaced
+};
+
 // Replaces (or creates) the file through QSaveFile: the bytes go to a
 // temporary file that takes the file's name only when every byte was written
-// and synced. A folder of that name, a write that took fewer bytes than
-// given, or a failed commit leaves the file as it was.
-Outcome writeWhole(const QString &file, QByteArrayView bytes);
+// and synced. A folder of that name, a refused link, a write that took fewer
+// bytes than given, or a failed commit leaves the file as it was.
+Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
 
 } // namespace ExportWriter

@@ -7,9 +7,10 @@
 #include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
-ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule)
+ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links)
     : m_rowIds(std::move(rowIds))
     , m_rule(std::move(rule))
+    , m_links(links)
 {
     m_pool.setMaxThreadCount(WritesInFlight);
 }
@@ -28,7 +29,7 @@ ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
 {
     return [folder](const ExportContent::Card &card) {
         Target target;
-        target.file = ExportNames::exportFolderFile(folder, card.fileName, &target.refusal);
+        target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
         return target;
     };
 }
@@ -66,7 +67,11 @@ void ListedExport::collectEnded(bool all)
 ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
 {
     try {
-        card = ExportContent::read(StoreConnection::connected(), m_rowIds.at(order));
+        if (!m_reader)
+            m_reader.emplace(StoreConnection::connected());
+        card = m_reader->read(m_rowIds.at(order));
+        if (card.status == ExportContent::Card::Status::StoreError)
+            m_reader.reset(); // the connection again for the next card
     } catch (const DatabaseError &error) {
         card.rowId = m_rowIds.at(order);
         card.status = ExportContent::Card::Status::StoreError;
@@ -89,6 +94,7 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
 
 CoTask ListedExport::run(CooperativeThread &thread)
 {
+    m_sinceYield.start();
     for (int order = 0; order < m_rowIds.size() && !thread.stopRequested(); ++order) {
         ExportContent::Card card;
         QString name;
@@ -106,13 +112,17 @@ CoTask ListedExport::run(CooperativeThread &thread)
                 collectEnded(false);
             }
             Write write{order, name, target.file, size, {}};
-            write.outcome = QtConcurrent::run(&m_pool, [file = target.file, bytes = std::move(card.content)] {
-                return ExportWriter::writeWhole(file, bytes);
+            write.outcome = QtConcurrent::run(&m_pool, [file = target.file, bytes = std::move(card.content),
+                                                        links = m_links] {
+                return ExportWriter::writeWhole(file, bytes.view(), links);
             });
             m_bytesInFlight += size;
             m_writes.append(std::move(write));
         }
-        co_await thread.yieldNow();
+        if (m_sinceYield.elapsed() >= GiveWayAfterMs) {
+            co_await thread.yieldNow();
+            m_sinceYield.restart();
+        }
     }
     if (!m_writes.isEmpty()) {
         QList<QFuture<ExportWriter::Outcome>> waits;

@@ -5,12 +5,14 @@
 #include "export/ExportWriter.h"
 #include "platform/CooperativeThread.h"
 
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QList>
 #include <QString>
 #include <QThreadPool>
 
 #include <functional>
+#include <optional>
 
 // One run over listed cards: each card is read from the store on the GUI
 // thread, checked, and written through a bounded number of writes in flight
@@ -27,10 +29,15 @@
 class ListedExport
 {
 public:
-    static constexpr int WritesInFlight = 8;
+    // Most of a write's time is its sync; 32 at once came out best on the
+    // benchmark of 10,000 small files (8: 6-7 times cp -r + sync, 32: 4-5).
+    static constexpr int WritesInFlight = 32;
     // Content in flight is held in memory; past this many bytes a write waits
     // for room (a single larger card still goes).
     static constexpr qint64 BytesInFlight = 64 * 1024 * 1024;
+    // The run gives way to the window at least this often (and whenever it
+    // waits for a write), so the banner follows without a pass per card.
+    static constexpr int GiveWayAfterMs = 10;
 
     // Where a card goes: the file, or the line that tells why it goes nowhere.
     struct Target
@@ -40,7 +47,7 @@ public:
     };
     using TargetRule = std::function<Target(const ExportContent::Card &card)>;
 
-    ListedExport(QList<qint64> rowIds, TargetRule rule);
+    ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links);
     // Waits for the writes in flight: no write is left half done.
     ~ListedExport();
     ListedExport(const ListedExport &) = delete;
@@ -73,9 +80,12 @@ private:
 
     QList<qint64> m_rowIds;
     TargetRule m_rule;
+    ExportWriter::Links m_links;
+    std::optional<ExportContent::Reader> m_reader;
     ExportSummary m_summary;
     QList<Write> m_writes;
     qint64 m_bytesInFlight = 0;
     bool m_finished = false;
+    QElapsedTimer m_sinceYield;
     QThreadPool m_pool;
 };

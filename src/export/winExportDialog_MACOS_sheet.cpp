@@ -444,7 +444,8 @@ void winExportDialog_MACOS_sheet::pbExport_Action()
         for (int row = 0; row < rows->rowCount(); ++row)
             ids << rows->rowId(row);
         m_listed = std::make_unique<ListedExport>(std::move(ids),
-                                                  ListedExport::exportFolderRule(Paths::exportsFolder()));
+                                                  ListedExport::exportFolderRule(Paths::exportsFolder()),
+                                                  ExportWriter::Links::Refuse);
         thread->start();
     }
     for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
@@ -461,7 +462,7 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
     // Everything is checked, and the content read whole, before the file is
     // opened: a refused card creates nothing and replaces nothing.
     QString why;
-    const QString file = ExportNames::exportFolderFile(Paths::exportsFolder(), p_fileName, &why);
+    const QString file = ExportNames::fileIn(Paths::exportsFolder(), p_fileName, &why);
     if (file.isEmpty()) {
         Dialogs::message(this, why);
         return;
@@ -485,7 +486,7 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
         return;
     }
-    const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content);
+    const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content.view(), ExportWriter::Links::Refuse);
     if (!outcome.written) {
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
         return;

@@ -119,17 +119,23 @@ private slots:
             QCOMPARE(fileWhy, why);
     }
 
-    void aLinkInTheExportFolderIsNotFollowed()
+    void aLinkIsRefusedOrFollowedAsAsked()
     {
         QTemporaryDir dir;
         const QString outside = dir.filePath(QStringLiteral("outside.txt"));
         QVERIFY(QFile(outside).open(QIODevice::WriteOnly));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("exports"))));
         QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("exports/link.txt"))));
-        QString why;
-        QVERIFY(ExportNames::exportFolderFile(dir.filePath(QStringLiteral("exports")), QStringLiteral("link.txt"), &why)
-                    .isEmpty());
-        QCOMPARE(why, QStringLiteral("\"link.txt\" was not exported: a link of that name is in the export folder."));
+        const QString link = dir.filePath(QStringLiteral("exports/link.txt"));
+        const ExportWriter::Outcome refused = ExportWriter::writeWhole(link, "new", ExportWriter::Links::Refuse);
+        QVERIFY(!refused.written);
+        QCOMPARE(refused.reason, QStringLiteral("a link of that name is in the export folder."));
+        QCOMPARE(readAll(outside), QByteArray());
+        QVERIFY(QFileInfo(link).isSymLink());
+        // Followed where the link is the file meant (an original imported through it).
+        QVERIFY(ExportWriter::writeWhole(link, "new", ExportWriter::Links::Follow).written);
+        QCOMPARE(readAll(outside), QByteArray("new"));
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     void storedPathParts_data()
@@ -161,22 +167,22 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("f.bin"));
-        QVERIFY(ExportWriter::writeWhole(file, QByteArray(5000, 'a')).written);
+        QVERIFY(ExportWriter::writeWhole(file, QByteArray(5000, 'a'), ExportWriter::Links::Refuse).written);
         // A shorter file replaces a longer one whole.
-        QVERIFY(ExportWriter::writeWhole(file, QByteArray("\x00\xff\x41", 3)).written);
+        QVERIFY(ExportWriter::writeWhole(file, QByteArray("\x00\xff\x41", 3), ExportWriter::Links::Refuse).written);
         QCOMPARE(readAll(file), QByteArray("\x00\xff\x41", 3));
-        QVERIFY(ExportWriter::writeWhole(file, QByteArray()).written);
+        QVERIFY(ExportWriter::writeWhole(file, QByteArray(), ExportWriter::Links::Refuse).written);
         QCOMPARE(readAll(file), QByteArray());
 
         // A folder of that name is left as it is.
         const QString folder = dir.filePath(QStringLiteral("taken"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
-        const ExportWriter::Outcome outcome = ExportWriter::writeWhole(folder, "x");
+        const ExportWriter::Outcome outcome = ExportWriter::writeWhole(folder, "x", ExportWriter::Links::Refuse);
         QVERIFY(!outcome.written);
         QCOMPARE(outcome.reason, QStringLiteral("a folder of that name is in the way."));
         QVERIFY(QFileInfo(folder + QStringLiteral("/inner")).isDir());
         // A missing folder: nothing written, the cause told.
-        const ExportWriter::Outcome missing = ExportWriter::writeWhole(dir.filePath(QStringLiteral("no/f")), "x");
+        const ExportWriter::Outcome missing = ExportWriter::writeWhole(dir.filePath(QStringLiteral("no/f")), "x", ExportWriter::Links::Refuse);
         QVERIFY(!missing.written);
         QVERIFY(missing.reason.startsWith(QStringLiteral("the file could not be created: ")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
@@ -250,7 +256,7 @@ private slots:
                               {text, hex, id});
         const ExportContent::Card card = ExportContent::read(m_store->db(), id);
         QCOMPARE(int(card.status), status);
-        QCOMPARE(card.content, content);
+        QCOMPARE(card.content.toByteArray(), content);
         QCOMPARE(card.fileName, QStringLiteral("c.bin"));
         QCOMPARE(card.ready(), status == int(ExportContent::Card::Status::Ready));
     }
@@ -271,7 +277,7 @@ private slots:
             b = char(x >> 24);
         }
         const qint64 id = addBinary(QStringLiteral("r.bin"), bytes.toHex().toUpper());
-        QCOMPARE(ExportContent::read(m_store->db(), id).content, bytes);
+        QCOMPARE(ExportContent::read(m_store->db(), id).content.toByteArray(), bytes);
     }
 
     void duplicatePathsIgnoreCaseAndNull()

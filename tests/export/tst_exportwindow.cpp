@@ -605,7 +605,7 @@ private slots:
     void anEmptyListShowsTheCompletionOnly()
     {
         CooperativeThread thread(QStringLiteral("listed"));
-        ListedExport run({}, ListedExport::exportFolderRule(exports()));
+        ListedExport run({}, ListedExport::exportFolderRule(exports()), ExportWriter::Links::Refuse);
         QList<UpdateMessage> posted;
         connect(&thread, &CooperativeThread::userInterfaceUpdate, this,
                 [&](const QList<UpdateMessage> &messages) { posted << messages; });
