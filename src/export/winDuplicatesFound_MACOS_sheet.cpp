@@ -83,7 +83,8 @@ void winDuplicatesFound_MACOS_sheet::CreateControls()
 void winDuplicatesFound_MACOS_sheet::_CreateControls0()
 {
     // 1
-    LabelInstructions = new QLabel(QStringLiteral("Filenames must be unique.") + QChar(13)
+    // Two lines (a label breaks lines at a line feed, not at a carriage return).
+    LabelInstructions = new QLabel(QStringLiteral("Filenames must be unique.") + QChar(10)
                                        + QStringLiteral("Double click a row to change the filename."),
                                    this);
     LabelInstructions->setObjectName(QStringLiteral("LabelInstructions"));

@@ -261,6 +261,58 @@ private slots:
         QCOMPARE(card.ready(), status == int(ExportContent::Card::Status::Ready));
     }
 
+    // The stored size only chooses how a value is read: both ways give the
+    // same bytes and the same refusals, also when the size is wrong.
+    void theStoredSizeOnlyChoosesHowToRead_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QVariant>("hex");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("content");
+        using S = ExportContent::Card::Status;
+        QByteArray big(3 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char((i * 131) >> 3);
+        const QVariant bigHex(big.toHex().toUpper());
+        for (const QString size : {QStringLiteral("99999999"), QStringLiteral("1"), QString()}) {
+            const QByteArray row = "size " + (size.isEmpty() ? QByteArray("NULL") : size.toLatin1()) + ": ";
+            QTest::newRow(row + "text") << "Text" << size << QVariant(big) << QVariant() << int(S::Ready) << big;
+            QTest::newRow(row + "binary") << "Binary" << size << QVariant() << bigHex << int(S::Ready) << big;
+            QTest::newRow(row + "text NULL") << "Text" << size << QVariant() << bigHex << int(S::Ready) << QByteArray();
+            QTest::newRow(row + "odd hex") << "Binary" << size << QVariant() << QVariant(QByteArray(2001, 'A'))
+                                           << int(S::NotHex) << QByteArray();
+            QTest::newRow(row + "bad digit at the end")
+                << "Binary" << size << QVariant() << QVariant(big.toHex().toUpper() + "0x") << int(S::NotHex)
+                << QByteArray();
+            QTest::newRow(row + "over-limit note")
+                << "Binary" << size << QVariant()
+                << QVariant(QByteArray("File exceeds app's capability (100MB)") + QByteArray(3000, '.'))
+                << int(S::OverLimit) << QByteArray();
+        }
+    }
+
+    void theStoredSizeOnlyChoosesHowToRead()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, size);
+        QFETCH(QVariant, text);
+        QFETCH(QVariant, hex);
+        QFETCH(int, status);
+        QFETCH(QByteArray, content);
+        const qint64 id = m_store->addCard(QStringLiteral("c.bin"), QStringLiteral("/p/c.bin"), {}, type);
+        m_store->db().execute(
+            QStringLiteral("UPDATE cards SET p_size = ?, cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
+            {size.isEmpty() ? QVariant() : QVariant(size), text, hex, id});
+        ExportContent::Reader reader(m_store->db());
+        for (int pass = 0; pass < 2; ++pass) { // one prepared statement, run again
+            const ExportContent::Card card = reader.read(id);
+            QCOMPARE(int(card.status), status);
+            QVERIFY(card.content.toByteArray() == content);
+        }
+    }
+
     void aMissingRowIsToldAsSuch()
     {
         const ExportContent::Card card = ExportContent::read(m_store->db(), 424242);
