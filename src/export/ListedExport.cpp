@@ -36,8 +36,9 @@ ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
 
 const ListedExport::Write *ListedExport::blockingWrite(const QString &file, qint64 size) const
 {
+    // Letter case aside too: on a file system that ignores it, the two are one file.
     for (const Write &write : m_writes) {
-        if (write.file == file)
+        if (write.file.compare(file, Qt::CaseInsensitive) == 0)
             return &write;
     }
     if (m_writes.isEmpty())
@@ -135,7 +136,6 @@ CoTask ListedExport::run(CooperativeThread &thread)
         co_await waitForAll;
     }
     collectEnded(true);
-    m_finished = true;
     if (thread.stopRequested())
         co_return;
     thread.postUpdate(QStringLiteral("BannerMessage"), m_summary.bannerText());

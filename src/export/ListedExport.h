@@ -57,7 +57,6 @@ public:
     CoTask run(CooperativeThread &thread);
 
     const ExportSummary &summary() const { return m_summary; }
-    bool finished() const { return m_finished; }
     // Blocks until every write started has ended (used when the program quits).
     void waitForWrites();
 
@@ -85,7 +84,6 @@ private:
     ExportSummary m_summary;
     QList<Write> m_writes;
     qint64 m_bytesInFlight = 0;
-    bool m_finished = false;
     QElapsedTimer m_sinceYield;
     QThreadPool m_pool;
 };

@@ -86,13 +86,6 @@ public:
     void m_resizing();
     void m_readCardMetaData();
 
-    // The card the sheet acts on: the one the main window shows.
-    qint64 cardRowID() const { return m_cardRowID; }
-    // True once the sheet has been closed (it may still be running hidden).
-    bool isClosed() const { return m_closed; }
-    // The listed run, while there is one.
-    const ListedExport *listedRun() const { return m_listed.get(); }
-
     void done(int result) override;
 
 protected:
@@ -113,6 +106,7 @@ private:
     void quitting();
 
     winMain &w;
+    // The card the sheet acts on: the one the main window shows.
     qint64 m_cardRowID = 0;
     bool m_cardFound = false;
     bool m_closed = false;

@@ -276,7 +276,7 @@ private slots:
         for (qsizetype i = 0; i < big.size(); ++i)
             big[i] = char((i * 131) >> 3);
         const QVariant bigHex(big.toHex().toUpper());
-        for (const QString size : {QStringLiteral("99999999"), QStringLiteral("1"), QString()}) {
+        for (const QString &size : {QStringLiteral("99999999"), QStringLiteral("1"), QString()}) {
             const QByteArray row = "size " + (size.isEmpty() ? QByteArray("NULL") : size.toLatin1()) + ": ";
             QTest::newRow(row + "text") << "Text" << size << QVariant(big) << QVariant() << int(S::Ready) << big;
             QTest::newRow(row + "binary") << "Binary" << size << QVariant() << bigHex << int(S::Ready) << big;
