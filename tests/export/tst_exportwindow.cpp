@@ -170,6 +170,39 @@ private:
         return result;
     }
 
+    // Cards as the import stores them, and the file each must give.
+    struct StoredCard
+    {
+        const char *label;
+        QString type;
+        QVariant text;
+        QVariant hex;
+        QByteArray file;
+    };
+    static QList<StoredCard> storedCards()
+    {
+        const QByteArray odd("\xe9\r\n\x00\x41\r", 6);
+        QByteArray random(1 << 20, Qt::Uninitialized);
+        quint32 x = 7;
+        for (char &b : random) {
+            x = x * 1664525u + 1013904223u;
+            b = char(x >> 24);
+        }
+        const QString text = QStringLiteral("Text");
+        const QString binary = QStringLiteral("Binary");
+        return {
+            {"text: Latin-1, CR LF, NUL", text, QVariant(odd), QVariant(), odd},
+            {"text: LF only", text, QVariant(QByteArray("one\ntwo\n")), QVariant(), QByteArray("one\ntwo\n")},
+            {"text: empty", text, QVariant(QByteArray("")), QVariant(), QByteArray()},
+            {"text: NULL", text, QVariant(), QVariant(), QByteArray()},
+            {"binary", binary, QVariant(), QVariant(QByteArray("00FF41")), QByteArray("\x00\xff\x41", 3)},
+            {"binary: empty hex", binary, QVariant(), QVariant(QByteArray("")), QByteArray()},
+            {"binary with text: only its bytes", binary, QVariant(QByteArray("typed into the panel")),
+             QVariant(QByteArray("4142")), QByteArray("AB")},
+            {"binary: 1 MB of random bytes", binary, QVariant(), QVariant(random.toHex().toUpper()), random},
+        };
+    }
+
 private slots:
     void initTestCase()
     {
@@ -286,26 +319,8 @@ private slots:
         QTest::addColumn<QVariant>("text");
         QTest::addColumn<QVariant>("hex");
         QTest::addColumn<QByteArray>("file");
-        const QByteArray odd("\xe9\r\n\x00\x41\r", 6);
-        QTest::newRow("text: Latin-1, CR LF, NUL") << "Text" << QVariant(odd) << QVariant() << odd;
-        QTest::newRow("text: LF only") << "Text" << QVariant(QByteArray("one\ntwo\n")) << QVariant()
-                                       << QByteArray("one\ntwo\n");
-        QTest::newRow("text: empty") << "Text" << QVariant(QByteArray("")) << QVariant() << QByteArray();
-        QTest::newRow("text: NULL") << "Text" << QVariant() << QVariant() << QByteArray();
-        QTest::newRow("binary") << "Binary" << QVariant() << QVariant(QByteArray("00FF41"))
-                                << QByteArray("\x00\xff\x41", 3);
-        QTest::newRow("binary: empty hex") << "Binary" << QVariant() << QVariant(QByteArray("")) << QByteArray();
-        QTest::newRow("binary with text: only its bytes")
-            << "Binary" << QVariant(QByteArray("typed into the panel")) << QVariant(QByteArray("4142"))
-            << QByteArray("AB");
-        QByteArray random(1 << 20, Qt::Uninitialized);
-        quint32 x = 7;
-        for (char &b : random) {
-            x = x * 1664525u + 1013904223u;
-            b = char(x >> 24);
-        }
-        QTest::newRow("binary: 1 MB of random bytes") << "Binary" << QVariant() << QVariant(random.toHex().toUpper())
-                                                      << random;
+        for (const StoredCard &card : storedCards())
+            QTest::newRow(card.label) << card.type << card.text << card.hex << card.file;
     }
 
     void currentCardRoundTrip()
@@ -556,6 +571,25 @@ private slots:
         QCOMPARE(readAll(exported(QStringLiteral("d.txt"))), QByteArray());
         QCOMPARE(app().p_cardRowID, current);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    void listedRoundTrip()
+    {
+        const QList<StoredCard> cards = storedCards();
+        QVERIFY(QDir().mkpath(exports()));
+        for (int i = 0; i < cards.size(); ++i) {
+            const QString name = QStringLiteral("r%1.dat").arg(i);
+            addCard(name, QStringLiteral("/r/") + name, cards[i].text, cards[i].type, cards[i].hex);
+            // A longer earlier file of each name is replaced whole.
+            writeFile(exported(name), QByteArray(3 << 20, 'z'));
+        }
+        QVERIFY(relist(true));
+        const ListedResult result = exportListed();
+        QCOMPARE(result.banners.last(), QStringLiteral("Export complete. Click me to close."));
+        QCOMPARE(result.banners.size(), cards.size() + 1);
+        for (int i = 0; i < cards.size(); ++i)
+            QVERIFY2(readAll(exported(QStringLiteral("r%1.dat").arg(i))) == cards[i].file, cards[i].label);
+        QCOMPARE(exportedFiles().size(), cards.size());
     }
 
     void aRepeatedNameEndsWithTheLaterRow()
