@@ -91,9 +91,10 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     QString cardText;
     bool rows = false;
     QString readError;
+    const qint64 loadedRowID = app.p_cardRowID;
     try {
         Database &db = StoreConnection::connected();
-        Query q = db.select(CardSql, {app.p_cardRowID});
+        Query q = db.select(CardSql, {loadedRowID});
         const bool found = q.next();
         auto column = [&](int index) { return found ? q.text(index) : QString(); };
         w.p_UI_fileName = column(0);
@@ -134,6 +135,8 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
 
         if (view != m_cardViewEmptied)
             kind = CardKind::Other; // emptied meanwhile: leave the empty view alone
+        else
+            w.p_cardShownRowID = loadedRowID;
         w.p_cardOriginalText.clear();
         w.p_cardNewText.clear();
         switch (kind) {
@@ -286,6 +289,7 @@ void CardDisplay::showCardInAreas(bool editable)
 void CardDisplay::clearCardView()
 {
     ++m_cardViewEmptied;
+    w.p_cardShownRowID = 0;
     w.p_UI_fileName.clear();
     w.p_UI_size.clear();
     w.p_UI_path.clear();

@@ -162,7 +162,7 @@ bool Importer::CanBtnImport_MouseDown(int, int)
 
 bool Importer::CanBtnImport_KeyDown(const QString &key)
 {
-    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter) {
         w.CanBtnImport->setFocus();
         m_filesImport();

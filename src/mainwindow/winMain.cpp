@@ -4,6 +4,7 @@
 #include "app/Parameters.h"
 #include "cardview/CardDisplay.h"
 #include "fonts/FontListModel.h"
+#include "export/Exporter.h"
 #include "fonts/FontPane.h"
 #include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
@@ -132,6 +133,7 @@ winMain::winMain(QWidget *parent)
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
     m_importer = new Importer(*this);
+    m_exporter = new Exporter(*this);
     Layout();
     CreateControls();
     AddMenuHandlers(this);
@@ -306,7 +308,7 @@ void winMain::_CreateControls0()
 
     CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
                               QStringLiteral("Export"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnExport, this, winMain);
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnExport, m_exporter, Exporter);
 
     CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
                               QStringLiteral("Import"));
@@ -401,7 +403,7 @@ void winMain::_CreateControls0()
         events->keyDown = [this](const QString &k) { return m_searchPane->ListboxSearchResults_KeyDown(k); };
         events->gotFocus = [this] { m_searchPane->ListboxSearchResults_GotFocus(); };
         list->headerPressed = [this](int c) { return m_searchPane->ListboxSearchResults_HeaderPressed(c); };
-        list->cellDoubleClick = [this](int r, int c) { return ListboxSearchResults_CellDoubleClick(r, c); };
+        list->cellDoubleClick = [this](int r, int c) { return m_exporter->ListboxSearchResults_CellDoubleClick(r, c); };
         events->dropObject = [this](const QStringList &p) { m_importer->ListboxSearchResults_DropObject(p); };
         events->lostFocus = [this] { m_searchPane->ListboxSearchResults_LostFocus(); };
         list->cellClick = [this](int r, int c, int x, int y) {
@@ -502,7 +504,7 @@ void winMain::_CreateControls1()
         QFont font = LabelFilename->font();
         font.setUnderline(true);
         LabelFilename->setFont(font);
-        ControlEvents::of(LabelFilename)->mouseDown = [this](int x, int y) { return LabelFilename_MouseDown(x, y); };
+        ControlEvents::of(LabelFilename)->mouseDown = [this](int x, int y) { return m_exporter->LabelFilename_MouseDown(x, y); };
     }
     LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 127, -97, 95);
     LabelSize = caption(QStringLiteral("LabelSize"), QStringLiteral("Size: "), 126, -128, 95);

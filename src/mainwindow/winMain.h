@@ -16,6 +16,7 @@ class CardDisplay;
 class Database;
 class DatabaseError;
 class FontListModel;
+class Exporter;
 class FontPane;
 class Importer;
 class QAction;
@@ -59,6 +60,7 @@ public:
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
     Importer *importer() const { return m_importer; }
+    Exporter *exporter() const { return m_exporter; }
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
@@ -70,10 +72,6 @@ public:
     void TimerVacuum_Action();
     bool CanBtnCardDelete_MouseDown(int x, int y);
     bool CanBtnCardDelete_KeyDown(const QString &key);
-    bool CanBtnExport_MouseDown(int x, int y);
-    bool CanBtnExport_KeyDown(const QString &key);
-    bool ListboxSearchResults_CellDoubleClick(int row, int column);
-    bool LabelFilename_MouseDown(int x, int y);
     void WindowSplitterNorth_Open();
     void WindowSplitterNorth_SplitterMoved(int x, int y);
     void WindowSplitterWest_Open();
@@ -206,7 +204,6 @@ public:
     // ---- Methods ----
     void mResizing();
     void m_cardDeleteSingleCard();
-    void m_filesExport();
     void m_filesExportToOriginalLocation();
 
 protected:
@@ -239,6 +236,7 @@ private:
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
     Importer *m_importer = nullptr;
+    Exporter *m_exporter = nullptr;
 
     QWidget *m_content = nullptr;
     ResultListModel *m_searchResults = nullptr;

@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "cardview/CardDisplay.h"
 #include "fonts/FontPane.h"
+#include "export/Exporter.h"
 #include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
@@ -361,7 +362,7 @@ bool winMain::_FilePassword_Action()
 
 bool winMain::_FileExport_Action()
 {
-    m_filesExport();
+    m_exporter->m_filesExport();
     return true;
 }
 

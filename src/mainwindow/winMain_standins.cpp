@@ -7,13 +7,8 @@
 void winMain::TimerVacuum_Action() {}
 bool winMain::CanBtnCardDelete_MouseDown(int, int) { return false; }
 bool winMain::CanBtnCardDelete_KeyDown(const QString &) { return false; }
-bool winMain::CanBtnExport_MouseDown(int, int) { return false; }
-bool winMain::CanBtnExport_KeyDown(const QString &) { return false; }
-bool winMain::ListboxSearchResults_CellDoubleClick(int, int) { return false; }
-bool winMain::LabelFilename_MouseDown(int, int) { return false; }
 CoTask winMain::Thread_vacuum_Run() { co_return; }
 
 // Methods that the menu commands call.
 void winMain::m_cardDeleteSingleCard() {}
-void winMain::m_filesExport() {}
 void winMain::m_filesExportToOriginalLocation() {}
