@@ -2,8 +2,9 @@
 
 QObject *makeFontKeysTest();
 QObject *makeFontSizeTest();
+QObject *makeWrapTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeFontKeysTest, makeFontSizeTest});
+    return runTests(argc, argv, {makeFontKeysTest, makeFontSizeTest, makeWrapTest});
 }
