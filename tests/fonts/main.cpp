@@ -3,8 +3,9 @@
 QObject *makeFontKeysTest();
 QObject *makeFontSizeTest();
 QObject *makeWrapTest();
+QObject *makeChooserTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeFontKeysTest, makeFontSizeTest, makeWrapTest});
+    return runTests(argc, argv, {makeFontKeysTest, makeFontSizeTest, makeWrapTest, makeChooserTest});
 }
