@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 CardAreaText::CardAreaText(QPlainTextEdit *first, QPlainTextEdit *second, QObject *parent)
     : QObject(parent)
@@ -37,6 +38,20 @@ void CardAreaText::catchUp()
 bool CardAreaText::isWaiting(const QPlainTextEdit *area) const
 {
     return (area == m_areas[0] && m_waiting[0]) || (area == m_areas[1] && m_waiting[1]);
+}
+
+void CardAreaText::copy(QPlainTextEdit *from, QPlainTextEdit *to)
+{
+    const int source = from == m_areas[0] ? 0 : 1;
+    const int target = 1 - source;
+    if (m_waiting[source])
+        fill(source);
+    // The raw text keeps what the plain text would change (a no-break space
+    // becomes a blank there, a line separator a line break).
+    const QString text = from->document()->toRawText();
+    if (m_waiting[target] || to->document()->toRawText() != text)
+        to->setPlainText(text); // taken as set by other code: it stays
+    m_text.clear();
 }
 
 bool CardAreaText::eventFilter(QObject *watched, QEvent *event)

@@ -25,6 +25,10 @@ public:
     // Gives every area that still waits for its text the text now.
     void catchUp();
     bool isWaiting(const QPlainTextEdit *area) const;
+    // Carries the text of one area into the other, exactly as the first
+    // holds it (unsaved edits included): an area still waiting for the card
+    // takes it first, and the other is set only where its text differs.
+    void copy(QPlainTextEdit *from, QPlainTextEdit *to);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -260,6 +260,11 @@ CardAreaText *CardDisplay::cardAreaText()
     return m_cardAreaText;
 }
 
+void CardDisplay::copyCardText(QPlainTextEdit *from, QPlainTextEdit *to)
+{
+    cardAreaText()->copy(from, to);
+}
+
 void CardDisplay::showCardInAreas(bool editable)
 {
     // A line too long to lay out at every key makes the card read-only, its

@@ -7,6 +7,7 @@
 #include <QString>
 
 class CardAreaText;
+class QPlainTextEdit;
 class winMain;
 
 // The shown card: the display thread that loads the current card and the
@@ -71,6 +72,10 @@ public:
     // nothing may save or take their text; p_cardOriginalText and
     // p_cardNewText keep the card's text as loaded.
     bool cardShownInRows() const { return m_cardShownInRows; }
+
+    // The wrap switch: the text of the card area shown until now into the
+    // area about to be shown, unsaved edits and display rows included.
+    void copyCardText(QPlainTextEdit *from, QPlainTextEdit *to);
 
 private:
     // Fills the card areas: the shown one at once, the hidden twin later.
