@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "cardview/CardDisplay.h"
+#include "cardview/CardEditor.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/MenuBar_winMain.h"
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -113,6 +115,7 @@ winMain::winMain(QWidget *parent)
     g_winMain = this;
     m_searchPane = new SearchPane(*this);
     m_cardDisplay = new CardDisplay(*this);
+    m_cardEditor = new CardEditor(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
     Layout();
@@ -265,12 +268,12 @@ void winMain::_CreateControls0()
     };
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
-    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnCardAdd_MouseDown(x, y); });
+    CanBtnCardAdd->setMouseDownHandler([this](int x, int y) { return m_cardEditor->CanBtnCardAdd_MouseDown(x, y); });
     CanBtnCardAdd->setMouseExitHandler([this] { m_toolButtons->CanBtnCardAdd_MouseExit(); });
     CanBtnCardAdd->setMouseEnterHandler([this] { m_toolButtons->CanBtnCardAdd_MouseEnter(); });
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
-        return k != QString(QChar(KeyCode::Tab)) && m_cardDisplay->CanBtnCardAdd_KeyDown(k);
+        return k != QString(QChar(KeyCode::Tab)) && m_cardEditor->CanBtnCardAdd_KeyDown(k);
     });
     CanBtnCardAdd->setFocusReceivedHandler([this] { m_toolButtons->CanBtnCardAdd_FocusReceived(); });
     CanBtnCardAdd->setFocusLostHandler([this] { m_toolButtons->CanBtnCardAdd_FocusLost(); });
@@ -287,10 +290,10 @@ void winMain::_CreateControls0()
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
-    CanBtnSave->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnSave_MouseDown(x, y); });
+    CanBtnSave->setMouseDownHandler([this](int x, int y) { return m_cardEditor->CanBtnSave_MouseDown(x, y); });
     CanBtnSave->setMouseEnterHandler([this] { m_toolButtons->CanBtnSave_MouseEnter(); });
     CanBtnSave->setMouseExitHandler([this] { m_toolButtons->CanBtnSave_MouseExit(); });
-    CanBtnSave->setKeyDownHandler([this](const QString &k) { return m_cardDisplay->CanBtnSave_KeyDown(k); });
+    CanBtnSave->setKeyDownHandler([this](const QString &k) { return m_cardEditor->CanBtnSave_KeyDown(k); });
     CanBtnSave->setFocusReceivedHandler([this] { m_toolButtons->CanBtnSave_FocusReceived(); });
     CanBtnSave->setFocusLostHandler([this] { m_toolButtons->CanBtnSave_FocusLost(); });
 
@@ -341,13 +344,17 @@ void winMain::_CreateControls0()
     // Display rows of a card are not its text: no text change is taken from them.
     connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_cardDisplay->cardShownInRows())
-            m_cardDisplay->cardDataTextAreaWrapNoWrap_TextChange();
+            m_cardEditor->cardDataTextAreaWrapNoWrap_TextChange();
     });
+    connect(cardDataTextAreaWrapNoWrap->document(), &QTextDocument::contentsChange, m_cardEditor,
+            [this](int from, int removed, int added) {
+                m_cardEditor->cardArea_ContentsChange(cardDataTextAreaWrapNoWrap, from, removed, added);
+            });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
-        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrapNoWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardEditor->cardDataTextAreaWrapNoWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrapNoWrap_DropObject(p); };
-        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrapNoWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardEditor->cardDataTextAreaWrapNoWrap_GotFocus(); };
     }
 
     // 18, 19
@@ -371,10 +378,10 @@ void winMain::_CreateControls0()
     // 22
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
-    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return m_cardDisplay->CanBtnFileInfo_MouseDown(x, y); });
+    CanBtnFileInfo->setMouseDownHandler([this](int x, int y) { return m_cardEditor->CanBtnFileInfo_MouseDown(x, y); });
     CanBtnFileInfo->setMouseExitHandler([this] { m_toolButtons->CanBtnFileInfo_MouseExit(); });
     CanBtnFileInfo->setMouseEnterHandler([this] { m_toolButtons->CanBtnFileInfo_MouseEnter(); });
-    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return m_cardDisplay->CanBtnFileInfo_KeyDown(k); });
+    CanBtnFileInfo->setKeyDownHandler([this](const QString &k) { return m_cardEditor->CanBtnFileInfo_KeyDown(k); });
     CanBtnFileInfo->setFocusReceivedHandler([this] { m_toolButtons->CanBtnFileInfo_FocusReceived(); });
     CanBtnFileInfo->setFocusLostHandler([this] { m_toolButtons->CanBtnFileInfo_FocusLost(); });
 
@@ -430,13 +437,17 @@ void winMain::_CreateControls0()
     cardDataTextAreaWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrap"), 64, 15, true);
     connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_cardDisplay->cardShownInRows())
-            m_cardDisplay->cardDataTextAreaWrap_TextChange();
+            m_cardEditor->cardDataTextAreaWrap_TextChange();
     });
+    connect(cardDataTextAreaWrap->document(), &QTextDocument::contentsChange, m_cardEditor,
+            [this](int from, int removed, int added) {
+                m_cardEditor->cardArea_ContentsChange(cardDataTextAreaWrap, from, removed, added);
+            });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
-        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardEditor->cardDataTextAreaWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { cardDataTextAreaWrap_DropObject(p); };
-        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardEditor->cardDataTextAreaWrap_GotFocus(); };
     }
 
     // 26
@@ -461,7 +472,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
         events->dropObject = [this](const QStringList &p) { cardDataGroupBoxFileInfo_DropObject(p); };
-        events->mouseDown = [this](int x, int y) { return m_cardDisplay->cardDataGroupBoxFileInfo_MouseDown(x, y); };
+        events->mouseDown = [this](int x, int y) { return m_cardEditor->cardDataGroupBoxFileInfo_MouseDown(x, y); };
     }
 
     // 30
@@ -760,27 +771,32 @@ void winMain::m_cardDisplaySelectedRowID()
 
 void winMain::m_cardAddNew()
 {
-    m_cardDisplay->m_cardAddNew();
+    m_cardEditor->m_cardAddNew();
 }
 
 void winMain::mCardShowDirtyOrClean()
 {
-    m_cardDisplay->mCardShowDirtyOrClean();
+    m_cardEditor->mCardShowDirtyOrClean();
 }
 
 void winMain::m_cardFileInfoShow()
 {
-    m_cardDisplay->m_cardFileInfoShow();
+    m_cardEditor->m_cardFileInfoShow();
 }
 
 void winMain::m_cardFileInfoHide()
 {
-    m_cardDisplay->m_cardFileInfoHide();
+    m_cardEditor->m_cardFileInfoHide();
 }
 
-void winMain::m_cardDataUpdate(const QString &text)
+bool winMain::m_cardDataUpdate(const QString &text)
 {
-    m_cardDisplay->m_cardDataUpdate(text);
+    return m_cardEditor->m_cardDataUpdate(text);
+}
+
+void winMain::m_saveRevertOrCancelAction()
+{
+    m_cardEditor->m_saveRevertOrCancelAction();
 }
 
 void winMain::clearCardView()

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CardDisplay;
+class CardEditor;
 class DataView;
 class Database;
 class DatabaseError;
@@ -65,6 +66,7 @@ public:
     // The controllers of the window's parts, created with the window.
     SearchPane *searchPane() const { return m_searchPane; }
     CardDisplay *cardDisplay() const { return m_cardDisplay; }
+    CardEditor *cardEditor() const { return m_cardEditor; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
 
@@ -216,7 +218,8 @@ public:
     void mCardShowDirtyOrClean();
     void m_cardFileInfoShow();
     void m_cardFileInfoHide();
-    void m_cardDataUpdate(const QString &text);
+    bool m_cardDataUpdate(const QString &text);
+    void m_saveRevertOrCancelAction();
     void clearCardView();
 
     // ---- Methods ----
@@ -253,6 +256,7 @@ private:
 
     SearchPane *m_searchPane = nullptr;
     CardDisplay *m_cardDisplay = nullptr;
+    CardEditor *m_cardEditor = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
 

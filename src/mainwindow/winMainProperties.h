@@ -20,6 +20,9 @@ struct winMainProperties
     QString p_UI_secondsfromGMT;
     QString p_UI_fileType;
     QString p_UI_cardData;
+    // The row id of the card whose text the display put in the card areas;
+    // 0 while they show no card. Writes to "the current card" act on it.
+    qint64 p_cardShownRowID = 0;
     // Layout and looks.
     QString p_WrapTextTF;
     int p_WindowSplitterWestIsOpenPosition = 31;
