@@ -15,6 +15,7 @@
 #include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
+#include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -408,9 +409,13 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
     auto saved = [](const QString &answer) {
         return answer == QLatin1String("save") || answer == QLatin1String("revert");
     };
-    // Control+Tab: the Control key (Qt's Meta) or, as on this system the
-    // key so named, Qt's Control.
-    if (code == KeyCode::Tab && (Keyboard::controlKey() || Keyboard::commandKey())) {
+    // The modifiers held as the key came: a sheet shown by one rule changes
+    // what is held before the next rule is tried. Control+Tab takes the
+    // Control key (Qt's Meta) or, as on this system the key so named, Qt's
+    // Control.
+    const bool control = Keyboard::controlKey() || Keyboard::commandKey();
+    const bool shift = Keyboard::shiftKey();
+    if (code == KeyCode::Tab && control) {
         if (!app.p_cardDirtyTF) {
             w.sliderCardNumber->setFocus();
             return true;
@@ -425,7 +430,7 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
             return true;
         }
     }
-    if (code == KeyCode::Tab && Keyboard::shiftKey()) {
+    if (code == KeyCode::Tab && shift) {
         if (app.p_cardDirtyTF) {
             const QString answer = askSaveRevertOrCancel();
             if (answer == QLatin1String("cancel")) {
@@ -529,6 +534,20 @@ void CardEditor::m_cardAddNew()
                                     .arg(w.sliderCardNumber->value())
                                     .arg(w.sliderCardNumber->maximum()));
     focusVisibleArea();
+    // The areas take the focus once the display has unlocked them for the
+    // new card, unless the focus has gone elsewhere meanwhile.
+    m_focusNewCard = card.rowId;
+    connect(w.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, &CardEditor::newCardShown,
+            Qt::UniqueConnection);
+}
+
+void CardEditor::newCardShown()
+{
+    if (m_focusNewCard == 0 || w.p_cardShownRowID != m_focusNewCard)
+        return;
+    m_focusNewCard = 0;
+    if (w.focusWidget() == w.ListboxSearchResults)
+        focusVisibleArea();
 }
 
 void CardEditor::newCardRequest(bool *cancelled)
