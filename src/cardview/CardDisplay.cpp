@@ -22,6 +22,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <array>
 #include <QTimer>
 
 namespace {
@@ -263,6 +268,24 @@ CardAreaText *CardDisplay::cardAreaText()
 
 void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
 {
+    // The same card shown again (after a save, or Discard Changes) keeps
+    // the place of the cursor and the scrolling of an area that takes its
+    // text now: typing goes on where it was.
+    struct Place
+    {
+        int anchor = 0;
+        int position = 0;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
+    std::array<Place, 2> places;
+    const std::array<QPlainTextEdit *, 2> areas = {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap};
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const QTextCursor cursor = areas[i]->textCursor();
+        places[i] = {cursor.anchor(), cursor.position(), areas[i]->verticalScrollBar()->value(),
+                     areas[i]->horizontalScrollBar()->value()};
+    }
     m_shownCard = card;
     w.p_cardShownRowID = card.rowId;
     // A line too long to lay out at every key makes the card read-only, its
@@ -278,6 +301,20 @@ void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     cardAreaText()->setText(rows ? CardText::cutIntoRows(w.p_cardOriginalText) : w.p_cardOriginalText);
+    if (again) {
+        for (size_t i = 0; i < areas.size(); ++i) {
+            QPlainTextEdit *area = areas[i];
+            if (cardAreaText()->isWaiting(area))
+                continue;
+            const int end = area->document()->characterCount() - 1;
+            QTextCursor cursor = area->textCursor();
+            cursor.setPosition(std::clamp(places[i].anchor, 0, end));
+            cursor.setPosition(std::clamp(places[i].position, 0, end), QTextCursor::KeepAnchor);
+            area->setTextCursor(cursor);
+            area->verticalScrollBar()->setValue(places[i].vertical);
+            area->horizontalScrollBar()->setValue(places[i].horizontal);
+        }
+    }
     if (rows) {
         // The areas' text-change handling did not run: the state follows the
         // card's text, which is unchanged.

@@ -358,9 +358,11 @@ private slots:
         QCOMPARE(stored(id, "p_creationDate"), QByteArray("2024-01-02 03:04:05"));
         QCOMPARE(stored(other), QByteArray("other"));
         QVERIFY(m_store->messages.isEmpty());
-        // The card shown again is clean, its text as saved.
+        // The card shown again is clean, its text as saved, and typing goes
+        // on where it was.
         QVERIFY(waitForCardShown(m_window));
         QVERIFY(!dirty());
+        QCOMPARE(area()->textCursor().position(), area()->document()->characterCount() - 1);
     }
 
     void theSaveButtonsKeys_data()
