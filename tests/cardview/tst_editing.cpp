@@ -487,6 +487,17 @@ private slots:
             QVERIFY(!area()->isEnabled());
             QVERIFY(!m_window->_FileSave_Action());
         }
+        // Nor after a card that could not be read.
+        QVERIFY(show(text));
+        m_store->db().execute(QStringLiteral("ALTER TABLE cards RENAME TO cards_away;"));
+        const bool shown = show(text);
+        m_store->db().execute(QStringLiteral("ALTER TABLE cards_away RENAME TO cards;"));
+        QVERIFY(shown);
+        QCOMPARE(m_window->p_cardShownRowID, 0);
+        QTest::mouseClick(m_window->cardDataGroupBoxFileInfo, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+        QVERIFY(!area()->isEnabled());
+        QVERIFY(!m_window->_FileSave_Action());
+        QTRY_COMPARE(m_store->messages.size(), 1); // the read error, told
         // A binary card opened by the modifier click stays read-only.
         QVERIFY(show(binary));
         QCOMPARE(m_window->p_cardShownRowID, binary);
@@ -695,6 +706,10 @@ private slots:
         m_window->cardTextFieldFind->setText(QStringLiteral("nothing-matches-this"));
         m_window->mFindWords();
         QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
+        // Emptying the areas was no edit.
+        QVERIFY(!dirty());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel"));
+        QCOMPARE(m_window->p_cardShownRowID, 0);
 
         QVERIFY(m_window->_CardAddNew_Action() == false);
         qputenv("HOME", home);
