@@ -1,8 +1,41 @@
 #include "cardview/CardAreaText.h"
 
+#include "cardview/CardEdits.h"
+
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+
+namespace {
+
+struct ProgramText
+{
+    const QPlainTextEdit *area = nullptr;
+    const QString *text = nullptr;
+};
+
+ProgramText &programText()
+{
+    static ProgramText current;
+    return current;
+}
+
+} // namespace
+
+void setAreaTextFromProgram(QPlainTextEdit *area, const QString &text)
+{
+    // The text-change handling may set the text of an area itself (the
+    // limit puts an accepted text back): the outer setting is kept.
+    const ProgramText outer = programText();
+    programText() = {area, &text};
+    area->setPlainText(text);
+    programText() = outer;
+}
+
+const QString *textSetByProgram(const QPlainTextEdit *area)
+{
+    return programText().area == area ? programText().text : nullptr;
+}
 
 CardAreaText::CardAreaText(QPlainTextEdit *first, QPlainTextEdit *second, QObject *parent)
     : QObject(parent)
@@ -70,11 +103,12 @@ void CardAreaText::fill(int index)
 {
     m_waiting[index] = false;
     QPlainTextEdit *const other = m_areas[1 - index];
-    const QString text = m_edited && !m_waiting[1 - index] ? other->toPlainText() : m_text;
+    // An edit of the other area is carried over character for character.
+    const QString text = m_edited && !m_waiting[1 - index] ? CardEdits::textOf(other->document()) : m_text;
     if (!m_waiting[1 - index])
         m_text.clear(); // the last copy is placed: hold no reference to it
     m_filling = index;
-    m_areas[index]->setPlainText(text);
+    setAreaTextFromProgram(m_areas[index], text);
     m_filling = -1;
 }
 
