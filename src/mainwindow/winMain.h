@@ -225,6 +225,8 @@ public:
     void m_filesImport();
     void m_filesExport();
     void m_filesExportToOriginalLocation();
+    // Shows the sheet that renames the current card (winChangeFileName_MACOS_sheet).
+    void showChangeFileNameSheet();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -29,3 +29,6 @@ void winMain::m_cardDeleteSingleCard() {}
 void winMain::m_filesImport() {}
 void winMain::m_filesExport() {}
 void winMain::m_filesExportToOriginalLocation() {}
+
+// The change-file-name sheet comes with export.
+void winMain::showChangeFileNameSheet() {}
