@@ -285,15 +285,18 @@ void SearchPane::mFindWordsExactPhrase()
 
 void SearchPane::m_loadParameters()
 {
+    // The rules are read into a fresh set: a rule without a row is not
+    // searched, so its flag reads as clear.
+    SearchFieldFlags read;
     const std::pair<QString, bool *> flags[] = {
-        {QStringLiteral("searchFieldFileNameTF"), &m_searchFieldFlags.p_searchFieldFileNameTF},
-        {QStringLiteral("searchFieldCardDataTextTF"), &m_searchFieldFlags.p_searchFieldCardDataTextTF},
-        {QStringLiteral("searchFieldPathTF"), &m_searchFieldFlags.p_searchFieldPathTF},
-        {QStringLiteral("searchFieldCreationDateTF"), &m_searchFieldFlags.p_searchFieldCreationDateTF},
-        {QStringLiteral("searchFieldModificationDateTF"), &m_searchFieldFlags.p_searchFieldModificationDateTF},
-        {QStringLiteral("searchFieldTimeZoneTF"), &m_searchFieldFlags.p_searchFieldTimeZoneTF},
-        {QStringLiteral("searchFieldSecondsFromGMTTF"), &m_searchFieldFlags.p_searchFieldSecondsFromGMTTF},
-        {QStringLiteral("searchFieldCardDataHexTF"), &m_searchFieldFlags.p_searchFieldCardDataHexTF},
+        {QStringLiteral("searchFieldFileNameTF"), &read.p_searchFieldFileNameTF},
+        {QStringLiteral("searchFieldCardDataTextTF"), &read.p_searchFieldCardDataTextTF},
+        {QStringLiteral("searchFieldPathTF"), &read.p_searchFieldPathTF},
+        {QStringLiteral("searchFieldCreationDateTF"), &read.p_searchFieldCreationDateTF},
+        {QStringLiteral("searchFieldModificationDateTF"), &read.p_searchFieldModificationDateTF},
+        {QStringLiteral("searchFieldTimeZoneTF"), &read.p_searchFieldTimeZoneTF},
+        {QStringLiteral("searchFieldSecondsFromGMTTF"), &read.p_searchFieldSecondsFromGMTTF},
+        {QStringLiteral("searchFieldCardDataHexTF"), &read.p_searchFieldCardDataHexTF},
     };
     if (!App::exists())
         return; // no store: the flags keep their values
@@ -310,12 +313,13 @@ void SearchPane::m_loadParameters()
                         *flag = isTrueSetting(q.text(QStringLiteral("value")));
             }
         }
+        m_searchFieldFlags = read;
         Query q = db.select(
             QStringLiteral("select name, value from parameters where name = 'showScrubbingIndicatorTF';"));
         // A missing row reads as its first-run value.
         w.p_showScrubbingIndicatorTF = q.next() ? isTrueSetting(q.text(QStringLiteral("value"))) : true;
     } catch (const DatabaseError &error) {
-        // The flags read so far keep their new values, the rest their old ones.
+        // Rules that could not all be read keep their old flags.
         w.reportStoreError(error);
     }
 }
