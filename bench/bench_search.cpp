@@ -1,5 +1,6 @@
 // The main window's opening and the any-word search on a store of 100,000
-// cards (2 to 4 KB of text each; built once in the temporary folder), each
+// cards (2 to 4 KB of text each; built once in the temporary folder, see
+// BenchStore.h), each
 // beside the sqlcipher tool running the same SELECT on the same file with the
 // same pragmas.
 //
@@ -23,6 +24,7 @@
 // figure is printed as the minimum and median of its runs. Usage:
 //   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds]]
 #include "BenchFigures.h"
+#include "BenchStore.h"
 #include "app/App.h"
 #include "app/DefaultSettings.h"
 #include "mainwindow/winMain.h"
@@ -46,53 +48,6 @@
 #include <vector>
 
 namespace {
-
-const QString Password = QStringLiteral("Bench-Password1!");
-
-const char *const Vocabulary[] = {"alpha", "river", "stone", "garden", "letter", "winter", "copper", "meadow",
-                                  "signal", "harbor", "lantern", "orchard", "pencil", "saddle", "thunder",
-                                  "velvet", "walnut", "yellow", "zephyr", "bridge", "candle", "dragon", "ember"};
-
-QByteArray cardText(QRandomGenerator &random)
-{
-    const int size = 2048 + int(random.bounded(2048));
-    QByteArray text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += Vocabulary[random.bounded(int(std::size(Vocabulary)))];
-        text += random.bounded(12) == 0 ? "\n" : " ";
-    }
-    return text;
-}
-
-void buildStore(const QString &file, const SecretBytes &key, int cards)
-{
-    Database db;
-    db.setDatabaseFile(file);
-    db.setEncryptionKey(key);
-    db.createDatabase();
-    db.execute(CreateCardsTableSql);
-    db.execute(CreateParametersTableSql);
-    for (const QString &sql : CreateCardIndexesSql)
-        db.execute(sql);
-    for (const DefaultSetting &setting : defaultSettings())
-        db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
-                   {setting.name, setting.value});
-    for (const RuleLine &rule : defaultSearchFieldRules())
-        db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
-                   {rule.first, rule.second, rule.third});
-    QRandomGenerator random(42);
-    db.begin();
-    for (int i = 0; i < cards; ++i) {
-        const QString name =
-            QStringLiteral("%1_card_%2.txt").arg(QLatin1String(Vocabulary[i % std::size(Vocabulary)])).arg(i);
-        db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
-                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, '3000', ?, "
-                                  "'2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', '0', 'Text', ?);"),
-                   {name, QStringLiteral("/home/user/Notes/") + name, cardText(random)});
-    }
-    db.commit();
-}
 
 // The pragmas a program connection runs with, as statements for the tool.
 QByteArray programPragmas(Database &db)
@@ -156,7 +111,7 @@ int runOpening(const QString &file)
     App tavrel;
     tavrel.setQuitHandler([](int) {});
     tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(passwordDigest(Password));
+    tavrel.setPassword(passwordDigest(BenchStore::Password));
     tavrel.p_db = std::make_unique<Database>();
     tavrel.p_db->setDatabaseFile(file);
     tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
@@ -219,15 +174,13 @@ int main(int argc, char *argv[])
 
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 7;
-    const QString folder = QDir::temp().filePath(QStringLiteral("tavrel-bench"));
-    QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("cards-%1").arg(cards));
-    const SecretBytes key = passwordDigest(Password).withPrefix(Database::KeyPrefix);
+    const QString file = BenchStore::file(cards);
+    const SecretBytes key = passwordDigest(BenchStore::Password).withPrefix(Database::KeyPrefix);
 
     if (!QFileInfo::exists(file)) {
         QElapsedTimer clock;
         clock.start();
-        buildStore(file, key, cards);
+        BenchStore::buildStore(file, key, cards);
         std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3, qPrintable(file),
                     QFileInfo(file).size() / 1e6);
     }
@@ -299,7 +252,7 @@ int main(int argc, char *argv[])
     App tavrel;
     tavrel.setQuitHandler([](int) {});
     tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(passwordDigest(Password));
+    tavrel.setPassword(passwordDigest(BenchStore::Password));
     tavrel.p_db = std::make_unique<Database>();
     tavrel.p_db->setDatabaseFile(file);
     tavrel.p_db->setEncryptionKey(tavrel.databaseKey());

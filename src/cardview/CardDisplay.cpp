@@ -241,7 +241,8 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             // The run's last message: the hidden twin area takes the card now.
             if (m_cardAreaText)
                 m_cardAreaText->catchUp();
-            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID);
+            // The row asked for is usually the selected one already.
+            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID, w.ListboxSearchResults->ListIndex());
             if (row >= 0) {
                 w.ListboxSearchResults->setListIndex(row);
                 QPalette palette = w.ListboxSearchResults->palette();
