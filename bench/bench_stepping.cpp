@@ -12,7 +12,7 @@
 // The handler's own time (the key event's delivery only): Page Down in the
 // list, Right on the card slider.
 // A heading press (File Name: the list sorted again, every card) beside
-// mFindWords listing every card.
+// mFindWords listing every card, five of each in turn per round.
 //
 // The two lists and the reference alternate in rounds; which list goes first
 // alternates too. Usage:
@@ -248,8 +248,11 @@ int main(int argc, char *argv[])
         auto every = [&] {
             reference.add(QStringLiteral("mFindWords listing every card"), stepping.list(QString()));
             stepping.steps(QStringLiteral("every card"), stepsPerPlace);
-            reference.add(QStringLiteral("heading press (File Name), every card"), stepping.headingPress());
-            reference.add(QStringLiteral("mFindWords listing every card"), stepping.list(QString()));
+            // Heading presses (each sorts descending) and listings in turn.
+            for (int i = 0; i < 5; ++i) {
+                reference.add(QStringLiteral("heading press (File Name), every card"), stepping.headingPress());
+                reference.add(QStringLiteral("mFindWords listing every card"), stepping.list(QString()));
+            }
         };
         auto few = [&] {
             stepping.list(ShortListWords);
