@@ -14,6 +14,7 @@
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
@@ -21,13 +22,15 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
-#include <QTimer>
 
 namespace {
 
@@ -213,6 +216,8 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
 
         if (message.is(QStringLiteral("LoadHeader"))) {
+            // A click below the rows disabled the caption; a card is shown again.
+            w.LabelFilename->setEnabled(true);
             w.LabelFilenameData->setText(w.p_UI_fileName);
             w.LabelSizeData->setText(w.p_UI_size);
             w.LabelNativepathData->setText(w.p_UI_path);
@@ -245,7 +250,8 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             // The run's last message: the hidden twin area takes the card now.
             if (m_cardAreaText)
                 m_cardAreaText->catchUp();
-            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID);
+            // The row asked for is usually the selected one already.
+            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID, w.ListboxSearchResults->ListIndex());
             if (row >= 0) {
                 w.ListboxSearchResults->setListIndex(row);
                 QPalette palette = w.ListboxSearchResults->palette();
@@ -372,16 +378,163 @@ void CardDisplay::clearCardView()
     w.CanBtnCardDelete->update();
 }
 
-// ---- Handlers whose behaviour comes with the card slider; until then they
-// do nothing and leave every event to its control. ----
+// ---- The card slider ----
+//
+// Moving the slider shows no card by itself: while the pointer is over it,
+// or after an arrow key has moved it, its timer starts the slider thread
+// every 200 ms, and the thread's message fits the slider to the list, writes
+// the read-out and the status line, and makes the card at the slider's
+// position the current card, shown by the display thread.
 
-CoTask CardDisplay::Thread_cardSliderRealTime_Run() { co_return; }
-void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
-void CardDisplay::Timer_callThread_cardSliderRealTime_Action() {}
-void CardDisplay::sliderCardNumber_Open() {}
-void CardDisplay::sliderCardNumber_ValueChanged() {}
-bool CardDisplay::sliderCardNumber_KeyDown(const QString &) { return false; }
-void CardDisplay::sliderCardNumber_MouseEnter() {}
-void CardDisplay::sliderCardNumber_MouseExit() {}
-void CardDisplay::sliderCardNumber_GotFocus() {}
-void CardDisplay::sliderCardNumber_LostFocus() {}
+void CardDisplay::sliderCardNumber_Open()
+{
+    w.sliderCardNumber->setMinimum(1);
+    w.sliderCardNumber->setMaximum(int(App::exists() ? App::instance().p_cardCount : 0));
+    w.sliderCardNumber->setValue(1);
+    // The read-out covers the slider's upper half: the pointer goes through
+    // it to the slider, which keeps its hover.
+    w.sliderCardNumberValueTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CardDisplay::sliderCardNumber_ValueChanged()
+{
+    // A new value reaches the card only through the timer and the thread.
+}
+
+void CardDisplay::sliderCardNumber_MouseEnter()
+{
+    w.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+    if (!w.sliderCardNumber->isEnabled())
+        return;
+    if (w.p_showScrubbingIndicatorTF)
+        w.sliderCardNumberValueTextField->setVisible(true);
+    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Multiple);
+}
+
+void CardDisplay::sliderCardNumber_MouseExit()
+{
+    // Qt tells a slider disabled meanwhile that the pointer left, too: a
+    // repeating timer then ends as well, after one more run.
+    w.sliderCardNumberValueTextField->setVisible(false);
+    ModeTimer *timer = w.Timer_callThread_cardSliderRealTime;
+    if (w.sliderCardNumber->isEnabled() || timer->mode() == ModeTimer::Mode::Multiple)
+        timer->setMode(ModeTimer::Mode::Single);
+}
+
+void CardDisplay::sliderCardNumber_GotFocus()
+{
+    w.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+}
+
+void CardDisplay::sliderCardNumber_LostFocus()
+{
+    // The read-out and the timer keep their state.
+}
+
+bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
+{
+    QSlider *slider = w.sliderCardNumber;
+    ModeTimer *timer = w.Timer_callThread_cardSliderRealTime;
+    const int code = keyCodeOfText(key);
+    auto lastRun = [&] {
+        w.sliderCardNumberValueTextField->setVisible(false);
+        timer->setMode(ModeTimer::Mode::Single);
+    };
+    auto step = [&](int by) {
+        slider->setValue(slider->value() + by);
+        w.sliderCardNumberValueTextField->setVisible(true);
+        timer->setMode(ModeTimer::Mode::Multiple);
+    };
+
+    if (code == KeyCode::Esc) {
+        lastRun();
+        w.CanBtnCardAdd->setFocus();
+    } else if (Keyboard::shiftKey() && code == KeyCode::Tab) {
+        lastRun();
+        // Back to the shown card area while it takes text, else to the list
+        // when its pane is open, else to the font-size slider.
+        const bool areasEnabled = w.cardDataTextAreaWrap->isEnabled();
+        const bool listPane = w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition;
+        if (w.p_WrapTextTF == QLatin1String("True") || w.p_WrapTextTF == QLatin1String("False")) {
+            if (areasEnabled)
+                (w.p_WrapTextTF == QLatin1String("True") ? w.cardDataTextAreaWrap : w.cardDataTextAreaWrapNoWrap)
+                    ->setFocus();
+            else if (listPane)
+                w.ListboxSearchResults->setFocus();
+            else
+                w.sliderFontSize->setFocus();
+        }
+    } else if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        if (slider->minimum() < slider->value())
+            step(-1);
+    } else if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        if (slider->value() < slider->maximum())
+            step(+1);
+    } else if (code == KeyCode::Tab) {
+        lastRun();
+        w.cardTextFieldFind->setFocus();
+    } else if (code == KeyCode::Home) {
+        slider->setValue(1);
+    } else if (code == KeyCode::End) {
+        // The last listed row (the card count can be below the row count).
+        slider->setValue(slider->maximum());
+    } else if (code == KeyCode::Up) {
+        if (w.p_WrapTextTF == QLatin1String("True"))
+            w.cardDataTextAreaWrap->setFocus();
+        else if (w.p_WrapTextTF == QLatin1String("False"))
+            w.cardDataTextAreaWrapNoWrap->setFocus();
+    } else if (code == KeyCode::Down) {
+        w.cardTextFieldFind->setFocus();
+    }
+    // The slider's own keys never run.
+    return true;
+}
+
+void CardDisplay::Timer_callThread_cardSliderRealTime_Action()
+{
+    // A run that finds the thread busy is neither queued nor waited for.
+    if (!w.Thread_cardSliderRealTime->isRunning())
+        w.Thread_cardSliderRealTime->start();
+}
+
+CoTask CardDisplay::Thread_cardSliderRealTime_Run()
+{
+    // The window applies the message; whether a card is shown is decided
+    // there, with the state of that moment.
+    w.Thread_cardSliderRealTime->postUpdate(QStringLiteral("UpdateCardSliderValues"), true);
+    co_return;
+}
+
+void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
+{
+    App &app = App::instance();
+    QSlider *slider = w.sliderCardNumber;
+    for (const UpdateMessage &message : messages) {
+        if (!message.is(QStringLiteral("UpdateCardSliderValues")))
+            continue;
+        const int rows = w.searchResultsModel()->rowCount();
+        if (rows <= 0) {
+            slider->setRange(0, 0);
+            slider->setValue(0);
+            w.sliderCardNumberValueTextField->setText(QStringLiteral("No Cards Found"));
+            slider->update();
+            continue;
+        }
+        slider->setMinimum(1); // a value of 0 becomes 1
+        slider->setMaximum(rows);
+        slider->update();
+        const QString text = QStringLiteral("Card ") + QString::number(slider->value()) + QStringLiteral(" of ")
+            + QString::number(rows);
+        w.sliderCardNumberValueTextField->setText(text);
+        w.Label_statusLine->setText(text);
+        w.Label_statusLine->update();
+        // The card at the slider's position becomes the current card, and is
+        // shown, only while the shown card has no unsaved edits and the
+        // focus is not in the find field or a card area; otherwise the
+        // current card stays the one on screen.
+        if (app.p_cardDirtyTF || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
+            continue;
+        app.p_cardRowID = w.searchResultsModel()->rowId(slider->value() - 1);
+        m_cardDisplaySelectedRowID();
+    }
+}

@@ -567,6 +567,8 @@ void winMain::_CreateControls1()
     connect(Thread_cardSliderRealTime, &CooperativeThread::userInterfaceUpdate, this,
             [this](const QList<UpdateMessage> &m) { m_cardDisplay->Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
     Timer_callThread_cardSliderRealTime = new ModeTimer(QStringLiteral("Timer_callThread_cardSliderRealTime"), 200, this);
+    // A held arrow key arms it 30 times a second; it still runs every 200 ms.
+    Timer_callThread_cardSliderRealTime->setArmingKeepsWait(true);
     connect(Timer_callThread_cardSliderRealTime, &ModeTimer::action, this,
             [this] { m_cardDisplay->Timer_callThread_cardSliderRealTime_Action(); });
     Timer_closeBannerDelay = new ModeTimer(QStringLiteral("Timer_closeBannerDelay"), 1000, this);

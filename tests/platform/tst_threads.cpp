@@ -275,6 +275,42 @@ private slots:
         QCOMPARE(fired.count(), 1);
     }
 
+    void armingAgainCanKeepThePendingWait_data()
+    {
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("keeps the wait") << true;
+        QTest::newRow("restarts the wait") << false;
+    }
+
+    // Armed every 30 ms for 600 ms, as a held key arms it: a timer that
+    // keeps its wait runs about every 200 ms meanwhile; one that restarts
+    // runs only after the last arming. A Single arming of a repeating timer
+    // that keeps its wait gives one more run at the pending time.
+    void armingAgainCanKeepThePendingWait()
+    {
+        QFETCH(bool, keeps);
+        ModeTimer timer(QStringLiteral("Timer_Test"), 200);
+        timer.setArmingKeepsWait(keeps);
+        QSignalSpy fired(&timer, &ModeTimer::action);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 600) {
+            timer.setMode(ModeTimer::Mode::Multiple);
+            QTest::qWait(30);
+        }
+        if (keeps)
+            QVERIFY2(fired.count() >= 2 && fired.count() <= 3, qPrintable(QString::number(fired.count())));
+        else
+            QCOMPARE(fired.count(), 0);
+
+        fired.clear();
+        timer.setMode(ModeTimer::Mode::Single);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
+        QCOMPARE(timer.mode(), ModeTimer::Mode::Off);
+        QTest::qWait(300);
+        QCOMPARE(fired.count(), 1);
+    }
+
     void keyCodes_data()
     {
         QTest::addColumn<int>("key");
