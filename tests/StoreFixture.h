@@ -23,7 +23,9 @@ public:
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("share")).toUtf8());
         app = std::make_unique<App>();
         app->setQuitHandler([this](int code) { quits << code; });
-        Dialogs::setAnswerer({[this](const QString &text) { messages << text; }, {}, {}});
+        // Messages are kept; the file dialog is cancelled.
+        Dialogs::setAnswerer({[this](const QString &text) { messages << text; },
+                              [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {}});
         app->p_db_databaseFolder = Paths::dataFolder();
         app->p_db_databaseFile = Paths::databaseFile();
         app->p_db = std::make_unique<Database>();

@@ -14,11 +14,14 @@
 
 class CardDeletion;
 class CardDisplay;
+class CardEditor;
 class Compaction;
 class Database;
 class DatabaseError;
 class FontListModel;
+class Exporter;
 class FontPane;
+class Importer;
 class QAction;
 class QMenu;
 class QPainter;
@@ -57,10 +60,13 @@ public:
     // The controllers of the window's parts, created with the window.
     SearchPane *searchPane() const { return m_searchPane; }
     CardDisplay *cardDisplay() const { return m_cardDisplay; }
+    CardEditor *cardEditor() const { return m_cardEditor; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
     CardDeletion *cardDeletion() const { return m_cardDeletion; }
     Compaction *compaction() const { return m_compaction; }
+    Importer *importer() const { return m_importer; }
+    Exporter *exporter() const { return m_exporter; }
 
     // The rows of the two lists.
     ResultListModel *searchResultsModel() const { return m_searchResults; }
@@ -69,22 +75,7 @@ public:
     // ---- Control event handlers, by control in creation order: the frame's
     // (splitters, banner, size) and those of the parts not built yet
     // (winMain_standins.cpp). The other handlers are on the controllers. ----
-    CoTask Thread_ImportFiles_Run();
-    void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void TimerVacuum_Action();
-    bool CanBtnExport_MouseDown(int x, int y);
-    bool CanBtnExport_KeyDown(const QString &key);
-    bool CanBtnImport_MouseDown(int x, int y);
-    bool CanBtnImport_KeyDown(const QString &key);
-    void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrapNoWrap_Open();
-    bool ListboxSearchResults_CellDoubleClick(int row, int column);
-    void ListboxSearchResults_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrap_DropObject(const QStringList &paths);
-    void cardDataTextAreaWrap_Open();
-    void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
-    void cardDataGroupBoxFileInfo_Open();
-    bool LabelFilename_MouseDown(int x, int y);
     void WindowSplitterNorth_Open();
     void WindowSplitterNorth_SplitterMoved(int x, int y);
     void WindowSplitterWest_Open();
@@ -210,13 +201,12 @@ public:
     void mCardShowDirtyOrClean();
     void m_cardFileInfoShow();
     void m_cardFileInfoHide();
-    void m_cardDataUpdate(const QString &text);
+    bool m_cardDataUpdate(const QString &text);
+    void m_saveRevertOrCancelAction();
     void clearCardView();
 
     // ---- Methods ----
     void mResizing();
-    void m_filesImport();
-    void m_filesExport();
     void m_filesExportToOriginalLocation();
 
 protected:
@@ -246,10 +236,13 @@ private:
 
     SearchPane *m_searchPane = nullptr;
     CardDisplay *m_cardDisplay = nullptr;
+    CardEditor *m_cardEditor = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
     CardDeletion *m_cardDeletion = nullptr;
     Compaction *m_compaction = nullptr;
+    Importer *m_importer = nullptr;
+    Exporter *m_exporter = nullptr;
 
     QWidget *m_content = nullptr;
     ResultListModel *m_searchResults = nullptr;

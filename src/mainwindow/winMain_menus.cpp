@@ -5,8 +5,10 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
-#include "cardview/CardDisplay.h"
+#include "cardview/CardEditor.h"
 #include "fonts/FontPane.h"
+#include "export/Exporter.h"
+#include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
@@ -323,7 +325,7 @@ void winMain::showStandardEditItems(bool menuOpen)
 
 bool winMain::_CardAddNew_Action()
 {
-    return m_cardDisplay->_CardAddNew_Action();
+    return m_cardEditor->_CardAddNew_Action();
 }
 
 bool winMain::_FileVacuum_Action()
@@ -333,7 +335,7 @@ bool winMain::_FileVacuum_Action()
 
 bool winMain::_FileImport_Action()
 {
-    m_filesImport();
+    m_importer->m_filesImport();
     return true;
 }
 
@@ -361,7 +363,7 @@ bool winMain::_FilePassword_Action()
 
 bool winMain::_FileExport_Action()
 {
-    m_filesExport();
+    m_exporter->m_filesExport();
     return true;
 }
 
@@ -382,12 +384,12 @@ bool winMain::_CardFontSmaller_Action()
 
 bool winMain::_FileSave_Action()
 {
-    return m_cardDisplay->_FileSave_Action();
+    return m_cardEditor->_FileSave_Action();
 }
 
 bool winMain::_CardEdit_Action(int index)
 {
-    return m_cardDisplay->_CardEdit_Action(index);
+    return m_cardEditor->_CardEdit_Action(index);
 }
 
 bool winMain::_CardFontLargerPlus_Action()
@@ -397,7 +399,7 @@ bool winMain::_CardFontLargerPlus_Action()
 
 bool winMain::_CardInfo_Action()
 {
-    return m_cardDisplay->_CardInfo_Action();
+    return m_cardEditor->_CardInfo_Action();
 }
 
 bool winMain::_EditPreferences_Action()

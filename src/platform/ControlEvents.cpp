@@ -10,21 +10,20 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace {
-
-QStringList localPaths(const QMimeData *mime)
+QStringList ControlEvents::droppedFiles(const QMimeData *mime)
 {
     QStringList paths;
     if (!mime || !mime->hasUrls())
         return paths;
-    for (const QUrl &url : mime->urls()) {
+    const QList<QUrl> urls = mime->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return paths;
+    for (const QUrl &url : urls) {
         if (url.isLocalFile())
             paths << url.toLocalFile();
     }
     return paths;
 }
-
-} // namespace
 
 ControlEvents::ControlEvents(QWidget *control)
     : QObject(control)
@@ -34,6 +33,27 @@ ControlEvents::ControlEvents(QWidget *control)
     control->installEventFilter(this);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(control))
         area->viewport()->installEventFilter(this);
+}
+
+void ControlEvents::acceptDrops(DropKinds kinds)
+{
+    m_dropKinds = kinds;
+    m_control->setAcceptDrops(true);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(m_control))
+        area->viewport()->setAcceptDrops(true);
+}
+
+bool ControlEvents::takesDrag(const QMimeData *mime) const
+{
+    if (!dropObject || !mime)
+        return false;
+    if (m_dropKinds.testFlag(DropRawData) && !mime->formats().isEmpty())
+        return true;
+    if (m_dropKinds.testFlag(DropPictures) && mime->hasImage())
+        return true;
+    if (m_dropKinds.testFlag(DropText) && mime->hasText())
+        return true;
+    return m_dropKinds.testFlag(DropFiles) && !droppedFiles(mime).isEmpty();
 }
 
 ControlEvents *ControlEvents::of(QWidget *control)
@@ -93,22 +113,23 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        if (dropObject && !localPaths(static_cast<QDropEvent *>(event)->mimeData()).isEmpty()) {
+        if (takesDrag(static_cast<QDropEvent *>(event)->mimeData())) {
             static_cast<QDropEvent *>(event)->acceptProposedAction();
             return true;
         }
         break;
-    case QEvent::Drop:
-        if (dropObject) {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList paths = localPaths(drop->mimeData());
-            if (!paths.isEmpty()) {
-                drop->acceptProposedAction();
-                dropObject(paths);
-                return true;
-            }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (takesDrag(drop->mimeData())) {
+            drop->acceptProposedAction();
+            // The handler may replace the control's content: the drop's
+            // data is read first.
+            const QStringList paths = droppedFiles(drop->mimeData());
+            dropObject(paths);
+            return true;
         }
         break;
+    }
     default:
         break;
     }

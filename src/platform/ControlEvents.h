@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QKeyCombination>
 #include <QObject>
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QWidget;
 
 // The events a window handles for a standard control (field, area, slider,
@@ -34,15 +36,40 @@ public:
     std::function<void()> mouseExit;
     std::function<void()> gotFocus;
     std::function<void()> lostFocus;
-    // Files dropped on the control (local paths), once the control accepts
-    // drops.
+    // A drop on the control, once it accepts drops: the dropped files and
+    // folders (droppedFiles), none for a drop of other data.
     std::function<void(const QStringList &paths)> dropObject;
     std::function<bool(QKeyCombination keys)> keysToWindow;
+
+    // The kinds of drag a control takes. A control with a dropObject handler
+    // takes files unless it registers other kinds.
+    enum DropKind {
+        DropFiles = 0x1,    // local files and folders
+        DropRawData = 0x2,  // data of any type
+        DropPictures = 0x4,
+        DropText = 0x8,
+    };
+    Q_DECLARE_FLAGS(DropKinds, DropKind)
+    // Makes the control accept drags of these kinds. Every drop it accepts
+    // goes to dropObject alone: the control's own drop handling (a text area
+    // inserting the dropped text) never runs.
+    void acceptDrops(DropKinds kinds);
+    DropKinds dropKinds() const { return m_dropKinds; }
+
+    // The files and folders of a drop, in drag order: the local paths of its
+    // items when its first item is a local file or folder (an item that is
+    // none adds nothing), none when its first item is not.
+    static QStringList droppedFiles(const QMimeData *mime);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit ControlEvents(QWidget *control);
+    bool takesDrag(const QMimeData *mime) const;
+
     QWidget *m_control;
+    DropKinds m_dropKinds = DropFiles;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ControlEvents::DropKinds)

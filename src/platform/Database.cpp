@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -629,6 +630,40 @@ std::optional<QString> Database::selectOptional(const QString &sql, const QList<
         throw;
     }
     return std::nullopt;
+}
+
+void Database::readValue(const QString &table, const QString &column, qint64 rowId,
+                         const std::function<char *(qint64 size)> &into)
+{
+    if (!isConnected()) {
+        m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                                    QStringLiteral("The database is not open."));
+        throw m_lastError;
+    }
+    sqlite3 *db = m_connection->db;
+    sqlite3_blob *blob = nullptr;
+    const int rc = sqlite3_blob_open(db, "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                     sqlite3_int64(rowId), 0, &blob);
+    if (rc != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        fail(sqlite3_extended_errcode(db), QStringLiteral("The value could not be read"));
+    }
+    struct CloseAtEnd
+    {
+        sqlite3_blob *blob;
+        ~CloseAtEnd() { sqlite3_blob_close(blob); }
+    } closeAtEnd{blob};
+    const qint64 size = sqlite3_blob_bytes(blob);
+    char *to = into(size);
+    // In pieces: one read takes at most an int's worth of bytes.
+    constexpr qint64 Piece = qint64(64) << 20;
+    for (qint64 done = 0; done < size;) {
+        const int n = int(std::min(Piece, size - done));
+        const int read = sqlite3_blob_read(blob, to + done, n, int(done));
+        if (read != SQLITE_OK)
+            fail(sqlite3_extended_errcode(db), QStringLiteral("The value could not be read"));
+        done += n;
+    }
 }
 
 Query Database::prepareStatement(const QString &sql)

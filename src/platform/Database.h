@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,6 +151,13 @@ public:
     // First column of the first row as text; none when there is no row or
     // the value is NULL.
     std::optional<QString> selectOptional(const QString &sql, const QList<QVariant> &values = {});
+    // Reads one TEXT or BLOB value of a row in pieces, straight into memory
+    // that into(size) gives for the value's size in bytes: SQLite makes no
+    // copy of the whole value, which for a value of many megabytes is most of
+    // the cost of reading it. The value must be TEXT or BLOB (not NULL);
+    // raises DatabaseError when the row, the value or a page cannot be read.
+    void readValue(const QString &table, const QString &column, qint64 rowId,
+                   const std::function<char *(qint64 size)> &into);
     // A statement whose values are bound with Query::bind before each run,
     // for loops that run the same statement many times.
     Query prepareStatement(const QString &sql);

@@ -41,10 +41,16 @@ void SheetTitleStrip::setTitleTextSize(int size)
     m_label->setFont(font);
 }
 
+void SheetTitleStrip::setStripHeight(int height)
+{
+    m_height = height;
+    resize(width(), m_height);
+}
+
 bool SheetTitleStrip::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        resize(parentWidget()->width(), Height);
+        resize(parentWidget()->width(), m_height);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -35,6 +35,8 @@ public:
     void setLabelPlacement(int top, int height);
     // 0 gives the system font at its default size.
     void setTitleTextSize(int size);
+    // The band's height, Height unless set.
+    void setStripHeight(int height);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +47,7 @@ private:
     QLabel *m_label;
     int m_labelTop = 4;
     int m_labelHeight = 20;
+    int m_height = Height;
 };
 
 // A rounded dark-green panel with a short message in large white text, laid

@@ -101,9 +101,14 @@ void ResultListModel::clear()
 
 void ResultListModel::appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path)
 {
+    appendRow(rowId, slot, QByteArrayView(fileName.toUtf8()), QByteArrayView(path.toUtf8()));
+}
+
+void ResultListModel::appendRow(qint64 rowId, int slot, QByteArrayView fileName, QByteArrayView path)
+{
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(packRow(m_bytes, rowId, slot, fileName.toUtf8(), path.toUtf8()));
+    m_rows.append(packRow(m_bytes, rowId, slot, fileName, path));
     endInsertRows();
 }
 
@@ -187,8 +192,10 @@ int ResultListModel::slot(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows[row].slot : 0;
 }
 
-int ResultListModel::findRowId(qint64 id) const
+int ResultListModel::findRowId(qint64 id, int hint) const
 {
+    if (hint >= 0 && hint < m_rows.size() && m_rows[hint].rowId == id)
+        return hint;
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].rowId == id)
             return int(i);

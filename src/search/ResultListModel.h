@@ -39,6 +39,8 @@ public:
     void clear();
 
     void appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path);
+    // The same with the name and path as the store's UTF-8 bytes.
+    void appendRow(qint64 rowId, int slot, QByteArrayView fileName, QByteArrayView path);
     void removeRowAt(int row);
     // After removeRowAt(row): the slots that changed are written in one pass
     // with one change signal. Ascending, the rows from there on read their
@@ -51,8 +53,10 @@ public:
     void setCell(int row, int column, const QString &text);
     qint64 rowId(int row) const;
     int slot(int row) const;
-    // The first row holding a row id, or -1.
-    int findRowId(qint64 rowId) const;
+    // A row holding a row id, or -1: the hint (the selected row, say) when
+    // it holds it, otherwise the first such row. With 100,000 rows the
+    // search would cost more than the rest of showing a card.
+    int findRowId(qint64 rowId, int hint = -1) const;
 
 private:
     struct Row

@@ -39,10 +39,12 @@ CoTask Compaction::Thread_vacuum_Run()
     m_control = control;
     m_lastFailure.reset();
 
-    const StoreVacuum::Result result = co_await w.Thread_vacuum->inPool(
-        [file, key = std::move(key), state, control]() mutable {
-            return StoreVacuum::run(file, std::move(key), *state, control.get());
-        });
+    // A named awaiter: GCC 12 destroys a temporary's captures twice, and
+    // this one holds the key.
+    auto compaction = w.Thread_vacuum->inPool([file, key = std::move(key), state, control]() mutable {
+        return StoreVacuum::run(file, std::move(key), *state, control.get());
+    });
+    const StoreVacuum::Result result = co_await compaction;
     m_lastFailure = result.error;
 }
 

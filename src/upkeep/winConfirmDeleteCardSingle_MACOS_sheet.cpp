@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 
 namespace {
 
@@ -340,8 +341,12 @@ void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpda
                     selected = count - 1;
                 app.p_listboxSearchResultsListIndex = selected;
                 w.ListboxSearchResults->setListIndex(count > 0 ? selected : -1);
-                if (count > 0)
+                if (count > 0) {
                     w.ListboxSearchResults->scrollRowIntoView(selected);
+                    // The slider counts rows from the top: its run after the
+                    // sheet shows this row's card.
+                    w.sliderCardNumber->setValue(selected + 1);
+                }
             }
         }
         if (message.is(QStringLiteral("renumberRows")) && m_removedAt >= 0)

@@ -34,15 +34,16 @@ inline void closeMainWindow()
 }
 
 // An App with an unconnected store, on a fixed screen, answering every
-// message, sheet and quit silently: enough for the window's own behaviour.
+// message and quit silently, cancelling the file dialog and every sheet a
+// command waits for: enough for the window's own behaviour.
 inline std::unique_ptr<App> startStorelessWindowTests()
 {
     WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
     auto app = std::make_unique<App>();
     app->p_db = std::make_unique<Database>(); // not connected
     app->setQuitHandler([](int) {});
-    // A sheet that a command waits for (the deletion sheets) is cancelled.
-    Dialogs::setAnswerer({[](const QString &) {}, {}, {}, [](QDialog *sheet) { sheet->reject(); }});
+    Dialogs::setAnswerer({[](const QString &) {}, [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {},
+                          [](QDialog *sheet) { sheet->reject(); }});
     return app;
 }
 

@@ -11,8 +11,8 @@
 #include "search/ResultListModel.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -98,12 +98,13 @@ private slots:
         m_app = std::make_unique<App>();
         m_app->p_db = std::make_unique<Database>(); // not connected
         m_app->setQuitHandler([this](int code) { m_quits << code; });
-        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {},
+        // File > Import's dialog is cancelled; sheets (Preferences) close at once.
+        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; },
+                              [](const Dialogs::OpenFilesRequest &) { return QStringList(); },
                               [this](const QString &path) {
                                   m_opened << path;
                                   return true;
                               },
-                              // A sheet that a command waits for is cancelled.
                               [](QDialog *sheet) { sheet->reject(); }});
     }
 

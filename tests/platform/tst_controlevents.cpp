@@ -1,8 +1,13 @@
 #include "platform/ControlEvents.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -28,6 +33,21 @@ protected:
         return QLineEdit::event(event);
     }
 };
+
+// A drag's data: URLs, text, a picture, or bytes of a type of their own.
+QMimeData *dragData(const QString &kind, const QList<QUrl> &urls)
+{
+    auto *mime = new QMimeData;
+    if (kind == QLatin1String("urls"))
+        mime->setUrls(urls);
+    else if (kind == QLatin1String("text"))
+        mime->setText(QStringLiteral("dropped text"));
+    else if (kind == QLatin1String("picture"))
+        mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    else
+        mime->setData(QStringLiteral("application/x-tavrel-test"), QByteArray("raw"));
+    return mime;
+}
 
 } // namespace
 
@@ -84,6 +104,88 @@ private slots:
         QCOMPARE(field->presses, shortcutRuns ? 0 : 1);
         if (hooked)
             QVERIFY(asked.contains(QKeyCombination(Qt::ControlModifier, Qt::Key(key))));
+    }
+
+    // A control that registers every kind takes every drag: its handler gets
+    // the drop's files (those of its items when the first is a local file),
+    // and a text area never inserts what was dropped. A control that keeps
+    // the default takes files only.
+    void dropsReachTheHandlerAlone_data()
+    {
+        QTest::addColumn<bool>("everyKind");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("paths");
+        const QUrl a = QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"));
+        const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/tmp/Photos"));
+        const QUrl web(QStringLiteral("https://example.org/b.txt"));
+        const QStringList both{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/Photos")};
+        QTest::newRow("files, in drag order, others left out")
+            << true << "urls" << QList<QUrl>{a, web, folder} << true << both;
+        QTest::newRow("first item not a file: none") << true << "urls" << QList<QUrl>{web, a} << true << QStringList();
+        QTest::newRow("text") << true << "text" << QList<QUrl>() << true << QStringList();
+        QTest::newRow("picture") << true << "picture" << QList<QUrl>() << true << QStringList();
+        QTest::newRow("raw data") << true << "raw" << QList<QUrl>() << true << QStringList();
+        QTest::newRow("default: files") << false << "urls" << QList<QUrl>{a, folder} << true << both;
+        QTest::newRow("default: no text") << false << "text" << QList<QUrl>() << false << QStringList();
+        QTest::newRow("default: no file first")
+            << false << "urls" << QList<QUrl>{web, a} << false << QStringList();
+    }
+
+    void dropsReachTheHandlerAlone()
+    {
+        QFETCH(bool, everyKind);
+        QFETCH(QString, kind);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, paths);
+        QWidget window;
+        auto *area = new QPlainTextEdit(QStringLiteral("card"), &window);
+        auto *panel = new QGroupBox(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(area);
+        layout->addWidget(panel);
+        const ControlEvents::DropKinds all = ControlEvents::DropRawData | ControlEvents::DropFiles
+            | ControlEvents::DropPictures | ControlEvents::DropText;
+        QList<QStringList> drops;
+        for (QWidget *control : {static_cast<QWidget *>(area), static_cast<QWidget *>(panel)}) {
+            ControlEvents *events = ControlEvents::of(control);
+            events->dropObject = [&drops](const QStringList &p) { drops << p; };
+            if (everyKind)
+                events->acceptDrops(all);
+            else
+                control->setAcceptDrops(true);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // A drag is taken when it is accepted as it enters and moves, and its
+        // drop is then handled. (A text area takes text drags of its own:
+        // the default is seen on the panel.)
+        QList<QWidget *> targets{panel};
+        if (everyKind)
+            targets.prepend(area->viewport());
+        for (QWidget *target : targets) {
+            std::unique_ptr<QMimeData> mime(dragData(kind, urls));
+            const QPoint at(target->width() / 2, target->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            enter.setAccepted(false);
+            QApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            move.setAccepted(false);
+            QApplication::sendEvent(target, &move);
+            QCOMPARE(enter.isAccepted() && move.isAccepted(), taken);
+            QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+        }
+        QList<QStringList> expected;
+        if (taken) {
+            for (qsizetype i = 0; i < targets.size(); ++i)
+                expected << paths;
+        }
+        QCOMPARE(drops, expected);
+        QCOMPARE(area->toPlainText(), QStringLiteral("card"));
     }
 };
 

@@ -383,6 +383,39 @@ private slots:
         QVERIFY2(listed < big.size() / 8, qPrintable(QString::number(listed)));
     }
 
+    void aValueIsReadInPiecesWithoutACopy()
+    {
+        auto db = created(QStringLiteral("pieces"));
+        db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, w TEXT);"));
+        QByteArray raw(70 * 1024 * 1024, 'h'); // past one piece of 64 MB
+        raw[10] = '\0';
+        raw[raw.size() - 1] = char(0xff);
+        db->execute(QStringLiteral("INSERT INTO t VALUES (1, ?, NULL);"), {raw});
+        db->execute(QStringLiteral("INSERT INTO t VALUES (2, '', NULL);"));
+        const sqlite3_int64 before = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
+        QByteArray back;
+        db->readValue(QStringLiteral("t"), QStringLiteral("v"), 1, [&back](qint64 size) {
+            back.resize(size);
+            return back.data();
+        });
+        const sqlite3_int64 sqliteOwn = sqlite3_memory_highwater(0) - before;
+        QCOMPARE(back, raw);
+        if (sqlite3_memory_used() != 0)
+            QVERIFY2(sqliteOwn < raw.size() / 8, qPrintable(QString::number(sqliteOwn)));
+        // An empty value, and the failures: NULL, no row, no column.
+        qint64 emptySize = -1;
+        db->readValue(QStringLiteral("t"), QStringLiteral("v"), 2, [&emptySize](qint64 size) {
+            emptySize = size;
+            return nullptr;
+        });
+        QCOMPARE(emptySize, 0);
+        const auto noPlace = [](qint64) -> char * { return nullptr; };
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->readValue(QStringLiteral("t"), QStringLiteral("w"), 1, noPlace));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->readValue(QStringLiteral("t"), QStringLiteral("v"), 3, noPlace));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->readValue(QStringLiteral("t"), QStringLiteral("x"), 1, noPlace));
+    }
+
     void interruptFromAnotherThread()
     {
         auto db = created(QStringLiteral("interrupt"));

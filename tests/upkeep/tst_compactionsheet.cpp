@@ -63,12 +63,13 @@ private:
     void fillWithGaps(int cards)
     {
         m_store->db().begin();
-        for (int i = 0; i < cards; ++i) {
-            const qint64 id = m_store->addCard(QStringLiteral("card%1.txt").arg(i), QStringLiteral("/p/card%1").arg(i),
-                                               QByteArray("quince ").repeated(400) + QByteArray::number(i));
-            if (i % 3 == 0)
-                CardDeletionStore::deleteCard(m_store->db(), id);
-        }
+        QList<qint64> ids;
+        for (int i = 0; i < cards; ++i)
+            ids << m_store->addCard(QStringLiteral("card%1.txt").arg(i), QStringLiteral("/p/card%1").arg(i),
+                                    QByteArray("quince ").repeated(400) + QByteArray::number(i));
+        // Deleted once all are in, so that their pages stay free.
+        for (int i = 0; i < cards; i += 3)
+            CardDeletionStore::deleteCard(m_store->db(), ids.at(i));
         m_store->db().commit();
     }
 

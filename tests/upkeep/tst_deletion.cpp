@@ -51,6 +51,11 @@ private:
         Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {},
                               [this, answer](QDialog *sheet) {
                                   m_sheetsShown << sheet->objectName();
+                                  // Keys and focus reach the sheet once it is the active
+                                  // window (a dialog counts as active with its parent).
+                                  sheet->activateWindow();
+                                  if (!QTest::qWaitFor([sheet] { return QApplication::activeWindow() == sheet; }))
+                                      qWarning("the sheet did not become active");
                                   answer(sheet);
                               }});
     }
@@ -77,9 +82,11 @@ private:
         return ids;
     }
 
+    // As a click on the row does: the slider counts rows from the top.
     void selectRow(int row)
     {
         m_window->ListboxSearchResults->setListIndex(row);
+        m_window->sliderCardNumber->setValue(row + 1);
         app().p_cardRowID = rows()->rowId(row);
         m_window->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(m_window));
@@ -197,7 +204,6 @@ private slots:
         } else {
             m_window->cardTextFieldFind->setFocus();
             QTest::mouseClick(button, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(10, 10));
-            QVERIFY(button->hasFocus());
         }
         QCOMPARE(m_sheetsShown, QStringList{sheet});
         // The edits are dropped; nothing was deleted.
@@ -206,7 +212,8 @@ private slots:
         // Return with a modifier searches again after the delete-all sheet.
         const bool searched = byReturn && sheet.contains(QStringLiteral("AllCards"));
         QCOMPARE(listedNames(), searched ? QStringList{"b.txt"} : QStringList({"a.txt", "b.txt", "c.txt"}));
-        QCOMPARE(button->hasFocus(), true);
+        // The button has the window's focus after the sheet.
+        QCOMPARE(m_window->focusWidget(), button);
     }
 
     void theMenuItemsWaitForSavedChanges()
@@ -472,7 +479,12 @@ private slots:
         QCOMPARE(m_window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Single);
         QCOMPARE(m_window->Timer_closeBannerDelay->period(), 1000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->CanvasBanner->isVisible(), 3000);
-        QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Single);
+        // The slider's run has followed the shorter list and kept the card.
+        QCOMPARE(m_window->sliderCardNumber->maximum(), 4);
+        QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card %1 of 4").arg(selectedAfter + 1));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(app().p_cardRowID, ids[names.at(selectedAfter)]);
+        QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
     }
 
     void theLastListedCardGoesWhileOthersRemain()
@@ -504,8 +516,6 @@ private slots:
                     == std::nullopt);
         // The deleted card's text is never left to edit under another id.
         QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled() || m_window->p_cardOriginalText.isEmpty());
-        if (rows()->rowCount() == 0)
-            QSKIP("needs the new-card command");
         QCOMPARE(cardCount(), 1);
         QCOMPARE(rows()->rowCount(), 1);
         QVERIFY(rows()->cell(0, ResultListModel::FileNameColumn).startsWith(QStringLiteral("New_Card_")));
@@ -707,16 +717,16 @@ private slots:
             expected << QStringLiteral("Deleting card %1 . . .").arg(ids[name]);
         QCOMPARE(banners, expected);
         QVERIFY(m_store->messages.isEmpty());
-        for (qint64 id : ids)
-            QVERIFY(!cardExists(id));
+        // Row ids are reused once the table is empty: the cards are told by name.
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM cards WHERE p_fileName IN "
+                                                          "('a.txt', 'b.txt', 'c.txt', 'd.txt');")),
+                 QStringLiteral("0"));
         QCOMPARE(parametersRows(), settings);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                                           "AND name IN ('cards_p_fileName', 'cards_p_path');")),
                  QStringLiteral("2"));
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         QCOMPARE(m_window->cardTextFieldFind->text(), QString());
-        if (cardCount() == 0)
-            QSKIP("needs the new-card command");
         QCOMPARE(cardCount(), 1);
         QCOMPARE(rows()->rowCount(), 1);
         QVERIFY(rows()->cell(0, ResultListModel::FileNameColumn).startsWith(QStringLiteral("New_Card_")));

@@ -1,0 +1,339 @@
+// Export into the export folder, through the real sheet and its worker in
+// the main window (offscreen):
+// - the listed export of 10,000 cards (8,000 text cards of 2-4 KB, some with
+//   CR LF, some Latin-1; 2,000 binary cards of 4-64 KB), from the click on
+//   Export to the last banner message, into an emptied export folder; the
+//   files are checked after each run. Reference: `cp -r` of that folder to a
+//   fresh folder on the same file system, plus `sync`. Goal: within 5 times.
+// - one 100 MB binary card exported as the current card, from the click on
+//   Export to the banner. Reference: `cp` of the exported file to a fresh
+//   name on the same file system, plus `sync`. Goal: within 4 times. Also
+//   timed: reading the card's hex alone from the store, the floor that its
+//   decryption sets.
+// Program and reference alternate in the same run; each figure is the
+// minimum and median of the runs. Peak memory is the process's high mark.
+//
+// Run with QT_QPA_PLATFORM=offscreen. Arguments: [runs] [cards] [big card MB].
+#include "BenchFigures.h"
+
+#include "app/App.h"
+#include "export/ExportBytes.h"
+#include "export/Exporter.h"
+#include "export/winExportDialog_MACOS_sheet.h"
+#include "mainwindow/winMain.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/ModeTimer.h"
+#include "platform/Paths.h"
+#include "platform/SheetBanner.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Bytes that look random, made again from their seed whenever needed.
+class BenchByteStream
+{
+public:
+    explicit BenchByteStream(quint32 seed) : m_x(seed * 2654435761u + 1) {}
+    QByteArray next(qint64 size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char &b : bytes) {
+            m_x = m_x * 1664525u + 1013904223u;
+            b = char(m_x >> 24);
+        }
+        return bytes;
+    }
+
+private:
+    quint32 m_x;
+};
+
+QByteArray benchBytes(quint32 seed, qint64 size)
+{
+    return BenchByteStream(seed).next(size);
+}
+
+// Whether a file holds exactly the bytes of a seed, read a megabyte at a time.
+bool fileHoldsBytes(const QString &path, quint32 seed, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
+        return false;
+    BenchByteStream stream(seed);
+    for (qint64 done = 0; done < size;) {
+        const qint64 chunk = std::min<qint64>(1 << 20, size - done);
+        if (file.read(chunk) != stream.next(chunk))
+            return false;
+        done += chunk;
+    }
+    return true;
+}
+
+// Text of a given size: words and line ends, CR LF or LF, some Latin-1.
+QByteArray benchText(int i, int size)
+{
+    static const QByteArray words[] = {"lorem ", "ipsum ", "dolor ", "sit ", "amet, ", "caf\xe9 ", "na\xefve ",
+                                       "consectetur "};
+    const bool crlf = i % 3 == 0;
+    const bool latin1 = i % 5 == 0;
+    QByteArray text;
+    text.reserve(size + 16);
+    int n = i;
+    while (text.size() < size) {
+        const QByteArray &word = words[(n++ * 7) % (latin1 ? 8 : 5)];
+        text += word;
+        if (n % 11 == 0)
+            text += crlf ? "\r\n" : "\n";
+    }
+    text.truncate(size);
+    return text;
+}
+
+double peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+bool runShell(const QString &command)
+{
+    return QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}) == 0;
+}
+
+void waitUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct BenchCard
+{
+    QString name;
+    bool binary;
+    QByteArray bytes;
+};
+
+BenchCard benchCard(int i)
+{
+    const bool binary = i % 5 == 4; // 2,000 of 10,000
+    const QString name = QStringLiteral("card%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(binary ? "bin" : "txt");
+    return {name, binary, binary ? benchBytes(quint32(i), 4096 + (i * 7919) % (60 * 1024))
+                                 : benchText(i, 2048 + (i * 104729) % 2048)};
+}
+
+constexpr quint32 BigSeed = 99;
+
+// Builds the store in its own process, so that the export's peak memory is
+// not the building's.
+int buildStore(int cards, int bigMb)
+{
+    App app;
+    app.setQuitHandler([](int) {});
+    app.p_db_databaseFolder = Paths::dataFolder();
+    app.p_db_databaseFile = Paths::databaseFile();
+    app.p_db = std::make_unique<Database>();
+    app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
+    if (!app.m_db_createStore() || !app.p_db->connect())
+        return 1;
+    Database &db = *app.p_db;
+    db.execute(QStringLiteral("DELETE FROM cards;"));
+    Transaction transaction(db);
+    Query insert = db.prepareStatement(QStringLiteral(
+        "INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, p_timeZone, "
+        "p_secondsFromGMT, p_fileType, cardDataText, cardDataHex) VALUES (?, ?, ?, '2024-01-02 03:04:05', "
+        "'2024-01-02 03:04:05', 'UTC', '0', ?, ?, ?);"));
+    for (int i = 0; i < cards; ++i) {
+        const BenchCard card = benchCard(i);
+        insert.bind(1, card.name);
+        insert.bind(2, QString::number(card.bytes.size()));
+        insert.bind(3, QStringLiteral("/bench/") + card.name);
+        insert.bind(4, card.binary ? QStringLiteral("Binary") : QStringLiteral("Text"));
+        insert.bind(5, card.binary ? QVariant() : QVariant(card.bytes));
+        insert.bind(6, card.binary ? QVariant(card.bytes.toHex().toUpper()) : QVariant());
+        insert.execute();
+        insert.reset();
+    }
+    // Last in the list by name; the listed runs leave it out.
+    db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_fileType, cardDataHex) VALUES "
+                              "('zz-big.bin', ?, '/bench/big.bin', 'Binary', ?);"),
+               {QString::number(qint64(bigMb) << 20), benchBytes(BigSeed, qint64(bigMb) << 20).toHex().toUpper()});
+    transaction.commit();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc > 3 && QByteArray(argv[1]) == "--build")
+        return buildStore(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const int cards = argc > 2 ? QByteArray(argv[2]).toInt() : 10000;
+    const int bigMb = argc > 3 ? QByteArray(argv[3]).toInt() : 100;
+
+    // On the disk of the build (not a memory file system), like a Documents folder.
+    QTemporaryDir home(QDir::current().filePath(QStringLiteral("bench-export-XXXXXX")));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
+    QElapsedTimer clock;
+    clock.start();
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--build"), QString::number(cards), QString::number(bigMb)}) != 0) {
+        std::printf("store not made\n");
+        return 1;
+    }
+    qint64 totalBytes = 0;
+    for (int i = 0; i < cards; ++i)
+        totalBytes += benchCard(i).bytes.size();
+    std::printf("store of %d cards (%.1f MB of file content) and one %d MB binary card built in %.1f s\n", cards,
+                totalBytes / 1e6, bigMb, clock.elapsed() / 1e3);
+
+    App app;
+    app.setQuitHandler([](int) {});
+    app.p_db_databaseFolder = Paths::dataFolder();
+    app.p_db_databaseFile = Paths::databaseFile();
+    app.p_db = std::make_unique<Database>();
+    app.p_db->setDatabaseFile(app.p_db_databaseFile);
+    app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
+    app.p_db->setEncryptionKey(app.databaseKey());
+    if (!app.p_db->connect()) {
+        std::printf("store not opened\n");
+        return 1;
+    }
+    Database &db = *app.p_db;
+    const qint64 bigId = db.selectValue(QStringLiteral("select rowID from cards where p_fileName = 'zz-big.bin';"))
+                             .toLongLong();
+
+    winMain *window = winMain::instance();
+    window->show();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    waitUntil([&] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+    window->WindowSplitterWest->setPosition(350);
+    // The result list without the big card: it is timed on its own.
+    window->mFindWords();
+    ResultListModel *rows = window->searchResultsModel();
+    rows->removeRowAt(rows->findRowId(bigId));
+    waitUntil([&] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+
+    const QString exports = Paths::exportsFolder();
+    const QString copyFolder = QFileInfo(exports).absolutePath() + QStringLiteral("/copy");
+    Figures figures;
+    const QString listed = QStringLiteral("listed export, %1 cards").arg(cards);
+    const QString listedRef = QStringLiteral("cp -r of the folder + sync");
+    const QString single = QStringLiteral("one %1 MB binary card").arg(bigMb);
+    const QString singleRef = QStringLiteral("cp of the file + sync");
+    const QString storeRead = QStringLiteral("the card's hex read from the store alone");
+
+    enum class Export { Listed, Big };
+    Export what = Export::Listed;
+    double exportMs = 0;
+    QString lastBanner;
+    Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {},
+                          [&](QDialog *dialog) {
+                              auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog);
+                              if (what == Export::Listed)
+                                  sheet->RadioButtonListedCards->setChecked(true);
+                              QElapsedTimer timer;
+                              timer.start();
+                              sheet->pbExport->click();
+                              waitUntil([sheet] {
+                                  return !sheet->Thread_exportListedCardsToExportsFolder->isRunning();
+                              });
+                              exportMs = timer.nsecsElapsed() / 1e6;
+                              lastBanner = sheet->CanvasBanner->isVisible() ? sheet->p_BannerMessage : QString();
+                              sheet->close();
+                          }});
+
+    bool allExact = true;
+    for (int run = 0; run < runs; ++run) {
+        // The program: into an emptied export folder (the sheet makes it).
+        QDir(exports).removeRecursively();
+        runShell(QStringLiteral("sync"));
+        what = Export::Listed;
+        window->exporter()->m_filesExport();
+        figures.add(listed, exportMs);
+        if (lastBanner != QStringLiteral("Export complete. Click me to close.")) {
+            std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
+            allExact = false;
+        }
+        if (QDir(exports).entryList(QDir::Files).size() != cards)
+            allExact = false;
+        for (int i = 0; i < cards && allExact; ++i) {
+            const BenchCard card = benchCard(i);
+            QFile in(QDir(exports).filePath(card.name));
+            if (!in.open(QIODevice::ReadOnly) || in.readAll() != card.bytes)
+                allExact = false;
+        }
+        // The reference: the same files copied, then synced.
+        QDir(copyFolder).removeRecursively();
+        runShell(QStringLiteral("sync"));
+        clock.restart();
+        runShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder));
+        figures.add(listedRef, clock.nsecsElapsed() / 1e6);
+    }
+    const double listedPeak = peakMemoryMb();
+
+    // The big card as the current card.
+    app.p_cardRowID = bigId;
+    window->m_cardDisplaySelectedRowID();
+    waitUntil([&] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+    bool bigExact = true;
+    const QString bigFile = QDir(exports).filePath(QStringLiteral("zz-big.bin"));
+    const QString bigCopy = QDir(exports).filePath(QStringLiteral("big-copy.bin"));
+    for (int run = 0; run < runs; ++run) {
+        QFile::remove(bigFile);
+        runShell(QStringLiteral("sync"));
+        what = Export::Big;
+        window->exporter()->m_filesExport();
+        figures.add(single, exportMs);
+        if (lastBanner != QStringLiteral("Export complete. Click me to close.")
+            || !fileHoldsBytes(bigFile, BigSeed, qint64(bigMb) << 20))
+            bigExact = false;
+        QFile::remove(bigCopy);
+        runShell(QStringLiteral("sync"));
+        clock.restart();
+        runShell(QStringLiteral("cp '%1' '%2' && sync").arg(bigFile, bigCopy));
+        figures.add(singleRef, clock.nsecsElapsed() / 1e6);
+        // The floor the store sets: its 200 MB of hex decrypted and read, in pieces, into bulk memory.
+        clock.restart();
+        {
+            ExportBytes hex;
+            db.readValue(QStringLiteral("cards"), QStringLiteral("cardDataHex"), bigId, [&hex](qint64 size) {
+                hex = ExportBytes(size);
+                return hex.data();
+            });
+        }
+        figures.add(storeRead, clock.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("\nExport, %d runs, platform %s; min and median ms:\n", runs,
+                qPrintable(QGuiApplication::platformName()));
+    figures.print();
+    std::printf("\n");
+    figures.printRatio(QStringLiteral("listed export / cp -r + sync"), listed, listedRef, "<= 5");
+    figures.printRatio(QStringLiteral("100 MB card / cp + sync"), single, singleRef, "<= 4");
+    figures.printRatio(QStringLiteral("store read alone / cp + sync"), storeRead, singleRef);
+    std::printf("\nfiles exact: listed %s, big card %s\n", allExact ? "yes" : "NO", bigExact ? "yes" : "NO");
+    std::printf("peak memory: %.0f MB after the listed runs, %.0f MB after the big card\n", listedPeak,
+                peakMemoryMb());
+    delete window;
+    return allExact && bigExact ? 0 : 1;
+}

@@ -1,0 +1,206 @@
+#include "export/ExportContent.h"
+
+#include <cstring>
+
+namespace {
+
+// Each pair of characters, read as a little-endian 16-bit value, gives its
+// byte, or a bit above any byte when either character is not a hex digit.
+constexpr quint16 NotAHexPair = 0x100;
+
+const quint16 *hexPairTable()
+{
+    static const quint16 *const table = [] {
+        auto *pairs = new quint16[65536];
+        const auto digit = [](int c) -> int {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            return -1;
+        };
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const int high = digit(first);
+                const int low = digit(second);
+                pairs[first | (second << 8)] =
+                    high < 0 || low < 0 ? NotAHexPair : quint16((high << 4) | low);
+            }
+        }
+        return pairs;
+    }();
+    return table;
+}
+
+// The over-limit note the import stores in place of a file too large to keep.
+const QByteArray OverLimitNote = QByteArrayLiteral("File exceeds app's capability");
+
+} // namespace
+
+namespace ExportContent {
+
+bool decodeHexInto(const char *hex, qsizetype hexSize, char *out)
+{
+    if (hexSize % 2 != 0)
+        return false;
+    const quint16 *pairs = hexPairTable();
+    quint16 seen = 0;
+    // Forward, one pair to one byte: in place, each byte is written where
+    // its pair has already been read.
+    for (qsizetype i = 0, n = hexSize / 2; i < n; ++i) {
+        const auto first = static_cast<unsigned char>(hex[2 * i]);
+        const auto second = static_cast<unsigned char>(hex[2 * i + 1]);
+        const quint16 value = pairs[first | (second << 8)];
+        seen |= value;
+        out[i] = static_cast<char>(value);
+    }
+    return !(seen & NotAHexPair);
+}
+
+std::optional<QByteArray> decodeHex(QByteArrayView hex)
+{
+    QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
+    if (!decodeHexInto(hex.data(), hex.size(), bytes.data()))
+        return std::nullopt;
+    return bytes;
+}
+
+bool isTextType(const QString &fileType)
+{
+    return fileType.compare(QStringLiteral("Text"), Qt::CaseInsensitive) == 0;
+}
+
+bool isBinaryType(const QString &fileType)
+{
+    return fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0;
+}
+
+bool isFolderType(const QString &fileType)
+{
+    return fileType.compare(QStringLiteral("Folder"), Qt::CaseInsensitive) == 0;
+}
+
+QString Card::reason() const
+{
+    switch (status) {
+    case Status::Ready:
+    case Status::Folder:
+        break;
+    case Status::Missing:
+        return QStringLiteral("the card is no longer in the card store.");
+    case Status::OtherType:
+        return QStringLiteral("its type \"%1\" is neither Text nor Binary.").arg(fileType);
+    case Status::NotHex:
+        return QStringLiteral("its stored data is not hexadecimal text.");
+    case Status::OverLimit:
+        return QStringLiteral("it holds only the note that its file was too large to import.");
+    case Status::StoreError:
+        return QStringLiteral("the card store could not be read: %1").arg(storeError);
+    }
+    return QString();
+}
+
+Reader::Reader(Database &db)
+    : m_db(db)
+{
+}
+
+Card Reader::read(qint64 rowId)
+{
+    Card card;
+    card.rowId = rowId;
+    try {
+        if (!m_prepared) {
+            // Column 3 is the data column the type names (NOCASE folds A-Z as
+            // the program's own comparison of these names does), left out
+            // when the stored size says the value is large. typeof() of a
+            // column reads none of its value.
+            m_query = m_db.prepareStatement(QStringLiteral(
+                "select p_fileName, p_path, p_fileType, case when cast(p_size as integer) <= ? then "
+                "(case when p_fileType = 'Text' collate nocase then cardDataText "
+                "when p_fileType = 'Binary' collate nocase then cardDataHex end) end as inStatement, "
+                "typeof(cardDataText), typeof(cardDataHex) from cards where rowID = ?;"));
+            m_prepared = true;
+        }
+        // The size is only a hint for how to read: both ways give the same bytes.
+        m_query.bind(1, LargeValue / 2);
+        m_query.bind(2, rowId);
+        // The statement ends before anything else runs on the connection.
+        struct ResetAtEnd
+        {
+            Query &query;
+            ~ResetAtEnd()
+            {
+                try {
+                    query.reset();
+                } catch (const DatabaseError &) {
+                    // A statement on a closed connection has nothing to end.
+                }
+            }
+        } resetAtEnd{m_query};
+        if (!m_query.next())
+            return card; // Missing
+        card.fileName = m_query.text(0);
+        card.path = m_query.text(1);
+        card.fileType = m_query.text(2);
+        const bool text = isTextType(card.fileType);
+        const bool binary = isBinaryType(card.fileType);
+        if (isFolderType(card.fileType)) {
+            card.status = Card::Status::Folder;
+            return card;
+        }
+        if (!text && !binary) {
+            card.status = Card::Status::OtherType;
+            return card;
+        }
+        const QString column = text ? QStringLiteral("cardDataText") : QStringLiteral("cardDataHex");
+        const QString storedAs = m_query.text(text ? 4 : 5);
+        const bool inPieces = m_query.isNull(QStringLiteral("inStatement")) && (storedAs == QLatin1String("text")
+                                                    || storedAs == QLatin1String("blob"));
+        QByteArrayView stored;
+        ExportBytes read;
+        if (inPieces) {
+            m_query.reset(); // no statement stays open on the rows while the value is read
+            m_db.readValue(QStringLiteral("cards"), column, rowId, [&read](qint64 size) {
+                read = ExportBytes(size);
+                return read.data();
+            });
+            stored = read.view();
+        } else {
+            stored = m_query.view(3); // NULL: no bytes
+        }
+        if (text) {
+            card.content = inPieces ? std::move(read) : ExportBytes::copyOf(stored);
+            card.status = Card::Status::Ready;
+            return card;
+        }
+        if (stored.startsWith(OverLimitNote)) {
+            card.status = Card::Status::OverLimit;
+            return card;
+        }
+        ExportBytes bytes = inPieces ? std::move(read) : ExportBytes(stored.size() / 2);
+        if (!decodeHexInto(stored.data(), stored.size(), bytes.data())) {
+            card.status = Card::Status::NotHex;
+            return card;
+        }
+        bytes.truncate(stored.size() / 2);
+        card.content = std::move(bytes);
+        card.status = Card::Status::Ready;
+    } catch (const DatabaseError &error) {
+        m_prepared = false; // prepared again for the next card
+        m_query = Query();
+        card.status = Card::Status::StoreError;
+        card.storeError = error.message().trimmed();
+        card.content.clear();
+    }
+    return card;
+}
+
+Card read(Database &db, qint64 rowId)
+{
+    return Reader(db).read(rowId);
+}
+
+} // namespace ExportContent

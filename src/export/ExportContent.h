@@ -1,0 +1,81 @@
+#pragma once
+
+#include "export/ExportBytes.h"
+#include "platform/Database.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// What a card holds for export, read as bytes exactly as the import stored
+// them: a text card's text from cardDataText, a binary card's bytes decoded
+// from the upper-case hex text in cardDataHex. The two columns are never
+// joined: a binary card may also hold text, which is not part of its file.
+namespace ExportContent {
+
+// The bytes that hex text stands for, two digits per byte (0-9, A-F, a-f),
+// with nothing between them. None for an odd length or any other character:
+// such text is never written as if it were the card's bytes.
+std::optional<QByteArray> decodeHex(QByteArrayView hex);
+// The same rule, decoding hexSize characters at hex into size / 2 bytes at
+// out, which may be hex itself (decoding in place). False when refused; out
+// then holds no meaningful bytes.
+bool decodeHexInto(const char *hex, qsizetype hexSize, char *out);
+
+// One card read for export.
+struct Card
+{
+    enum class Status {
+        Ready,      // content holds the file's bytes
+        Folder,     // a folder card: it has no file content
+        Missing,    // no card has this row id (any more)
+        OtherType,  // neither Text, Binary nor Folder
+        NotHex,     // a binary card whose stored text is not hex
+        OverLimit,  // a binary card holding the import's note of a file too large
+        StoreError, // the store could not be read
+    };
+
+    Status status = Status::Missing;
+    qint64 rowId = 0;
+    QString fileName;
+    QString path;
+    QString fileType;
+    ExportBytes content;
+    QString storeError; // SQLite's words, for StoreError
+
+    bool ready() const { return status == Status::Ready; }
+    bool isFolder() const { return status == Status::Folder; }
+    // Why the card has no content to write, as the end of a sentence.
+    QString reason() const;
+};
+
+// The kind of card a stored type names; letter case is ignored.
+bool isTextType(const QString &fileType);
+bool isBinaryType(const QString &fileType);
+bool isFolderType(const QString &fileType);
+
+// Reads cards: the name, path and type, and the one data column the type
+// names, in one prepared statement; a large value (by the stored size) is
+// read in pieces straight into bulk memory and a binary card's hex decoded
+// in place. Store errors are caught and come back as StoreError.
+class Reader
+{
+public:
+    // Values past this many bytes are read in pieces.
+    static constexpr qint64 LargeValue = qint64(1) << 20;
+
+    explicit Reader(Database &db);
+    Card read(qint64 rowId);
+
+private:
+    Database &m_db;
+    Query m_query;
+    bool m_prepared = false;
+};
+
+// One card, with a reader of its own.
+Card read(Database &db, qint64 rowId);
+
+} // namespace ExportContent

@@ -1,0 +1,50 @@
+#include "export/ExportNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ExportNames {
+
+QString refusal(const QString &name)
+{
+    bool refused = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QChar(0));
+#ifdef Q_OS_WIN
+    refused = refused || name.contains(QLatin1Char('\\'));
+#endif
+    if (!refused)
+        return QString();
+    return QStringLiteral("\"%1\" cannot be used as a file name.").arg(name);
+}
+
+QString fileIn(const QString &folder, const QString &name, QString *why)
+{
+    QString refused = refusal(name);
+    const QString folderPath = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString file = QDir(folderPath).filePath(name);
+    if (refused.isEmpty() && QFileInfo(file).absolutePath() != folderPath)
+        refused = QStringLiteral("\"%1\" cannot be used as a file name.").arg(name);
+    if (!refused.isEmpty()) {
+        if (why)
+            *why = refused;
+        return QString();
+    }
+    return file;
+}
+
+QString folderOfStoredPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString withLastPart(const QString &path, const QString &text)
+{
+    for (qsizetype i = path.size() - 1; i >= 1; --i) {
+        if (path.at(i) == QLatin1Char('/'))
+            return path.left(i) + QLatin1Char('/') + text;
+    }
+    return path;
+}
+
+} // namespace ExportNames

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// What an export run did not write, and how it says so: no failure passes as
+// success.
+class ExportSummary
+{
+public:
+    static constexpr int ListedLines = 20;
+
+    // The line that tells one card's failure: the name rule's own message, or
+    // "\"<name>\" was not exported: <reason>".
+    static QString failureLine(const QString &name, const QString &reason);
+
+    static QString completeText() { return QStringLiteral("Export complete. Click me to close."); }
+
+    // A card the run meant to write; order is its place in the list.
+    void addCard() { ++m_cards; }
+    void addFailure(int order, const QString &line);
+
+    int cards() const { return m_cards; }
+    int failures() const { return int(m_failures.size()); }
+    bool allWritten() const { return m_failures.isEmpty(); }
+
+    // "Export complete. Click me to close." when every card was written, else
+    // "Export finished: N of M cards not exported. Click me to close."
+    QString bannerText() const;
+    // The failures in list order: the first 20 lines, then "… and K more".
+    QString failureList() const;
+
+private:
+    struct Failure
+    {
+        int order;
+        QString line;
+    };
+    QList<Failure> m_failures;
+    int m_cards = 0;
+};

@@ -1,0 +1,157 @@
+#include "export/Exporter.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "export/ExportContent.h"
+#include "export/StoredNames.h"
+#include "export/winChangeFileName_MACOS_sheet.h"
+#include "export/winDuplicatesFound_MACOS_sheet.h"
+#include "export/winExportDialog_MACOS_sheet.h"
+#include "mainwindow/winMain.h"
+#include "platform/CooperativeThread.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/PictureCanvas.h"
+#include "search/ResultListModel.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+Exporter::Exporter(winMain &window)
+    : QObject(&window)
+    , w(window)
+{
+    setObjectName(QStringLiteral("Exporter"));
+}
+
+bool Exporter::exportStillRunning() const
+{
+    return !m_runningSheet.isNull();
+}
+
+void Exporter::m_filesExport()
+{
+    runExportCommand([this] {
+        winExportDialog_MACOS_sheet *sheet = winExportDialog_MACOS_sheet::instance(w);
+        return ExportSheet{sheet, sheet->Thread_exportListedCardsToExportsFolder};
+    });
+}
+
+void Exporter::runExportCommand(const std::function<ExportSheet()> &makeSheet)
+{
+    // A closed sheet's run still writes: nothing opens beside it.
+    if (exportStillRunning()) {
+        Dialogs::message(&w, QStringLiteral("An export is still running."));
+        return;
+    }
+    if (ExportContent::isFolderType(w.p_UI_fileType)) {
+        Dialogs::message(&w, QStringLiteral("Folders cannot be imported or exported"));
+        return;
+    }
+    if (!m_duplicateCardCheckTF())
+        return;
+    if (w.p_duplicatesFoundTF) {
+        std::unique_ptr<winDuplicatesFound_MACOS_sheet> sheet(winDuplicatesFound_MACOS_sheet::instance(w));
+        Dialogs::execSheet(sheet.get());
+        return;
+    }
+    const ExportSheet shown = makeSheet();
+    Dialogs::execSheet(shown.sheet);
+    // A run that goes on after the sheet has closed keeps it, hidden, until
+    // its last card; the sheet goes when the run ends.
+    if (shown.worker && shown.worker->isRunning()) {
+        m_runningSheet = shown.sheet;
+        connect(shown.worker, &CooperativeThread::finished, shown.sheet, &QObject::deleteLater);
+    } else {
+        delete shown.sheet;
+    }
+}
+
+bool Exporter::m_duplicateCardCheckTF()
+{
+    try {
+        w.p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected());
+    } catch (const DatabaseError &error) {
+        // The check must not pass for one that found nothing.
+        Dialogs::message(&w, QStringLiteral("The card store could not be read: ") + error.message().trimmed());
+        return false;
+    }
+    return true;
+}
+
+bool Exporter::CanBtnExport_MouseDown(int, int)
+{
+    w.CanBtnExport->setFocus(Qt::MouseFocusReason);
+    m_filesExport();
+    return false;
+}
+
+bool Exporter::CanBtnExport_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        m_filesExport();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Up))
+        return true;
+    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
+        if (w.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+            w.cardDataTextAreaWrap->setFocus(Qt::TabFocusReason);
+        if (w.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+            w.cardDataTextAreaWrapNoWrap->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        w.CanBtnImport->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        w.CanBtnWrapText->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        w.CanBtnCardAdd->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
+{
+    const ResultListModel *rows = w.searchResultsModel();
+    if (w.ListboxSearchResults->ListIndex() < 0 || row < 0 || row >= rows->rowCount())
+        return false;
+    App &app = App::instance();
+    const qint64 id = rows->rowId(row);
+    // The sheet renames the card of that row, and that card is then the one
+    // shown: the current card stays the shown card. Unsaved edits of the
+    // shown card are never dropped by a double click on another.
+    if (id != w.p_cardShownRowID && app.p_cardDirtyTF)
+        return false;
+    app.p_listboxSearchResultsListIndex = row;
+    if (app.p_cardRowID != id || w.p_cardShownRowID != id) {
+        app.p_cardRowID = id;
+        w.m_cardDisplaySelectedRowID();
+    }
+    showChangeFileNameSheet(&w);
+    return false;
+}
+
+bool Exporter::LabelFilename_MouseDown(int, int)
+{
+    if (w.searchResultsModel()->rowCount() == 0)
+        return false;
+    showChangeFileNameSheet(&w);
+    return false;
+}
+
+void Exporter::showChangeFileNameSheet(QWidget *over)
+{
+    std::unique_ptr<winChangeFileName_MACOS_sheet> sheet(winChangeFileName_MACOS_sheet::instance(over));
+    Dialogs::execSheet(sheet.get());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class CooperativeThread;
+class QDialog;
+class winMain;
+
+// The main window's side of card export: the export commands, the
+// duplicate-path check, the Export tool button's mouse and keys, and the two
+// ways the window opens the change-file-name sheet (a double click on a
+// result row, a click on the "Filename: " caption).
+class Exporter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Exporter(winMain &window); // QObject parent: the window
+
+    // File > Export and the Export tool button.
+    void m_filesExport();
+    // Runs the duplicate-path check and sets the window's p_duplicatesFoundTF.
+    // False when the store could not be read: the person has been told, the
+    // flag keeps its value and no sheet may open.
+    bool m_duplicateCardCheckTF();
+
+    bool CanBtnExport_MouseDown(int x, int y);
+    bool CanBtnExport_KeyDown(const QString &key);
+    bool ListboxSearchResults_CellDoubleClick(int row, int column);
+    bool LabelFilename_MouseDown(int x, int y);
+
+    // True while a sheet closed during its listed run still has cards to
+    // write; both export commands then open nothing.
+    bool exportStillRunning() const;
+
+    // The sheet a command shows when no duplicate paths stand in its way,
+    // with the worker of its listed run.
+    struct ExportSheet
+    {
+        QDialog *sheet = nullptr;
+        CooperativeThread *worker = nullptr;
+    };
+    // The procedure both export commands share: refuse a folder card, run
+    // the duplicate-path check, then show the duplicates sheet or the
+    // command's own sheet. A sheet whose run goes on after it has closed is
+    // kept, hidden, until the run ends.
+    void runExportCommand(const std::function<ExportSheet()> &makeSheet);
+
+    // Shows the change-file-name sheet for App.p_cardRowID over a window and
+    // returns when it has closed.
+    static void showChangeFileNameSheet(QWidget *over);
+
+private:
+    winMain &w;
+    // A closed export sheet whose listed run is still writing.
+    QPointer<QDialog> m_runningSheet;
+};

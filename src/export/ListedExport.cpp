@@ -1,0 +1,144 @@
+#include "export/ListedExport.h"
+
+#include "app/StoreConnection.h"
+#include "export/ExportNames.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links)
+    : m_rowIds(std::move(rowIds))
+    , m_rule(std::move(rule))
+    , m_links(links)
+{
+    m_pool.setMaxThreadCount(WritesInFlight);
+}
+
+ListedExport::~ListedExport()
+{
+    waitForWrites();
+}
+
+void ListedExport::waitForWrites()
+{
+    m_pool.waitForDone();
+}
+
+ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
+{
+    return [folder](const ExportContent::Card &card) {
+        Target target;
+        target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
+        return target;
+    };
+}
+
+const ListedExport::Write *ListedExport::blockingWrite(const QString &file, qint64 size) const
+{
+    // Letter case aside too: on a file system that ignores it, the two are one file.
+    for (const Write &write : m_writes) {
+        if (write.file.compare(file, Qt::CaseInsensitive) == 0)
+            return &write;
+    }
+    if (m_writes.isEmpty())
+        return nullptr;
+    if (m_writes.size() >= WritesInFlight || m_bytesInFlight + size > BytesInFlight)
+        return &m_writes.first();
+    return nullptr;
+}
+
+void ListedExport::collectEnded(bool all)
+{
+    for (qsizetype i = 0; i < m_writes.size();) {
+        Write &write = m_writes[i];
+        if (!all && !write.outcome.isFinished()) {
+            ++i;
+            continue;
+        }
+        const ExportWriter::Outcome outcome = write.outcome.result();
+        if (!outcome.written)
+            m_summary.addFailure(write.order, ExportSummary::failureLine(write.name, outcome.reason));
+        m_bytesInFlight -= write.size;
+        m_writes.removeAt(i);
+    }
+}
+
+// What the run does with one card before its write: the file, or none.
+ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
+{
+    try {
+        if (!m_reader)
+            m_reader.emplace(StoreConnection::connected());
+        card = m_reader->read(m_rowIds.at(order));
+        if (card.status == ExportContent::Card::Status::StoreError)
+            m_reader.reset(); // the connection again for the next card
+    } catch (const DatabaseError &error) {
+        card.rowId = m_rowIds.at(order);
+        card.status = ExportContent::Card::Status::StoreError;
+        card.storeError = error.message().trimmed();
+    }
+    if (card.isFolder())
+        return {};
+    m_summary.addCard();
+    name = card.status == ExportContent::Card::Status::Missing ? QStringLiteral("Card %1").arg(card.rowId)
+                                                              : card.fileName;
+    if (!card.ready()) {
+        m_summary.addFailure(order, ExportSummary::failureLine(name, card.reason()));
+        return {};
+    }
+    Target target = m_rule(card);
+    if (target.file.isEmpty())
+        m_summary.addFailure(order, target.refusal);
+    return target;
+}
+
+CoTask ListedExport::run(CooperativeThread &thread)
+{
+    m_sinceYield.start();
+    for (int order = 0; order < m_rowIds.size() && !thread.stopRequested(); ++order) {
+        ExportContent::Card card;
+        QString name;
+        const Target target = prepare(order, card, name);
+        if (!target.file.isEmpty()) {
+            thread.postUpdate(QStringLiteral("BannerMessage"),
+                              QStringLiteral("Exporting ") + QDir::toNativeSeparators(target.file));
+            const qint64 size = card.content.size();
+            collectEnded(false);
+            while (const Write *blocking = blockingWrite(target.file, size)) {
+                // Awaited by name: GCC 12 destroys a temporary argument inside
+                // a co_await expression twice.
+                auto waitForIt = thread.inPool([wait = blocking->outcome]() mutable { wait.waitForFinished(); });
+                co_await waitForIt;
+                collectEnded(false);
+            }
+            Write write{order, name, target.file, size, {}};
+            write.outcome = QtConcurrent::run(&m_pool, [file = target.file, bytes = std::move(card.content),
+                                                        links = m_links] {
+                return ExportWriter::writeWhole(file, bytes.view(), links);
+            });
+            m_bytesInFlight += size;
+            m_writes.append(std::move(write));
+        }
+        if (m_sinceYield.elapsed() >= GiveWayAfterMs) {
+            co_await thread.yieldNow();
+            m_sinceYield.restart();
+        }
+    }
+    if (!m_writes.isEmpty()) {
+        QList<QFuture<ExportWriter::Outcome>> waits;
+        for (const Write &write : std::as_const(m_writes))
+            waits << write.outcome;
+        auto waitForAll = thread.inPool([waits]() mutable {
+            for (QFuture<ExportWriter::Outcome> &wait : waits)
+                wait.waitForFinished();
+        });
+        co_await waitForAll;
+    }
+    collectEnded(true);
+    if (thread.stopRequested())
+        co_return;
+    thread.postUpdate(QStringLiteral("BannerMessage"), m_summary.bannerText());
+    if (!m_summary.allWritten())
+        thread.postUpdate(QStringLiteral("FailureList"), m_summary.failureList());
+}

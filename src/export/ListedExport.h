@@ -1,0 +1,89 @@
+#pragma once
+
+#include "export/ExportContent.h"
+#include "export/ExportSummary.h"
+#include "export/ExportWriter.h"
+#include "platform/CooperativeThread.h"
+
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+#include <optional>
+
+// One run over listed cards: each card is read from the store on the GUI
+// thread, checked, and written through a bounded number of writes in flight
+// on threads of the run's own (each write syncs its file, so one at a time
+// would wait on the disk for every card). The card ids are taken once, when
+// the run is made. A repeated target waits for its earlier write, so the
+// later card's bytes remain. Folder cards are skipped; every other card that
+// is not written is counted and told.
+//
+// Messages the run posts on its thread, in order:
+//   "BannerMessage": "Exporting <file>" before each file, and at the end the
+//                    summary's banner text;
+//   "FailureList":   at the end, when any card was not written, the list.
+class ListedExport
+{
+public:
+    // Most of a write's time is its sync; 32 at once came out best on the
+    // benchmark of 10,000 small files (8: 6-7 times cp -r + sync, 32: 4-5).
+    static constexpr int WritesInFlight = 32;
+    // Content in flight is held in memory; past this many bytes a write waits
+    // for room (a single larger card still goes).
+    static constexpr qint64 BytesInFlight = 64 * 1024 * 1024;
+    // The run gives way to the window at least this often (and whenever it
+    // waits for a write), so the banner follows without a pass per card.
+    static constexpr int GiveWayAfterMs = 10;
+
+    // Where a card goes: the file, or the line that tells why it goes nowhere.
+    struct Target
+    {
+        QString file;
+        QString refusal;
+    };
+    using TargetRule = std::function<Target(const ExportContent::Card &card)>;
+
+    ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links);
+    // Waits for the writes in flight: no write is left half done.
+    ~ListedExport();
+    ListedExport(const ListedExport &) = delete;
+    ListedExport &operator=(const ListedExport &) = delete;
+
+    // The run's body. Ends early, between cards, once the thread is asked to stop.
+    CoTask run(CooperativeThread &thread);
+
+    const ExportSummary &summary() const { return m_summary; }
+    // Blocks until every write started has ended (used when the program quits).
+    void waitForWrites();
+
+    // The file the export folder's rule gives a card: its stored name in that folder.
+    static TargetRule exportFolderRule(const QString &folder);
+
+private:
+    struct Write
+    {
+        int order;
+        QString name;
+        QString file;
+        qint64 size;
+        QFuture<ExportWriter::Outcome> outcome;
+    };
+    Target prepare(int order, ExportContent::Card &card, QString &name);
+    // The write to wait for before this file can start, or none.
+    const Write *blockingWrite(const QString &file, qint64 size) const;
+    void collectEnded(bool all);
+
+    QList<qint64> m_rowIds;
+    TargetRule m_rule;
+    ExportWriter::Links m_links;
+    std::optional<ExportContent::Reader> m_reader;
+    ExportSummary m_summary;
+    QList<Write> m_writes;
+    qint64 m_bytesInFlight = 0;
+    QElapsedTimer m_sinceYield;
+    QThreadPool m_pool;
+};

@@ -1,0 +1,42 @@
+#include "export/StoredNames.h"
+
+#include "platform/Database.h"
+
+namespace StoredNames {
+
+bool duplicatePathsExist(Database &db)
+{
+    const QString found = db.selectValue(QStringLiteral(
+        "select exists (select 1 from cards group by p_path having count(p_path) > 1);"));
+    return found == QLatin1String("1");
+}
+
+Query duplicateCards(Database &db)
+{
+    return db.select(QStringLiteral(
+        "select rowID, p_fileName, p_path from cards where p_path in "
+        "(select p_path from cards group by p_path having count(p_path) > 1) order by p_path, rowID;"));
+}
+
+std::optional<Renamed> rename(Database &db, qint64 rowId, const QString &newName)
+{
+    // The folder part keeps its stored bytes exactly.
+    QByteArray newPath;
+    {
+        Query q = db.select(QStringLiteral("select p_path from cards where rowID = ?;"), {rowId});
+        if (!q.next())
+            return std::nullopt;
+        const QByteArray path = q.bytes(0);
+        newPath = path.left(path.lastIndexOf('/') + 1) + newName.toUtf8();
+    }
+    db.execute(QStringLiteral("update cards set p_fileName = ?, p_path = ? where rowID = ?;"),
+               {newName, newPath, rowId});
+    if (db.changes() != 1)
+        return std::nullopt;
+    Query q = db.select(QStringLiteral("select p_fileName, p_path from cards where rowID = ?;"), {rowId});
+    if (!q.next())
+        return std::nullopt;
+    return Renamed{q.text(0), q.text(1)};
+}
+
+} // namespace StoredNames

@@ -1,0 +1,295 @@
+#include "export/winChangeFileName_MACOS_sheet.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "export/ExportNames.h"
+#include "export/StoredNames.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/EdgeLocks.h"
+#include "platform/Keys.h"
+#include "platform/SheetBanner.h"
+#include "search/ResultListModel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QPointer<winChangeFileName_MACOS_sheet> g_changeNameSheet;
+
+constexpr int ChangeValueLeft = 155;
+
+QLabel *makeChangeNameLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
+                            Qt::Alignment alignment, EdgeLocks::Locks locks)
+{
+    auto *label = new QLabel(text, sheet);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    EdgeLocks::set(label, locks);
+    return label;
+}
+
+QPushButton *makeChangeNameButton(QWidget *sheet, const QString &name, const QString &caption, int left)
+{
+    auto *button = new QPushButton(caption, sheet);
+    button->setObjectName(name);
+    button->setGeometry(left, 144, 80, 20);
+    // Return and Enter are the sheet's keys (its table), not the dialog's.
+    button->setAutoDefault(false);
+    EdgeLocks::set(button, EdgeLocks::Left | EdgeLocks::Bottom);
+    return button;
+}
+
+} // namespace
+
+winChangeFileName_MACOS_sheet *winChangeFileName_MACOS_sheet::instance(QWidget *over)
+{
+    if (!g_changeNameSheet)
+        g_changeNameSheet = new winChangeFileName_MACOS_sheet(over);
+    return g_changeNameSheet;
+}
+
+winChangeFileName_MACOS_sheet::winChangeFileName_MACOS_sheet(QWidget *over)
+    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+void winChangeFileName_MACOS_sheet::Layout()
+{
+    setObjectName(QStringLiteral("winChangeFileName_MACOS_sheet"));
+    setWindowTitle(QStringLiteral("Change File Name"));
+    resize(Width, Height);
+    setMinimumSize(Width, Height);
+    setMaximumSize(32000, Height);
+    setSizeGripEnabled(false);
+}
+
+void winChangeFileName_MACOS_sheet::CreateControls()
+{
+    _CreateControls0();
+}
+
+void winChangeFileName_MACOS_sheet::_CreateControls0()
+{
+    constexpr EdgeLocks::Locks LT = EdgeLocks::Left | EdgeLocks::Top;
+    constexpr EdgeLocks::Locks LTR = LT | EdgeLocks::Right;
+    const int valueWidth = Width - 20 - ChangeValueLeft;
+
+    // 1
+    FileNameTextFieldNew = new QLineEdit(this);
+    FileNameTextFieldNew->setObjectName(QStringLiteral("FileNameTextFieldNew"));
+    FileNameTextFieldNew->setGeometry(149, 107, 441, 22);
+    {
+        QPalette palette = FileNameTextFieldNew->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        FileNameTextFieldNew->setPalette(palette);
+    }
+    EdgeLocks::set(FileNameTextFieldNew, LTR);
+    ControlEvents::of(FileNameTextFieldNew)->keyDown = [this](const QString &key) {
+        return FileNameTextFieldNew_KeyDown(key);
+    };
+
+    // 2 to 4
+    FileNameLabelCurrentName = makeChangeNameLabel(this, QStringLiteral("FileNameLabelCurrentName"),
+                                                   QStringLiteral("Curent File Name"), QRect(20, 60, 120, 20),
+                                                   Qt::AlignRight, LT);
+    FileNameLabelCurrentNameData = makeChangeNameLabel(this, QStringLiteral("FileNameLabelCurrentNameData"),
+                                                       QStringLiteral("Curent File Name"),
+                                                       QRect(ChangeValueLeft, 60, valueWidth, 20), Qt::AlignLeft, LTR);
+    FileNameLabelNew = makeChangeNameLabel(this, QStringLiteral("FileNameLabelNew"), QStringLiteral("New File Name"),
+                                           QRect(20, 107, 124, 20), Qt::AlignRight, LT);
+
+    // 5, 6: the title strip, 25 high.
+    TitleRectangleColor = new SheetTitleStrip(this, QStringLiteral("Change File Name"),
+                                              QStringLiteral("TitleRectangleColor"),
+                                              QStringLiteral("TitleRectangleText"));
+    TitleRectangleColor->setStripHeight(25);
+    TitleRectangleColor->setLabelPlacement(1, 20);
+    TitleRectangleColor->setTitleTextSize(0);
+    TitleRectangleText = TitleRectangleColor->label();
+
+    // 7, 8
+    PushButtonCancel = makeChangeNameButton(this, QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel"), 315);
+    connect(PushButtonCancel, &QPushButton::clicked, this, &winChangeFileName_MACOS_sheet::PushButtonCancel_Action);
+    ControlEvents::of(PushButtonCancel)->keyDown = [this](const QString &key) { return PushButtonCancel_KeyDown(key); };
+    PushButtonChange = makeChangeNameButton(this, QStringLiteral("PushButtonChange"), QStringLiteral("Change"), 215);
+    connect(PushButtonChange, &QPushButton::clicked, this, &winChangeFileName_MACOS_sheet::PushButtonChange_Action);
+    ControlEvents::of(PushButtonChange)->keyDown = [this](const QString &key) { return PushButtonChange_KeyDown(key); };
+
+    // 9 to 12
+    CardNumberLabel = makeChangeNameLabel(this, QStringLiteral("CardNumberLabel"), QStringLiteral("Card Slot"),
+                                          QRect(20, 37, 120, 20), Qt::AlignRight, LT);
+    CardNumberData = makeChangeNameLabel(this, QStringLiteral("CardNumberData"), QStringLiteral("Card Slot"),
+                                         QRect(ChangeValueLeft, 37, valueWidth, 20), Qt::AlignLeft, LTR);
+    FileNameLabelCurrentPath = makeChangeNameLabel(this, QStringLiteral("FileNameLabelCurrentPath"),
+                                                   QStringLiteral("Path"), QRect(20, 82, 120, 20), Qt::AlignRight, LT);
+    FileNameLabelCurrentPathData = makeChangeNameLabel(this, QStringLiteral("FileNameLabelCurrentPathData"),
+                                                       QStringLiteral("Path"),
+                                                       QRect(ChangeValueLeft, 82, valueWidth, 20), Qt::AlignLeft, LTR);
+
+    setTabOrder(FileNameTextFieldNew, PushButtonChange);
+    setTabOrder(PushButtonChange, PushButtonCancel);
+}
+
+void winChangeFileName_MACOS_sheet::Event_Open()
+{
+    const qint64 id = App::instance().p_cardRowID;
+    // The slot is that of the row holding this card; none when no row does.
+    if (winMain::hasInstance()) {
+        const ResultListModel *rows = winMain::instance()->searchResultsModel();
+        const int row = rows->findRowId(id);
+        CardNumberData->setText(row >= 0 ? rows->cell(row, ResultListModel::SlotColumn) : QString());
+    }
+    try {
+        Query q = StoreConnection::connected().select(
+            QStringLiteral("select p_fileName, p_path from cards where rowID = ?;"), {id});
+        if (q.next()) {
+            FileNameLabelCurrentNameData->setText(q.text(0));
+            FileNameTextFieldNew->setText(q.text(0));
+            FileNameLabelCurrentPathData->setText(q.text(1));
+        }
+    } catch (const DatabaseError &) {
+        // The labels keep their design texts; Cancel and Esc still close.
+    }
+    FileNameTextFieldNew->setFocus();
+}
+
+bool winChangeFileName_MACOS_sheet::m_changeFileName()
+{
+    const QString name = FileNameTextFieldNew->text().trimmed();
+    if (name.isEmpty())
+        return true; // nothing to store
+    // The stored name becomes a file name in every export.
+    const QString refused = ExportNames::refusal(name);
+    if (!refused.isEmpty()) {
+        Dialogs::message(this, refused);
+        return false;
+    }
+    const qint64 id = App::instance().p_cardRowID;
+    std::optional<StoredNames::Renamed> renamed;
+    try {
+        renamed = StoredNames::rename(StoreConnection::connected(), id, name);
+    } catch (const DatabaseError &error) {
+        Dialogs::message(this, QStringLiteral("The file name could not be changed: ") + error.message().trimmed());
+        return true;
+    }
+    if (!renamed) {
+        Dialogs::message(this, QStringLiteral("The file name could not be changed: the card is no longer in the "
+                                              "card store."));
+        return true;
+    }
+    if (!winMain::hasInstance())
+        return true;
+    winMain *window = winMain::instance();
+    // The window's labels belong to the card it shows.
+    if (id == window->p_cardShownRowID) {
+        window->LabelFilenameData->setText(renamed->fileName);
+        window->LabelNativepathData->setText(renamed->path);
+    }
+    ResultListModel *rows = window->searchResultsModel();
+    const int row = rows->findRowId(id);
+    if (row >= 0) {
+        rows->setCell(row, ResultListModel::FileNameColumn, renamed->fileName);
+        rows->setCell(row, ResultListModel::PathColumn, renamed->path);
+    }
+    return true;
+}
+
+void winChangeFileName_MACOS_sheet::changeAndClose()
+{
+    if (m_changeFileName())
+        close();
+}
+
+// ---- Keys and buttons ----
+
+bool winChangeFileName_MACOS_sheet::FileNameTextFieldNew_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        changeAndClose();
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+bool winChangeFileName_MACOS_sheet::PushButtonChange_KeyDown(const QString &key)
+{
+    return FileNameTextFieldNew_KeyDown(key);
+}
+
+bool winChangeFileName_MACOS_sheet::PushButtonCancel_KeyDown(const QString &key)
+{
+    if (keyCodeOfText(key) != KeyCode::Esc)
+        return false;
+    close();
+    return true;
+}
+
+void winChangeFileName_MACOS_sheet::PushButtonChange_Action()
+{
+    changeAndClose();
+}
+
+void winChangeFileName_MACOS_sheet::PushButtonCancel_Action()
+{
+    close();
+}
+
+bool winChangeFileName_MACOS_sheet::Event_KeyDown(const QString &key)
+{
+    if (keyCodeOfText(key) == KeyCode::Esc)
+        close();
+    return false;
+}
+
+void winChangeFileName_MACOS_sheet::keyPressEvent(QKeyEvent *event)
+{
+    // Only the sheet's own table: Esc closes; Return and Enter that no
+    // control took do nothing.
+    Event_KeyDown(keyTextOf(event));
+    const int code = keyCodeOf(event);
+    if (code == KeyCode::Esc || code == KeyCode::Return || code == KeyCode::Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void winChangeFileName_MACOS_sheet::done(int result)
+{
+    if (g_changeNameSheet == this)
+        g_changeNameSheet = nullptr; // never shown again
+    QDialog::done(result);
+}
+
+// ---- Size ----
+
+void winChangeFileName_MACOS_sheet::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_resizing();
+}
+
+void winChangeFileName_MACOS_sheet::m_resizing()
+{
+    if (!PushButtonChange || !PushButtonCancel)
+        return;
+    const int left = int((width() - PushButtonChange->width() - PushButtonCancel->width() - 20) / 2.0);
+    PushButtonChange->move(left, PushButtonChange->y());
+    PushButtonCancel->move(left + PushButtonChange->width() + 20, PushButtonCancel->y());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SheetTitleStrip;
+
+// The change-file-name sheet: changes the stored file name of the current
+// card (App.p_cardRowID) and the last part of its stored path. No file on
+// disk is touched. The main window's labels follow only when the renamed
+// card is the card it shows; the result-list row that holds the card follows
+// in place.
+class winChangeFileName_MACOS_sheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Width = 610;
+    static constexpr int Height = 184;
+
+    // The live sheet, or a new one over the given window.
+    static winChangeFileName_MACOS_sheet *instance(QWidget *over);
+
+    // Controls, in creation order.
+    QLineEdit *FileNameTextFieldNew = nullptr;
+    QLabel *FileNameLabelCurrentName = nullptr;
+    QLabel *FileNameLabelCurrentNameData = nullptr;
+    QLabel *FileNameLabelNew = nullptr;
+    SheetTitleStrip *TitleRectangleColor = nullptr;
+    QLabel *TitleRectangleText = nullptr;
+    QPushButton *PushButtonCancel = nullptr;
+    QPushButton *PushButtonChange = nullptr;
+    QLabel *CardNumberLabel = nullptr;
+    QLabel *CardNumberData = nullptr;
+    QLabel *FileNameLabelCurrentPath = nullptr;
+    QLabel *FileNameLabelCurrentPathData = nullptr;
+
+    // Handlers.
+    bool FileNameTextFieldNew_KeyDown(const QString &key);
+    void PushButtonCancel_Action();
+    bool PushButtonCancel_KeyDown(const QString &key);
+    void PushButtonChange_Action();
+    bool PushButtonChange_KeyDown(const QString &key);
+    void Event_Open();
+    bool Event_KeyDown(const QString &key);
+    void m_resizing();
+    // Stores the field's name; false when the name is refused and the sheet
+    // stays open for another.
+    bool m_changeFileName();
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    explicit winChangeFileName_MACOS_sheet(QWidget *over);
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    // Rename, then close unless the name was refused.
+    void changeAndClose();
+};

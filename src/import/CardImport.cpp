@@ -1,0 +1,226 @@
+#include "import/CardImport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace CardImport {
+
+const QString TypeText = QStringLiteral("Text");
+const QString TypeBinary = QStringLiteral("Binary");
+const QString TypeFolder = QStringLiteral("Folder");
+const QString OverLimitData =
+    QStringLiteral("File exceeds app's capability (100MB) in size and cannot be imported.");
+const QString FolderData =
+    QStringLiteral("This file is considered a folder.  Folders cannot be imported or exported.");
+const QString FolderNameSuffix = QStringLiteral(" (This is considered a Folder) ");
+
+namespace {
+
+// A large file is read in pieces of this size.
+constexpr qsizetype ReadChunkBytes = 1 << 20;
+
+QString sqlDateTime(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// Two characters per byte value.
+const std::array<char, 512> &hexPairs()
+{
+    static const std::array<char, 512> pairs = [] {
+        std::array<char, 512> table{};
+        const char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            table[size_t(2 * i)] = digits[i >> 4];
+            table[size_t(2 * i + 1)] = digits[i & 15];
+        }
+        return table;
+    }();
+    return pairs;
+}
+
+// Resets a statement when its run ends, also by an error.
+struct StatementReset
+{
+    Query &query;
+    ~StatementReset()
+    {
+        if (query.isValid())
+            query.reset();
+    }
+};
+
+} // namespace
+
+Entry inspect(const QString &path)
+{
+    Entry entry;
+    // A folder's path may end in a slash; its name is its last part.
+    const QFileInfo info(QDir::cleanPath(path));
+    entry.fileName = info.fileName();
+    entry.nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+    entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
+    if (!info.exists())
+        return entry;
+    entry.kind = info.isDir() ? Entry::Kind::Folder : info.isFile() ? Entry::Kind::File : Entry::Kind::Other;
+    entry.size = info.size();
+    const QDateTime modified = info.lastModified().toLocalTime();
+    QDateTime created = info.birthTime();
+    created = created.isValid() ? created.toLocalTime() : modified;
+    entry.creationDate = sqlDateTime(created);
+    entry.modificationDate = sqlDateTime(modified);
+    entry.timeZone = created.timeZoneAbbreviation().trimmed();
+    entry.secondsFromGMT = QString::number(created.offsetFromUtc());
+    return entry;
+}
+
+QString fileExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.mid(dot + 1)).toLower();
+}
+
+Query &Statements::ruleLookup()
+{
+    if (!m_ruleLookup)
+        m_ruleLookup = m_db.prepareStatement(QStringLiteral("Select value from parameters where name = ?;"));
+    return *m_ruleLookup;
+}
+
+Query &Statements::insert(const QString &type)
+{
+    const bool hex = type == TypeBinary;
+    std::optional<Query> &statement = hex ? m_insertHex : m_insertText;
+    if (!statement) {
+        statement = m_db.prepareStatement(
+            QStringLiteral("Insert into cards(p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
+                           "p_timeZone, p_secondsFromGMT, p_fileType, %1) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?);")
+                .arg(hex ? QStringLiteral("cardDataHex") : QStringLiteral("cardDataText")));
+    }
+    return *statement;
+}
+
+QString m_importCardType(Statements &statements, const Entry &entry)
+{
+    QString value;
+    try {
+        Query &lookup = statements.ruleLookup();
+        StatementReset reset{lookup};
+        lookup.bind(1, QStringLiteral("fileExtension ") + fileExtension(entry.fileName));
+        if (lookup.next())
+            value = lookup.text(0);
+    } catch (const DatabaseError &) {
+        // No rule can be read: the file is stored as it is, in hex.
+        value.clear();
+    }
+    return value.compare(TypeText, Qt::CaseInsensitive) == 0 ? TypeText : TypeBinary;
+}
+
+Plan planCardData(const QString &type, qint64 size)
+{
+    if (type == TypeText && size <= TextLimit)
+        return {TypeText, Read::Raw};
+    // Every other file follows the binary rules, text-type files of the
+    // binary limit and more too.
+    return {TypeBinary, size > BinaryLimit ? Read::None : Read::Hex};
+}
+
+void toUpperHex(QByteArrayView bytes, char *out)
+{
+    const char *pairs = hexPairs().data();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
+        const char *pair = pairs + 2 * in[i];
+        out[0] = pair[0];
+        out[1] = pair[1];
+        out += 2;
+    }
+}
+
+CardData m_importCardData(const Entry &entry, const QString &type)
+{
+    const Plan plan = planCardData(type, entry.size);
+    CardData card;
+    card.type = plan.type;
+    if (plan.read == Read::None) {
+        card.data = OverLimitData.toUtf8();
+        card.overLimit = true;
+        return card;
+    }
+    QFile file(entry.nativePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        card.readFailed = true;
+        return card;
+    }
+    // The length was taken when the entry was looked at; the read takes
+    // every byte the file holds now.
+    const qsizetype expected = qsizetype(std::max<qint64>(entry.size, 0));
+    if (plan.read == Read::Raw) {
+        QByteArray data(expected, Qt::Uninitialized);
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == data.size())
+                data.resize(std::max<qsizetype>(2 * data.size(), 4096));
+            const qint64 got = file.read(data.data() + filled, data.size() - filled);
+            if (got < 0) {
+                card.readFailed = true;
+                return card;
+            }
+            if (got == 0)
+                break;
+            filled += qsizetype(got);
+        }
+        data.truncate(filled);
+        card.data = std::move(data);
+        return card;
+    }
+    // Hex: one buffer at the full size, filled piece by piece, so that the
+    // file's bytes are never held whole beside their hex.
+    QByteArray hex(2 * expected, Qt::Uninitialized);
+    QByteArray chunk(std::clamp<qsizetype>(expected, 4096, ReadChunkBytes), Qt::Uninitialized);
+    qsizetype bytes = 0;
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            card.readFailed = true;
+            return card;
+        }
+        if (got == 0)
+            break;
+        if (2 * (bytes + got) > hex.size())
+            hex.resize(2 * (bytes + qsizetype(got)));
+        toUpperHex(QByteArrayView(chunk.constData(), qsizetype(got)), hex.data() + 2 * bytes);
+        bytes += qsizetype(got);
+    }
+    hex.truncate(2 * bytes);
+    card.data = std::move(hex);
+    return card;
+}
+
+qint64 m_importCardInsert(Statements &statements, const Entry &entry, const QString &type, QByteArrayView data)
+{
+    const bool folder = type == TypeFolder;
+    Query &insert = statements.insert(type);
+    StatementReset reset{insert};
+    insert.bind(1, folder ? entry.displayName + FolderNameSuffix : entry.displayName);
+    insert.bind(2, QString::number(entry.size));
+    insert.bind(3, entry.nativePath);
+    insert.bind(4, entry.creationDate);
+    insert.bind(5, entry.modificationDate);
+    insert.bind(6, entry.timeZone);
+    insert.bind(7, entry.secondsFromGMT);
+    insert.bind(8, type);
+    if (folder)
+        insert.bind(9, FolderData);
+    else
+        insert.bindBytesInPlace(9, data);
+    insert.execute();
+    return statements.db().lastInsertRowId();
+}
+
+} // namespace CardImport

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The turn of one file or folder into one card row: the card type from the
+// file-type rule of its extension, the card data read from the file under
+// two size limits, and the INSERT. Plain functions: the import thread calls
+// them, the file reading also on a pool thread.
+namespace CardImport {
+
+// A text-type file longer than this is stored as a binary card.
+constexpr qint64 TextLimit = 1001024;
+// A file longer than this is not read.
+constexpr qint64 BinaryLimit = 100000000;
+
+extern const QString TypeText;   // "Text"
+extern const QString TypeBinary; // "Binary"
+extern const QString TypeFolder; // "Folder"
+// The card data of a file over the binary limit.
+extern const QString OverLimitData;
+// The text of a folder card, and what follows the folder's name.
+extern const QString FolderData;
+extern const QString FolderNameSuffix;
+
+// A queued file or folder as the import finds it at its turn.
+struct Entry
+{
+    enum class Kind {
+        File,    // a regular file (or a link to one)
+        Folder,  // a folder (or a link to one)
+        Missing, // no longer there
+        Other,   // neither: a FIFO, a device, a socket
+    };
+    Kind kind = Kind::Missing;
+    QString fileName;    // the name in the file system, with its extension
+    QString displayName; // as shown: the file name
+    QString nativePath;
+    qint64 size = 0;
+    // The creation date-time (the birth time, or the modification time where
+    // the file system keeps none), the modification date-time, each in the
+    // SQL form in local time, and the zone of the creation instant.
+    QString creationDate;
+    QString modificationDate;
+    QString timeZone;
+    QString secondsFromGMT;
+};
+
+// Looks at a path now.
+Entry inspect(const QString &path);
+
+// The extension of a file name, lower-cased: the text after the last full
+// stop ("archive.tar.gz" gz, "Makefile" makefile, ".profile" profile,
+// "memo." empty).
+QString fileExtension(const QString &fileName);
+
+// The statements of the import on one connection, prepared once and run for
+// each card. Each statement is reset after its run, so that none stays
+// active; the object is kept only while the thread does not give way.
+class Statements
+{
+public:
+    explicit Statements(Database &db) : m_db(db) {}
+    Statements(const Statements &) = delete;
+    Statements &operator=(const Statements &) = delete;
+
+    Database &db() { return m_db; }
+    Query &ruleLookup();
+    Query &insert(const QString &type);
+
+private:
+    Database &m_db;
+    std::optional<Query> m_ruleLookup;
+    std::optional<Query> m_insertText;
+    std::optional<Query> m_insertHex;
+};
+
+// The card type of a file, "Text" or "Binary", from the rule named
+// "fileExtension " + its lower-cased extension (an exact, case-sensitive
+// name). No rule, any value but "Text" (in any letter case), and a store
+// error all give "Binary".
+QString m_importCardType(Statements &statements, const Entry &entry);
+
+// How a file of a card type and length is read.
+enum class Read {
+    Raw,  // its bytes as they are: a text card
+    Hex,  // its bytes as upper-case hex: a binary card
+    None, // not read: a binary card holding OverLimitData
+};
+struct Plan
+{
+    QString type; // the final card type
+    Read read;
+};
+Plan planCardData(const QString &type, qint64 size);
+
+// The card data of a file.
+struct CardData
+{
+    QString type;    // "Text" or "Binary"
+    QByteArray data; // raw bytes, upper-case hex, or OverLimitData
+    bool overLimit = false;
+    bool readFailed = false; // the file could not be opened or read to its end
+};
+// Reads the file as its plan says: a large file in chunks into one buffer
+// made at its full size. Touches no shared state (runs on a pool thread).
+CardData m_importCardData(const Entry &entry, const QString &type);
+
+// Upper-case hex of bytes into out (two characters per byte).
+void toUpperHex(QByteArrayView bytes, char *out);
+
+// Stores the card and returns its rowID. The data is bound without a copy;
+// a folder takes no data. Raises DatabaseError.
+qint64 m_importCardInsert(Statements &statements, const Entry &entry, const QString &type, QByteArrayView data);
+
+} // namespace CardImport

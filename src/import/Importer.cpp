@@ -1,0 +1,581 @@
+#include "import/Importer.h"
+
+#include "cardview/CardDisplay.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "import/CardImport.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/PictureCanvas.h"
+#include "search/ResultListModel.h"
+
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+const QString KeyFocusRing = QStringLiteral("ListboxSearchResultsFocusRing");
+const QString KeyStatusLine = QStringLiteral("UpdateStatusLine");
+const QString KeyBanner = QStringLiteral("BannerMessage");
+const QString KeyDisplayCard = QStringLiteral("DisplayCurrentCard");
+const QString KeyAddCard = QStringLiteral("addCardToListboxSearchResults");
+const QString KeyGotoLastLine = QStringLiteral("gotoLastLine");
+const QString KeySliderValues = QStringLiteral("ReadLatestSliderCardValues");
+
+const QString ImportComplete = QStringLiteral("Import complete. Click me to close.");
+const QString DirtyCardRefusal = QStringLiteral("ESC (Escape) to save or discard changes first.");
+
+// A file at least this large is read on a pool thread and stored in a step
+// of its own.
+constexpr qint64 ImportOwnStepBytes = 4 * 1024 * 1024;
+// The final banner names this many of the entries not imported.
+constexpr qsizetype ImportNamesShown = 3;
+
+QStringList &importQueue()
+{
+    return App::instance().p_importFileFolderItemsArray;
+}
+
+bool importHasOwnStep(const CardImport::Entry &entry)
+{
+    return entry.kind == CardImport::Entry::Kind::File && entry.size >= ImportOwnStepBytes
+        && entry.size <= CardImport::BinaryLimit;
+}
+
+// A failed write (disk full, read-only, I/O error) ends the walk; any other
+// store error costs one entry.
+bool importStops(const DatabaseError &error)
+{
+    return error.kind() == DatabaseErrorKind::WriteFailed;
+}
+
+QString importWriteFailure(const DatabaseError &error)
+{
+    return App::instance().writeFailureText(&error);
+}
+
+} // namespace
+
+// One run of the thread.
+struct Importer::Run
+{
+    qsizetype start = 0;    // the queue position of the run's first entry
+    qsizetype position = 0; // the next entry's
+    QList<NotImported> notImported;
+    QString stoppedBy; // why the walk ended early; empty when it did not
+};
+
+// The messages of one entry of a step, posted once the step has committed.
+struct Importer::StepEntry
+{
+    QString name;
+    QList<UpdateMessage> before; // up to and with "Saving name"
+    qint64 rowId = 0;            // the card stored, 0 for none
+};
+
+Importer::Importer(winMain &window)
+    : QObject(&window)
+    , w(window)
+{
+    setObjectName(QStringLiteral("Importer"));
+}
+
+// ---- Commands and drops ----
+
+void Importer::m_filesImport()
+{
+    Dialogs::OpenFilesRequest request;
+    request.title = QStringLiteral("Select Files");
+    request.actionButton = QStringLiteral("Select Files");
+    request.cancelButton = QStringLiteral("Cancel");
+    request.prompt = QStringLiteral("Select one or more files");
+    request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList chosen = Dialogs::openFiles(&w, request);
+    queueEntries(chosen, false);
+}
+
+void Importer::queueEntries(const QStringList &paths, bool startWithNone)
+{
+    CooperativeThread *thread = w.Thread_ImportFiles;
+    if (!thread->isRunning()) {
+        importQueue() = paths;
+        m_nextRunStart = 0;
+        if (!paths.isEmpty() || startWithNone)
+            thread->start();
+        return;
+    }
+    // During a run, nothing is taken away: new entries go behind those not
+    // imported yet, and each is imported once.
+    if (paths.isEmpty())
+        return;
+    if (m_walkEnded && !thread->rerunPending())
+        m_nextRunStart = importQueue().size();
+    importQueue().append(paths);
+    if (m_walkEnded)
+        thread->requestRun(); // the walk is over: one more run follows at once
+}
+
+void Importer::dropped(const QStringList &paths)
+{
+    // The new card would replace the edited one.
+    if (App::instance().p_cardDirtyTF) {
+        Dialogs::message(&w, DirtyCardRefusal);
+        return;
+    }
+    queueEntries(paths, true);
+}
+
+void Importer::cardDataTextAreaWrap_DropObject(const QStringList &paths) { dropped(paths); }
+void Importer::cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths) { dropped(paths); }
+void Importer::cardDataGroupBoxFileInfo_DropObject(const QStringList &paths) { dropped(paths); }
+void Importer::ListboxSearchResults_DropObject(const QStringList &paths) { dropped(paths); }
+
+void Importer::acceptDrops(QWidget *control, bool withText)
+{
+    ControlEvents::DropKinds kinds = ControlEvents::DropRawData | ControlEvents::DropFiles | ControlEvents::DropPictures;
+    if (withText)
+        kinds |= ControlEvents::DropText;
+    ControlEvents::of(control)->acceptDrops(kinds);
+}
+
+void Importer::cardDataTextAreaWrap_Open() { acceptDrops(w.cardDataTextAreaWrap, false); }
+void Importer::cardDataTextAreaWrapNoWrap_Open() { acceptDrops(w.cardDataTextAreaWrapNoWrap, false); }
+void Importer::cardDataGroupBoxFileInfo_Open() { acceptDrops(w.cardDataGroupBoxFileInfo, true); }
+
+bool Importer::CanBtnImport_MouseDown(int, int)
+{
+    w.CanBtnImport->setFocus();
+    m_filesImport();
+    return false;
+}
+
+bool Importer::CanBtnImport_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        w.CanBtnImport->setFocus();
+        m_filesImport();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Up))
+        return true;
+    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
+        if (w.p_WrapTextTF == QLatin1String("True"))
+            w.cardDataTextAreaWrap->setFocus();
+        else if (w.p_WrapTextTF == QLatin1String("False"))
+            w.cardDataTextAreaWrapNoWrap->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        w.CanBtnSave->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        w.CanBtnExport->setFocus();
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        w.CanBtnCardAdd->setFocus();
+        return true;
+    }
+    return false;
+}
+
+// ---- The import thread ----
+
+void Importer::post(const QString &key, const QVariant &value)
+{
+    if (key == KeyStatusLine)
+        w.p_statusLine = value.toString();
+    w.Thread_ImportFiles->postUpdate(key, value);
+}
+
+QString Importer::progressText(const Run &run, const QString &name) const
+{
+    // k counts the run's entries; N is the queue's length as it is now.
+    return QStringLiteral("Importing %1 of %2: %3")
+        .arg(run.position - run.start)
+        .arg(importQueue().size() - run.start)
+        .arg(name);
+}
+
+void Importer::postEntry(const StepEntry &entry, bool stored)
+{
+    for (const UpdateMessage &message : entry.before)
+        post(message.key, message.value);
+    if (!stored)
+        return;
+    post(KeyStatusLine, QStringLiteral("Displaying ") + entry.name);
+    post(KeyDisplayCard);
+    post(KeyAddCard, entry.rowId);
+    post(KeySliderValues);
+    post(KeyBanner);
+}
+
+void Importer::lockCardAreas(bool locked)
+{
+    // Each new card replaces the one shown: no edit is begun meanwhile. A
+    // card shown in display rows stays read-only as the display left it.
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+        if (locked && !area->isReadOnly())
+            area->setReadOnly(true);
+        else if (!locked && !w.cardDisplay()->cardShownInRows())
+            area->setReadOnly(false);
+    }
+}
+
+// Stores small entries for about a fifth of a second in one transaction,
+// then commits, and posts their messages once it has. Never gives way.
+void Importer::storeStep(Run &run, Database &db)
+{
+    QList<StepEntry> entries;
+    QList<NotImported> failed;
+    App &app = App::instance();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        std::optional<Transaction> transaction;
+        try {
+            transaction.emplace(db);
+        } catch (const DatabaseError &error) {
+            run.stoppedBy = importWriteFailure(error);
+            return;
+        }
+        CardImport::Statements statements(db);
+        while (run.position < importQueue().size() && (entries.isEmpty() || clock.elapsed() < m_stepMilliseconds)) {
+            const CardImport::Entry entry = CardImport::inspect(importQueue().at(run.position));
+            if (importHasOwnStep(entry) && !entries.isEmpty())
+                break; // read and stored in a step of its own
+            ++run.position;
+            StepEntry &step = entries.emplace_back();
+            step.name = entry.displayName;
+            const QString progress = progressText(run, step.name);
+            step.before << UpdateMessage{KeyStatusLine, progress} << UpdateMessage{KeyBanner, progress};
+
+            QString type;
+            CardImport::CardData card;
+            switch (entry.kind) {
+            case CardImport::Entry::Kind::Missing:
+                step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" not found")};
+                failed << NotImported{step.name, QStringLiteral("not found")};
+                continue;
+            case CardImport::Entry::Kind::Other:
+                step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" cannot be read")};
+                failed << NotImported{step.name, QStringLiteral("cannot be read")};
+                continue;
+            case CardImport::Entry::Kind::Folder:
+                step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" not a file")};
+                type = CardImport::TypeFolder;
+                break;
+            case CardImport::Entry::Kind::File:
+                type = CardImport::m_importCardType(statements, entry);
+                step.before << UpdateMessage{
+                    KeyStatusLine, type == CardImport::TypeText
+                                       ? QStringLiteral("Reading %1 of %2: %3 .")
+                                             .arg(run.position - run.start)
+                                             .arg(importQueue().size() - run.start)
+                                             .arg(step.name)
+                                       : QStringLiteral("Reading binary file %1 .").arg(step.name)};
+                card = CardImport::m_importCardData(entry, type);
+                if (card.readFailed) {
+                    step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" cannot be read")};
+                    failed << NotImported{step.name, QStringLiteral("cannot be read")};
+                    continue;
+                }
+                type = card.type;
+                break;
+            }
+
+            step.before << UpdateMessage{KeyStatusLine, QStringLiteral("Saving ") + step.name};
+            try {
+                step.rowId = CardImport::m_importCardInsert(statements, entry, type, card.data);
+            } catch (const DatabaseError &error) {
+                if (importStops(error)) {
+                    run.stoppedBy = importWriteFailure(error);
+                    failed << NotImported{step.name, QStringLiteral("not saved")};
+                    break;
+                }
+                failed << NotImported{step.name, QStringLiteral("not saved: ") + error.message()};
+                continue;
+            }
+            if (card.overLimit)
+                failed << NotImported{step.name, QStringLiteral("over 100 MB, stored without its data")};
+        }
+
+        bool committed = false;
+        try {
+            transaction->commit();
+            committed = true;
+        } catch (const DatabaseError &error) {
+            // Nothing of this step was stored, and the store cannot be written.
+            if (run.stoppedBy.isEmpty())
+                run.stoppedBy = importWriteFailure(error);
+        }
+        if (!committed) {
+            for (StepEntry &entry : entries) {
+                if (entry.rowId != 0) {
+                    failed << NotImported{entry.name, QStringLiteral("not saved")};
+                    entry.rowId = 0;
+                }
+            }
+        }
+    }
+
+    // Committed: the cards count, the last one is the current card, and
+    // their messages go out.
+    for (const StepEntry &entry : entries) {
+        if (entry.rowId != 0) {
+            ++app.p_cardCount;
+            app.p_cardRowID = entry.rowId;
+        }
+        postEntry(entry, entry.rowId != 0);
+    }
+    run.notImported << failed;
+}
+
+// A large file: read on a pool thread with no transaction open, its
+// "Saving" text shown, then stored in a transaction of its own.
+CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry &entry)
+{
+    CooperativeThread *thread = w.Thread_ImportFiles;
+    App &app = App::instance();
+    ++run.position;
+    StepEntry step;
+    step.name = entry.displayName;
+    const QString progress = progressText(run, step.name);
+    post(KeyStatusLine, progress);
+    post(KeyBanner, progress);
+
+    QString type;
+    {
+        CardImport::Statements statements(db);
+        type = CardImport::m_importCardType(statements, entry);
+    }
+    post(KeyStatusLine, type == CardImport::TypeText ? QStringLiteral("Reading %1 of %2: %3 .")
+                                                           .arg(run.position - run.start)
+                                                           .arg(importQueue().size() - run.start)
+                                                           .arg(step.name)
+                                                     : QStringLiteral("Reading binary file %1 .").arg(step.name));
+    // The awaiter is a named object: GCC 12 mishandles a temporary one that
+    // holds captured strings across the suspension.
+    auto reading = thread->inPool([entry, type] { return CardImport::m_importCardData(entry, type); });
+    CardImport::CardData card = co_await reading;
+    if (card.readFailed) {
+        post(KeyBanner, progress + QStringLiteral(" cannot be read"));
+        run.notImported << NotImported{step.name, QStringLiteral("cannot be read")};
+        co_return;
+    }
+
+    post(KeyStatusLine, QStringLiteral("Saving ") + step.name);
+    co_await thread->yieldNow(); // the text is painted before the insert blocks
+
+    try {
+        Transaction transaction(db);
+        CardImport::Statements statements(db);
+        step.rowId = CardImport::m_importCardInsert(statements, entry, card.type, card.data);
+        transaction.commit();
+    } catch (const DatabaseError &error) {
+        step.rowId = 0;
+        if (importStops(error)) {
+            run.stoppedBy = importWriteFailure(error);
+            run.notImported << NotImported{step.name, QStringLiteral("not saved")};
+        } else {
+            run.notImported << NotImported{step.name, QStringLiteral("not saved: ") + error.message()};
+        }
+    }
+    card.data = QByteArray();
+    if (step.rowId != 0) {
+        ++app.p_cardCount;
+        app.p_cardRowID = step.rowId;
+        postEntry(step, true);
+    }
+}
+
+CoTask Importer::Thread_ImportFiles_Run()
+{
+    CooperativeThread *thread = w.Thread_ImportFiles;
+    App &app = App::instance();
+    Run run;
+    run.start = std::min(m_nextRunStart, importQueue().size());
+    run.position = run.start;
+    m_nextRunStart = 0;
+    m_walkEnded = false;
+
+    w.p_importingIsRunning = true;
+    lockCardAreas(true);
+    post(KeyFocusRing, false);
+    co_await thread->yieldNow();
+
+    try {
+        Database &db = StoreConnection::connected();
+        // Counted once; each stored card adds one.
+        try {
+            app.p_cardCount = db.selectValue(QStringLiteral("Select count(*) as count from cards;")).toLongLong();
+        } catch (const DatabaseError &) {
+            // The count stays as it was.
+        }
+        while (run.position < importQueue().size() && run.stoppedBy.isEmpty()) {
+            const CardImport::Entry next = CardImport::inspect(importQueue().at(run.position));
+            if (importHasOwnStep(next))
+                co_await storeLargeFile(run, db, next);
+            else
+                storeStep(run, db);
+            co_await thread->yieldNow();
+        }
+    } catch (const DatabaseError &error) {
+        run.stoppedBy = importWriteFailure(error);
+    } catch (const std::exception &error) {
+        run.stoppedBy = QString::fromLocal8Bit(error.what());
+    }
+    m_walkEnded = true;
+    // What the walk did not reach is not imported.
+    for (qsizetype i = run.position; !run.stoppedBy.isEmpty() && i < importQueue().size(); ++i)
+        run.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName,
+                                       QStringLiteral("not imported")};
+
+    const QString count = QString::number(app.p_cardCount);
+    post(KeyStatusLine, QStringLiteral("Card ") + count + QStringLiteral(" of ") + count);
+    co_await thread->yieldNow();
+
+    // The banner that the window shows now, with what was not imported.
+    QString banner = w.p_BannerMessage + QStringLiteral("\r\n\r\n");
+    if (!run.stoppedBy.isEmpty())
+        banner += QStringLiteral("The import stopped: ") + run.stoppedBy + QStringLiteral("\r\n");
+    if (!run.notImported.isEmpty())
+        banner += notImportedText(run.notImported) + QStringLiteral("\r\n\r\n");
+    banner += ImportComplete;
+    post(KeyBanner, banner);
+    co_await thread->yieldNow();
+    post(KeyGotoLastLine);
+    co_await thread->yieldNow();
+    post(KeyFocusRing, true);
+    co_await thread->yieldNow();
+
+    w.p_importingIsRunning = false;
+    lockCardAreas(false);
+    m_walkEnded = false;
+}
+
+QString Importer::notImportedText(const QList<NotImported> &entries)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < entries.size() && i < ImportNamesShown; ++i)
+        named << entries.at(i).name + QStringLiteral(" (") + entries.at(i).reason + QLatin1Char(')');
+    QString text = QStringLiteral("%1 not imported: ").arg(entries.size()) + named.join(QStringLiteral(", "));
+    if (entries.size() > ImportNamesShown)
+        text += QStringLiteral(" and %1 more").arg(entries.size() - ImportNamesShown);
+    return text + QLatin1Char('.');
+}
+
+// ---- The window's handling of the import's messages ----
+
+// Appends the card to the result list; false when it cannot be read.
+bool Importer::appendCard(qint64 rowId, std::optional<Query> &query)
+{
+    try {
+        if (!query)
+            query = StoreConnection::connected().prepareStatement(
+                QStringLiteral("Select p_fileName, p_path from cards where rowID = ?;"));
+        query->bind(1, rowId);
+        const bool found = query->next();
+        if (found) {
+            ResultListModel *rows = w.searchResultsModel();
+            rows->appendRow(rowId, rows->rowCount() + 1, query->view(0), query->view(1));
+        }
+        query->reset();
+        return found;
+    } catch (const DatabaseError &) {
+        // The card is left out of the list; the delivery goes on.
+        if (query && query->isValid())
+            query->reset();
+        return false;
+    }
+}
+
+void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
+{
+    // The messages are applied in order; what only the delivery's end state
+    // shows (selection, scrolling, focus, slider, status line, display) is
+    // drawn once, as applying them one by one would leave it.
+    App &app = App::instance();
+    ResultListModel *rows = w.searchResultsModel();
+    std::optional<Query> rowQuery;
+    std::optional<QString> status;
+    std::optional<int> select;
+    std::optional<int> scrollTo;
+    std::optional<int> sliderValue;
+    bool banner = false;
+    bool focusList = false;
+    enum class Display { None, IfIdle, Rerun } display = Display::None;
+
+    for (const UpdateMessage &message : messages) {
+        if (message.is(KeyFocusRing)) {
+            w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
+        } else if (message.is(KeyBanner)) {
+            const QString text = message.value.toString();
+            if (!text.trimmed().isEmpty()) {
+                w.p_BannerMessage = text;
+                w.CanvasBanner->setVisible(true);
+            }
+            banner = true;
+        } else if (message.is(KeyStatusLine)) {
+            status = message.value.toString();
+        } else if (message.is(KeyDisplayCard)) {
+            if (display == Display::None)
+                display = Display::IfIdle;
+        } else if (message.is(KeyAddCard)) {
+            if (appendCard(message.value.toLongLong(), rowQuery)) {
+                focusList = true;
+                select = rows->rowCount() - 1;
+                scrollTo = select;
+            }
+        } else if (message.is(KeyGotoLastLine)) {
+            // On an empty list there is no last card: nothing changes.
+            const int count = rows->rowCount();
+            if (count > 0) {
+                select = count - 1;
+                app.p_cardRowID = rows->rowId(count - 1);
+                sliderValue = count;
+                status = QStringLiteral("Card %1 of %2").arg(count).arg(count);
+                display = Display::Rerun;
+            }
+        } else if (message.is(KeySliderValues)) {
+            sliderValue = rows->rowCount();
+        }
+    }
+
+    if (focusList)
+        w.ListboxSearchResults->setFocus();
+    if (select)
+        w.ListboxSearchResults->setListIndex(*select);
+    if (scrollTo)
+        w.ListboxSearchResults->scrollRowIntoView(*scrollTo);
+    if (sliderValue) {
+        w.sliderCardNumber->setMaximum(*sliderValue);
+        w.sliderCardNumber->setValue(*sliderValue);
+    }
+    if (status) {
+        // Painted now: a large file's "Saving" text is seen before its insert.
+        w.Label_statusLine->setText(*status);
+        w.Label_statusLine->repaint();
+    }
+    if (banner)
+        w.CanvasBanner->update();
+    if (display == Display::Rerun) {
+        // The last card is shown, also when a display run is under way.
+        w.m_cardDisplaySelectedRowID();
+    } else if (display == Display::IfIdle && !w.Thread_CardDisplayRequestedID->isRunning()) {
+        w.Thread_CardDisplayRequestedID->start();
+    }
+}

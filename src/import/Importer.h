@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/CooperativeThread.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+class Query;
+class QWidget;
+class winMain;
+
+namespace CardImport { struct Entry; }
+
+// Card import in the main window: File > Import and the Import button with
+// their file dialog, files and folders dropped on the card text, the
+// file-information panel and the result list, the import thread that turns
+// the queued entries into cards, and the window's handling of its progress.
+//
+// The thread works in steps: a step stores entries for about a fifth of a
+// second in one transaction, commits (the step then has taken about a
+// quarter of a second), then posts their messages and gives way; a large file is read on a pool thread and stored in a step of its
+// own. An entry that is gone or cannot be read gives no card, and what was
+// not imported is named in the final banner.
+class Importer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Importer(winMain &window); // QObject parent: the window
+
+    // The import thread's body and the window's handler of its messages.
+    CoTask Thread_ImportFiles_Run();
+    void Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
+
+    // The file dialog; files chosen while an import runs join its queue.
+    void m_filesImport();
+    bool CanBtnImport_MouseDown(int x, int y);
+    bool CanBtnImport_KeyDown(const QString &key);
+
+    // Drops: the files and folders dropped, in drag order (none for a drop
+    // of text, a picture or other data).
+    void cardDataTextAreaWrap_DropObject(const QStringList &paths);
+    void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
+    void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
+    void ListboxSearchResults_DropObject(const QStringList &paths);
+
+    // The controls' drop registration, when they are created.
+    void cardDataTextAreaWrap_Open();
+    void cardDataTextAreaWrapNoWrap_Open();
+    void cardDataGroupBoxFileInfo_Open();
+    // Raw data of any type, files and pictures (and text, with withText):
+    // in effect every drag.
+    static void acceptDrops(QWidget *control, bool withText);
+
+    // What the final banner says of the entries that were not imported.
+    struct NotImported
+    {
+        QString name;
+        QString reason;
+    };
+    static QString notImportedText(const QList<NotImported> &entries);
+
+    // How long one step of the thread stores entries before it commits
+    // (at least one entry a step).
+    static constexpr int DefaultStepMilliseconds = 200;
+    void setStepMilliseconds(int milliseconds) { m_stepMilliseconds = milliseconds; }
+
+private:
+    struct Run;
+    struct StepEntry;
+
+    // Queues entries and starts the thread; during a run they join its queue.
+    void queueEntries(const QStringList &paths, bool startWithNone);
+    void dropped(const QStringList &paths);
+
+    void storeStep(Run &run, Database &db);
+    CoTask storeLargeFile(Run &run, Database &db, const CardImport::Entry &entry);
+    void post(const QString &key, const QVariant &value = QString());
+    void postEntry(const StepEntry &entry, bool stored);
+    QString progressText(const Run &run, const QString &name) const;
+    void lockCardAreas(bool locked);
+
+    bool appendCard(qint64 rowId, std::optional<Query> &query);
+
+    winMain &w;
+    int m_stepMilliseconds = DefaultStepMilliseconds;
+    // Entries added to the queue during a run are imported by that run until
+    // its walk over the queue has ended; after that, by one more run that
+    // begins at m_nextRunStart. (A run's end and the start of the one that
+    // follows happen in one turn of the event loop.)
+    bool m_walkEnded = false;
+    qsizetype m_nextRunStart = 0;
+};

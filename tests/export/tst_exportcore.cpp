@@ -1,0 +1,389 @@
+#include "StoreFixture.h"
+
+#include "export/ExportContent.h"
+#include "export/ExportNames.h"
+#include "export/ExportSummary.h"
+#include "export/ExportWriter.h"
+#include "export/StoredNames.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The export's plain pieces: hex, names, the writer, the summary, and the
+// store's side (reading a card, the duplicate check, the rename) over a real
+// encrypted store.
+class ExportCoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+
+    qint64 addBinary(const QString &name, const QByteArray &hex, const QByteArray &text = {})
+    {
+        const qint64 id = m_store->addCard(name, QStringLiteral("/p/") + name, text, QStringLiteral("Binary"));
+        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataHex = ? WHERE rowID = ?;"), {hex, id});
+        return id;
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+    }
+
+    void cleanupTestCase() { m_store.reset(); }
+
+    void init() { m_store->removeAllCards(); }
+
+    void hexIsDecodedStrictly_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("upper case") << QByteArray("00FF41") << true << QByteArray("\x00\xff\x41", 3);
+        QTest::newRow("lower case") << QByteArray("0aBc") << true << QByteArray("\x0a\xbc", 2);
+        QTest::newRow("empty") << QByteArray("") << true << QByteArray();
+        QTest::newRow("odd length") << QByteArray("ABC") << false << QByteArray();
+        QTest::newRow("non-hex digit") << QByteArray("0G") << false << QByteArray();
+        QTest::newRow("blank between") << QByteArray("0G41 Z") << false << QByteArray();
+        QTest::newRow("a blank pair") << QByteArray("41  ") << false << QByteArray();
+        QTest::newRow("NUL") << QByteArray("4\0", 2) << false << QByteArray();
+        QTest::newRow("byte above 127") << QByteArray("4\xc1") << false << QByteArray();
+        QTest::newRow("over-limit note") << QByteArray("File exceeds app's capability (100MB)") << false
+                                         << QByteArray();
+    }
+
+    void hexIsDecodedStrictly()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, bytes);
+        const std::optional<QByteArray> decoded = ExportContent::decodeHex(hex);
+        QCOMPARE(decoded.has_value(), valid);
+        if (valid)
+            QCOMPARE(*decoded, bytes);
+    }
+
+    void everyByteValueRoundTrips()
+    {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        QCOMPARE(ExportContent::decodeHex(all.toHex().toUpper()).value(), all);
+        QCOMPARE(ExportContent::decodeHex(all.toHex()).value(), all);
+    }
+
+    void namesAreChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "plan.txt" << false;
+        QTest::newRow("apostrophe") << "Bob's.txt" << false;
+        QTest::newRow("blanks inside") << " plan .txt" << false;
+        QTest::newRow("backslash") << "a\\b" << false; // a file name on Linux and macOS
+        QTest::newRow("dots in a name") << "...x" << false;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("dot") << "." << true;
+        QTest::newRow("dot dot") << ".." << true;
+        QTest::newRow("slash") << "a/b" << true;
+        QTest::newRow("up and out") << "../x" << true;
+        QTest::newRow("absolute") << "/etc/passwd" << true;
+        QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << true;
+    }
+
+    void namesAreChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        const QString why = ExportNames::refusal(name);
+        QCOMPARE(!why.isEmpty(), refused);
+        if (refused)
+            QCOMPARE(why, QStringLiteral("\"%1\" cannot be used as a file name.").arg(name));
+        QString fileWhy;
+        const QString file = ExportNames::fileIn(QStringLiteral("/tmp/exports"), name, &fileWhy);
+        QCOMPARE(file.isEmpty(), refused);
+        if (!refused)
+            QCOMPARE(file, QStringLiteral("/tmp/exports/") + name);
+        else
+            QCOMPARE(fileWhy, why);
+    }
+
+    void aLinkIsRefusedOrFollowedAsAsked()
+    {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(QFile(outside).open(QIODevice::WriteOnly));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("exports"))));
+        QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("exports/link.txt"))));
+        const QString link = dir.filePath(QStringLiteral("exports/link.txt"));
+        const ExportWriter::Outcome refused = ExportWriter::writeWhole(link, "new", ExportWriter::Links::Refuse);
+        QVERIFY(!refused.written);
+        QCOMPARE(refused.reason, QStringLiteral("a link of that name is in the export folder."));
+        QCOMPARE(readAll(outside), QByteArray());
+        QVERIFY(QFileInfo(link).isSymLink());
+        // Followed where the link is the file meant (an original imported through it).
+        QVERIFY(ExportWriter::writeWhole(link, "new", ExportWriter::Links::Follow).written);
+        QCOMPARE(readAll(outside), QByteArray("new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    void storedPathParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "/Volumes/Data/Notes/plan.txt" << "plan-2.txt" << "/Volumes/Data/Notes/"
+                               << "/Volumes/Data/Notes/plan-2.txt";
+        QTest::newRow("blanks kept in the shown path") << "/N/plan.txt" << " plan-2.txt " << "/N/" << "/N/ plan-2.txt ";
+        QTest::newRow("only a first slash") << "/plan.txt" << "other.txt" << "/" << "/plan.txt";
+        QTest::newRow("no slash") << "plan.txt" << "other.txt" << "" << "plan.txt";
+        QTest::newRow("ends in slash") << "/a/b/" << "x" << "/a/b/" << "/a/b/x";
+        QTest::newRow("empty") << "" << "x" << "" << "";
+    }
+
+    void storedPathParts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, typed);
+        QFETCH(QString, folder);
+        QFETCH(QString, shown);
+        QCOMPARE(ExportNames::folderOfStoredPath(path), folder);
+        QCOMPARE(ExportNames::withLastPart(path, typed), shown);
+    }
+
+    void writerReplacesWholeOrNothing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("f.bin"));
+        QVERIFY(ExportWriter::writeWhole(file, QByteArray(5000, 'a'), ExportWriter::Links::Refuse).written);
+        // A shorter file replaces a longer one whole.
+        QVERIFY(ExportWriter::writeWhole(file, QByteArray("\x00\xff\x41", 3), ExportWriter::Links::Refuse).written);
+        QCOMPARE(readAll(file), QByteArray("\x00\xff\x41", 3));
+        QVERIFY(ExportWriter::writeWhole(file, QByteArray(), ExportWriter::Links::Refuse).written);
+        QCOMPARE(readAll(file), QByteArray());
+
+        // A folder of that name is left as it is.
+        const QString folder = dir.filePath(QStringLiteral("taken"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
+        const ExportWriter::Outcome outcome = ExportWriter::writeWhole(folder, "x", ExportWriter::Links::Refuse);
+        QVERIFY(!outcome.written);
+        QCOMPARE(outcome.reason, QStringLiteral("a folder of that name is in the way."));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/inner")).isDir());
+        // A missing folder: nothing written, the cause told.
+        const ExportWriter::Outcome missing = ExportWriter::writeWhole(dir.filePath(QStringLiteral("no/f")), "x", ExportWriter::Links::Refuse);
+        QVERIFY(!missing.written);
+        QVERIFY(missing.reason.startsWith(QStringLiteral("the file could not be created: ")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    }
+
+    void summaryTellsEveryFailureInOrder()
+    {
+        ExportSummary none;
+        none.addCard();
+        QCOMPARE(none.bannerText(), QStringLiteral("Export complete. Click me to close."));
+        QCOMPARE(none.failureList(), QString());
+
+        ExportSummary summary;
+        for (int i = 0; i < 30; ++i)
+            summary.addCard();
+        // Failures arrive out of order (writes end when they end).
+        for (int order : {5, 1, 24, 3, 0, 22, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23})
+            summary.addFailure(order, ExportSummary::failureLine(QStringLiteral("n%1").arg(order),
+                                                                 QStringLiteral("why.")));
+        QCOMPARE(summary.bannerText(), QStringLiteral("Export finished: 25 of 30 cards not exported. Click me to close."));
+        const QStringList lines = summary.failureList().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines.first(), QStringLiteral("\"n0\" was not exported: why."));
+        QCOMPARE(lines.at(19), QStringLiteral("\"n19\" was not exported: why."));
+        QCOMPARE(lines.last(), QStringLiteral("\u2026 and 5 more"));
+    }
+
+    void cardsAreReadAsStored_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QVariant>("hex");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("content");
+        using S = ExportContent::Card::Status;
+        const QByteArray odd("\xe9\r\n\x00\x41\r", 6);
+        QTest::newRow("text: Latin-1, CR LF, NUL") << "Text" << QVariant(odd) << QVariant() << int(S::Ready) << odd;
+        QTest::newRow("text: LF") << "Text" << QVariant(QByteArray("a\nb\n")) << QVariant() << int(S::Ready)
+                                  << QByteArray("a\nb\n");
+        QTest::newRow("text: empty") << "Text" << QVariant(QByteArray("")) << QVariant() << int(S::Ready)
+                                     << QByteArray();
+        QTest::newRow("text: NULL") << "Text" << QVariant() << QVariant() << int(S::Ready) << QByteArray();
+        QTest::newRow("text: type in capitals") << "TEXT" << QVariant(QByteArray("x")) << QVariant(QByteArray("4142"))
+                                                << int(S::Ready) << QByteArray("x");
+        QTest::newRow("binary") << "Binary" << QVariant() << QVariant(QByteArray("00FF41")) << int(S::Ready)
+                                << QByteArray("\x00\xff\x41", 3);
+        QTest::newRow("binary: empty hex") << "Binary" << QVariant() << QVariant(QByteArray("")) << int(S::Ready)
+                                           << QByteArray();
+        QTest::newRow("binary with text: only its bytes")
+            << "binary" << QVariant(QByteArray("edited text")) << QVariant(QByteArray("4142")) << int(S::Ready)
+            << QByteArray("AB");
+        QTest::newRow("binary: odd hex") << "Binary" << QVariant() << QVariant(QByteArray("ABC")) << int(S::NotHex)
+                                         << QByteArray();
+        QTest::newRow("binary: over-limit note")
+            << "Binary" << QVariant() << QVariant(QByteArray("File exceeds app's capability (100MB)"))
+            << int(S::OverLimit) << QByteArray();
+        QTest::newRow("folder") << "FOLDER" << QVariant() << QVariant() << int(S::Folder) << QByteArray();
+        QTest::newRow("other type") << "Picture" << QVariant(QByteArray("x")) << QVariant() << int(S::OtherType)
+                                    << QByteArray();
+    }
+
+    void cardsAreReadAsStored()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, text);
+        QFETCH(QVariant, hex);
+        QFETCH(int, status);
+        QFETCH(QByteArray, content);
+        const qint64 id = m_store->addCard(QStringLiteral("c.bin"), QStringLiteral("/p/c.bin"), {}, type);
+        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
+                              {text, hex, id});
+        const ExportContent::Card card = ExportContent::read(m_store->db(), id);
+        QCOMPARE(int(card.status), status);
+        QCOMPARE(card.content.toByteArray(), content);
+        QCOMPARE(card.fileName, QStringLiteral("c.bin"));
+        QCOMPARE(card.ready(), status == int(ExportContent::Card::Status::Ready));
+    }
+
+    // The stored size only chooses how a value is read: both ways give the
+    // same bytes and the same refusals, also when the size is wrong.
+    void theStoredSizeOnlyChoosesHowToRead_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QVariant>("hex");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("content");
+        using S = ExportContent::Card::Status;
+        QByteArray big(3 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char((i * 131) >> 3);
+        const QVariant bigHex(big.toHex().toUpper());
+        for (const QString &size : {QStringLiteral("99999999"), QStringLiteral("1"), QString()}) {
+            const QByteArray row = "size " + (size.isEmpty() ? QByteArray("NULL") : size.toLatin1()) + ": ";
+            QTest::newRow(row + "text") << "Text" << size << QVariant(big) << QVariant() << int(S::Ready) << big;
+            QTest::newRow(row + "binary") << "Binary" << size << QVariant() << bigHex << int(S::Ready) << big;
+            QTest::newRow(row + "text NULL") << "Text" << size << QVariant() << bigHex << int(S::Ready) << QByteArray();
+            QTest::newRow(row + "odd hex") << "Binary" << size << QVariant() << QVariant(QByteArray(2001, 'A'))
+                                           << int(S::NotHex) << QByteArray();
+            QTest::newRow(row + "bad digit at the end")
+                << "Binary" << size << QVariant() << QVariant(big.toHex().toUpper() + "0x") << int(S::NotHex)
+                << QByteArray();
+            QTest::newRow(row + "over-limit note")
+                << "Binary" << size << QVariant()
+                << QVariant(QByteArray("File exceeds app's capability (100MB)") + QByteArray(3000, '.'))
+                << int(S::OverLimit) << QByteArray();
+        }
+    }
+
+    void theStoredSizeOnlyChoosesHowToRead()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, size);
+        QFETCH(QVariant, text);
+        QFETCH(QVariant, hex);
+        QFETCH(int, status);
+        QFETCH(QByteArray, content);
+        const qint64 id = m_store->addCard(QStringLiteral("c.bin"), QStringLiteral("/p/c.bin"), {}, type);
+        m_store->db().execute(
+            QStringLiteral("UPDATE cards SET p_size = ?, cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
+            {size.isEmpty() ? QVariant() : QVariant(size), text, hex, id});
+        ExportContent::Reader reader(m_store->db());
+        for (int pass = 0; pass < 2; ++pass) { // one prepared statement, run again
+            const ExportContent::Card card = reader.read(id);
+            QCOMPARE(int(card.status), status);
+            QVERIFY(card.content.toByteArray() == content);
+        }
+    }
+
+    void aMissingRowIsToldAsSuch()
+    {
+        const ExportContent::Card card = ExportContent::read(m_store->db(), 424242);
+        QCOMPARE(card.status, ExportContent::Card::Status::Missing);
+        QCOMPARE(card.reason(), QStringLiteral("the card is no longer in the card store."));
+    }
+
+    void oneMegabyteOfRandomBytesComesBack()
+    {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        quint32 x = 12345;
+        for (char &b : bytes) {
+            x = x * 1664525u + 1013904223u;
+            b = char(x >> 24);
+        }
+        const qint64 id = addBinary(QStringLiteral("r.bin"), bytes.toHex().toUpper());
+        QCOMPARE(ExportContent::read(m_store->db(), id).content.toByteArray(), bytes);
+    }
+
+    void duplicatePathsIgnoreCaseAndNull()
+    {
+        Database &db = m_store->db();
+        m_store->addCard(QStringLiteral("x.txt"), QStringLiteral("/A/x.txt"), "1");
+        m_store->addCard(QStringLiteral("y.txt"), QStringLiteral("/A/y.txt"), "2");
+        QVERIFY(!StoredNames::duplicatePathsExist(db));
+        const qint64 none1 = m_store->addCard(QStringLiteral("n1"), QString(), "3");
+        const qint64 none2 = m_store->addCard(QStringLiteral("n2"), QString(), "4");
+        db.execute(QStringLiteral("UPDATE cards SET p_path = NULL WHERE rowID IN (?, ?);"), {none1, none2});
+        QVERIFY(!StoredNames::duplicatePathsExist(db)); // NULL never counts
+        m_store->addCard(QStringLiteral("X.txt"), QStringLiteral("/a/X.txt"), "5");
+        QVERIFY(StoredNames::duplicatePathsExist(db));
+        // The path index answers it; no card row is read.
+        Query plan = db.select(QStringLiteral("explain query plan select exists (select 1 from cards group by p_path "
+                                              "having count(p_path) > 1);"));
+        QString steps;
+        while (plan.next())
+            steps += plan.text(3) + QLatin1Char(';');
+        QVERIFY2(steps.contains(QStringLiteral("COVERING INDEX cards_p_path")), qPrintable(steps));
+    }
+
+    void renameKeepsTheFolderAndStoresExactly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("newPath");
+        QTest::newRow("plain") << "/Users/Bob/plan.txt" << "Bob's.txt" << "/Users/Bob/Bob's.txt";
+        QTest::newRow("path ending in slash") << "/Users/Bob/" << "new.txt" << "/Users/Bob/new.txt";
+        QTest::newRow("path without slash") << "plan.txt" << "new.txt" << "new.txt";
+        QTest::newRow("apostrophe in the folder") << "/O'Neil/a.txt" << "b.txt" << "/O'Neil/b.txt";
+    }
+
+    void renameKeepsTheFolderAndStoresExactly()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, newPath);
+        const qint64 other = m_store->addCard(QStringLiteral("other"), path, "o");
+        const qint64 id = m_store->addCard(QStringLiteral("old"), path, "x");
+        const std::optional<StoredNames::Renamed> renamed = StoredNames::rename(m_store->db(), id, name);
+        QVERIFY(renamed);
+        QCOMPARE(renamed->fileName, name);
+        QCOMPARE(renamed->path, newPath);
+        // Only that row changed.
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("select p_path from cards where rowID = ?;"), {other}), path);
+        QVERIFY(!StoredNames::rename(m_store->db(), 999999, name));
+    }
+};
+
+QObject *makeExportCoreTest()
+{
+    return new ExportCoreTest;
+}
+
+#include "tst_exportcore.moc"

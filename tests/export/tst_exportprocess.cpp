@@ -1,0 +1,314 @@
+#include "CardWindowFixture.h"
+
+#include "export/Exporter.h"
+#include "export/ListedExport.h"
+#include "export/winExportDialog_MACOS_sheet.h"
+#include "platform/Paths.h"
+#include "platform/SheetBanner.h"
+#include "platform/WindowSplitter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+
+// Exports in a second process, which a test can limit or kill: the child
+// opens the store of the parent's fixture in its main window and exports
+// through the real sheet. It prints what the person would see.
+namespace {
+
+void childSays(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray oneLine(const QString &text)
+{
+    return text.toUtf8().replace('\n', "\\n");
+}
+
+} // namespace
+
+// argv: --export-child single <rowID> [fileSizeLimit] | --export-child listed [fileSizeLimit]
+int runExportChild(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    Keyboard::install();
+    const QString mode = QString::fromLatin1(argv[2]);
+    const qint64 rowId = mode == QLatin1String("single") && argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
+    const int limitAt = mode == QLatin1String("single") ? 4 : 3;
+    const qint64 limit = argc > limitAt ? QByteArray(argv[limitAt]).toLongLong() : 0;
+
+    App app;
+    app.setQuitHandler([](int) {});
+    app.p_db_databaseFolder = Paths::dataFolder();
+    app.p_db_databaseFile = Paths::databaseFile();
+    app.p_db = std::make_unique<Database>();
+    app.p_db->setDatabaseFile(app.p_db_databaseFile);
+    app.setPassword(app.m_encryptPW(QString::fromLatin1(StoreFixture::Password)));
+    app.p_db->setEncryptionKey(app.databaseKey());
+    if (!app.p_db->connect()) {
+        childSays("NO STORE");
+        return 2;
+    }
+    Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
+                          [&](QDialog *dialog) {
+                              auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog);
+                              if (!sheet)
+                                  return;
+                              if (limit > 0) {
+                                  // Writes past the limit are cut short, not killed.
+                                  std::signal(SIGXFSZ, SIG_IGN);
+                                  const rlimit size{rlim_t(limit), rlim_t(limit)};
+                                  setrlimit(RLIMIT_FSIZE, &size);
+                              }
+                              if (mode == QLatin1String("listed")) {
+                                  QObject::connect(sheet->Thread_exportListedCardsToExportsFolder,
+                                                   &CooperativeThread::userInterfaceUpdate, sheet,
+                                                   [](const QList<UpdateMessage> &messages) {
+                                                       for (const UpdateMessage &m : messages)
+                                                           childSays(m.key.toUtf8() + ' '
+                                                                     + oneLine(m.value.toString()));
+                                                   });
+                                  sheet->RadioButtonListedCards->setChecked(true);
+                              }
+                              childSays("EXPORT");
+                              sheet->pbExport->click();
+                              (void)QTest::qWaitFor(
+                                  [sheet] { return !sheet->Thread_exportListedCardsToExportsFolder->isRunning(); },
+                                  600000);
+                              childSays("BANNER " + oneLine(sheet->CanvasBanner->isVisible() ? sheet->p_BannerMessage
+                                                                                              : QString()));
+                              sheet->close();
+                          }});
+
+    winMain *window = openMainWindow();
+    if (!window || !waitForCardShown(window))
+        return 3;
+    window->WindowSplitterWest->setPosition(350);
+    if (rowId) {
+        app.p_cardRowID = rowId;
+        window->m_cardDisplaySelectedRowID();
+        waitForCardShown(window);
+    }
+    window->exporter()->m_filesExport();
+    childSays("DONE");
+    // Ends here: nothing of the window is stored (the store may lie past the file-size limit).
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+class ExportProcessTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+
+    static QString exports() { return Paths::exportsFolder(); }
+    static QString exported(const QString &name) { return QDir(exports()).filePath(name); }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    static QStringList exportedFiles()
+    {
+        return QDir(exports()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    qint64 addCard(const QString &name, const QByteArray &bytes, bool binary)
+    {
+        const qint64 id = m_store->addCard(name, QStringLiteral("/src/") + name, {},
+                                           binary ? QStringLiteral("Binary") : QStringLiteral("Text"));
+        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
+                              {binary ? QVariant() : QVariant(bytes),
+                               binary ? QVariant(bytes.toHex().toUpper()) : QVariant(), id});
+        return id;
+    }
+
+    static QByteArray bytesOf(int seed, int size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        quint32 x = quint32(seed) * 2654435761u + 1;
+        for (char &b : bytes) {
+            x = x * 1664525u + 1013904223u;
+            b = char(x >> 24);
+        }
+        return bytes;
+    }
+
+    QProcess *startChild(const QStringList &arguments)
+    {
+        auto *child = new QProcess(this);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_store->m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_store->m_home.filePath(QStringLiteral("share")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::SeparateChannels);
+        child->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--export-child")} + arguments);
+        return child;
+    }
+
+    // Runs the child to its end; its lines.
+    QStringList runChild(const QStringList &arguments)
+    {
+        std::unique_ptr<QProcess> child(startChild(arguments));
+        if (!child->waitForFinished(300000))
+            child->kill();
+        const QString err = QString::fromUtf8(child->readAllStandardError());
+        const QStringList lines = QString::fromUtf8(child->readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                                          Qt::SkipEmptyParts);
+        if (!lines.contains(QStringLiteral("DONE")))
+            qWarning("child: %s", qPrintable(err.right(2000)));
+        return lines;
+    }
+
+    QByteArray storeDigest()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Query q = m_store->db().select(QStringLiteral(
+            "select rowID, p_fileName, p_path, p_fileType, cardDataText, cardDataHex from cards order by rowID;"));
+        while (q.next()) {
+            for (int column = 0; column < 6; ++column) {
+                hash.addData(q.bytes(column));
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+        }
+        return hash.result();
+    }
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        m_store->removeAllCards();
+        QVERIFY(QDir().mkpath(exports()));
+    }
+
+    void cleanup() { m_store.reset(); }
+
+    void aWriteCutShortIsToldAndLeavesNothingTruncated()
+    {
+        const QByteArray small = bytesOf(1, 1000);
+        const QByteArray big = bytesOf(2, 200000);
+        addCard(QStringLiteral("a.txt"), small, false);
+        const qint64 bigId = addCard(QStringLiteral("b.bin"), big, true);
+        addCard(QStringLiteral("c.txt"), small, false);
+        writeFile(exported(QStringLiteral("b.bin")), "earlier");
+        const QString limit = QStringLiteral("102400");
+        const QString cutShort =
+            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 200,000 bytes could be written.");
+
+        // The current card.
+        QStringList lines = runChild({QStringLiteral("single"), QString::number(bigId), limit});
+        QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY(lines.contains(QStringLiteral("MESSAGE ") + cutShort));
+        QVERIFY(lines.contains(QStringLiteral("BANNER ")));
+        QCOMPARE(exportedFiles(), QStringList{QStringLiteral("b.bin")});
+        QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), QByteArray("earlier"));
+
+        // Listed cards: the others are written, the one is counted and listed.
+        lines = runChild({QStringLiteral("listed"), limit});
+        QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.join(QLatin1Char('|'))));
+        const QString banner =
+            QStringLiteral("Export finished: 1 of 3 cards not exported. Click me to close.");
+        QVERIFY(lines.contains(QStringLiteral("BannerMessage ") + banner));
+        QVERIFY(lines.contains(QStringLiteral("BANNER ") + banner));
+        QVERIFY(lines.contains(QStringLiteral("MESSAGE ") + cutShort));
+        QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
+        QCOMPARE(readAll(exported(QStringLiteral("a.txt"))), small);
+        QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), QByteArray("earlier"));
+        QCOMPARE(readAll(exported(QStringLiteral("c.txt"))), small);
+    }
+
+    void aRunKilledHalfwayLeavesOnlyWholeFiles()
+    {
+        constexpr int Cards = 2000;
+        QHash<QString, QByteArray> cardBytes;
+        QHash<QString, QByteArray> earlier;
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i) {
+            const bool binary = i % 2 == 1;
+            const QString name = QStringLiteral("c%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(binary ? "bin" : "txt");
+            const QByteArray bytes = bytesOf(i, 2000 + (i * 7919) % 30000);
+            addCard(name, bytes, binary);
+            cardBytes.insert(name, bytes);
+            if (i % 2 == 0 || i % 3 == 0) {
+                // An earlier version, longer or shorter than the card's.
+                const QByteArray old = bytesOf(i + 100000, i % 4 == 0 ? bytes.size() * 2 : bytes.size() / 3);
+                writeFile(exported(name), old);
+                earlier.insert(name, old);
+            }
+        }
+        m_store->db().commit();
+        const QByteArray digest = storeDigest();
+
+        std::unique_ptr<QProcess> child(startChild({QStringLiteral("listed")}));
+        QVERIFY(child->waitForStarted());
+        int exporting = 0;
+        QByteArray pending;
+        while (exporting < Cards / 2 && child->state() == QProcess::Running) {
+            child->waitForReadyRead(1000);
+            pending += child->readAllStandardOutput();
+            qsizetype end;
+            while ((end = pending.indexOf('\n')) >= 0) {
+                if (pending.startsWith("BannerMessage Exporting "))
+                    ++exporting;
+                pending.remove(0, end + 1);
+            }
+        }
+        ::kill(pid_t(child->processId()), SIGKILL);
+        QVERIFY(child->waitForFinished());
+        QVERIFY(exporting >= Cards / 2);
+
+        int written = 0;
+        int kept = 0;
+        for (const QString &file : exportedFiles()) {
+            QVERIFY2(cardBytes.contains(file), qPrintable(QStringLiteral("another file: ") + file));
+            const QByteArray bytes = readAll(exported(file));
+            if (bytes == cardBytes.value(file))
+                ++written;
+            else if (earlier.contains(file) && bytes == earlier.value(file))
+                ++kept;
+            else
+                QFAIL(qPrintable(QStringLiteral("%1 holds neither its earlier bytes nor its card's").arg(file)));
+        }
+        qInfo("written %d, earlier kept %d, of %d cards", written, kept, Cards);
+        // Each "Exporting" message comes before its write; a few writes may have been under way.
+        QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - 1);
+        QVERIFY(kept > 0);
+        for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
+            QVERIFY2(QFileInfo::exists(exported(it.key())), qPrintable(it.key()));
+
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QCOMPARE(storeDigest(), digest);
+    }
+};
+
+QObject *makeExportProcessTest()
+{
+    return new ExportProcessTest;
+}
+
+#include "tst_exportprocess.moc"

@@ -1,0 +1,304 @@
+#include "ImportFiles.h"
+#include "StoreFixture.h"
+
+#include "import/CardImport.h"
+
+#include <QTimeZone>
+#include <QtTest>
+
+// One file or folder into one card row, over the real encrypted store with
+// the first run's file-type rules, and real files. The tests run in
+// Europe/Berlin (set in main).
+class CardImportTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StoreFixture> m_store;
+
+    struct Stored
+    {
+        QString fileName, size, path, creationDate, modificationDate, timeZone, secondsFromGMT, fileType;
+        std::optional<QByteArray> text, hex;
+    };
+
+    // The three steps as the import thread takes them, for one path.
+    qint64 importPath(const QString &path, CardImport::CardData *dataOut = nullptr)
+    {
+        const CardImport::Entry entry = CardImport::inspect(path);
+        CardImport::Statements statements(m_store->db());
+        if (entry.kind == CardImport::Entry::Kind::Folder)
+            return CardImport::m_importCardInsert(statements, entry, CardImport::TypeFolder, {});
+        const QString type = CardImport::m_importCardType(statements, entry);
+        CardImport::CardData data = CardImport::m_importCardData(entry, type);
+        if (data.readFailed)
+            return 0;
+        const qint64 rowId = CardImport::m_importCardInsert(statements, entry, data.type, data.data);
+        if (dataOut)
+            *dataOut = std::move(data);
+        return rowId;
+    }
+
+    Stored stored(qint64 rowId)
+    {
+        Query q = m_store->db().select(
+            QStringLiteral("SELECT p_fileName, p_size, p_path, p_creationDate, p_modificationDate, p_timeZone, "
+                           "p_secondsFromGMT, p_fileType, cardDataText, cardDataHex FROM cards WHERE rowID = ?;"),
+            {rowId});
+        Stored s;
+        if (!q.next())
+            return s;
+        s.fileName = q.text(0);
+        s.size = q.text(1);
+        s.path = q.text(2);
+        s.creationDate = q.text(3);
+        s.modificationDate = q.text(4);
+        s.timeZone = q.text(5);
+        s.secondsFromGMT = q.text(6);
+        s.fileType = q.text(7);
+        if (!q.isNull(QStringLiteral("cardDataText")))
+            s.text = q.bytes(8);
+        if (!q.isNull(QStringLiteral("cardDataHex")))
+            s.hex = q.bytes(9);
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+    }
+
+    void cleanupTestCase() { m_store.reset(); }
+
+    void extensions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("upper case") << "Notes.TXT" << "txt";
+        QTest::newRow("last of several") << "archive.tar.gz" << "gz";
+        QTest::newRow("no full stop") << "Makefile" << "makefile";
+        QTest::newRow("leading full stop") << ".profile" << "profile";
+        QTest::newRow("trailing full stop") << "memo." << "";
+        QTest::newRow("quote") << "a.b'c" << "b'c";
+    }
+
+    void extensions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        QCOMPARE(CardImport::fileExtension(name), extension);
+    }
+
+    // The rule is looked up by its exact name: a rule written with capitals
+    // is never found; no rule, any value but "Text" and a store error give
+    // "Binary".
+    void cardTypes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("txt in capitals") << "Notes.TXT" << "Text";
+        QTest::newRow("csv") << "table.csv" << "Text";
+        QTest::newRow("rule only in capitals (CPP)") << "main.cpp" << "Binary";
+        QTest::newRow("no rule") << "Makefile" << "Binary";
+        QTest::newRow("empty extension") << "memo." << "Binary";
+        QTest::newRow("quote in the extension") << "a.b'c" << "Binary";
+        QTest::newRow("value in small letters") << "notes.zzlower" << "Text";
+        QTest::newRow("value neither") << "notes.zzother" << "Binary";
+    }
+
+    void cardTypes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        m_store->db().execute(
+            QStringLiteral("INSERT OR REPLACE INTO parameters (name, value) VALUES ('fileExtension zzlower', 'text');"));
+        m_store->db().execute(
+            QStringLiteral("INSERT OR REPLACE INTO parameters (name, value) VALUES ('fileExtension zzother', 'Txt');"));
+        CardImport::Statements statements(m_store->db());
+        CardImport::Entry entry;
+        entry.fileName = name;
+        QCOMPARE(CardImport::m_importCardType(statements, entry), type);
+    }
+
+    void aRuleThatCannotBeReadGivesBinary()
+    {
+        m_store->db().execute(QStringLiteral("ALTER TABLE parameters RENAME TO parameters_away;"));
+        CardImport::Entry entry;
+        entry.fileName = QStringLiteral("notes.txt");
+        QString type;
+        {
+            CardImport::Statements statements(m_store->db());
+            type = CardImport::m_importCardType(statements, entry);
+        }
+        m_store->db().execute(QStringLiteral("ALTER TABLE parameters_away RENAME TO parameters;"));
+        QCOMPARE(type, QStringLiteral("Binary"));
+    }
+
+    // Text cards hold the file's bytes exactly, binary cards their
+    // upper-case hex; the limits decide between them.
+    void storedBytesEqualTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QByteArray utf16("\xff\xfe", 2);
+        for (char c : QByteArray("it's UTF-16"))
+            utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+        QByteArray everyByte;
+        for (int i = 0; i < 256; ++i)
+            everyByte += char(i);
+        QTest::newRow("Latin-1") << "latin1.txt" << QByteArray("caf\xe9 cr\xe8me") << "Text";
+        QTest::newRow("invalid UTF-8") << "invalid.txt" << QByteArray("\xff\xfe\x80 ok \xc3") << "Text";
+        QTest::newRow("NUL") << "nul.txt" << QByteArray("a\0b\0", 4) << "Text";
+        QTest::newRow("CR LF and lone CR") << "lines.txt" << QByteArray("one\r\ntwo\rthree\n") << "Text";
+        QTest::newRow("UTF-16") << "utf16.txt" << utf16 << "Text";
+        QTest::newRow("quotes in name and text") << "Bob's notes.txt" << QByteArray("it's") << "Text";
+        QTest::newRow("empty text") << "empty.txt" << QByteArray("") << "Text";
+        QTest::newRow("binary, every byte value") << "every.bin" << everyByte << "Binary";
+        QTest::newRow("empty binary") << "empty.bin" << QByteArray("") << "Binary";
+        QTest::newRow("text at the text limit") << "at-limit.txt" << patternBytes(CardImport::TextLimit, 1) << "Text";
+        QTest::newRow("text one over the limit")
+            << "over-limit.txt" << patternBytes(CardImport::TextLimit + 1, 2) << "Binary";
+    }
+
+    void storedBytesEqualTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        ImportFiles files;
+        const QString path = files.file(name, bytes);
+        QVERIFY(!path.isEmpty());
+
+        const Stored card = stored(importPath(path));
+        QCOMPARE(card.fileName, name);
+        QCOMPARE(card.path, path);
+        QCOMPARE(card.size, QString::number(bytes.size()));
+        QCOMPARE(card.fileType, type);
+        if (type == QLatin1String("Text")) {
+            QVERIFY(card.text); // '' for an empty file, never NULL
+            QCOMPARE(*card.text, bytes);
+            QVERIFY(!card.hex);
+        } else {
+            QVERIFY(!card.text);
+            QVERIFY(card.hex);
+            QCOMPARE(*card.hex, bytes.toHex().toUpper());
+            QCOMPARE(QByteArray::fromHex(*card.hex), bytes);
+        }
+    }
+
+    // Over the binary limit a file is not read: its card holds the message.
+    // A text-type file of the binary limit or more follows the binary rules.
+    void overTheBinaryLimit()
+    {
+        ImportFiles files;
+        for (const QString &name : {QStringLiteral("huge.bin"), QStringLiteral("huge.txt")}) {
+            const QString path = files.sparseFile(name, CardImport::BinaryLimit + 1);
+            QVERIFY(!path.isEmpty());
+            CardImport::CardData data;
+            const Stored card = stored(importPath(path, &data));
+            QVERIFY(data.overLimit);
+            QCOMPARE(card.fileType, QStringLiteral("Binary"));
+            QCOMPARE(card.size, QStringLiteral("100000001"));
+            QVERIFY(!card.text);
+            QCOMPARE(card.hex, CardImport::OverLimitData.toUtf8());
+        }
+        // Never opened: an entry of that length whose file is gone still gets the message.
+        CardImport::Entry gone;
+        gone.nativePath = files.path(QStringLiteral("gone.bin"));
+        gone.size = CardImport::BinaryLimit + 1;
+        const CardImport::CardData data = CardImport::m_importCardData(gone, QStringLiteral("Binary"));
+        QVERIFY(!data.readFailed);
+        QCOMPARE(data.data, CardImport::OverLimitData.toUtf8());
+
+        const struct
+        {
+            const char *type;
+            qint64 size;
+            const char *finalType;
+            CardImport::Read read;
+        } plans[] = {
+            {"Text", CardImport::TextLimit, "Text", CardImport::Read::Raw},
+            {"Text", CardImport::TextLimit + 1, "Binary", CardImport::Read::Hex},
+            {"Text", CardImport::BinaryLimit - 1, "Binary", CardImport::Read::Hex},
+            {"Text", CardImport::BinaryLimit, "Binary", CardImport::Read::Hex},
+            {"Text", CardImport::BinaryLimit + 1, "Binary", CardImport::Read::None},
+            {"Binary", 0, "Binary", CardImport::Read::Hex},
+            {"Binary", CardImport::BinaryLimit, "Binary", CardImport::Read::Hex},
+            {"Binary", CardImport::BinaryLimit + 1, "Binary", CardImport::Read::None},
+        };
+        for (const auto &plan : plans) {
+            const CardImport::Plan got = CardImport::planCardData(QString::fromLatin1(plan.type), plan.size);
+            QCOMPARE(got.type, QString::fromLatin1(plan.finalType));
+            QVERIFY2(got.read == plan.read, qPrintable(QStringLiteral("%1 %2").arg(plan.type).arg(plan.size)));
+        }
+    }
+
+    void aFolderCard()
+    {
+        ImportFiles files;
+        const QString path = files.folder(QStringLiteral("Photos"));
+        files.file(QStringLiteral("Photos/inside.txt"), "not imported");
+        // A dropped folder's path may end in a slash.
+        const Stored card = stored(importPath(path + QLatin1Char('/')));
+        QCOMPARE(card.fileName, QStringLiteral("Photos (This is considered a Folder) "));
+        QCOMPARE(card.fileType, QStringLiteral("Folder"));
+        QCOMPARE(card.path, path);
+        QCOMPARE(card.size, QString::number(QFileInfo(path).size()));
+        QCOMPARE(card.text,
+                 QByteArray("This file is considered a folder.  Folders cannot be imported or exported."));
+        QVERIFY(!card.hex);
+    }
+
+    void entriesThatAreNoFile()
+    {
+        ImportFiles files;
+        QCOMPARE(CardImport::inspect(files.path(QStringLiteral("never.txt"))).kind, CardImport::Entry::Kind::Missing);
+        QCOMPARE(CardImport::inspect(files.fifo(QStringLiteral("pipe.txt"))).kind, CardImport::Entry::Kind::Other);
+        const CardImport::Entry unreadable = CardImport::inspect(files.unreadable(QStringLiteral("memory.bin")));
+        QCOMPARE(unreadable.kind, CardImport::Entry::Kind::File);
+        QVERIFY(CardImport::m_importCardData(unreadable, QStringLiteral("Binary")).readFailed);
+        QCOMPARE(unreadable.displayName, QStringLiteral("memory.bin"));
+    }
+
+    // The creation date-time is the birth time, or the modification time
+    // where there is none; zone and offset are those of that instant.
+    void dates_data()
+    {
+        QTest::addColumn<QDateTime>("modified");
+        QTest::newRow("summer") << QDateTime(QDate(2021, 7, 1), QTime(12, 0, 5), Qt::UTC);
+        QTest::newRow("winter") << QDateTime(QDate(2021, 1, 15), QTime(23, 30, 0), Qt::UTC);
+    }
+
+    void dates()
+    {
+        QFETCH(QDateTime, modified);
+        ImportFiles files;
+        const QString path = files.file(QStringLiteral("dated.txt"), "x");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        const QTimeZone berlin("Europe/Berlin");
+        const QDateTime birth = QFileInfo(path).birthTime();
+        const QDateTime created = birth.isValid() ? birth : modified;
+        const Stored card = stored(importPath(path));
+        const QString form = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        QCOMPARE(card.modificationDate, modified.toTimeZone(berlin).toString(form));
+        QCOMPARE(card.creationDate, created.toTimeZone(berlin).toString(form));
+        QCOMPARE(card.timeZone, berlin.abbreviation(created));
+        QCOMPARE(card.secondsFromGMT, QString::number(berlin.offsetFromUtc(created)));
+        if (!birth.isValid()) // the modification instant decides: summer or winter time
+            QCOMPARE(card.timeZone, modified.date().month() == 7 ? QStringLiteral("CEST") : QStringLiteral("CET"));
+    }
+};
+
+QObject *makeCardImportTest()
+{
+    return new CardImportTest;
+}
+
+#include "tst_cardimport.moc"

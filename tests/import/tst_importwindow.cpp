@@ -1,0 +1,394 @@
+#include "ImportWindowFixture.h"
+
+#include "fonts/FontPane.h"
+#include "platform/DataView.h"
+#include "platform/Keys.h"
+#include "platform/PictureCanvas.h"
+#include "search/ResultListModel.h"
+#include "search/SearchPane.h"
+
+#include <QDragEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// A drag entering, moving over and dropped on a control.
+void dropOn(QWidget *target, const QMimeData &mime)
+{
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+void dropFiles(QWidget *target, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    dropOn(target, mime);
+}
+
+} // namespace
+
+// The window's handling of the import's messages, the commands and the drops.
+class ImportWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ImportWindowFixture> m_import;
+    QList<Dialogs::OpenFilesRequest> m_requests;
+    QList<QStringList> m_answers; // the dialog's answers, in turn; none left: Cancel
+
+    winMain *window() { return m_import->window; }
+    ResultListModel *rows() { return window()->searchResultsModel(); }
+
+    void answerDialogs()
+    {
+        Dialogs::setAnswerer({[this](const QString &text) { m_import->store->messages << text; },
+                              [this](const Dialogs::OpenFilesRequest &request) {
+                                  m_requests << request;
+                                  return m_answers.isEmpty() ? QStringList() : m_answers.takeFirst();
+                              },
+                              {}});
+    }
+
+    // Shows a text card, so that the card areas take drops and keys.
+    void showTextCard()
+    {
+        const qint64 id = m_import->store->addCard(QStringLiteral("shown.txt"), QStringLiteral("/p/shown.txt"), "shown");
+        window()->mFindWords();
+        m_import->app().p_cardRowID = id;
+        window()->m_cardDisplaySelectedRowID();
+        QVERIFY(waitForCardShown(window()));
+        QVERIFY(window()->cardDataTextAreaWrap->isEnabled());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_import = std::make_unique<ImportWindowFixture>();
+        QVERIFY(m_import->ok());
+        answerDialogs();
+    }
+
+    void cleanupTestCase() { m_import.reset(); }
+
+    void init()
+    {
+        m_import->store->removeAllCards();
+        window()->searchPane()->setSortOrder(0, QStringLiteral("Ascending"));
+        window()->mFindWords();
+        QVERIFY(waitForCardShown(window()));
+        m_import->messages.clear();
+        m_requests.clear();
+        m_answers.clear();
+        m_import->store->messages.clear();
+        m_import->importer()->setStepMilliseconds(Importer::DefaultStepMilliseconds);
+    }
+
+    // New cards go to the end of the list whatever its order, numbered on;
+    // the last is selected and shown, with the slider and status line.
+    void threeFilesJoinAListSortedByPathDescending()
+    {
+        for (int i = 1; i <= 5; ++i)
+            m_import->store->addCard(QStringLiteral("n%1.txt").arg(i), QStringLiteral("/p/%1").arg(i), "x");
+        window()->searchPane()->setSortOrder(3, QStringLiteral("Descending"));
+        window()->mFindWords();
+        QVERIFY(waitForCardShown(window()));
+        QCOMPARE(rows()->cell(0, 1), QStringLiteral("5"));
+        ImportFiles files;
+        const QStringList paths{files.file(QStringLiteral("a.txt"), "a"), files.file(QStringLiteral("b.txt"), "b"),
+                                files.file(QStringLiteral("c.txt"), "c")};
+
+        m_import->run(paths);
+        QVERIFY(m_import->waitForImport());
+
+        QCOMPARE(rows()->rowCount(), 8);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rows()->cell(5 + i, 1), QString::number(6 + i));
+            QCOMPARE(rows()->cell(5 + i, 2), QStringList({"a.txt", "b.txt", "c.txt"}).at(i));
+            QCOMPARE(rows()->cell(5 + i, 3), paths.at(i));
+        }
+        QCOMPARE(window()->ListboxSearchResults->ListIndex(), 7);
+        QCOMPARE(m_import->app().p_cardRowID, rows()->rowId(7));
+        QCOMPARE(window()->LabelFilenameData->text(), QStringLiteral("c.txt"));
+        QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), QStringLiteral("c"));
+        QCOMPARE(window()->sliderCardNumber->maximum(), 8);
+        QCOMPARE(window()->sliderCardNumber->value(), 8);
+        QCOMPARE(window()->Label_statusLine->text(), QStringLiteral("Card 8 of 8"));
+        QCOMPARE(window()->focusWidget(), window()->ListboxSearchResults);
+        QVERIFY(window()->CanvasBanner->isVisible());
+        QVERIFY(window()->p_BannerMessage.endsWith(QStringLiteral("Import complete. Click me to close.")));
+    }
+
+    // Several cards in one delivery each get their own row; a card that
+    // cannot be read is left out and the rest still applies.
+    void oneDeliveryOfSeveralCards()
+    {
+        const qint64 first = m_import->store->addCard(QStringLiteral("one.txt"), QStringLiteral("/p/one"), "1");
+        const qint64 second = m_import->store->addCard(QStringLiteral("two.txt"), QStringLiteral("/p/two"), "2");
+        const int before = rows()->rowCount();
+        const QString empty;
+        window()->importer()->Thread_ImportFiles_UserInterfaceUpdate(
+            {{QStringLiteral("addCardToListboxSearchResults"), first},
+             {QStringLiteral("ReadLatestSliderCardValues"), empty},
+             {QStringLiteral("addCardToListboxSearchResults"), second},
+             {QStringLiteral("ReadLatestSliderCardValues"), empty},
+             {QStringLiteral("addCardToListboxSearchResults"), second + 1000},
+             {QStringLiteral("UpdateStatusLine"), QStringLiteral("Displaying two.txt")}});
+
+        QCOMPARE(rows()->rowCount(), before + 2);
+        QCOMPARE(rows()->rowId(before), first);
+        QCOMPARE(rows()->cell(before, 1), QString::number(before + 1));
+        QCOMPARE(rows()->cell(before, 2), QStringLiteral("one.txt"));
+        QCOMPARE(rows()->rowId(before + 1), second);
+        QCOMPARE(rows()->cell(before + 1, 1), QString::number(before + 2));
+        QCOMPARE(rows()->cell(before + 1, 3), QStringLiteral("/p/two"));
+        QCOMPARE(window()->ListboxSearchResults->ListIndex(), before + 1);
+        QCOMPARE(window()->sliderCardNumber->maximum(), before + 2);
+        QCOMPARE(window()->sliderCardNumber->value(), before + 2);
+        QCOMPARE(window()->Label_statusLine->text(), QStringLiteral("Displaying two.txt"));
+    }
+
+    void aBlankBannerKeepsTheText()
+    {
+        PictureCanvas *banner = window()->CanvasBanner;
+        banner->setVisible(false);
+        window()->p_BannerMessage = QStringLiteral("kept");
+        Importer *importer = window()->importer();
+        importer->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), QStringLiteral(" \t ")}});
+        QCOMPARE(window()->p_BannerMessage, QStringLiteral("kept"));
+        QVERIFY(!banner->isVisible());
+        importer->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("bannermessage"), QStringLiteral("new")}});
+        QCOMPARE(window()->p_BannerMessage, QStringLiteral("new"));
+        QVERIFY(banner->isVisible());
+        importer->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), QString()}});
+        QCOMPARE(window()->p_BannerMessage, QStringLiteral("new"));
+        QVERIFY(banner->isVisible());
+    }
+
+    void theLastLineOfAnEmptyListChangesNothing()
+    {
+        QCOMPARE(rows()->rowCount(), 0);
+        window()->Label_statusLine->setText(QStringLiteral("unchanged"));
+        m_import->app().p_cardRowID = 42;
+        window()->importer()->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("gotoLastLine"), QString()}});
+        QCOMPARE(window()->Label_statusLine->text(), QStringLiteral("unchanged"));
+        QCOMPARE(m_import->app().p_cardRowID, 42);
+        QVERIFY(!window()->Thread_CardDisplayRequestedID->isRunning());
+    }
+
+    void theDialogQueuesTheChosenFiles()
+    {
+        ImportFiles files;
+        const QStringList chosen{files.file(QStringLiteral("z.txt"), "z"), files.file(QStringLiteral("y.bin"), "y"),
+                                 files.file(QStringLiteral("x.txt"), "x")};
+        m_answers << chosen;
+        window()->_FileImport_Action();
+        QVERIFY(m_import->waitForImport());
+
+        QCOMPARE(m_requests.size(), 1);
+        const Dialogs::OpenFilesRequest &request = m_requests.first();
+        QCOMPARE(request.title, QStringLiteral("Select Files"));
+        QCOMPARE(request.actionButton, QStringLiteral("Select Files"));
+        QCOMPARE(request.cancelButton, QStringLiteral("Cancel"));
+        QCOMPARE(request.prompt, QStringLiteral("Select one or more files"));
+        QCOMPARE(request.startFolder, QDir(m_import->store->m_home.path()).filePath(QStringLiteral("Documents")));
+        QCOMPARE(m_import->app().p_importFileFolderItemsArray, chosen);
+        QCOMPARE(m_import->cardNames(), QStringList({"z.txt", "y.bin", "x.txt"}));
+
+        // Cancelled: the queue is emptied and nothing runs.
+        window()->_FileImport_Action();
+        QVERIFY(m_import->app().p_importFileFolderItemsArray.isEmpty());
+        QVERIFY(!window()->Thread_ImportFiles->isRunning());
+        QCOMPARE(m_import->cardCount(), 3);
+    }
+
+    // During a run the dialog and drops add their entries behind those not
+    // imported yet, also once the run's walk is over; a cancelled dialog
+    // leaves the run alone. Each entry is imported once.
+    void commandsAndDropsDuringARun()
+    {
+        ImportFiles files;
+        QStringList first;
+        for (int i = 0; i < 200; ++i)
+            first << files.file(QStringLiteral("run%1.txt").arg(i, 3, 10, QLatin1Char('0')), "r");
+        const QStringList chosen{files.file(QStringLiteral("chosen1.txt"), "c"),
+                                 files.file(QStringLiteral("chosen2.txt"), "c")};
+        const QStringList dropped{files.file(QStringLiteral("dropped.txt"), "d")};
+        const QStringList late{files.file(QStringLiteral("late.txt"), "l")};
+        m_import->importer()->setStepMilliseconds(0); // one entry a step
+        // Dropped once the run's walk is over, at its end messages.
+        bool lateDropped = false;
+        QMetaObject::Connection atEnd =
+            connect(window()->Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, this,
+                    [&](const QList<UpdateMessage> &delivery) {
+                        for (const UpdateMessage &message : delivery) {
+                            if (message.is(QStringLiteral("gotoLastLine")) && !lateDropped) {
+                                lateDropped = true;
+                                dropFiles(window()->cardDataGroupBoxFileInfo, late);
+                            }
+                        }
+                    });
+
+        dropFiles(window()->cardDataGroupBoxFileInfo, first);
+        QVERIFY(window()->Thread_ImportFiles->isRunning());
+        QVERIFY(QTest::qWaitFor([this] { return m_import->cardCount() >= 3; }, 10000));
+        // Each new card replaces the one shown: no edit is begun meanwhile.
+        QVERIFY(window()->cardDataTextAreaWrap->isReadOnly());
+        QVERIFY(window()->cardDataTextAreaWrapNoWrap->isReadOnly());
+        m_answers << chosen;
+        window()->importer()->m_filesImport();
+        window()->importer()->m_filesImport(); // cancelled
+        dropFiles(window()->ListboxSearchResults->viewport(), dropped);
+        QVERIFY(m_import->waitForImport());
+        disconnect(atEnd);
+
+        QVERIFY(lateDropped);
+        QStringList expected;
+        for (const QString &path : first + chosen + dropped + late)
+            expected << QFileInfo(path).fileName();
+        QCOMPARE(m_import->cardNames(), expected);
+        QCOMPARE(m_import->app().p_importFileFolderItemsArray, first + chosen + dropped + late);
+        QCOMPARE(m_import->app().p_cardCount, expected.size());
+        QCOMPARE(rows()->rowCount(), expected.size());
+    }
+
+    void twoFilesAndAFolderDroppedOnEachControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("wrapping card text") << "cardDataTextAreaWrap";
+        QTest::newRow("card text without wrap") << "cardDataTextAreaWrapNoWrap";
+        QTest::newRow("file-information panel") << "cardDataGroupBoxFileInfo";
+        QTest::newRow("result list") << "ListboxSearchResults";
+    }
+
+    void twoFilesAndAFolderDroppedOnEachControl()
+    {
+        QFETCH(QString, control);
+        showTextCard();
+        QWidget *target = window()->findChild<QWidget *>(control);
+        QVERIFY(target);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+            target = area->viewport();
+        ImportFiles files;
+        const QStringList paths{files.file(QStringLiteral("second.txt"), "2"), files.file(QStringLiteral("first.bin"), "1"),
+                                files.folder(QStringLiteral("Album"))};
+
+        dropFiles(target, paths);
+        QVERIFY(m_import->waitForImport());
+
+        QCOMPARE(m_import->app().p_importFileFolderItemsArray, paths);
+        QCOMPARE(m_import->cardNames(),
+                 QStringList({"shown.txt", "second.txt", "first.bin", "Album (This is considered a Folder) "}));
+        QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->p_cardOriginalText);
+    }
+
+    // A drop of text finds no file: it runs an import over an empty queue,
+    // and the text area does not take the text.
+    void aTextDropRunsTheEmptyRun()
+    {
+        showTextCard();
+        for (QWidget *target : {window()->cardDataTextAreaWrap->viewport(),
+                                static_cast<QWidget *>(window()->cardDataGroupBoxFileInfo)}) {
+            m_import->app().p_importFileFolderItemsArray = QStringList{QStringLiteral("/earlier/entry")};
+            m_import->messages.clear();
+            QMimeData mime;
+            mime.setText(QStringLiteral("dropped words"));
+            dropOn(target, mime);
+            QVERIFY(m_import->waitForImport());
+            QVERIFY(m_import->app().p_importFileFolderItemsArray.isEmpty());
+            QCOMPARE(m_import->messages.size(), 5);
+            QCOMPARE(m_import->messages.first(), QStringLiteral("ListboxSearchResultsFocusRing=false"));
+            QCOMPARE(m_import->cardCount(), 1);
+            QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), QStringLiteral("shown"));
+            QCOMPARE(window()->p_cardNewText, QStringLiteral("shown"));
+        }
+    }
+
+    void aDropWithUnsavedChangesIsRefused()
+    {
+        showTextCard();
+        ImportFiles files;
+        m_import->app().p_importFileFolderItemsArray = QStringList{QStringLiteral("/earlier/entry")};
+        m_import->app().p_cardDirtyTF = true;
+        dropFiles(window()->cardDataTextAreaWrap->viewport(), {files.file(QStringLiteral("new.txt"), "n")});
+        m_import->app().p_cardDirtyTF = false;
+
+        QCOMPARE(m_import->store->messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
+        QVERIFY(!window()->Thread_ImportFiles->isRunning());
+        QCOMPARE(m_import->app().p_importFileFolderItemsArray, QStringList{QStringLiteral("/earlier/entry")});
+        QCOMPARE(m_import->cardCount(), 1);
+    }
+
+    void theImportButtonsKeysAndClick_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("wrap");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("Return") << int(Qt::Key_Return) << "True" << "CanBtnImport" << 1;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << "True" << "CanBtnImport" << 1;
+        QTest::newRow("Up") << int(Qt::Key_Up) << "True" << "CanBtnImport" << 0;
+        QTest::newRow("Down, wrapping") << int(Qt::Key_Down) << "True" << "cardDataTextAreaWrap" << 0;
+        QTest::newRow("Down, not wrapping") << int(Qt::Key_Down) << "False" << "cardDataTextAreaWrapNoWrap" << 0;
+        QTest::newRow("Left") << int(Qt::Key_Left) << "True" << "CanBtnSave" << 0;
+        QTest::newRow("Right") << int(Qt::Key_Right) << "True" << "CanBtnExport" << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << "True" << "CanBtnCardAdd" << 0;
+    }
+
+    void theImportButtonsKeysAndClick()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, wrap);
+        QFETCH(QString, focused);
+        QFETCH(int, dialogs);
+        showTextCard();
+        window()->p_WrapTextTF = wrap;
+        window()->fontPane()->Timer_SetFontSize_Action(); // shows the area of the wrap mode
+        window()->CanBtnImport->setFocus();
+        QTest::keyClick(window()->CanBtnImport, Qt::Key(key));
+        window()->p_WrapTextTF = QStringLiteral("True");
+        window()->fontPane()->Timer_SetFontSize_Action();
+
+        QCOMPARE(window()->focusWidget()->objectName(), focused);
+        QCOMPARE(m_requests.size(), dialogs);
+        QVERIFY(!window()->importer()->CanBtnImport_KeyDown(QString(QChar(KeyCode::Tab))));
+
+        // A click takes the focus and opens the dialog.
+        window()->cardTextFieldFind->setFocus();
+        QTest::mousePress(window()->CanBtnImport, Qt::LeftButton);
+        QCOMPARE(window()->focusWidget(), window()->CanBtnImport);
+        QCOMPARE(m_requests.size(), dialogs + 1);
+    }
+
+    void theSameFileTwiceGivesTwoCards()
+    {
+        ImportFiles files;
+        const QString path = files.file(QStringLiteral("twice.txt"), "twice");
+        dropFiles(window()->cardDataGroupBoxFileInfo, {path, path});
+        QVERIFY(m_import->waitForImport());
+        QCOMPARE(m_import->cardNames(), QStringList({"twice.txt", "twice.txt"}));
+    }
+};
+
+QObject *makeImportWindowTest()
+{
+    return new ImportWindowTest;
+}
+
+#include "tst_importwindow.moc"
