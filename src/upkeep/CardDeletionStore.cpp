@@ -36,10 +36,9 @@ bool deleteCard(Database &db, qint64 rowId)
     return db.changes() > 0;
 }
 
-qint64 cardCount(Database &db)
+bool hasCards(Database &db)
 {
-    Query count = db.select(QStringLiteral("Select count(*) count from cards;"));
-    return count.next() ? count.integer(QStringLiteral("count")) : 0;
+    return db.select(QStringLiteral("Select rowID from cards limit 1;")).next();
 }
 
 QString cardSummary(const SummaryValues &values)

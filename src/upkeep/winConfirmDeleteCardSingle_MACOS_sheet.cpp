@@ -287,27 +287,26 @@ CoTask winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_Run()
         co_return;
     thread->postUpdate(QStringLiteral("getListboxSearchResultsListIndex"), true);
 
-    Database *db = nullptr;
     bool deleted = false;
     try {
-        db = &StoreConnection::connected();
-        CardDeletionStore::deleteCard(*db, m_rowId);
+        Database &db = StoreConnection::connected();
+        CardDeletionStore::deleteCard(db, m_rowId);
         deleted = true;
-        m_cardsLeft = CardDeletionStore::cardCount(*db);
+        m_cardsRemain = CardDeletionStore::hasCards(db);
     } catch (const DatabaseError &error) {
         if (!deleted) {
             // The card and its row stay; the person is told why.
             m_failure = UpkeepSheets::withCause(QStringLiteral("The card could not be deleted"), error)
                 + QStringLiteral(" It is still in the store.");
         } else {
-            // The card is gone; its row goes as well. The count is unknown,
-            // and the error is told at the end.
+            // The card is gone; its row goes as well. Whether cards remain
+            // is unknown, and the error is told at the end.
             m_countError = error;
         }
     }
     // The row goes once its card has gone (or was gone already); with no
     // card left, the request's end empties the list and adds a new card.
-    if (deleted && m_cardsLeft.value_or(1) > 0) {
+    if (deleted && m_cardsRemain.value_or(true)) {
         thread->postUpdate(QStringLiteral("listboxSearchResultsRemoveRow"), true);
         thread->postUpdate(QStringLiteral("renumberRows"), true);
         thread->postUpdate(QStringLiteral("update_App.p_cardRowID"), true);
@@ -382,7 +381,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::runEnded()
         Dialogs::message(this, m_failure);
     if (m_countError)
         w.reportStoreError(*m_countError);
-    if (m_failure.isEmpty() && m_cardsLeft && *m_cardsLeft == 0) {
+    if (m_failure.isEmpty() && m_cardsRemain == false) {
         // The store is empty: one new empty card takes the list's place.
         rows->clear();
         UpkeepSheets::lockCardAreas(w);

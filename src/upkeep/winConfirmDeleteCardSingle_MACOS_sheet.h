@@ -108,7 +108,7 @@ private:
     bool m_buttonsPlaced = false;
     // What the run found.
     int m_removedAt = -1;
-    std::optional<qint64> m_cardsLeft;
+    std::optional<bool> m_cardsRemain;
     QString m_failure;
     std::optional<DatabaseError> m_countError;
 };

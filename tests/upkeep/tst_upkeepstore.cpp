@@ -264,10 +264,10 @@ private slots:
         QCOMPARE(card->secondsFromGMT, QStringLiteral("0"));
         QCOMPARE(card->fileType, QStringLiteral("Text"));
         QVERIFY(!CardDeletionStore::readCard(db(), id + 1));
-        QCOMPARE(CardDeletionStore::cardCount(db()), 1);
+        QVERIFY(CardDeletionStore::hasCards(db()));
         QVERIFY(!CardDeletionStore::deleteCard(db(), id + 1));
         QVERIFY(CardDeletionStore::deleteCard(db(), id));
-        QCOMPARE(CardDeletionStore::cardCount(db()), 0);
+        QVERIFY(!CardDeletionStore::hasCards(db()));
     }
 
     void summaryLines()
@@ -302,7 +302,7 @@ private slots:
             deletion.deleteCard(id);
         deletion.commit();
 
-        QCOMPARE(CardDeletionStore::cardCount(db()), 0);
+        QVERIFY(!CardDeletionStore::hasCards(db()));
         QCOMPARE(parametersDigest(), settings);
         QCOMPARE(indexNames(), indexes);
         QCOMPARE(db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));

@@ -1,0 +1,351 @@
+// Compaction and deletion on the benchmarks' store of 100,000 cards (2 to 4
+// KB each), with every third card deleted (kept beside it in the temporary
+// folder). Every run works on a fresh cp copy.
+//
+// 1. Compaction: the program's compaction (StoreVacuum::run: its own
+//    connection, the key's derivation, VACUUM) beside the sqlcipher tool with
+//    the program's pragmas running a first read (the derivation) and VACUUM,
+//    timed by its ".timer on"; the sizes before and after.
+// 2. Deleting every card: the delete-all sheet's run in the main window, from
+//    DELETE until the sheet has closed (the ids read, one transaction of
+//    per-id DELETEs, a banner text per card, the new card, the list refilled),
+//    beside the tool running the same per-id DELETEs in one transaction.
+// 3. Deleting the first card of a list of every card (100,000 rows): the
+//    single-card sheet's run from Delete until the sheet has closed (the
+//    DELETE, the count, the row's removal and the renumbering of every row
+//    below it); the removal and renumbering alone on a list model of as many
+//    rows; the tool's one DELETE as a reference.
+//
+// Program and tool runs alternate (which goes first alternates too); each
+// figure is printed as the minimum and median of its runs. Run with
+// QT_QPA_PLATFORM=offscreen (or under xvfb-run). Usage:
+//   bench_upkeep [cards [rounds]]
+#include "BenchFigures.h"
+#include "BenchStore.h"
+#include "app/App.h"
+#include "fonts/FontPane.h"
+#include "mainwindow/winMain.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+#include "platform/Paths.h"
+#include "search/ResultListModel.h"
+#include "upkeep/CardDeletion.h"
+#include "upkeep/StoreVacuum.h"
+#include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
+#include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool upkeepCopy(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-journal"));
+    return QFile::copy(from, to);
+}
+
+qint64 upkeepCards(const QString &file, const SecretBytes &key)
+{
+    Database db;
+    db.setDatabaseFile(file);
+    db.setEncryptionKey(key);
+    if (!db.connect())
+        return -1;
+    return db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
+}
+
+void upkeepWaitUntil(const std::function<bool()> &done, int timeoutMs = 600000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The main window over a store file, opened as at a start, its first card shown.
+winMain *upkeepOpenWindow(App &tavrel, const QString &file)
+{
+    tavrel.p_db_databaseFile = file;
+    tavrel.p_db = std::make_unique<Database>();
+    tavrel.p_db->setDatabaseFile(file);
+    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
+    if (!tavrel.p_db->connect()) {
+        std::printf("open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+        return nullptr;
+    }
+    winMain *window = winMain::instance();
+    window->show();
+    upkeepWaitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10000);
+    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
+    window->fontPane()->Timer_SetFontSize_Action();
+    upkeepWaitUntil([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+    return window;
+}
+
+void upkeepCloseWindow(App &tavrel)
+{
+    if (winMain::hasInstance())
+        delete winMain::instance();
+    tavrel.p_db.reset();
+}
+
+// Answers the sheet a command waits for: prepares it, then times from its
+// button's press until it has closed.
+double upkeepTimeSheet(const std::function<void()> &command, const std::function<QPushButton *(QDialog *)> &prepare)
+{
+    double ms = -1;
+    Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {},
+                          [&](QDialog *sheet) {
+                              QPushButton *button = prepare(sheet);
+                              QElapsedTimer clock;
+                              clock.start();
+                              button->click();
+                              upkeepWaitUntil([sheet] { return !sheet->isVisible(); });
+                              ms = clock.nsecsElapsed() / 1e6;
+                          }});
+    command();
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    Keyboard::install();
+    const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
+    const QString file = BenchStore::fileFor(cards);
+    const SecretBytes key = BenchStore::key();
+    if (!QFileInfo::exists(file)) {
+        QElapsedTimer clock;
+        clock.start();
+        BenchStore::build(file, key, cards);
+        std::printf("built %d cards in %.1f s\n", cards, clock.elapsed() / 1e3);
+    }
+    // The store with every third card deleted, kept beside it.
+    const QString gapped = file + QStringLiteral("-every-third-deleted");
+    QByteArray pragmas;
+    QList<qint64> gappedIds;
+    {
+        if (!QFileInfo::exists(gapped)) {
+            const QString building = gapped + QStringLiteral(".building");
+            if (!upkeepCopy(file, building))
+                return 1;
+            Database db;
+            db.setDatabaseFile(building);
+            db.setEncryptionKey(key);
+            if (!db.connect())
+                return 1;
+            db.execute(QStringLiteral("DELETE FROM cards WHERE rowID % 3 = 0;"));
+            db.close();
+            QFile::rename(building, gapped);
+        }
+        Database db;
+        db.setDatabaseFile(gapped);
+        db.setEncryptionKey(key);
+        if (!db.connect()) {
+            std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
+            return 1;
+        }
+        pragmas = BenchStore::programPragmas(db);
+        Query ids = db.select(QStringLiteral("Select rowID from cards;"));
+        while (ids.next())
+            gappedIds << ids.integer(0);
+    }
+    const qint64 gappedCards = gappedIds.size();
+    std::printf("store %s: %d cards, %.0f MB; with every third deleted: %lld cards, %.0f MB\n"
+                "tool pragmas as the program's:\n%s\n",
+                qPrintable(file), cards, QFileInfo(file).size() / 1e6, qlonglong(gappedCards),
+                QFileInfo(gapped).size() / 1e6, pragmas.constData());
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
+    App tavrel;
+    tavrel.setQuitHandler([](int) {});
+    tavrel.setPassword(passwordDigest(BenchStore::Password));
+
+    const QString programCopy = file + QStringLiteral(".upkeep-program");
+    const QString toolCopy = file + QStringLiteral(".upkeep-tool");
+    Figures figures;
+    bool ok = true;
+    auto fail = [&ok](const char *what) {
+        std::printf("%s\n", what);
+        ok = false;
+    };
+    auto alternate = [&](const std::function<void()> &program, const std::function<void()> &tool, int times) {
+        for (int r = 0; r < times && ok; ++r) {
+            if (r % 2 == 0) {
+                program();
+                if (ok)
+                    tool();
+            } else {
+                tool();
+                if (ok)
+                    program();
+            }
+        }
+    };
+
+    // ---- 1. Compaction ----
+    const QString vacuumProgram = QStringLiteral("program: compaction (connect, derivation, VACUUM)");
+    const QString vacuumTool = QStringLiteral("tool: first read (derivation) and VACUUM");
+    qint64 sizeBefore = QFileInfo(gapped).size();
+    qint64 programSizeAfter = 0;
+    qint64 toolSizeAfter = 0;
+    alternate(
+        [&] {
+            if (!upkeepCopy(gapped, programCopy))
+                return fail("copy failed");
+            std::atomic<App::VacuumState> state{App::VacuumState::None};
+            QElapsedTimer clock;
+            clock.start();
+            const StoreVacuum::Result result = StoreVacuum::run(programCopy, key, state);
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (!result.completed() || upkeepCards(programCopy, key) != gappedCards)
+                return fail("the program's compaction failed");
+            programSizeAfter = QFileInfo(programCopy).size();
+            figures.add(vacuumProgram, ms);
+        },
+        [&] {
+            if (!upkeepCopy(gapped, toolCopy))
+                return fail("copy failed");
+            const double ms = sqlcipherToolMs(toolCopy, key.view(), pragmas, "SELECT count(*) FROM sqlite_master;\nVACUUM;");
+            if (ms < 0 || upkeepCards(toolCopy, key) != gappedCards)
+                return fail("the tool's VACUUM failed");
+            toolSizeAfter = QFileInfo(toolCopy).size();
+            figures.add(vacuumTool, ms);
+        },
+        rounds);
+
+    // ---- 2. Deleting every card ----
+    const QString allProgram = QStringLiteral("program: delete-all sheet, DELETE to closed");
+    const QString allTool = QStringLiteral("tool: per-id DELETEs in one transaction");
+    QByteArray deletes = "BEGIN IMMEDIATE;\n";
+    for (qint64 id : gappedIds)
+        deletes += "Delete from cards where rowID = " + QByteArray::number(id) + ";\n";
+    deletes += "COMMIT;";
+    alternate(
+        [&] {
+            if (!upkeepCopy(gapped, programCopy))
+                return fail("copy failed");
+            winMain *window = upkeepOpenWindow(tavrel, programCopy);
+            if (!window)
+                return fail("the window did not open");
+            const double ms = upkeepTimeSheet([window] { window->_CardDeleteAllCards_Action(); },
+                                              [](QDialog *dialog) {
+                                                  auto *sheet = static_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
+                                                  sheet->TextFieldConfirm->setText(QStringLiteral("DELETE ALL CARDS"));
+                                                  return sheet->PushButtonDelete;
+                                              });
+            const qint64 left = window->searchResultsModel()->rowCount();
+            upkeepCloseWindow(tavrel);
+            if (ms < 0 || left != 1 || upkeepCards(programCopy, key) != 1)
+                return fail("the program's deletion of every card failed");
+            figures.add(allProgram, ms);
+        },
+        [&] {
+            if (!upkeepCopy(gapped, toolCopy))
+                return fail("copy failed");
+            const double ms =
+                sqlcipherToolMs(toolCopy, key.view(), pragmas + "SELECT count(*) FROM sqlite_master;", deletes);
+            if (ms < 0 || upkeepCards(toolCopy, key) != 0)
+                return fail("the tool's deletions failed");
+            figures.add(allTool, ms);
+        },
+        rounds);
+
+    // ---- 3. The first card of a list of every card ----
+    const QString firstProgram = QStringLiteral("program: single-card sheet, first of every card");
+    const QString firstModel = QStringLiteral("list model: remove the first row and renumber");
+    const QString firstTool = QStringLiteral("tool: one DELETE by id");
+    int listed = 0;
+    if (ok && upkeepCopy(file, programCopy) && upkeepCopy(file, toolCopy)) {
+        winMain *window = upkeepOpenWindow(tavrel, programCopy);
+        if (!window)
+            fail("the window did not open");
+        listed = window ? window->searchResultsModel()->rowCount() : 0;
+        const QByteArray toolSetup = pragmas + "SELECT count(*) FROM sqlite_master;";
+        qint64 toolId = 0;
+        alternate(
+            [&] {
+                ResultListModel *rows = window->searchResultsModel();
+                const int before = rows->rowCount();
+                const qint64 first = rows->rowId(0);
+                window->ListboxSearchResults->setListIndex(0);
+                window->sliderCardNumber->setValue(1);
+                tavrel.p_cardRowID = first;
+                window->m_cardDisplaySelectedRowID();
+                upkeepWaitUntil([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+                const double ms = upkeepTimeSheet([window] { window->cardDeletion()->m_cardDeleteSingleCard(); },
+                                                  [](QDialog *sheet) {
+                                                      return static_cast<winConfirmDeleteCardSingle_MACOS_sheet *>(sheet)
+                                                          ->PushButtonDelete;
+                                                  });
+                window->Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Off);
+                if (ms < 0 || rows->rowCount() != before - 1 || rows->findRowId(first) >= 0
+                    || rows->cell(0, ResultListModel::SlotColumn) != QStringLiteral("1")
+                    || rows->cell(before - 2, ResultListModel::SlotColumn) != QString::number(before - 1))
+                    return fail("the program's deletion of the first card failed");
+                figures.add(firstProgram, ms);
+                upkeepWaitUntil([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+            },
+            [&] {
+                ++toolId;
+                const double ms = sqlcipherToolMs(toolCopy, key.view(), toolSetup,
+                                                  "Delete from cards where rowID = " + QByteArray::number(toolId) + ";");
+                if (ms < 0)
+                    return fail("the tool's DELETE failed");
+                figures.add(firstTool, ms);
+            },
+            5);
+        upkeepCloseWindow(tavrel);
+
+        // The list's share alone, on a model of as many rows.
+        for (int r = 0; r < 5 && ok; ++r) {
+            ResultListModel model;
+            for (int i = 0; i < listed; ++i)
+                model.appendRow(i + 1, i + 1, QStringLiteral("card_%1.txt").arg(i),
+                                QStringLiteral("/home/user/Notes/card_%1.txt").arg(i));
+            QElapsedTimer clock;
+            clock.start();
+            model.removeRowAt(0);
+            model.renumberAfterRemoval(0, true);
+            figures.add(firstModel, clock.nsecsElapsed() / 1e6);
+        }
+    }
+    QFile::remove(programCopy);
+    QFile::remove(toolCopy);
+    Dialogs::clearAnswerer();
+    if (!ok)
+        return 1;
+
+    std::printf("Compaction of %lld cards, %d alternated rounds: %.1f MB before, %.1f MB after (program), "
+                "%.1f MB after (tool)\n",
+                qlonglong(gappedCards), rounds, sizeBefore / 1e6, programSizeAfter / 1e6, toolSizeAfter / 1e6);
+    std::printf("Deleting every card: %lld cards. First card of a list of %d rows: 5 alternated rounds.\n",
+                qlonglong(gappedCards), listed);
+    figures.print();
+    figures.printRatio(QStringLiteral("compaction, program / tool:"), vacuumProgram, vacuumTool, "1.1");
+    figures.printRatio(QStringLiteral("deleting every card, program / tool:"), allProgram, allTool, "1.3");
+    figures.printRatio(QStringLiteral("first card, program / tool's DELETE:"), firstProgram, firstTool);
+    return 0;
+}
