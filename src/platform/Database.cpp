@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -88,10 +89,11 @@ DatabaseErrorKind kindOf(int code)
 }
 
 // Statement ids never repeat, so a Query can tell whether its statement is
-// still alive after the connection closed and reopened.
+// still alive after the connection closed and reopened. Atomic: the
+// compaction's connection prepares on a thread of its own.
 quint64 nextStatementId()
 {
-    static quint64 id = 0;
+    static std::atomic<quint64> id{0};
     return ++id;
 }
 

@@ -108,6 +108,14 @@ winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(winMa
     }
 }
 
+void winConfirmDeleteAllCards_MACOS_sheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The phrase is typed at once: the field has the focus when the sheet opens.
+    if (!m_started)
+        TextFieldConfirm->setFocus(Qt::OtherFocusReason);
+}
+
 bool winConfirmDeleteAllCards_MACOS_sheet::busy() const
 {
     return m_started && !m_closing;

@@ -67,6 +67,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     explicit winConfirmDeleteAllCards_MACOS_sheet(winMain &window);

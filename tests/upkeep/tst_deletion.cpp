@@ -603,6 +603,8 @@ private slots:
                      QStringLiteral("NOTE: Large cards can take minutes to delete.\n\nTo confirm deletion of all "
                                     "cards type the following phrase:\n\nDELETE ALL CARDS"));
             QVERIFY(!sheet->PushButtonDelete->isEnabled());
+            // The phrase is typed at once: the field has the focus.
+            QTRY_VERIFY(sheet->TextFieldConfirm->hasFocus());
             const struct
             {
                 const char *typed;
