@@ -41,13 +41,7 @@ bool copyFile(const QString &from, const QString &to)
 double programRekeyMs(const QString &file)
 {
     App tavrel;
-    tavrel.setQuitHandler([](int) {});
-    tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(tavrel.m_encryptPW(BenchStore::Password));
-    tavrel.p_db = std::make_unique<Database>();
-    tavrel.p_db->setDatabaseFile(file);
-    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    if (!tavrel.p_db->connect())
+    if (!BenchStore::open(tavrel, file))
         return -1;
     QElapsedTimer clock;
     clock.start();
@@ -77,23 +71,10 @@ int main(int argc, char *argv[])
     const SecretBytes oldKey = BenchStore::key();
     const SecretBytes newKey = passwordDigest(NewPassword).withPrefix(Database::KeyPrefix);
 
-    if (!QFileInfo::exists(file)) {
-        QElapsedTimer clock;
-        clock.start();
-        BenchStore::build(file, oldKey, cards);
-        std::printf("built %d cards in %.1f s\n", cards, clock.elapsed() / 1e3);
-    }
-    QByteArray pragmas;
-    {
-        Database db;
-        db.setDatabaseFile(file);
-        db.setEncryptionKey(oldKey);
-        if (!db.connect()) {
-            std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
-            return 1;
-        }
-        pragmas = BenchStore::programPragmas(db);
-    }
+    BenchStore::buildIfMissing(file, oldKey, cards);
+    const QByteArray pragmas = BenchStore::programPragmas(file, oldKey);
+    if (pragmas.isEmpty())
+        return 1;
     const QString programCopy = file + QStringLiteral(".rekey-program");
     const QString toolCopy = file + QStringLiteral(".rekey-tool");
     std::printf("store %s, %d cards, %.0f MB; tool pragmas as the program's:\n%s\n", qPrintable(file), cards,
@@ -130,15 +111,8 @@ int main(int argc, char *argv[])
         }
         figures.add(toolFigure, ms);
     };
-    for (int r = 0; r < rounds && ok; ++r) {
-        if (r % 2 == 0) {
-            runProgram();
-            runTool();
-        } else {
-            runTool();
-            runProgram();
-        }
-    }
+    for (int r = 0; r < rounds && ok; ++r)
+        alternate(r, runProgram, runTool);
     QFile::remove(programCopy);
     QFile::remove(toolCopy);
     if (!ok)
