@@ -45,7 +45,7 @@ QByteArray bigCard()
     // symbol outside the first plane.
     const QByteArray plain = "lorem ipsum dolor sit amet, consectetur adipiscing elit sed do eiusmod tempor in";
     const QByteArray accented = QString::fromUtf8("caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 "
-                                                  "\xC3\xBC\xC3\xB1\xC3\xAE\xC3\xA7\xC3\xB8d\xC3\xA9 lorem ipsum dolor sit amet, "
+                                                  "\xC3\xBC\xC3\xB1\xC3\xAE\xC3\xA7\xC3\xB8" "d\xC3\xA9 lorem ipsum dolor sit amet, "
                                                   "consectetur adipiscing eli")
                                     .left(80)
                                     .toUtf8();
@@ -187,5 +187,6 @@ int main(int argc, char *argv[])
     f.printRatio(QStringLiteral("save / sqlcipher tool"), QStringLiteral("save (File > Save) of the edited card"),
                  QStringLiteral("save: sqlcipher tool, the same UPDATE"), "<= 1.2");
     std::printf("  goals: shown < 100 ms; each key < 16 ms\n");
+    delete window;
     return 0;
 }

@@ -214,7 +214,10 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    if (!QTest::qWaitForWindowActive(window)) {
+        std::fprintf(stderr, "The window did not become active: keys would not reach it.\n");
+        return 1;
+    }
     window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
     // The list pane open, as the user would have it.
     window->WindowSplitterWest->setPosition(350);
