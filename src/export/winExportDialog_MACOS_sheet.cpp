@@ -4,11 +4,13 @@
 #include "app/StoreConnection.h"
 #include "export/ExportContent.h"
 #include "export/ExportNames.h"
+#include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
 #include "export/ExportWriter.h"
 #include "export/ListedExport.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/EdgeLocks.h"
@@ -38,54 +40,6 @@ constexpr EdgeLocks::Locks ExportLT = EdgeLocks::Left | EdgeLocks::Top;
 constexpr EdgeLocks::Locks ExportLTR = ExportLT | EdgeLocks::Right;
 constexpr EdgeLocks::Locks ExportLRB = ExportLB | EdgeLocks::Right;
 constexpr EdgeLocks::Locks ExportLTRB = ExportLTR | EdgeLocks::Bottom;
-
-template <typename Control>
-Control *placeExportControl(Control *control, const QString &name, const QRect &geometry, EdgeLocks::Locks locks)
-{
-    control->setObjectName(name);
-    control->setGeometry(geometry);
-    EdgeLocks::set(control, locks);
-    return control;
-}
-
-// Text sizes in design points are used as pixels, like the geometry; 0 keeps
-// the system font's size.
-void setExportTextSize(QWidget *control, int size, bool bold = false)
-{
-    QFont font = control->font();
-    if (size > 0)
-        font.setPixelSize(size);
-    font.setBold(bold);
-    control->setFont(font);
-}
-
-// The same text colour enabled and disabled: the colour is the control's look.
-void setExportTextColour(QWidget *control, const QColor &colour)
-{
-    QPalette palette = control->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::WindowText, colour);
-        palette.setColor(group, QPalette::Text, colour);
-    }
-    control->setPalette(palette);
-}
-
-QLabel *makeExportLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
-                        EdgeLocks::Locks locks, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = placeExportControl(new QLabel(text, sheet), name, geometry, locks);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-QPushButton *makeExportButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
-{
-    auto *button = placeExportControl(new QPushButton(caption, sheet), name, geometry, ExportLB);
-    setExportTextSize(button, 12);
-    // Return, Enter and Esc are the sheet's to handle (keyPressEvent).
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString exportsFolderShown()
 {
@@ -147,14 +101,14 @@ void winExportDialog_MACOS_sheet::CreateControls()
 void winExportDialog_MACOS_sheet::_CreateControls0()
 {
     // 1, 2: the two choices; both sit on the sheet, so they form one group.
-    RadioButtonListedCards = placeExportControl(new QRadioButton(this), QStringLiteral("RadioButtonListedCards"),
+    RadioButtonListedCards = placeControl(new QRadioButton(this), QStringLiteral("RadioButtonListedCards"),
                                                 QRect(20, 142, 24, 20), ExportLB);
     RadioButtonListedCards->setEnabled(false);
     connect(RadioButtonListedCards, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioButtonListedCards_Action();
     });
-    RadioButtonSingle = placeExportControl(new QRadioButton(this), QStringLiteral("RadioButtonSingle"),
+    RadioButtonSingle = placeControl(new QRadioButton(this), QStringLiteral("RadioButtonSingle"),
                                            QRect(20, 73, 24, 20), ExportLT);
     connect(RadioButtonSingle, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -162,11 +116,11 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     });
 
     // 3: the warning, one line ended by a carriage return.
-    StaticTextSingle5 = makeExportLabel(this, QStringLiteral("StaticTextSingle5"),
+    StaticTextSingle5 = ExportSheetParts::makeLabel(this, QStringLiteral("StaticTextSingle5"),
                                         QStringLiteral("EXISTING FILES WITH THE SAME NAMES ARE OVERWRITTEN!\r"),
                                         QRect(20, 38, 657, 23), ExportLTR, Qt::AlignHCenter);
-    setExportTextSize(StaticTextSingle5, 16, true);
-    setExportTextColour(StaticTextSingle5, QColor(0xFF, 0x2F, 0x92));
+    ExportSheetParts::setTextSize(StaticTextSingle5, 16, true);
+    ExportSheetParts::setTextColour(StaticTextSingle5, QColor(0xFF, 0x2F, 0x92));
     StaticTextSingle5->setAutoFillBackground(true);
 
     // 4, 5: the title strip and its title.
@@ -177,10 +131,10 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
 
     // 6 to 14: captions and values of the file information.
     const auto caption = [this](const QString &name, const QString &text, int top) {
-        return makeExportLabel(this, name, text, QRect(47, top, 129, 20), ExportLB, Qt::AlignRight);
+        return ExportSheetParts::makeLabel(this, name, text, QRect(47, top, 129, 20), ExportLB, Qt::AlignRight);
     };
     const auto value = [this](const QString &name, const QString &text, int top) {
-        return makeExportLabel(this, name, text, QRect(188, top, 462, 20), ExportLB);
+        return ExportSheetParts::makeLabel(this, name, text, QRect(188, top, 462, 20), ExportLB);
     };
     LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 284);
     LabelNativePath = caption(QStringLiteral("LabelNativePath"), QStringLiteral("Original Path: "), 242);
@@ -195,15 +149,17 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
                                       QStringLiteral("modificationDateData"), 305);
 
     // 15, 16: Export and Close; Close is the default button.
-    pbExport = makeExportButton(this, QStringLiteral("pbExport"), QStringLiteral("Export"), QRect(261, 390, 80, 22));
+    pbExport = ExportSheetParts::makePushButton(this, QStringLiteral("pbExport"), QStringLiteral("Export"),
+                                                QRect(261, 390, 80, 22), ExportLB);
     pbExport->setEnabled(false);
     connect(pbExport, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbExport_Action);
-    pbCancel = makeExportButton(this, QStringLiteral("pbCancel"), QStringLiteral("Close"), QRect(356, 390, 80, 22));
+    pbCancel = ExportSheetParts::makePushButton(this, QStringLiteral("pbCancel"), QStringLiteral("Close"),
+                                                QRect(356, 390, 80, 22), ExportLB);
     pbCancel->setDefault(true);
     connect(pbCancel, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbCancel_Action);
 
     // 17: the name the current card is written under.
-    TextFieldFileNameData = placeExportControl(new QLineEdit(this), QStringLiteral("TextFieldFileNameData"),
+    TextFieldFileNameData = placeControl(new QLineEdit(this), QStringLiteral("TextFieldFileNameData"),
                                                QRect(188, 215, 462, 22), ExportLRB);
     {
         QPalette palette = TextFieldFileNameData->palette();
@@ -218,7 +174,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     };
 
     // 18, 19
-    LabelNativePathData = makeExportLabel(this, QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"),
+    LabelNativePathData = ExportSheetParts::makeLabel(this, QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"),
                                           QRect(188, 242, 462, 20), ExportLRB);
     LabelNativePathData->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 217);
@@ -235,7 +191,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 263);
 
     // 23: the banner, over the whole file-information block when shown.
-    CanvasBanner = placeExportControl(new SheetBanner(this, QStringLiteral("CanvasBanner")),
+    CanvasBanner = placeControl(new SheetBanner(this, QStringLiteral("CanvasBanner")),
                                       QStringLiteral("CanvasBanner"), QRect(20, 192, 650, 185), ExportLB);
     CanvasBanner->setTextSource([this] { return p_BannerMessage; });
     CanvasBanner->setTextSize(28);
@@ -243,27 +199,27 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
 
     // 24: the text of the listed-cards choice.
-    Label_ExportListedCardsPath = makeExportLabel(
+    Label_ExportListedCardsPath = ExportSheetParts::makeLabel(
         this, QStringLiteral("Label_ExportListedCardsPath"),
         QStringLiteral("Export listed cards to the Export folder (Search results must be open)"),
         QRect(47, 142, 623, 39), ExportLRB);
     Label_ExportListedCardsPath->setWordWrap(true);
-    setExportTextSize(Label_ExportListedCardsPath, 16);
-    setExportTextColour(Label_ExportListedCardsPath, QColor(0xC0, 0xC0, 0xC0));
+    ExportSheetParts::setTextSize(Label_ExportListedCardsPath, 16);
+    ExportSheetParts::setTextColour(Label_ExportListedCardsPath, QColor(0xC0, 0xC0, 0xC0));
     Label_ExportListedCardsPath->setEnabled(false);
     ControlEvents::of(Label_ExportListedCardsPath)->mouseDown = [this](int x, int y) {
         return Label_ExportListedCardsPath_MouseDown(x, y);
     };
 
     // 25: the text of the single-card choice.
-    TextArea_ExportSingleCardPath = placeExportControl(new QTextEdit(this),
+    TextArea_ExportSingleCardPath = placeControl(new QTextEdit(this),
                                                        QStringLiteral("TextArea_ExportSingleCardPath"),
                                                        QRect(47, 76, 643, 54), ExportLTRB);
     TextArea_ExportSingleCardPath->setReadOnly(true);
     TextArea_ExportSingleCardPath->setAcceptRichText(false);
     TextArea_ExportSingleCardPath->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TextArea_ExportSingleCardPath->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setExportTextSize(TextArea_ExportSingleCardPath, 16);
+    ExportSheetParts::setTextSize(TextArea_ExportSingleCardPath, 16);
     {
         QPalette palette = TextArea_ExportSingleCardPath->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -301,11 +257,11 @@ void winExportDialog_MACOS_sheet::Event_Open()
     const bool paneOpen = w.WindowSplitterWest->Position() >= w.p_WindowSplitterWestIsOpenPosition;
     if (!paneOpen) {
         Label_ExportListedCardsPath->setEnabled(false);
-        setExportTextColour(Label_ExportListedCardsPath, app.p_colorGray);
+        ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorGray);
     } else if (w.searchResultsModel()->rowCount() > 0) {
         RadioButtonListedCards->setEnabled(true);
         Label_ExportListedCardsPath->setEnabled(true);
-        setExportTextColour(Label_ExportListedCardsPath, app.p_colorBlueLighter);
+        ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorBlueLighter);
     }
 
     RadioButtonSingle->setChecked(true); // runs its action
@@ -355,12 +311,7 @@ void winExportDialog_MACOS_sheet::m_readCardMetaData()
 
 void winExportDialog_MACOS_sheet::setNameFieldText(const QString &text)
 {
-    // Qt is silent when the text does not change; a change from code still
-    // runs the handler.
-    const bool unchanged = TextFieldFileNameData->text() == text;
-    TextFieldFileNameData->setText(text);
-    if (unchanged)
-        TextFieldFileNameData_TextChange();
+    ExportSheetParts::setFieldText(TextFieldFileNameData, text, [this] { TextFieldFileNameData_TextChange(); });
 }
 
 // ---- The two choices and the name ----
@@ -437,13 +388,7 @@ void winExportDialog_MACOS_sheet::pbExport_Action()
     if (RadioButtonSingle->isChecked()) {
         m_ExportCardSingle();
     } else if (RadioButtonListedCards->isChecked() && !thread->isRunning()) {
-        // The cards are the rows listed now; the run never reads the list again.
-        const ResultListModel *rows = w.searchResultsModel();
-        QList<qint64> ids;
-        ids.reserve(rows->rowCount());
-        for (int row = 0; row < rows->rowCount(); ++row)
-            ids << rows->rowId(row);
-        m_listed = std::make_unique<ListedExport>(std::move(ids),
+        m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(w),
                                                   ListedExport::exportFolderRule(Paths::exportsFolder()),
                                                   ExportWriter::Links::Refuse);
         thread->start();
@@ -601,10 +546,5 @@ void winExportDialog_MACOS_sheet::resizeEvent(QResizeEvent *event)
 
 void winExportDialog_MACOS_sheet::m_resizing()
 {
-    if (!pbExport || !pbCancel)
-        return;
-    const int exportWidth = pbExport->width();
-    const int left = int(width() / 2.0 - (exportWidth + 15 + pbCancel->width()) / 2.0);
-    pbExport->move(left, pbExport->y());
-    pbCancel->move(left + exportWidth + 15, pbCancel->y());
+    ExportSheetParts::centreButtons(this, pbExport, pbCancel);
 }
