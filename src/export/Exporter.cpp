@@ -7,6 +7,7 @@
 #include "export/winChangeFileName_MACOS_sheet.h"
 #include "export/winDuplicatesFound_MACOS_sheet.h"
 #include "export/winExportDialog_MACOS_sheet.h"
+#include "export/winExportToOriginalLocation.h"
 #include "mainwindow/winMain.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
@@ -38,6 +39,14 @@ void Exporter::m_filesExport()
     runExportCommand([this] {
         winExportDialog_MACOS_sheet *sheet = winExportDialog_MACOS_sheet::instance(w);
         return ExportSheet{sheet, sheet->Thread_exportListedCardsToExportsFolder};
+    });
+}
+
+void Exporter::m_filesExportToOriginalLocation()
+{
+    runExportCommand([this] {
+        winExportToOriginalLocation *sheet = winExportToOriginalLocation::instance(w);
+        return ExportSheet{sheet, sheet->Thread_exportListedCardsToOriginalLocations};
     });
 }
 

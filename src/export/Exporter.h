@@ -23,6 +23,8 @@ public:
 
     // File > Export and the Export tool button.
     void m_filesExport();
+    // File > Export to Original Locations.
+    void m_filesExportToOriginalLocation();
     // Runs the duplicate-path check and sets the window's p_duplicatesFoundTF.
     // False when the store could not be read: the person has been told, the
     // flag keeps its value and no sheet may open.
