@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -38,6 +39,19 @@ public:
         const size_t n = runs.size();
         return n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
     }
+    // The value below which the given share of the runs lie (0.95: the 95th
+    // percentile), by the nearest rank.
+    double percentile(const QString &name, double share) const
+    {
+        std::vector<double> runs = m_runs.value(name);
+        if (runs.empty())
+            return 0;
+        std::sort(runs.begin(), runs.end());
+        const size_t rank = size_t(std::ceil(share * double(runs.size())));
+        return runs[std::min(runs.size(), std::max<size_t>(rank, 1)) - 1];
+    }
+    size_t count(const QString &name) const { return m_runs.value(name).size(); }
+    QStringList names() const { return m_order; }
     void print() const
     {
         std::printf("  %-58s %9s %9s  runs\n", "", "min ms", "median ms");

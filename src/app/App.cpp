@@ -2,6 +2,7 @@
 
 #include "app/DefaultSettings.h"
 #include "app/Parameters.h"
+#include "cardview/NewCard.h"
 #include "password/PasswordDigest.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
@@ -213,19 +214,8 @@ bool App::m_db_3_createTablesMainDB()
                               {setting.name, setting.value});
         }
         p_cardCount = p_db->selectValue(QStringLiteral("Select count(*) As count from cards;")).toLongLong();
-        if (p_cardCount < 1) {
-            const QString name = p_db->selectValue(QStringLiteral(
-                "select 'New_Card_' || cast((julianday('now') - 2440587.5) * 86400 * 1000 as integer) newCardName;"));
-            const QString fileName = name + QStringLiteral(".txt");
-            const QString path = QDir::toNativeSeparators(Paths::exportsFolder() + QLatin1Char('/') + fileName);
-            const QDateTime now = QDateTime::currentDateTime();
-            const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            p_db->execute(QStringLiteral("Insert into cards (p_fileName, p_size, p_path, p_creationDate, "
-                                         "p_modificationDate, p_timeZone, p_secondsFromGMT, p_fileType) "
-                                         "values (?, ?, ?, ?, ?, ?, ?, ?);"),
-                          {fileName, QStringLiteral("0"), path, stamp, stamp, now.timeZoneAbbreviation().trimmed(),
-                           QString::number(now.offsetFromUtc()), QStringLiteral("Text")});
-        }
+        if (p_cardCount < 1)
+            NewCard::insert(*p_db, NewCard::generatedName(*p_db), Paths::exportsFolder(), QDateTime::currentDateTime());
         p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value) values(?, ?);"),
                       {QStringLiteral("showScrubbingIndicatorTF"), QStringLiteral("True")});
         p_db->execute(QStringLiteral("Insert or Ignore into parameters (name, value) values(?, ?);"),

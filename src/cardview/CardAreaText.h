@@ -7,6 +7,13 @@
 
 class QPlainTextEdit;
 
+// Sets a card area's text from the program. While the text goes in,
+// textSetByProgram(area) gives it, so that the area's text-change handling
+// takes the text as given and does not read a long text back.
+void setAreaTextFromProgram(QPlainTextEdit *area, const QString &text);
+// The text the program is putting into the area now, or null.
+const QString *textSetByProgram(const QPlainTextEdit *area);
+
 // Puts the shown card's text into the twin card areas. An area that is shown
 // takes it at once; a hidden one when it is about to be shown or when the
 // display catches up (at the end of its run), so that the window paints the
@@ -25,6 +32,10 @@ public:
     // Gives every area that still waits for its text the text now.
     void catchUp();
     bool isWaiting(const QPlainTextEdit *area) const;
+    // Carries the text of one area into the other, exactly as the first
+    // holds it (unsaved edits included): an area still waiting for the card
+    // takes it first, and the other is set only where its text differs.
+    void copy(QPlainTextEdit *from, QPlainTextEdit *to);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

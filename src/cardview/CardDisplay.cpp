@@ -1,6 +1,5 @@
 // The card display: the thread that loads the current card and the main
-// window's handling of what it posts, the empty view, the file-information
-// panel and the card commands of the menus.
+// window's handling of what it posts, and the empty view.
 
 #include "cardview/CardDisplay.h"
 
@@ -8,12 +7,14 @@
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
 #include "cardview/CardAreaText.h"
+#include "cardview/CardSave.h"
 #include "cardview/CardText.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
@@ -21,8 +22,15 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextCursor>
 #include <QTimer>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -49,6 +57,24 @@ void setLook(QPlainTextEdit *area, bool editable, bool writable)
                                                : CardAreaLook::systemDisabledTextColour());
     CardAreaLook::setBackground(area, writable ? CardAreaLook::EditableBackground : CardAreaLook::LockedBackground);
     area->setEnabled(editable);
+}
+
+// A card message carries the run's view count and, for the areas, the card
+// the run read: its row id, type and byte-order mark.
+QVariant cardMessage(quint64 view, const CardDisplay::ShownCard &card = {})
+{
+    return QVariantList{view, card.rowId, card.fileType, card.utf8Bom};
+}
+
+quint64 viewOf(const QVariant &value)
+{
+    return value.toList().value(0).toULongLong();
+}
+
+CardDisplay::ShownCard cardOf(const QVariant &value)
+{
+    const QVariantList fields = value.toList();
+    return {fields.value(1).toLongLong(), fields.value(2).toString(), fields.value(3).toBool()};
 }
 
 QString readErrorText(const DatabaseError &error)
@@ -86,15 +112,17 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     co_await thread->yieldNow();
 
     // The whole row is read at once, so that no statement stays open while
-    // the thread gives way.
+    // the thread gives way. The card shown is the one this run read, by the
+    // id it read, whatever App::p_cardRowID holds when its messages arrive.
+    const qint64 rowId = app.p_cardRowID;
     CardKind kind = CardKind::Other;
+    ShownCard card;
     QString cardText;
     bool rows = false;
     QString readError;
-    const qint64 loadedRowID = app.p_cardRowID;
     try {
         Database &db = StoreConnection::connected();
-        Query q = db.select(CardSql, {loadedRowID});
+        Query q = db.select(CardSql, {rowId});
         const bool found = q.next();
         auto column = [&](int index) { return found ? q.text(index) : QString(); };
         w.p_UI_fileName = column(0);
@@ -105,12 +133,17 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         w.p_UI_timeZone = column(5);
         w.p_UI_secondsfromGMT = column(6);
         w.p_UI_fileType = column(7);
+        // A card of no known type shows as no card: empty and locked.
         kind = found ? kindOf(w.p_UI_fileType) : CardKind::Missing;
-        if (kind == CardKind::Text) {
+        if (kind == CardKind::Other)
+            kind = CardKind::Missing;
+        if (kind == CardKind::Text || kind == CardKind::Locked) {
             const QByteArrayView stored = q.view(8);
-            cardText = CardText::forDisplay(QByteArray::fromRawData(stored.data(), stored.size()));
-        } else if (kind == CardKind::Locked) {
-            if (w.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
+            const QByteArray bytes = QByteArray::fromRawData(stored.data(), stored.size());
+            card = {rowId, w.p_UI_fileType, CardSave::hasUtf8Bom(stored) && CardText::isUtf8(bytes)};
+            if (kind == CardKind::Text)
+                cardText = CardText::forDisplay(bytes);
+            else if (w.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
                 cardText = QStringLiteral("Binary Data");
             else
                 cardText = CardText::decode(q.bytes(8));
@@ -125,41 +158,24 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
                                   &w.p_UI_fileType})
             property->clear();
         kind = CardKind::Missing;
+        card = {};
         cardText.clear();
         rows = false;
     }
 
     if (view == m_cardViewEmptied) {
-        thread->postUpdate(QStringLiteral("LoadHeader"), view);
+        thread->postUpdate(QStringLiteral("LoadHeader"), cardMessage(view));
         co_await thread->yieldNow();
-
-        if (view != m_cardViewEmptied)
-            kind = CardKind::Other; // emptied meanwhile: leave the empty view alone
-        else
-            w.p_cardShownRowID = loadedRowID;
-        w.p_cardOriginalText.clear();
-        w.p_cardNewText.clear();
-        switch (kind) {
-        case CardKind::Text:
-            w.p_cardOriginalText = cardText;
-            w.p_cardNewText = cardText;
-            app.p_cardDirtyTF = false;
-            thread->postUpdate(QStringLiteral("DisplayAsText"), view);
-            co_await thread->yieldNow();
-            break;
-        case CardKind::Locked:
-        case CardKind::Missing:
-            // A card deleted since it was asked for shows as an empty, locked card.
-            w.p_cardOriginalText = cardText;
-            w.p_cardNewText = cardText;
-            app.p_cardDirtyTF = false;
-            thread->postUpdate(QStringLiteral("DisplayAsBinary"), view);
-            co_await thread->yieldNow();
-            break;
-        case CardKind::Other:
-            rows = false;
-            break;
-        }
+    }
+    // Emptied meanwhile: the empty view stays as it is.
+    if (view == m_cardViewEmptied) {
+        w.p_cardOriginalText = cardText;
+        w.p_cardNewText = cardText;
+        app.p_cardDirtyTF = false;
+        // A card deleted since it was asked for shows as an empty, locked card.
+        thread->postUpdate(kind == CardKind::Text ? QStringLiteral("DisplayAsText") : QStringLiteral("DisplayAsBinary"),
+                           cardMessage(view, card));
+        co_await thread->yieldNow();
     } else {
         rows = false;
     }
@@ -194,12 +210,14 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
         // A card message of a run begun before the view was emptied is dropped.
         const bool cardMessage = message.is(QStringLiteral("LoadHeader")) || message.is(QStringLiteral("DisplayAsText"))
             || message.is(QStringLiteral("DisplayAsBinary"));
-        if (cardMessage && message.value.toULongLong() != m_cardViewEmptied)
+        if (cardMessage && viewOf(message.value) != m_cardViewEmptied)
             continue;
         if (message.is(QStringLiteral("ListboxSearchResultsFocusRing")))
             w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
 
         if (message.is(QStringLiteral("LoadHeader"))) {
+            // A click below the rows disabled the caption; a card is shown again.
+            w.LabelFilename->setEnabled(true);
             w.LabelFilenameData->setText(w.p_UI_fileName);
             w.LabelSizeData->setText(w.p_UI_size);
             w.LabelNativepathData->setText(w.p_UI_path);
@@ -207,13 +225,6 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             w.LabelModificationDateData->setText(w.p_UI_modificationDate);
             w.LabelTimeZoneData->setText(w.p_UI_timeZone);
             w.LabelSecondsFromGMTData->setText(w.p_UI_secondsfromGMT);
-            // A card of no known type gets no text of its own: the areas keep
-            // what they show, locked, so that no text of the card shown
-            // before can be edited under this card's id.
-            if (kindOf(w.p_UI_fileType) == CardKind::Other) {
-                for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
-                    setLook(area, false, false);
-            }
         }
 
         // The size label's design text is never shown as a size.
@@ -230,16 +241,17 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
         }
 
         if (message.is(QStringLiteral("DisplayAsBinary")))
-            showCardInAreas(false);
+            showCardInAreas(false, cardOf(message.value));
 
         if (message.is(QStringLiteral("DisplayAsText")))
-            showCardInAreas(true);
+            showCardInAreas(true, cardOf(message.value));
 
         if (message.is(QStringLiteral("ListboxSearchResultsReselectRow"))) {
             // The run's last message: the hidden twin area takes the card now.
             if (m_cardAreaText)
                 m_cardAreaText->catchUp();
-            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID);
+            // The row asked for is usually the selected one already.
+            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID, w.ListboxSearchResults->ListIndex());
             if (row >= 0) {
                 w.ListboxSearchResults->setListIndex(row);
                 QPalette palette = w.ListboxSearchResults->palette();
@@ -260,8 +272,33 @@ CardAreaText *CardDisplay::cardAreaText()
     return m_cardAreaText;
 }
 
-void CardDisplay::showCardInAreas(bool editable)
+void CardDisplay::copyCardText(QPlainTextEdit *from, QPlainTextEdit *to)
 {
+    cardAreaText()->copy(from, to);
+}
+
+void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
+{
+    // The same card shown again (after a save, or Discard Changes) keeps
+    // the place of the cursor and the scrolling of an area that takes its
+    // text now: typing goes on where it was.
+    struct Place
+    {
+        int anchor = 0;
+        int position = 0;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
+    std::array<Place, 2> places;
+    const std::array<QPlainTextEdit *, 2> areas = {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap};
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const QTextCursor cursor = areas[i]->textCursor();
+        places[i] = {cursor.anchor(), cursor.position(), areas[i]->verticalScrollBar()->value(),
+                     areas[i]->horizontalScrollBar()->value()};
+    }
+    m_shownCard = card;
+    w.p_cardShownRowID = card.rowId;
     // A line too long to lay out at every key makes the card read-only, its
     // long lines cut into display rows; the card's own text stays in
     // w.p_cardOriginalText and w.p_cardNewText, as loaded.
@@ -275,10 +312,24 @@ void CardDisplay::showCardInAreas(bool editable)
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     cardAreaText()->setText(rows ? CardText::cutIntoRows(w.p_cardOriginalText) : w.p_cardOriginalText);
+    if (again) {
+        for (size_t i = 0; i < areas.size(); ++i) {
+            QPlainTextEdit *area = areas[i];
+            if (cardAreaText()->isWaiting(area))
+                continue;
+            const int end = area->document()->characterCount() - 1;
+            QTextCursor cursor = area->textCursor();
+            cursor.setPosition(std::clamp(places[i].anchor, 0, end));
+            cursor.setPosition(std::clamp(places[i].position, 0, end), QTextCursor::KeepAnchor);
+            area->setTextCursor(cursor);
+            area->verticalScrollBar()->setValue(places[i].vertical);
+            area->horizontalScrollBar()->setValue(places[i].horizontal);
+        }
+    }
     if (rows) {
         // The areas' text-change handling did not run: the state follows the
         // card's text, which is unchanged.
-        mCardShowDirtyOrClean();
+        w.mCardShowDirtyOrClean();
     } else if (w.CanvasBanner->isVisibleTo(&w) && w.p_BannerMessage == CardText::rowsBanner()) {
         // The note of a card shown in rows before does not belong to this one.
         w.CanvasBanner->setVisible(false);
@@ -289,7 +340,6 @@ void CardDisplay::showCardInAreas(bool editable)
 void CardDisplay::clearCardView()
 {
     ++m_cardViewEmptied;
-    w.p_cardShownRowID = 0;
     w.p_UI_fileName.clear();
     w.p_UI_size.clear();
     w.p_UI_path.clear();
@@ -302,14 +352,21 @@ void CardDisplay::clearCardView()
     for (QLabel *label : {w.LabelFilenameData, w.LabelSizeData, w.LabelNativepathData, w.LabelCreationDateData,
                           w.LabelModificationDateData, w.LabelTimeZoneData, w.LabelSecondsFromGMTData})
         label->setText(QString());
-    w.cardDataTextAreaWrap->setPlainText(QString());
-    w.cardDataTextAreaWrapNoWrap->setPlainText(QString());
+    // The texts go first: emptying the areas is a text change, which must
+    // find nothing edited.
+    m_shownCard = {};
+    w.p_cardShownRowID = 0;
     w.p_cardOriginalText.clear();
     w.p_cardNewText.clear();
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
-        setLook(area, false, false);
     if (App::exists())
         App::instance().p_cardDirtyTF = false;
+    m_cardShownInRows = false;
+    const QString none;
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+        area->setReadOnly(false);
+        setAreaTextFromProgram(area, none);
+        setLook(area, false, false);
+    }
     w.CanBtnSave->setEnabled(false);
     w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
     w.CanBtnSave->update();
@@ -321,92 +378,163 @@ void CardDisplay::clearCardView()
     w.CanBtnCardDelete->update();
 }
 
-// ---- The file-information panel ----
+// ---- The card slider ----
+//
+// Moving the slider shows no card by itself: while the pointer is over it,
+// or after an arrow key has moved it, its timer starts the slider thread
+// every 200 ms, and the thread's message fits the slider to the list, writes
+// the read-out and the status line, and makes the card at the slider's
+// position the current card, shown by the display thread.
 
-void CardDisplay::m_cardFileInfoHide()
+void CardDisplay::sliderCardNumber_Open()
 {
-    w.cardDataGroupBoxFileInfo->setVisible(false);
-    w.WindowSplitterNorth->setVisible(false);
+    w.sliderCardNumber->setMinimum(1);
+    w.sliderCardNumber->setMaximum(int(App::exists() ? App::instance().p_cardCount : 0));
+    w.sliderCardNumber->setValue(1);
+    // The read-out covers the slider's upper half: the pointer goes through
+    // it to the slider, which keeps its hover.
+    w.sliderCardNumberValueTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-// ---- Menu commands ----
-
-bool CardDisplay::_CardAddNew_Action()
+void CardDisplay::sliderCardNumber_ValueChanged()
 {
-    w.activateWindow();
-    if (App::instance().p_cardDirtyTF) {
-        // The save/discard/cancel sheet comes with card editing; until it
-        // can ask, the edited card stays as it is.
-        return false;
+    // A new value reaches the card only through the timer and the thread.
+}
+
+void CardDisplay::sliderCardNumber_MouseEnter()
+{
+    w.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+    if (!w.sliderCardNumber->isEnabled())
+        return;
+    if (w.p_showScrubbingIndicatorTF)
+        w.sliderCardNumberValueTextField->setVisible(true);
+    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Multiple);
+}
+
+void CardDisplay::sliderCardNumber_MouseExit()
+{
+    // Qt tells a slider disabled meanwhile that the pointer left, too: a
+    // repeating timer then ends as well, after one more run.
+    w.sliderCardNumberValueTextField->setVisible(false);
+    ModeTimer *timer = w.Timer_callThread_cardSliderRealTime;
+    if (w.sliderCardNumber->isEnabled() || timer->mode() == ModeTimer::Mode::Multiple)
+        timer->setMode(ModeTimer::Mode::Single);
+}
+
+void CardDisplay::sliderCardNumber_GotFocus()
+{
+    w.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+}
+
+void CardDisplay::sliderCardNumber_LostFocus()
+{
+    // The read-out and the timer keep their state.
+}
+
+bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
+{
+    QSlider *slider = w.sliderCardNumber;
+    ModeTimer *timer = w.Timer_callThread_cardSliderRealTime;
+    const int code = keyCodeOfText(key);
+    auto lastRun = [&] {
+        w.sliderCardNumberValueTextField->setVisible(false);
+        timer->setMode(ModeTimer::Mode::Single);
+    };
+    auto step = [&](int by) {
+        slider->setValue(slider->value() + by);
+        w.sliderCardNumberValueTextField->setVisible(true);
+        timer->setMode(ModeTimer::Mode::Multiple);
+    };
+
+    if (code == KeyCode::Esc) {
+        lastRun();
+        w.CanBtnCardAdd->setFocus();
+    } else if (Keyboard::shiftKey() && code == KeyCode::Tab) {
+        lastRun();
+        // Back to the shown card area while it takes text, else to the list
+        // when its pane is open, else to the font-size slider.
+        const bool areasEnabled = w.cardDataTextAreaWrap->isEnabled();
+        const bool listPane = w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition;
+        if (w.p_WrapTextTF == QLatin1String("True") || w.p_WrapTextTF == QLatin1String("False")) {
+            if (areasEnabled)
+                (w.p_WrapTextTF == QLatin1String("True") ? w.cardDataTextAreaWrap : w.cardDataTextAreaWrapNoWrap)
+                    ->setFocus();
+            else if (listPane)
+                w.ListboxSearchResults->setFocus();
+            else
+                w.sliderFontSize->setFocus();
+        }
+    } else if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        if (slider->minimum() < slider->value())
+            step(-1);
+    } else if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        if (slider->value() < slider->maximum())
+            step(+1);
+    } else if (code == KeyCode::Tab) {
+        lastRun();
+        w.cardTextFieldFind->setFocus();
+    } else if (code == KeyCode::Home) {
+        slider->setValue(1);
+    } else if (code == KeyCode::End) {
+        // The last listed row (the card count can be below the row count).
+        slider->setValue(slider->maximum());
+    } else if (code == KeyCode::Up) {
+        if (w.p_WrapTextTF == QLatin1String("True"))
+            w.cardDataTextAreaWrap->setFocus();
+        else if (w.p_WrapTextTF == QLatin1String("False"))
+            w.cardDataTextAreaWrapNoWrap->setFocus();
+    } else if (code == KeyCode::Down) {
+        w.cardTextFieldFind->setFocus();
     }
-    m_cardAddNew();
-    return false;
+    // The slider's own keys never run.
+    return true;
 }
 
-bool CardDisplay::_FileSave_Action()
+void CardDisplay::Timer_callThread_cardSliderRealTime_Action()
+{
+    // A run that finds the thread busy is neither queued nor waited for.
+    if (!w.Thread_cardSliderRealTime->isRunning())
+        w.Thread_cardSliderRealTime->start();
+}
+
+CoTask CardDisplay::Thread_cardSliderRealTime_Run()
+{
+    // The window applies the message; whether a card is shown is decided
+    // there, with the state of that moment.
+    w.Thread_cardSliderRealTime->postUpdate(QStringLiteral("UpdateCardSliderValues"), true);
+    co_return;
+}
+
+void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
 {
     App &app = App::instance();
-    if (!app.p_cardDirtyTF)
-        return false;
-    m_cardDataUpdate(w.p_cardNewText);
-    w.p_cardOriginalText = w.p_cardNewText;
-    w.setWindowTitle(app.p_title);
-    app.p_cardDirtyTF = false;
-    w.ListboxSearchResults->setEnabled(true);
-    w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderBlack());
-    w.CanBtnSave->refreshNow();
-    w.ListboxSearchResults->viewport()->update();
-    mCardShowDirtyOrClean();
-    return true;
+    QSlider *slider = w.sliderCardNumber;
+    for (const UpdateMessage &message : messages) {
+        if (!message.is(QStringLiteral("UpdateCardSliderValues")))
+            continue;
+        const int rows = w.searchResultsModel()->rowCount();
+        if (rows <= 0) {
+            slider->setRange(0, 0);
+            slider->setValue(0);
+            w.sliderCardNumberValueTextField->setText(QStringLiteral("No Cards Found"));
+            slider->update();
+            continue;
+        }
+        slider->setMinimum(1); // a value of 0 becomes 1
+        slider->setMaximum(rows);
+        slider->update();
+        const QString text = QStringLiteral("Card ") + QString::number(slider->value()) + QStringLiteral(" of ")
+            + QString::number(rows);
+        w.sliderCardNumberValueTextField->setText(text);
+        w.Label_statusLine->setText(text);
+        w.Label_statusLine->update();
+        // The card at the slider's position becomes the current card, and is
+        // shown, only while the shown card has no unsaved edits and the
+        // focus is not in the find field or a card area; otherwise the
+        // current card stays the one on screen.
+        if (app.p_cardDirtyTF || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
+            continue;
+        app.p_cardRowID = w.searchResultsModel()->rowId(slider->value() - 1);
+        m_cardDisplaySelectedRowID();
+    }
 }
-
-bool CardDisplay::_CardEdit_Action(int)
-{
-    if (w.p_WrapTextTF == QLatin1String("True"))
-        w.cardDataTextAreaWrap->setFocus();
-    else if (w.p_WrapTextTF == QLatin1String("False"))
-        w.cardDataTextAreaWrapNoWrap->setFocus();
-    return true;
-}
-
-bool CardDisplay::_CardInfo_Action()
-{
-    if (w.cardDataGroupBoxFileInfo->isVisibleTo(&w))
-        m_cardFileInfoHide();
-    else
-        m_cardFileInfoShow();
-    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    return false;
-}
-
-// ---- Handlers whose behaviour comes with card editing, new cards, the
-// card slider and the file-information panel; until then they do nothing
-// and leave every event to its control. ----
-
-bool CardDisplay::CanBtnCardAdd_MouseDown(int, int) { return false; }
-bool CardDisplay::CanBtnCardAdd_KeyDown(const QString &) { return false; }
-bool CardDisplay::CanBtnSave_MouseDown(int, int) { return false; }
-bool CardDisplay::CanBtnSave_KeyDown(const QString &) { return false; }
-bool CardDisplay::CanBtnFileInfo_MouseDown(int, int) { return false; }
-bool CardDisplay::CanBtnFileInfo_KeyDown(const QString &) { return false; }
-void CardDisplay::cardDataTextAreaWrapNoWrap_TextChange() {}
-bool CardDisplay::cardDataTextAreaWrapNoWrap_KeyDown(const QString &) { return false; }
-void CardDisplay::cardDataTextAreaWrapNoWrap_GotFocus() {}
-void CardDisplay::cardDataTextAreaWrap_TextChange() {}
-bool CardDisplay::cardDataTextAreaWrap_KeyDown(const QString &) { return false; }
-void CardDisplay::cardDataTextAreaWrap_GotFocus() {}
-bool CardDisplay::cardDataGroupBoxFileInfo_MouseDown(int, int) { return false; }
-CoTask CardDisplay::Thread_cardSliderRealTime_Run() { co_return; }
-void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &) {}
-void CardDisplay::Timer_callThread_cardSliderRealTime_Action() {}
-void CardDisplay::sliderCardNumber_Open() {}
-void CardDisplay::sliderCardNumber_ValueChanged() {}
-bool CardDisplay::sliderCardNumber_KeyDown(const QString &) { return false; }
-void CardDisplay::sliderCardNumber_MouseEnter() {}
-void CardDisplay::sliderCardNumber_MouseExit() {}
-void CardDisplay::sliderCardNumber_GotFocus() {}
-void CardDisplay::sliderCardNumber_LostFocus() {}
-void CardDisplay::m_cardAddNew() {}
-void CardDisplay::mCardShowDirtyOrClean() {}
-void CardDisplay::m_cardFileInfoShow() {}
-void CardDisplay::m_cardDataUpdate(const QString &) {}

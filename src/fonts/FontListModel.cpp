@@ -48,3 +48,21 @@ QString FontListModel::fontName(int row) const
 {
     return row >= 0 && row < m_names.size() ? m_names.at(row) : QString();
 }
+
+int FontListModel::firstRowStartingWith(const QString &text) const
+{
+    for (qsizetype row = 0; row < m_names.size(); ++row) {
+        if (m_names.at(row).startsWith(text, Qt::CaseInsensitive))
+            return int(row);
+    }
+    return -1;
+}
+
+int FontListModel::lastRowNamed(const QString &name) const
+{
+    for (qsizetype row = m_names.size() - 1; row >= 0; --row) {
+        if (m_names.at(row).compare(name, Qt::CaseInsensitive) == 0)
+            return int(row);
+    }
+    return -1;
+}

@@ -21,6 +21,11 @@ public:
     void deleteAllRows();
     // The name in a row; empty past the end.
     QString fontName(int row) const;
+    // The first row whose name begins with the text, letter case ignored (an
+    // empty text: row 0); -1 for none.
+    int firstRowStartingWith(const QString &text) const;
+    // The last row whose name is the name, letter case ignored; -1 for none.
+    int lastRowNamed(const QString &name) const;
 
 private:
     QStringList m_names;

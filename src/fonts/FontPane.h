@@ -1,8 +1,12 @@
 #pragma once
 
+#include "fonts/FontKeys.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QPlainTextEdit;
 class winMain;
 
 // The card font and its size, and the wrapping of the card text: the font
@@ -48,7 +52,26 @@ public:
     // ---- Methods ----
     void mCardTextAreaDisplayWrapNoWrap();
     void m_setSliderFontValueUI();
+    // Sets the wrap mode (True: wrap) and stores it.
+    void m_setDBWrapText(bool wrap);
+    // Commits the font of the font list's highlighted row: on the card text
+    // and in the field, and stored.
+    void m_setFont();
 
 private:
+    // The card text area the wrap mode names; none while it names neither.
+    QPlainTextEdit *visibleCardTextArea() const;
+    void moveFocus(FontKeys::Focus focus);
+    // Switches the wrap mode; false when the mode is neither on nor off.
+    bool switchWrapMode();
+    // Shows a row's font on both card text areas and highlights the row.
+    void previewFont(int row);
+    // The font name on both card text areas (the wrapping one first).
+    void showFontOnCardText(const QString &name);
+    // Writes a setting; a store that refuses the write keeps its value.
+    void storeSetting(const QString &name, const QString &value);
+
     winMain &w;
+    // The area of the new wrap mode, focused once the layout shows it.
+    QPointer<QPlainTextEdit> m_focusAfterLayout;
 };

@@ -4,6 +4,7 @@
 #include "mainwindow/ToolButtons.h"
 
 #include "app/App.h"
+#include "cardview/CardEdits.h"
 #include "mainwindow/ToolButtonLooks.h"
 #include "mainwindow/winMain.h"
 #include "platform/PictureCanvas.h"
@@ -22,7 +23,7 @@ void showLook(const winMain &window, PictureCanvas *button, Button which, Event 
     state.wrapMode = window.p_WrapTextTF;
     // Only the Save button reads the texts, and only for these two events.
     if (which == Button::Save && (event == Event::MouseExit || event == Event::FocusReceived))
-        state.textsDiffer = QString::compare(window.p_cardOriginalText, window.p_cardNewText, Qt::CaseInsensitive) != 0;
+        state.textsDiffer = CardEdits::textsDiffer(window.p_cardOriginalText, window.p_cardNewText);
     if (const QPixmap *picture = ToolButtonLooks::pictureFor(which, event, state))
         button->setBackdrop(picture);
 }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "cardview/CardDisplay.h"
+#include "cardview/CardEditor.h"
 #include "fonts/FontListModel.h"
 #include "export/Exporter.h"
 #include "fonts/FontPane.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -130,6 +132,7 @@ winMain::winMain(QWidget *parent)
     g_winMain = this;
     m_searchPane = new SearchPane(*this);
     m_cardDisplay = new CardDisplay(*this);
+    m_cardEditor = new CardEditor(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
     m_importer = new Importer(*this);
@@ -291,10 +294,10 @@ void winMain::_CreateControls0()
     };
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardAdd, m_cardDisplay, CardDisplay);
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardAdd, m_cardEditor, CardEditor);
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
-        return k != QString(QChar(KeyCode::Tab)) && m_cardDisplay->CanBtnCardAdd_KeyDown(k);
+        return k != QString(QChar(KeyCode::Tab)) && m_cardEditor->CanBtnCardAdd_KeyDown(k);
     });
 
     CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
@@ -304,7 +307,7 @@ void winMain::_CreateControls0()
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnSave, m_cardDisplay, CardDisplay);
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnSave, m_cardEditor, CardEditor);
 
     CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
                               QStringLiteral("Export"));
@@ -338,13 +341,17 @@ void winMain::_CreateControls0()
     // Display rows of a card are not its text: no text change is taken from them.
     connect(cardDataTextAreaWrapNoWrap, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_cardDisplay->cardShownInRows())
-            m_cardDisplay->cardDataTextAreaWrapNoWrap_TextChange();
+            m_cardEditor->cardDataTextAreaWrapNoWrap_TextChange();
     });
+    connect(cardDataTextAreaWrapNoWrap->document(), &QTextDocument::contentsChange, m_cardEditor,
+            [this](int from, int removed, int added) {
+                m_cardEditor->cardArea_ContentsChange(cardDataTextAreaWrapNoWrap, from, removed, added);
+            });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrapNoWrap);
-        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrapNoWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardEditor->cardDataTextAreaWrapNoWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { m_importer->cardDataTextAreaWrapNoWrap_DropObject(p); };
-        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrapNoWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardEditor->cardDataTextAreaWrapNoWrap_GotFocus(); };
     }
 
     // 18, 19
@@ -368,7 +375,7 @@ void winMain::_CreateControls0()
     // 22
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnFileInfo, m_cardDisplay, CardDisplay);
+    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnFileInfo, m_cardEditor, CardEditor);
 
     // 23: the result list.
     ListboxSearchResults = design(new DataView(w, QStringLiteral("ListboxSearchResults")),
@@ -422,13 +429,17 @@ void winMain::_CreateControls0()
     cardDataTextAreaWrap = cardTextArea(QStringLiteral("cardDataTextAreaWrap"), 64, 15, true);
     connect(cardDataTextAreaWrap, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_cardDisplay->cardShownInRows())
-            m_cardDisplay->cardDataTextAreaWrap_TextChange();
+            m_cardEditor->cardDataTextAreaWrap_TextChange();
     });
+    connect(cardDataTextAreaWrap->document(), &QTextDocument::contentsChange, m_cardEditor,
+            [this](int from, int removed, int added) {
+                m_cardEditor->cardArea_ContentsChange(cardDataTextAreaWrap, from, removed, added);
+            });
     {
         ControlEvents *events = ControlEvents::of(cardDataTextAreaWrap);
-        events->keyDown = [this](const QString &k) { return m_cardDisplay->cardDataTextAreaWrap_KeyDown(k); };
+        events->keyDown = [this](const QString &k) { return m_cardEditor->cardDataTextAreaWrap_KeyDown(k); };
         events->dropObject = [this](const QStringList &p) { m_importer->cardDataTextAreaWrap_DropObject(p); };
-        events->gotFocus = [this] { m_cardDisplay->cardDataTextAreaWrap_GotFocus(); };
+        events->gotFocus = [this] { m_cardEditor->cardDataTextAreaWrap_GotFocus(); };
     }
 
     // 26
@@ -453,7 +464,7 @@ void winMain::_CreateControls0()
     {
         ControlEvents *events = ControlEvents::of(cardDataGroupBoxFileInfo);
         events->dropObject = [this](const QStringList &p) { m_importer->cardDataGroupBoxFileInfo_DropObject(p); };
-        events->mouseDown = [this](int x, int y) { return m_cardDisplay->cardDataGroupBoxFileInfo_MouseDown(x, y); };
+        events->mouseDown = [this](int x, int y) { return m_cardEditor->cardDataGroupBoxFileInfo_MouseDown(x, y); };
     }
 
     // 30
@@ -556,6 +567,8 @@ void winMain::_CreateControls1()
     connect(Thread_cardSliderRealTime, &CooperativeThread::userInterfaceUpdate, this,
             [this](const QList<UpdateMessage> &m) { m_cardDisplay->Thread_cardSliderRealTime_UserInterfaceUpdate(m); });
     Timer_callThread_cardSliderRealTime = new ModeTimer(QStringLiteral("Timer_callThread_cardSliderRealTime"), 200, this);
+    // A held arrow key arms it 30 times a second; it still runs every 200 ms.
+    Timer_callThread_cardSliderRealTime->setArmingKeepsWait(true);
     connect(Timer_callThread_cardSliderRealTime, &ModeTimer::action, this,
             [this] { m_cardDisplay->Timer_callThread_cardSliderRealTime_Action(); });
     Timer_closeBannerDelay = new ModeTimer(QStringLiteral("Timer_closeBannerDelay"), 1000, this);
@@ -751,27 +764,32 @@ void winMain::m_cardDisplaySelectedRowID()
 
 void winMain::m_cardAddNew()
 {
-    m_cardDisplay->m_cardAddNew();
+    m_cardEditor->m_cardAddNew();
 }
 
 void winMain::mCardShowDirtyOrClean()
 {
-    m_cardDisplay->mCardShowDirtyOrClean();
+    m_cardEditor->mCardShowDirtyOrClean();
 }
 
 void winMain::m_cardFileInfoShow()
 {
-    m_cardDisplay->m_cardFileInfoShow();
+    m_cardEditor->m_cardFileInfoShow();
 }
 
 void winMain::m_cardFileInfoHide()
 {
-    m_cardDisplay->m_cardFileInfoHide();
+    m_cardEditor->m_cardFileInfoHide();
 }
 
-void winMain::m_cardDataUpdate(const QString &text)
+bool winMain::m_cardDataUpdate(const QString &text)
 {
-    m_cardDisplay->m_cardDataUpdate(text);
+    return m_cardEditor->m_cardDataUpdate(text);
+}
+
+void winMain::m_saveRevertOrCancelAction()
+{
+    m_cardEditor->m_saveRevertOrCancelAction();
 }
 
 void winMain::clearCardView()

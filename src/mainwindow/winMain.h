@@ -13,6 +13,7 @@
 #include <functional>
 
 class CardDisplay;
+class CardEditor;
 class Database;
 class DatabaseError;
 class FontListModel;
@@ -57,6 +58,7 @@ public:
     // The controllers of the window's parts, created with the window.
     SearchPane *searchPane() const { return m_searchPane; }
     CardDisplay *cardDisplay() const { return m_cardDisplay; }
+    CardEditor *cardEditor() const { return m_cardEditor; }
     FontPane *fontPane() const { return m_fontPane; }
     ToolButtons *toolButtons() const { return m_toolButtons; }
     Importer *importer() const { return m_importer; }
@@ -198,7 +200,8 @@ public:
     void mCardShowDirtyOrClean();
     void m_cardFileInfoShow();
     void m_cardFileInfoHide();
-    void m_cardDataUpdate(const QString &text);
+    bool m_cardDataUpdate(const QString &text);
+    void m_saveRevertOrCancelAction();
     void clearCardView();
 
     // ---- Methods ----
@@ -232,6 +235,7 @@ private:
 
     SearchPane *m_searchPane = nullptr;
     CardDisplay *m_cardDisplay = nullptr;
+    CardEditor *m_cardEditor = nullptr;
     FontPane *m_fontPane = nullptr;
     ToolButtons *m_toolButtons = nullptr;
     Importer *m_importer = nullptr;

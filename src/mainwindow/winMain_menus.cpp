@@ -5,7 +5,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
-#include "cardview/CardDisplay.h"
+#include "cardview/CardEditor.h"
 #include "fonts/FontPane.h"
 #include "export/Exporter.h"
 #include "import/Importer.h"
@@ -323,7 +323,7 @@ void winMain::showStandardEditItems(bool menuOpen)
 
 bool winMain::_CardAddNew_Action()
 {
-    return m_cardDisplay->_CardAddNew_Action();
+    return m_cardEditor->_CardAddNew_Action();
 }
 
 bool winMain::_FileVacuum_Action()
@@ -383,12 +383,12 @@ bool winMain::_CardFontSmaller_Action()
 
 bool winMain::_FileSave_Action()
 {
-    return m_cardDisplay->_FileSave_Action();
+    return m_cardEditor->_FileSave_Action();
 }
 
 bool winMain::_CardEdit_Action(int index)
 {
-    return m_cardDisplay->_CardEdit_Action(index);
+    return m_cardEditor->_CardEdit_Action(index);
 }
 
 bool winMain::_CardFontLargerPlus_Action()
@@ -398,7 +398,7 @@ bool winMain::_CardFontLargerPlus_Action()
 
 bool winMain::_CardInfo_Action()
 {
-    return m_cardDisplay->_CardInfo_Action();
+    return m_cardEditor->_CardInfo_Action();
 }
 
 bool winMain::_EditPreferences_Action()

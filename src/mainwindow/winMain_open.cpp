@@ -9,6 +9,7 @@
 #include "app/DefaultSettings.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
+#include "fonts/CardFont.h"
 #include "fonts/FontPane.h"
 #include "fonts/FontListModel.h"
 #include "mainwindow/Pictures.h"
@@ -30,19 +31,6 @@
 #include <QSlider>
 
 #include <optional>
-
-namespace {
-
-void setFontName(QWidget *control, const QString &name)
-{
-    QFont font = control->font();
-    font.setFamily(name);
-    // A card font the system lacks still falls back to a fixed-pitch font.
-    font.setStyleHint(QFont::TypeWriter);
-    control->setFont(font);
-}
-
-} // namespace
 
 void winMain::Event_Open()
 {
@@ -112,16 +100,17 @@ void winMain::Event_Open()
         try {
             const Parameters settings(StoreConnection::connected());
             app->p_fontSize = settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_fontSize);
+            // Any value but "False" is the first run's "True": a mode that is
+            // neither would leave the Wrap button without effect for good.
             const QString wrap = settings.value(QStringLiteral("wrapTextTF")).value_or(QString());
-            if (Parameters::isTrueIgnoringCase(wrap)) {
-                p_WrapTextTF = QStringLiteral("True");
-                CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
-                m_fontPane->mCardTextAreaDisplayWrapNoWrap();
-            } else if (Parameters::isFalseIgnoringCase(wrap)) {
+            if (Parameters::isFalseIgnoringCase(wrap)) {
                 p_WrapTextTF = QStringLiteral("False");
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
-                m_fontPane->mCardTextAreaDisplayWrapNoWrap();
+            } else {
+                p_WrapTextTF = QStringLiteral("True");
+                CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
             }
+            m_fontPane->mCardTextAreaDisplayWrapNoWrap();
 
             app->p_sliderFontValue =
                 settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_sliderFontValue);
@@ -129,8 +118,8 @@ void winMain::Event_Open()
 
             if (const auto font = settings.value(QStringLiteral("cardFont"))) {
                 TextFieldFontSelected->setText(*font);
-                setFontName(cardDataTextAreaWrap, *font);
-                setFontName(cardDataTextAreaWrapNoWrap, *font);
+                CardFont::setFontName(cardDataTextAreaWrap, *font);
+                CardFont::setFontName(cardDataTextAreaWrapNoWrap, *font);
             }
 
             // The system's fonts, in the system's order, each row drawn in its font;
@@ -146,8 +135,11 @@ void winMain::Event_Open()
             if (selected >= 0) {
                 ListboxFonts->setListIndex(selected);
                 ListboxFonts->scrollRowIntoView(selected);
-                p_currentSelectedFont = TextFieldFontSelected->text();
             }
+            // The stored font is the committed one also where this system
+            // lacks it (no row): a revert brings it back, drawn with the
+            // fixed-pitch fallback, never an empty name.
+            p_currentSelectedFont = TextFieldFontSelected->text();
         } catch (const DatabaseError &error) {
             // The rest of these settings keep their defaults; the opening goes on.
             reportStoreError(error);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 DataView::DataView(QWidget *parent, const QString &name)
     : QTableView(parent)
@@ -30,6 +31,7 @@ DataView::DataView(QWidget *parent, const QString &name)
     horizontalHeader()->setDefaultSectionSize(m_defaultColumnWidth);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int) { onSectionResized(column); });
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
         if (headerPressed)
             headerPressed(column);
@@ -116,8 +118,29 @@ void DataView::onSectionResized(int column)
     for (int c = 0; c < model()->columnCount(); ++c)
         widths << QString::number(isColumnHidden(c) ? 0 : columnWidth(c));
     m_columnWidths = widths.join(QLatin1Char(','));
-    if (columnResize)
+    if (m_headingHeld)
+        m_resizedWhileHeld = column;
+    else if (columnResize)
         columnResize(column);
+}
+
+bool DataView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            m_headingHeld = true;
+        } else if (event->type() == QEvent::MouseButtonRelease
+                   && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            // After the header has taken the release (and ended its drag).
+            const bool handled = QTableView::eventFilter(watched, event);
+            m_headingHeld = false;
+            const int column = std::exchange(m_resizedWhileHeld, -1);
+            if (column >= 0 && columnResize)
+                columnResize(column);
+            return handled;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void DataView::setDefaultRowHeight(int pixels)
@@ -147,6 +170,31 @@ int DataView::textSize() const
 void DataView::setHasHeading(bool shown)
 {
     horizontalHeader()->setVisible(shown);
+}
+
+void DataView::setBordered(bool bordered)
+{
+    setFrameShape(bordered ? QFrame::Box : QFrame::NoFrame);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+}
+
+bool DataView::isBordered() const
+{
+    return frameShape() != QFrame::NoFrame;
+}
+
+QItemSelectionModel::SelectionFlags DataView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    if (!m_ownSelectionMoves)
+        return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
+void DataView::keyboardSearch(const QString &search)
+{
+    if (m_ownSelectionMoves)
+        QTableView::keyboardSearch(search);
 }
 
 int DataView::ListIndex() const

@@ -36,6 +36,15 @@ public:
 
     void setHasHeading(bool shown);
 
+    // A plain line around the list (in the palette's WindowText colour), or none.
+    void setBordered(bool bordered);
+    bool isBordered() const;
+
+    // On (the default), clicks, drags, arrow keys and typed letters move the
+    // selection as in any table. Off, only setListIndex selects: the list's
+    // handlers decide which row a click or a key selects.
+    void setOwnSelectionMoves(bool on) { m_ownSelectionMoves = on; }
+
     // The selected row, -1 for none. Setting it runs no handler.
     int ListIndex() const;
     void setListIndex(int row);
@@ -58,7 +67,9 @@ public:
     std::function<bool(int row, int column, int x, int y)> cellClick;
     std::function<bool(int row, int column)> cellDoubleClick;
     std::function<bool(int column)> headerPressed;
-    std::function<void(int column)> columnResize; // by the user
+    // By the user: once per drag of a heading's edge, when the button is let
+    // go (Qt reports every pixel of the drag).
+    std::function<void(int column)> columnResize;
     std::function<void()> selectionChanged;       // by the user
     std::function<bool()> pageUp;
     std::function<bool()> pageDown;
@@ -68,6 +79,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void keyboardSearch(const QString &search) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyColumnWidths();
@@ -77,4 +92,9 @@ private:
     int m_defaultColumnWidth = 50;
     bool m_applying = false;
     bool m_settingIndex = false;
+    bool m_ownSelectionMoves = true;
+    // A column resized while a mouse button is down on the heading: reported
+    // at its release.
+    bool m_headingHeld = false;
+    int m_resizedWhileHeld = -1;
 };

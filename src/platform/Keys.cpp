@@ -46,7 +46,20 @@ int keyCodeOf(const QKeyEvent *event)
     case Qt::Key_Delete: return KeyCode::Delete;
     default: break;
     }
-    return keyCodeOfText(event->text());
+    // Only the key names a key: with Ctrl (or Meta) held a letter types no
+    // character, whatever control character the system puts in the event's
+    // text (on X11 Ctrl+M carries 0x0D, Ctrl+[ 0x1B, Ctrl+C 0x03). Ctrl with
+    // Alt is AltGr on some systems, which types its character.
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const bool altGr = (held & Qt::ControlModifier) && (held & Qt::AltModifier);
+    if ((held & (Qt::ControlModifier | Qt::MetaModifier)) && !altGr)
+        return 0;
+    const QString text = event->text();
+    if (text.isEmpty())
+        return 0;
+    const int code = text.at(0).unicode();
+    // A control character that no named key gave is no key of ours.
+    return code < 32 || code == KeyCode::Delete ? 0 : code;
 }
 
 int keyCodeOfText(const QString &key)

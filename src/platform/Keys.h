@@ -32,8 +32,10 @@ constexpr int Down = 125;
 constexpr int Up = 126;
 }
 
-// The program's code of a key event: the codes above for the named keys,
-// otherwise the Unicode value of the typed character (0 when none).
+// The program's code of a key event: the codes above for the named keys (by
+// Qt's key, never by the event's text), otherwise the Unicode value of the
+// typed character; 0 when it types none (Ctrl or Meta held, or a control
+// character in the text).
 int keyCodeOf(const QKeyEvent *event);
 // The code of a key as the key handlers receive it (its one-character text):
 // the Unicode value of its first character, 0 for none.

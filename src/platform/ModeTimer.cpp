@@ -21,7 +21,7 @@ void ModeTimer::setMode(Mode mode)
     m_mode = mode;
     if (mode == Mode::Off)
         m_timer.stop();
-    else
+    else if (!(m_armingKeepsWait && m_timer.isActive()))
         m_timer.start(m_period);
 }
 

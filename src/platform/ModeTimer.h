@@ -18,8 +18,13 @@ public:
     // A new period applies from the next arming; a pending wait is restarted with it.
     void setPeriod(int milliseconds);
     Mode mode() const { return m_mode; }
-    // Single or Multiple arms the timer afresh; Off stops it.
+    // Single or Multiple arms the timer afresh (see setArmingKeepsWait); Off
+    // stops it.
     void setMode(Mode mode);
+    // On: setting Single or Multiple while a wait is pending keeps that wait,
+    // so a timer armed again and again (by a held key) still runs once per
+    // period. Off (the default): each arming starts the period again.
+    void setArmingKeepsWait(bool keeps) { m_armingKeepsWait = keeps; }
     // Arms an idle timer for one run; restarts a wait that is pending.
     void reset();
     bool isArmed() const { return m_timer.isActive(); }
@@ -33,4 +38,5 @@ private:
     QTimer m_timer;
     int m_period;
     Mode m_mode = Mode::Off;
+    bool m_armingKeepsWait = false;
 };

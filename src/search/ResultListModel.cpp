@@ -180,8 +180,10 @@ int ResultListModel::slot(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows[row].slot : 0;
 }
 
-int ResultListModel::findRowId(qint64 id) const
+int ResultListModel::findRowId(qint64 id, int hint) const
 {
+    if (hint >= 0 && hint < m_rows.size() && m_rows[hint].rowId == id)
+        return hint;
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].rowId == id)
             return int(i);

@@ -48,8 +48,10 @@ public:
     void setCell(int row, int column, const QString &text);
     qint64 rowId(int row) const;
     int slot(int row) const;
-    // The first row holding a row id, or -1.
-    int findRowId(qint64 rowId) const;
+    // A row holding a row id, or -1: the hint (the selected row, say) when
+    // it holds it, otherwise the first such row. With 100,000 rows the
+    // search would cost more than the rest of showing a card.
+    int findRowId(qint64 rowId, int hint = -1) const;
 
 private:
     struct Row

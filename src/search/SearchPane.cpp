@@ -1,25 +1,37 @@
-// The search of the main window: the find field's Return, the any-word
-// search with the refill of the result list, the search settings that the
-// window keeps, and the search's menu commands.
+// The search of the main window: the find field and Find Exact, the
+// any-word and exact-phrase searches with the refill of the result list, the
+// result list's keys, clicks, headings and paging, the search settings that
+// the window keeps, and the search's menu commands.
 
 #include "search/SearchPane.h"
 
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
+#include "cardview/CardAreaLook.h"
+#include "export/Exporter.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
+#include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
+#include "search/ResultListSteps.h"
+#include "search/SearchSettings.h"
 #include "search/WordSearch.h"
+#include "search/winPreferences.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSlider>
 
 SearchPane::SearchPane(winMain &window)
@@ -34,16 +46,99 @@ void SearchPane::setSortOrder(qint64 column, const QString &direction)
     p_searchResultsSortDirection = direction;
 }
 
+bool SearchPane::cardIsDirty() const
+{
+    return App::exists() && App::instance().p_cardDirtyTF;
+}
+
+// ---- The find field and Find Exact ----
+
 bool SearchPane::cardTextFieldFind_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
+    if (Keyboard::shiftKey() && code == KeyCode::Tab) {
+        w.sliderCardNumber->setFocus();
+        return true;
+    }
+    if (code == KeyCode::Tab) {
+        w.BevelButtonFindExact->setFocus();
+        return true;
+    }
     if (code == KeyCode::Return || code == KeyCode::Enter) {
-        mFindWords();
-        w.cardTextFieldFind->setFocus();
+        // A search replaces the shown card: not while it has unsaved edits.
+        if (!cardIsDirty()) {
+            mFindWords();
+            w.cardTextFieldFind->setFocus();
+        }
+        return true;
+    }
+    // Up and Down do nothing, and what is typed while one is held is swallowed.
+    if (Keyboard::asyncKeyDown(VirtualKey::Up) || Keyboard::asyncKeyDown(VirtualKey::Down))
+        return true;
+    if (code == KeyCode::Esc) {
+        // To the list when it has rows and its pane is not closed, else to
+        // the New Card button.
+        WindowSplitter *west = w.WindowSplitterWest;
+        if (west->Position() < w.p_WindowSplitterWestIsOpenPosition)
+            w.CanBtnCardAdd->setFocus();
+        if (w.searchResultsModel()->rowCount() > 0) {
+            if (west->Position() > w.p_WindowSplitterWestClosedPosition)
+                w.ListboxSearchResults->setFocus();
+        } else {
+            w.CanBtnCardAdd->setFocus();
+        }
         return true;
     }
     return false;
 }
+
+void SearchPane::cardTextFieldFind_GotFocus()
+{
+    // Only the name: an answer of the save sheet belongs to the command
+    // that showed it, never to a later focus.
+    w.p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
+}
+
+void SearchPane::BevelButtonFindExact_Action()
+{
+    w.BevelButtonFindExact->setFocus();
+    if (cardIsDirty())
+        return;
+    mFindWordsExactPhrase();
+}
+
+bool SearchPane::BevelButtonFindExact_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        BevelButtonFindExact_Action();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Up)) {
+        w.sliderCardNumber->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Down))
+        return true;
+    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        w.cardTextFieldFind->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right))
+        return true;
+    if (code == KeyCode::Esc) {
+        w.CanBtnCardAdd->setFocus();
+        return true;
+    }
+    return false; // Tab moves on in tab order
+}
+
+void SearchPane::BevelButtonFindExact_GotFocus()
+{
+    w.p_controlNameWithFocus = QStringLiteral("BevelButtonFindExact");
+}
+
+// ---- The searches ----
 
 void SearchPane::mFindWords()
 {
@@ -54,39 +149,18 @@ bool SearchPane::findWords()
 {
     App &app = App::instance();
     const bool ascending = p_searchResultsSortDirection != QStringLiteral("Descending");
-    ResultListModel *rows = w.searchResultsModel();
-
-    // Words, enabled columns and the statement. The search rules are read
-    // only for words: listing every card needs none, so it still runs when
-    // the rules cannot be read. A store error is told, then the search ends
-    // in the nothing-found state.
-    int found = 0;
-    bool failed = false;
-    try {
-        Database &db = StoreConnection::connected();
-        const QStringList words = WordSearch::words(w.cardTextFieldFind->text());
-        const QStringList columns = words.isEmpty() ? QStringList() : WordSearch::enabledColumns(db);
-        const WordSearch::Statement statement =
-            WordSearch::build(words, columns, {int(p_searchResultsSortWhichColumn), ascending});
-        if (statement.sql.isEmpty()) {
-            // Words but no column to look in: nothing can be found.
-            rows->clear();
-        } else {
-            WordSearch::prepareWords(db, statement);
-            w.markStep("list");
-            Query query = db.select(statement.sql, statement.values);
-            // Listing every card: the last count gives the room it needs.
-            found = rows->read(query, words.isEmpty() ? app.p_cardCount : 0);
-            w.markStep("fill");
-            rows->showRead(ascending);
-        }
-    } catch (const DatabaseError &error) {
-        failed = true;
-        w.reportStoreError(error);
-        w.tellStoreErrors();
-        rows->clear();
-        found = 0;
-    }
+    const QStringList words = WordSearch::words(w.cardTextFieldFind->text());
+    // The search rules are read only for words: listing every card needs
+    // none, so it still runs when the rules cannot be read. Listing every
+    // card, the last count gives the room it needs.
+    const int listed = listCards(
+        [&](Database &db) {
+            const QStringList columns = words.isEmpty() ? QStringList() : WordSearch::enabledColumns(db);
+            return WordSearch::build(words, columns, {int(p_searchResultsSortWhichColumn), ascending});
+        },
+        ascending, words.isEmpty() ? app.p_cardCount : 0);
+    const bool failed = listed < 0;
+    const int found = qMax(0, listed);
 
     if (found == 0) {
         w.clearCardView();
@@ -99,17 +173,14 @@ bool SearchPane::findWords()
         return !failed;
     }
 
-    if (!app.p_firstRun && w.WindowSplitterWest->Position() < w.p_WindowSplitterWestClosedPosition + 10) {
-        w.WindowSplitterWest->setPosition(350);
-        // The open pane shows the font-size slider beside the list, as after a drag.
-        w.sliderFontSize->setVisible(true);
-    }
+    if (!app.p_firstRun)
+        openListPane();
 
     w.ListboxSearchResults->setListIndex(0);
     w.ListboxSearchResults->viewport()->update();
     w.ListboxSearchResults->scrollRowIntoView(0);
 
-    app.p_cardRowID = rows->rowId(0);
+    app.p_cardRowID = w.searchResultsModel()->rowId(0);
     w.m_cardDisplaySelectedRowID();
 
     w.Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(found));
@@ -145,17 +216,75 @@ bool SearchPane::findWords()
     return true;
 }
 
+int SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build, bool ascending,
+                          qsizetype expectedRows)
+{
+    ResultListModel *rows = w.searchResultsModel();
+    try {
+        Database &db = StoreConnection::connected();
+        const WordSearch::Statement statement = build(db);
+        if (statement.sql.isEmpty()) {
+            // Words but no column to look in: nothing can be found.
+            rows->clear();
+            return 0;
+        }
+        WordSearch::prepareWords(db, statement);
+        w.markStep("list");
+        Query query = db.select(statement.sql, statement.values);
+        const int found = rows->read(query, expectedRows);
+        w.markStep("fill");
+        rows->showRead(ascending);
+        return found;
+    } catch (const DatabaseError &error) {
+        w.reportStoreError(error);
+        w.tellStoreErrors();
+        rows->clear();
+        return -1;
+    }
+}
+
+void SearchPane::openListPane()
+{
+    if (w.WindowSplitterWest->Position() < w.p_WindowSplitterWestClosedPosition + 10) {
+        w.WindowSplitterWest->setPosition(350);
+        // The open pane shows the font-size slider beside the list, as after a drag.
+        w.sliderFontSize->setVisible(true);
+    }
+}
+
+void SearchPane::mFindWordsExactPhrase()
+{
+    // The whole phrase, bound once as one word: one term per enabled column.
+    const QString phrase = WordSearch::phrase(w.cardTextFieldFind->text());
+    if (phrase.isEmpty())
+        return;
+    const int found = listCards(
+        [&](Database &db) {
+            return WordSearch::build({phrase}, WordSearch::enabledColumns(db), WordSearch::Sort::rowIdOrder());
+        },
+        true, 0);
+    if (found > 0)
+        openListPane();
+    w.markStep("");
+    // The slider's next run fits it to the new list and shows the card at
+    // its place; with nothing found the shown card stays.
+    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+}
+
 void SearchPane::m_loadParameters()
 {
+    // The rules are read into a fresh set: a rule without a row is not
+    // searched, so its flag reads as clear.
+    SearchFieldFlags read;
     const std::pair<QString, bool *> flags[] = {
-        {QStringLiteral("searchFieldFileNameTF"), &m_searchFieldFlags.p_searchFieldFileNameTF},
-        {QStringLiteral("searchFieldCardDataTextTF"), &m_searchFieldFlags.p_searchFieldCardDataTextTF},
-        {QStringLiteral("searchFieldPathTF"), &m_searchFieldFlags.p_searchFieldPathTF},
-        {QStringLiteral("searchFieldCreationDateTF"), &m_searchFieldFlags.p_searchFieldCreationDateTF},
-        {QStringLiteral("searchFieldModificationDateTF"), &m_searchFieldFlags.p_searchFieldModificationDateTF},
-        {QStringLiteral("searchFieldTimeZoneTF"), &m_searchFieldFlags.p_searchFieldTimeZoneTF},
-        {QStringLiteral("searchFieldSecondsFromGMTTF"), &m_searchFieldFlags.p_searchFieldSecondsFromGMTTF},
-        {QStringLiteral("searchFieldCardDataHexTF"), &m_searchFieldFlags.p_searchFieldCardDataHexTF},
+        {QStringLiteral("searchFieldFileNameTF"), &read.p_searchFieldFileNameTF},
+        {QStringLiteral("searchFieldCardDataTextTF"), &read.p_searchFieldCardDataTextTF},
+        {QStringLiteral("searchFieldPathTF"), &read.p_searchFieldPathTF},
+        {QStringLiteral("searchFieldCreationDateTF"), &read.p_searchFieldCreationDateTF},
+        {QStringLiteral("searchFieldModificationDateTF"), &read.p_searchFieldModificationDateTF},
+        {QStringLiteral("searchFieldTimeZoneTF"), &read.p_searchFieldTimeZoneTF},
+        {QStringLiteral("searchFieldSecondsFromGMTTF"), &read.p_searchFieldSecondsFromGMTTF},
+        {QStringLiteral("searchFieldCardDataHexTF"), &read.p_searchFieldCardDataHexTF},
     };
     if (!App::exists())
         return; // no store: the flags keep their values
@@ -166,14 +295,14 @@ void SearchPane::m_loadParameters()
                 return;
             for (const auto &[flagName, flag] : flags)
                 if (setting.name.compare(flagName, Qt::CaseInsensitive) == 0)
-                    *flag = Parameters::isTrueIgnoringCase(setting.value);
+                    *flag = Parameters::isTrueExactly(setting.value);
         });
-        const auto scrubbing =
-            settings.isTrue(QStringLiteral("showScrubbingIndicatorTF"), Parameters::Compare::IgnoringCase);
-        if (scrubbing)
-            w.p_showScrubbingIndicatorTF = *scrubbing;
+        m_searchFieldFlags = read;
+        // A missing row reads as its first-run value.
+        w.p_showScrubbingIndicatorTF =
+            settings.isTrue(QStringLiteral("showScrubbingIndicatorTF"), Parameters::Compare::Exactly).value_or(true);
     } catch (const DatabaseError &error) {
-        // The flags read so far keep their new values, the rest their old ones.
+        // Rules that could not all be read keep their old flags.
         w.reportStoreError(error);
     }
 }
@@ -194,39 +323,242 @@ bool SearchPane::_CardFind_Action(int)
 
 bool SearchPane::_CardFindExact_Action(int)
 {
-    mFindWordsExactPhrase();
+    // The item is disabled while the card has unsaved edits; a search never
+    // replaces them.
+    if (!cardIsDirty())
+        mFindWordsExactPhrase();
     return true;
 }
 
 bool SearchPane::_EditPreferences_Action()
 {
-    // The preferences window comes with the search settings.
+    // Modal; the window ends when it closes.
+    QPointer<winPreferences> window = winPreferences::instance(&w);
+    Dialogs::execSheet(window);
+    delete window.data();
     return true;
 }
 
-// ---- Handlers whose behaviour comes with the result list's keys and
-// clicks and the exact-phrase search; until then they do nothing and leave
-// every event to its control. ----
 
-void SearchPane::BevelButtonFindExact_Action() {}
-bool SearchPane::BevelButtonFindExact_KeyDown(const QString &) { return false; }
-void SearchPane::BevelButtonFindExact_GotFocus() {}
-void SearchPane::cardTextFieldFind_GotFocus() {}
-bool SearchPane::ListboxSearchResults_KeyDown(const QString &) { return false; }
-void SearchPane::ListboxSearchResults_GotFocus() {}
+// ---- The result list ----
+
 void SearchPane::ListboxSearchResults_Open()
 {
+    DataView *list = w.ListboxSearchResults;
     // Files and folders dropped on the list are imported (its drop handler);
     // data of any type and pictures are taken too, which leads to the same.
-    ControlEvents::of(w.ListboxSearchResults)
-        ->acceptDrops(ControlEvents::DropRawData | ControlEvents::DropFiles | ControlEvents::DropPictures);
+    ControlEvents::of(list)->acceptDrops(ControlEvents::DropRawData | ControlEvents::DropFiles
+                                         | ControlEvents::DropPictures);
+    list->resize(list->width(), w.sliderFontSize->height());
+    EdgeLocks::add(list, EdgeLocks::Bottom);
+    // A long file name or path keeps its start and its end in view.
+    list->setTextElideMode(Qt::ElideMiddle);
+    // Only the handlers move the selection: a typed letter or a drag would
+    // highlight a row without showing its card.
+    list->setOwnSelectionMoves(false);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x44, 0x44, 0x44)); // the border
+    list->setPalette(palette);
+    list->setBordered(false);
 }
-bool SearchPane::ListboxSearchResults_HeaderPressed(int) { return false; }
-void SearchPane::ListboxSearchResults_LostFocus() {}
-bool SearchPane::ListboxSearchResults_CellClick(int, int, int, int) { return false; }
-bool SearchPane::ListboxSearchResults_PageUp() { return false; }
-bool SearchPane::ListboxSearchResults_PageDown() { return false; }
-void SearchPane::ListboxSearchResults_ColumnResize(int) {}
-void SearchPane::TimerSearchRowSelected_Action() {}
+
+void SearchPane::ListboxSearchResults_GotFocus()
+{
+    w.p_controlNameWithFocus = QStringLiteral("ListboxSearchResults");
+    w.ListboxSearchResults->setBordered(true);
+}
+
+void SearchPane::ListboxSearchResults_LostFocus()
+{
+    w.p_controlNameWithFocus.clear();
+    w.ListboxSearchResults->setBordered(false);
+}
+
+void SearchPane::showCardOfRow(int row)
+{
+    App::instance().p_cardRowID = w.searchResultsModel()->rowId(row);
+    w.m_cardDisplaySelectedRowID();
+}
+
+bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    const bool dirty = cardIsDirty();
+    if (code == KeyCode::Enter || code == KeyCode::Return) {
+        // Renames the selected row's card, the current card.
+        if (!dirty && w.ListboxSearchResults->ListIndex() >= 0)
+            Exporter::showChangeFileNameSheet(&w);
+        return true;
+    }
+    if (Keyboard::shiftKey()) {
+        if (code == KeyCode::Tab)
+            w.sliderFontSize->setFocus();
+        return true;
+    }
+    if (code == KeyCode::Home || code == KeyCode::End) {
+        if (!dirty)
+            homeOrEnd(code == KeyCode::End);
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        w.cardTextFieldFind->setFocus();
+        return true;
+    }
+    if ((Keyboard::controlKey() || Keyboard::optionKey()) && code == KeyCode::Tab) {
+        w.sliderCardNumber->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Left))
+        w.sliderFontSize->setFocus();
+    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        if (w.p_WrapTextTF == QLatin1String("True"))
+            w.cardDataTextAreaWrap->setFocus();
+        if (w.p_WrapTextTF == QLatin1String("False"))
+            w.cardDataTextAreaWrapNoWrap->setFocus();
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Down) || Keyboard::asyncKeyDown(VirtualKey::Up)) {
+        if (!dirty)
+            stepUpOrDown(Keyboard::asyncKeyDown(VirtualKey::Down));
+        return true;
+    }
+    return false;
+}
+
+void SearchPane::homeOrEnd(bool end)
+{
+    const int rows = w.searchResultsModel()->rowCount();
+    if (rows <= 0)
+        return;
+    const int row = end ? rows - 1 : 0;
+    w.ListboxSearchResults->setListIndex(row);
+    showCardOfRow(row);
+    w.sliderCardNumber->setValue(row + 1);
+    // The slider's run brings its read-out and the status line up to date.
+    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+}
+
+void SearchPane::stepUpOrDown(bool down)
+{
+    const ResultListModel *model = w.searchResultsModel();
+    const int rows = model->rowCount();
+    if (rows <= 0)
+        return;
+    const int from = w.ListboxSearchResults->ListIndex();
+    const int row = down ? ResultListSteps::nextRow(from, rows) : ResultListSteps::previousRow(from, rows);
+    w.ListboxSearchResults->setListIndex(row);
+    App::instance().p_listboxSearchResultsListIndex = row;
+    w.ListboxSearchResults->scrollRowIntoView(row);
+    // The slider counts rows from the top, as a click sets it; the status
+    // line shows the row's slot among the listed rows.
+    w.sliderCardNumber->setValue(row + 1);
+    w.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)
+                                + QStringLiteral(" of ") + QString::number(rows));
+    showCardOfRow(row);
+}
+
+bool SearchPane::ListboxSearchResults_HeaderPressed(int column)
+{
+    if (column == 0)
+        return true;
+    if (column < 1 || column > 3)
+        return false;
+    // The search would drop unsaved edits.
+    if (cardIsDirty())
+        return true;
+    p_searchResultsSortWhichColumn = column;
+    if (p_searchResultsSortDirection.compare(QStringLiteral("Ascending"), Qt::CaseInsensitive) == 0)
+        p_searchResultsSortDirection = QStringLiteral("Descending");
+    else if (p_searchResultsSortDirection.compare(QStringLiteral("Descending"), Qt::CaseInsensitive) == 0)
+        p_searchResultsSortDirection = QStringLiteral("Ascending");
+    mFindWords();
+    return true;
+}
+
+bool SearchPane::ListboxSearchResults_CellClick(int row, int, int, int)
+{
+    DataView *list = w.ListboxSearchResults;
+    // The list takes the focus before the click is told; a list without the
+    // focus was not clicked by the user.
+    if (!list->hasFocus() || cardIsDirty())
+        return false;
+    App &app = App::instance();
+    const ResultListModel *model = w.searchResultsModel();
+    const int rows = model->rowCount();
+    if (row >= rows)
+        row = -1;
+    list->setListIndex(row);
+    app.p_listboxSearchResultsListIndex = row;
+    if (row >= 0) {
+        w.sliderCardNumber->setValue(row + 1);
+        w.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)
+                                    + QStringLiteral(" of ") + QString::number(rows));
+        showCardOfRow(row);
+        return false;
+    }
+
+    // No row: no card. The texts are emptied before the areas, so the card
+    // counts as unchanged; a display run begun before shows nothing.
+    // App.p_cardRowID keeps its value and no card is loaded.
+    w.clearCardView();
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
+        CardAreaLook::setBackground(area, app.p_colorTextDisabled);
+    w.LabelFilename->setEnabled(false);
+    w.sliderCardNumber->setValue(0);
+    w.Label_statusLine->setText(QStringLiteral("No Card Selected of ") + QString::number(rows));
+    return false;
+}
+
+void SearchPane::pageTo(int row)
+{
+    DataView *list = w.ListboxSearchResults;
+    list->setListIndex(row);
+    w.sliderCardNumber->setValue(row + 1);
+    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    list->scrollRowIntoView(row);
+    // The card follows 100 ms after the last page key.
+    w.TimerSearchRowSelected->setPeriod(100);
+    w.TimerSearchRowSelected->reset();
+}
+
+bool SearchPane::ListboxSearchResults_PageUp()
+{
+    const int rows = w.searchResultsModel()->rowCount();
+    if (rows > 0 && !cardIsDirty()) {
+        const int page = ResultListSteps::pageSize(w.ListboxSearchResults->height(), w.cardTextFieldFind->height());
+        pageTo(ResultListSteps::pageUp(w.ListboxSearchResults->ListIndex(), page));
+    }
+    return true; // the list never pages by itself
+}
+
+bool SearchPane::ListboxSearchResults_PageDown()
+{
+    const int rows = w.searchResultsModel()->rowCount();
+    if (rows > 0 && !cardIsDirty()) {
+        const int page = ResultListSteps::pageSize(w.ListboxSearchResults->height(), w.cardTextFieldFind->height());
+        pageTo(ResultListSteps::pageDown(w.ListboxSearchResults->ListIndex(), page, rows));
+    }
+    return true;
+}
+
+void SearchPane::TimerSearchRowSelected_Action()
+{
+    const int row = w.ListboxSearchResults->ListIndex();
+    if (cardIsDirty() || row < 0 || row >= w.searchResultsModel()->rowCount())
+        return;
+    // Shown now, or once more after the card being shown.
+    showCardOfRow(row);
+}
+
+void SearchPane::ListboxSearchResults_ColumnResize(int)
+{
+    // A cosmetic setting: a refused write keeps the old widths, unsaid.
+    try {
+        SearchSettings::storeColumnWidths(StoreConnection::connected(), w.ListboxSearchResults->columnWidths());
+    } catch (const DatabaseError &) {
+    }
+}
+
+// ---- Handlers whose behaviour comes with later parts of the program;
+// until then they do nothing. ----
+
 void SearchPane::Timer_highlightRow_Action() {}
-void SearchPane::mFindWordsExactPhrase() {}

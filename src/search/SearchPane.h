@@ -3,10 +3,20 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class Database;
 class winMain;
+namespace WordSearch { struct Statement; }
 
 // The search of the main window: the find field, Find Exact, the result
-// list's events and the search settings that the window keeps.
+// list's keys, clicks, headings and paging, and the search settings that the
+// window keeps.
+//
+// The current card is always the card on screen: App.p_cardRowID is written
+// only together with a request to show it (m_cardDisplaySelectedRowID), and
+// nothing here replaces the shown card while it has unsaved edits
+// (App.p_cardDirtyTF).
 class SearchPane : public QObject
 {
     Q_OBJECT
@@ -66,6 +76,23 @@ public:
     const SearchFieldFlags &searchFieldFlags() const { return m_searchFieldFlags; }
 
 private:
+    // Lists the cards of a statement in one reset, slots counting up or
+    // down. The statement is built on the connected store; an empty one
+    // finds nothing. A store error is told and leaves no rows. Returns the
+    // rows listed, or -1 after a store error.
+    int listCards(const std::function<WordSearch::Statement(Database &db)> &build, bool ascending,
+                  qsizetype expectedRows);
+    // Opens a nearly closed list pane after a search that found cards.
+    void openListPane();
+    bool cardIsDirty() const;
+    // Makes a row's card the current card and has it shown.
+    void showCardOfRow(int row);
+    // The list's Home, End, Down and Up.
+    void homeOrEnd(bool end);
+    void stepUpOrDown(bool down);
+    // The page keys: select the row, move the slider, show the card later.
+    void pageTo(int row);
+
     winMain &w;
     qint64 p_searchResultsSortWhichColumn = 0;
     QString p_searchResultsSortDirection = QStringLiteral("Ascending");

@@ -35,6 +35,11 @@ QStringList words(const QString &findText)
     return text.split(QLatin1Char(' '));
 }
 
+QString phrase(const QString &findText)
+{
+    return findText.trimmed();
+}
+
 QStringList enabledColumns(Database &db)
 {
     QStringList columns;
@@ -50,6 +55,8 @@ QStringList enabledColumns(Database &db)
 
 QString orderBy(const Sort &sort)
 {
+    if (sort.byRowId)
+        return QStringLiteral(" ORDER BY rowID ASC;");
     const QString column = sort.column == 3 ? QStringLiteral("p_path") : QStringLiteral("p_fileName");
     return QStringLiteral(" ORDER BY ") + column + (sort.ascending ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;"));
 }

@@ -7,12 +7,18 @@
 
 class Database;
 
-// The any-word search as statements: which words, which columns, which order.
+// The any-word and exact-phrase searches as statements: which words (or
+// which phrase), which columns, which order.
 namespace WordSearch {
 
 // The words of the find field: trimmed, split at runs of blanks, tabs and
 // line feeds, letter case and LIKE wildcards ("%", "_") kept.
 QStringList words(const QString &findText);
+
+// The phrase of the find field: its text without leading and trailing white
+// space, inner runs kept as typed; empty when nothing but white space. It is
+// searched as one word, so it is bound once and "%" and "_" stay wildcards.
+QString phrase(const QString &findText);
 
 // The enabled search columns named by the search-field rules, in the order the
 // store returns them. A name that is not a column of the cards table is skipped.
@@ -33,6 +39,9 @@ struct Sort
 {
     int column = 0;          // 0 to 3
     bool ascending = true;
+    bool byRowId = false;    // the store's order of the cards, ascending: the phrase's list
+
+    static Sort rowIdOrder() { return Sort{0, true, true}; }
 };
 
 // The SELECT of rowID, p_fileName and p_path for the cards in which any of

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 
 // The twin areas' text: the shown area at once, the hidden one later.
 class CardAreaTextTest : public QObject
@@ -61,6 +62,48 @@ private slots:
         twins.hidden->show();
         twins.text.catchUp();
         QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("copied over"));
+    }
+
+    // The wrap switch's copy: the text exactly as the area holds it, and
+    // never the text a waiting area still shows from the card before.
+    void copyCarriesTheShownTextExactly()
+    {
+        Twins twins;
+        // A no-break space and a line separator, which the plain text would change.
+        const QString card = QStringLiteral("one\u00A0two\u2028three\nfour");
+        twins.text.setText(card);
+        twins.shown->moveCursor(QTextCursor::End);
+        twins.shown->insertPlainText(QStringLiteral(" edited"));
+        twins.text.copy(twins.shown, twins.hidden);
+        QVERIFY(!twins.text.isWaiting(twins.hidden));
+        QCOMPARE(twins.hidden->document()->toRawText(), twins.shown->document()->toRawText());
+        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("one two\nthree\nfour edited"));
+        QVERIFY(twins.hidden->document()->toRawText().contains(QChar(0x00A0)));
+        QVERIFY(twins.hidden->document()->toRawText().contains(QChar(0x2028)));
+        twins.hidden->show();
+        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("one two\nthree\nfour edited"));
+
+        // The next card reaches the shown area only; a copy from the area
+        // still waiting for it gives the new card, not the one before.
+        twins.hidden->hide();
+        twins.text.setText(QStringLiteral("next card"));
+        QVERIFY(twins.text.isWaiting(twins.hidden));
+        twins.text.copy(twins.hidden, twins.shown);
+        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("next card"));
+        QCOMPARE(twins.shown->toPlainText(), QStringLiteral("next card"));
+        QVERIFY(!twins.text.isWaiting(twins.hidden));
+    }
+
+    // Where both areas hold the same text the copy leaves them alone.
+    void copyOfTheSameTextChangesNothing()
+    {
+        Twins twins;
+        twins.hidden->show();
+        twins.text.setText(QStringLiteral("same"));
+        int changes = 0;
+        connect(twins.hidden, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+        twins.text.copy(twins.shown, twins.hidden);
+        QCOMPARE(changes, 0);
     }
 };
 

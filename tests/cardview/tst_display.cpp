@@ -113,18 +113,17 @@ private slots:
             QCOMPARE(m_window->cardDataTextAreaWrap->isEnabled(), editable);
     }
 
-    void otherTypeKeepsTheAreas_data()
+    void otherTypeShowsNoCard_data()
     {
         QTest::addColumn<QString>("type");
         QTest::newRow("empty") << "";
         QTest::newRow("unknown") << "Picture";
     }
 
-    void otherTypeKeepsTheAreas()
+    void otherTypeShowsNoCard()
     {
         QFETCH(QString, type);
         QVERIFY(show(m_store->addCard(QStringLiteral("kept.txt"), QStringLiteral("/p/kept.txt"), "kept")));
-        m_store->app->p_cardDirtyTF = true;
         const qint64 odd = m_store->addCard(QStringLiteral("odd.xyz"), QStringLiteral("/p/odd.xyz"), "odd", type);
         setCardColumn(*m_store, odd, QStringLiteral("p_size"), QStringLiteral("SIZE"));
 
@@ -132,12 +131,13 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("odd.xyz"));
         // A size that reads "size" in any letter case is not shown.
         QCOMPARE(m_window->LabelSizeData->text(), QString());
-        // The text of the card before stays, locked: it is not this card's.
-        verifyAreas(QStringLiteral("kept"), false);
+        // Neither the card before's text nor its own: empty and locked, as
+        // no card, so that nothing can be edited or saved under its id.
+        verifyAreas(QString(), false);
         QVERIFY(m_window->p_cardOriginalText.isEmpty());
         QVERIFY(m_window->p_cardNewText.isEmpty());
-        QVERIFY(m_store->app->p_cardDirtyTF);
-        m_store->app->p_cardDirtyTF = false;
+        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QCOMPARE(m_window->p_cardShownRowID, 0);
     }
 
     void aCardThatCannotBeReadShowsNoCard()

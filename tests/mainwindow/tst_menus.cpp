@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -97,13 +98,14 @@ private slots:
         m_app = std::make_unique<App>();
         m_app->p_db = std::make_unique<Database>(); // not connected
         m_app->setQuitHandler([this](int code) { m_quits << code; });
-        // File > Import's dialog is cancelled.
+        // File > Import's dialog is cancelled; sheets (Preferences) close at once.
         Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; },
                               [](const Dialogs::OpenFilesRequest &) { return QStringList(); },
                               [this](const QString &path) {
                                   m_opened << path;
                                   return true;
-                              }});
+                              },
+                              [](QDialog *sheet) { sheet->reject(); }});
     }
 
     void cleanupTestCase() { finishWindowTests(m_app); }

@@ -184,9 +184,9 @@ private slots:
         canvas->setEnabled(enabled);
         canvas->setBackdrop(picture(before));
         m_app->p_cardDirtyTF = dirty;
-        // The texts differ in more than letter case, or only in letter case.
+        // The texts are compared exactly: letter case alone is a difference.
         window->p_cardOriginalText = QStringLiteral("Card text");
-        window->p_cardNewText = textsDiffer ? QStringLiteral("Card text, edited") : QStringLiteral("CARD TEXT");
+        window->p_cardNewText = textsDiffer ? QStringLiteral("CARD TEXT") : QStringLiteral("Card text");
         window->p_controlNameWithFocus = focusName;
         window->p_WrapTextTF = wrap;
 

@@ -154,7 +154,8 @@ void TestWinMain::controlsHaveTheirDesignValues_data()
         {"LabelHiddenCardDataTextAreaWrapNoWrap", 63, 270, 162, 59, "LT"},
         {"LabelHiddenBanner", 664, 154, 128, 47, "LT"},
         {"CanBtnFileInfo", 214, 6, 33, 22, "LT"},
-        {"ListboxSearchResults", 24, 33, 21, 19, "LT"},
+        // Its opening gives it the font-size slider's height and locks its bottom.
+        {"ListboxSearchResults", 24, 33, 21, 200, "LTB"},
         {"LabelHiddenListboxSearchResults", -124, 36, 147, 19, "LT"},
         {"cardDataTextAreaWrap", 48, 64, 1, 15, "LTB"},
         {"LabelHiddenFontListbox", 474, 53, 146, 40, "LT"},
@@ -309,7 +310,7 @@ void TestWinMain::locksHoldWhenResized()
     const QList<QRect> at900 = {
         QRect(20, 582, 860, 15),  QRect(808, 557, 73, 22),  QRect(20, 557, 776, 22),  QRect(25, 533, 855, 24),
         QRect(28, 6, 33, 22),     QRect(214, 6, 33, 22),    QRect(847, 6, 33, 22),    QRect(253, 6, 555, 22),
-        QRect(789, 6, 19, 22),    QRect(2, 35, 24, 500),    QRect(13, 35, 14, 500),   QRect(27, 35, 0, 295),
+        QRect(789, 6, 19, 22),    QRect(2, 35, 24, 500),    QRect(13, 35, 14, 500),   QRect(27, 35, 0, 495),
         QRect(27, 35, 855, 495),  QRect(27, 35, 855, 495),  QRect(48, 105, 799, 380), QRect(254, 27, 554, 458),
         QRect(251, 509, 399, 22),
     };

@@ -275,31 +275,86 @@ private slots:
         QCOMPARE(fired.count(), 1);
     }
 
+    void armingAgainCanKeepThePendingWait_data()
+    {
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("keeps the wait") << true;
+        QTest::newRow("restarts the wait") << false;
+    }
+
+    // Armed every 30 ms for 600 ms, as a held key arms it: a timer that
+    // keeps its wait runs about every 200 ms meanwhile; one that restarts
+    // runs only after the last arming. A Single arming of a repeating timer
+    // that keeps its wait gives one more run at the pending time.
+    void armingAgainCanKeepThePendingWait()
+    {
+        QFETCH(bool, keeps);
+        ModeTimer timer(QStringLiteral("Timer_Test"), 200);
+        timer.setArmingKeepsWait(keeps);
+        QSignalSpy fired(&timer, &ModeTimer::action);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 600) {
+            timer.setMode(ModeTimer::Mode::Multiple);
+            QTest::qWait(30);
+        }
+        if (keeps)
+            QVERIFY2(fired.count() >= 2 && fired.count() <= 3, qPrintable(QString::number(fired.count())));
+        else
+            QCOMPARE(fired.count(), 0);
+
+        fired.clear();
+        timer.setMode(ModeTimer::Mode::Single);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 1000);
+        QCOMPARE(timer.mode(), ModeTimer::Mode::Off);
+        QTest::qWait(300);
+        QCOMPARE(fired.count(), 1);
+    }
+
     void keyCodes_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("code");
-        QTest::newRow("Return") << int(Qt::Key_Return) << "\r" << 13;
-        QTest::newRow("Enter") << int(Qt::Key_Enter) << "\r" << 3;
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << 9;
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << "\x1b" << 27;
-        QTest::newRow("Home") << int(Qt::Key_Home) << "" << 1;
-        QTest::newRow("End") << int(Qt::Key_End) << "" << 4;
-        QTest::newRow("Left") << int(Qt::Key_Left) << "" << 28;
-        QTest::newRow("Right") << int(Qt::Key_Right) << "" << 29;
-        QTest::newRow("Up") << int(Qt::Key_Up) << "" << 30;
-        QTest::newRow("Down") << int(Qt::Key_Down) << "" << 31;
-        QTest::newRow("letter") << int(Qt::Key_A) << "a" << int('a');
-        QTest::newRow("accented") << int(Qt::Key_Eacute) << QString::fromUtf8("é") << 0xE9;
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Return") << int(Qt::Key_Return) << none << "\r" << 13;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << none << "\r" << 3;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << none << "\t" << 9;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << 9;
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << "\t" << 9;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "\x1b" << 27;
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << "" << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << none << "" << 4;
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << "" << 28;
+        QTest::newRow("Right") << int(Qt::Key_Right) << none << "" << 29;
+        QTest::newRow("Up") << int(Qt::Key_Up) << none << "" << 30;
+        QTest::newRow("Down") << int(Qt::Key_Down) << none << "" << 31;
+        QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << int('a');
+        QTest::newRow("capital") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << int('A');
+        QTest::newRow("accented") << int(Qt::Key_Eacute) << none << QString::fromUtf8("é") << 0xE9;
+        // X11 puts control characters in the text of Ctrl+letters: they
+        // are no Return, Esc, Home or Enter.
+        QTest::newRow("Ctrl+M") << int(Qt::Key_M) << ctrl << "\r" << 0;
+        QTest::newRow("Ctrl+[") << int(Qt::Key_BracketLeft) << ctrl << "\x1b" << 0;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << "\x01" << 0;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << "\x03" << 0;
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << ctrl << "\x04" << 0;
+        QTest::newRow("Meta+M") << int(Qt::Key_M) << int(Qt::MetaModifier) << "\r" << 0;
+        QTest::newRow("control character, no modifier") << int(Qt::Key_unknown) << none << "\x03" << 0;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << ctrl << "\r" << 13;
+        QTest::newRow("AltGr (Ctrl+Alt) character") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier)
+                                                   << "@" << int('@');
     }
 
     void keyCodes()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         QFETCH(QString, text);
         QFETCH(int, code);
-        const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
         QCOMPARE(keyCodeOf(&event), code);
         QCOMPARE(keyTextOf(&event).size(), code ? 1 : 0);
         // A key handler finds the event's code again in the text it receives.

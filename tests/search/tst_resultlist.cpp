@@ -56,6 +56,10 @@ private slots:
         model.appendRow(9, 3, QStringLiteral("dup"), QStringLiteral("/p/dup"));
         QCOMPARE(model.findRowId(9), 1); // the first of two
         QCOMPARE(model.findRowId(42), -1);
+        // A hint that holds the id is taken; one that does not is passed over.
+        QCOMPARE(model.findRowId(9, 2), 2);
+        QCOMPARE(model.findRowId(9, 0), 1);
+        QCOMPARE(model.findRowId(7, 5), 0);
         model.setCell(1, 2, QString::fromUtf8("zwei €"));
         model.setCell(1, 3, QStringLiteral("/p/zwei"));
         QCOMPARE(model.cell(1, 2), QString::fromUtf8("zwei €"));

@@ -123,7 +123,8 @@ private slots:
 
         QTest::newRow("True") << "True" << "True" << true << false;
         QTest::newRow("false in small letters") << "false" << "False" << false << true;
-        QTest::newRow("anything else") << "maybe" << "" << false << false;
+        // Any other value is the first run's mode, so that the Wrap button works.
+        QTest::newRow("anything else") << "maybe" << "True" << true << false;
     }
 
     void wrapModeAndFontFromTheStore()

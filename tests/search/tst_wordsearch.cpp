@@ -95,6 +95,39 @@ private slots:
         QCOMPARE(find(QStringLiteral("cat dog"), {}, 1), QStringList({"B-list.txt", "a-notes.txt", "e-CAPS.txt"}));
     }
 
+    // The phrase is one word: bound once, one term per column, in the
+    // store's order of the cards.
+    void phraseStatement_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("outer blanks ignored") << "  the cat \t" << QStringList({"a-notes.txt"});
+        QTest::newRow("inner blanks kept") << "the  cat" << QStringList();
+        QTest::newRow("words in sequence only") << "cat the" << QStringList();
+        QTest::newRow("case ignored, rowID order") << "CAT" << QStringList({"a-notes.txt", "e-CAPS.txt"});
+        QTest::newRow("apostrophe") << "it's 100" << QStringList({"c-quote.txt"});
+        QTest::newRow("percent and underscore are wildcards") << "it%sure" << QStringList({"c-quote.txt"});
+        QTest::newRow("underscore") << "snake_c" << QStringList({"d-under.txt"});
+    }
+
+    void phraseStatement()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        Database &db = m_store->db();
+        const QString phrase = WordSearch::phrase(text);
+        const auto statement = WordSearch::build({phrase}, WordSearch::enabledColumns(db),
+                                                 WordSearch::Sort::rowIdOrder());
+        QCOMPARE(statement.values, QList<QVariant>({phrase}));
+        QVERIFY(statement.sql.endsWith(QStringLiteral(" ORDER BY rowID ASC;")));
+        QStringList names;
+        Query q = db.select(statement.sql, statement.values);
+        while (q.next())
+            names << q.text(QStringLiteral("p_fileName"));
+        QCOMPARE(names, found);
+        QCOMPARE(WordSearch::phrase(QStringLiteral(" \t\n ")), QString());
+    }
+
     void columnsComeFromTheRules()
     {
         Database &db = m_store->db();

@@ -1,0 +1,284 @@
+// Editing a card: the time from asking for a card to the visible card area
+// showing it (after a small card and after a big one), the time of a key
+// (mean and slowest over a series) typed at the end, in the middle and as a
+// same-length replacement of one character, and the save of the edited big
+// card. The card is 1,000,000 characters in 80-column lines, some of them not
+// ASCII; a card of one 1,000,000-character line is only reported (it is
+// shown read-only in rows). The save's reference is the sqlcipher tool
+// running the same UPDATE on the same file with the same pragmas, the text as
+// a literal; program and tool runs alternate.
+//
+// Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run). Arguments: [runs] [keys per series].
+#include "BenchFigures.h"
+#include "app/App.h"
+#include "cardview/CardSave.h"
+#include "cardview/CardText.h"
+#include "fonts/FontPane.h"
+#include "mainwindow/winMain.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/ModeTimer.h"
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QElapsedTimer g_clock;
+
+double nowMs()
+{
+    return g_clock.nsecsElapsed() / 1e6;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Notes when the area first paints a text of a given length.
+class PaintProbe : public QObject
+{
+public:
+    explicit PaintProbe(QPlainTextEdit *area)
+        : m_area(area)
+    {
+        area->viewport()->installEventFilter(this);
+    }
+    void arm(qsizetype characters)
+    {
+        m_characters = characters;
+        paintedAt = -1;
+    }
+    double paintedAt = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_characters < 0
+            || m_area->document()->characterCount() != m_characters + 1)
+            return false;
+        m_characters = -1;
+        QCoreApplication::sendEvent(watched, event); // paints now
+        paintedAt = nowMs();
+        return true;
+    }
+
+private:
+    QPlainTextEdit *m_area;
+    qsizetype m_characters = -1;
+};
+
+// One key on the area and the work it asked for (posted events, the repaint).
+double timeKey(QPlainTextEdit *area, int key, const QString &text)
+{
+    const double start = nowMs();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(area, &press);
+    QCoreApplication::sendEvent(area, &release);
+    QCoreApplication::sendPostedEvents();
+    area->viewport()->repaint();
+    return nowMs() - start;
+}
+
+void placeCursor(QPlainTextEdit *area, int position, bool selectOne = false)
+{
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(std::clamp(position, 0, area->document()->characterCount() - 1));
+    if (selectOne)
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    area->setTextCursor(cursor);
+}
+
+QByteArray bigCard()
+{
+    // 80-column lines; every seventh line carries accented letters and a
+    // symbol outside the first plane.
+    const QByteArray plain = "lorem ipsum dolor sit amet, consectetur adipiscing elit sed do eiusmod tempor in";
+    const QByteArray accented = QString::fromUtf8("caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 "
+                                                  "\xC3\xBC\xC3\xB1\xC3\xAE\xC3\xA7\xC3\xB8d\xC3\xA9 lorem ipsum dolor sit amet, "
+                                                  "consectetur adipiscing eli")
+                                    .left(80)
+                                    .toUtf8();
+    QString text;
+    for (int line = 0; text.size() < 1'000'000; ++line)
+        text += QString::fromUtf8(line % 7 == 3 ? accented : plain) + QLatin1Char('\n');
+    text.truncate(1'000'000);
+    return text.toUtf8();
+}
+
+QByteArray sqlLiteral(const QByteArray &utf8)
+{
+    QByteArray literal = utf8;
+    literal.replace('\'', "''");
+    return '\'' + literal + '\'';
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    g_clock.start();
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const int keys = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 30;
+
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
+    App app;
+    app.setQuitHandler([](int) {});
+    Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {}});
+    app.p_db_databaseFolder = Paths::dataFolder();
+    app.p_db_databaseFile = Paths::databaseFile();
+    app.p_db = std::make_unique<Database>();
+    app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
+    if (!app.m_db_createStore() || !app.p_db->connect()) {
+        std::printf("store not made\n");
+        return 1;
+    }
+    Database &db = *app.p_db;
+    db.execute(QStringLiteral("DELETE FROM cards;"));
+    auto addCard = [&db](const QString &name, const QByteArray &text) {
+        db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
+                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, ?, ?, "
+                                  "'2024-01-02 03:04:05', '2024-01-02 03:04:05', 'UTC', '0', 'Text', ?);"),
+                   {name, QString::number(text.size()), QStringLiteral("/bench/") + name, text});
+        return db.lastInsertRowId();
+    };
+    const QByteArray big = bigCard();
+    const qint64 smallId = addCard(QStringLiteral("small.txt"), "a small card\nof two lines");
+    const qint64 bigId = addCard(QStringLiteral("big.txt"), big);
+    const qint64 oneLineId = addCard(QStringLiteral("one line.txt"), QByteArray(1'000'000, 'w'));
+
+    winMain *window = winMain::instance();
+    window->show();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
+    window->fontPane()->Timer_SetFontSize_Action();
+    auto idle = [&] {
+        while (window->Thread_CardDisplayRequestedID->isRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle();
+    };
+    idle();
+    QPlainTextEdit *area = window->cardDataTextAreaWrap->isVisibleTo(window) ? window->cardDataTextAreaWrap
+                                                                            : window->cardDataTextAreaWrapNoWrap;
+    PaintProbe probe(area);
+    auto show = [&](qint64 id, qsizetype shownLength) {
+        probe.arm(shownLength);
+        const double start = nowMs();
+        app.p_cardRowID = id;
+        window->m_cardDisplaySelectedRowID();
+        while (probe.paintedAt < 0 && nowMs() - start < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (probe.paintedAt < 0) {
+            std::printf("card %lld was not painted with %lld characters (the area holds %d)\n", qlonglong(id),
+                        qlonglong(shownLength), area->document()->characterCount() - 1);
+            std::exit(1);
+        }
+        const double shown = probe.paintedAt - start;
+        idle();
+        return shown;
+    };
+
+    const QString bigText = QString::fromUtf8(big);
+    const qsizetype oneLineShown = CardText::cutIntoRows(QString(1'000'000, QLatin1Char('w'))).size();
+    const QByteArray key = app.databaseKey().view();
+    const QByteArray pragmas = "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
+                               "PRAGMA temp_store = MEMORY;\nSELECT count(*) FROM sqlite_master;";
+    Figures f;
+    std::printf("Card editing, %d runs, %d keys per series, platform %s, area %d x %d; min / median in ms.\n", runs,
+                keys, qPrintable(QGuiApplication::platformName()), area->width(), area->height());
+    for (int run = 0; run < runs; ++run) {
+        show(smallId, 25);
+        f.add(QStringLiteral("shown: 1,000,000-char card after a small one"), show(bigId, bigText.size()));
+        f.add(QStringLiteral("shown: small card after the 1,000,000-char one"), show(smallId, 25));
+        show(bigId, bigText.size());
+        f.add(QStringLiteral("shown: 1,000,000-char card after itself"), show(bigId, bigText.size()));
+        // The one-line card is shown read-only in rows: only reported.
+        f.add(QStringLiteral("shown: one 1,000,000-char line (rows, read-only)"),
+              show(oneLineId, oneLineShown));
+        show(bigId, bigText.size());
+
+        area->setFocus();
+        settle();
+        struct Series
+        {
+            const char *name;
+            int position;
+            bool replace;
+        } series[] = {
+            {"key at the end", -1, false},
+            {"key in the middle", int(bigText.size() / 2), false},
+            {"same-length replacement in the middle", int(bigText.size() / 2) + 7, true},
+        };
+        for (const Series &s : series) {
+            double total = 0;
+            double slowest = 0;
+            int position = s.position < 0 ? area->document()->characterCount() - 1 : s.position;
+            for (int k = 0; k < keys; ++k) {
+                placeCursor(area, position, s.replace);
+                settle();
+                const double ms = timeKey(area, Qt::Key_X, k % 2 ? QStringLiteral("x") : QStringLiteral("y"));
+                total += ms;
+                slowest = std::max(slowest, ms);
+                ++position;
+            }
+            f.add(QStringLiteral("%1: mean").arg(QLatin1String(s.name)), total / keys);
+            f.add(QStringLiteral("%1: slowest").arg(QLatin1String(s.name)), slowest);
+        }
+        if (!app.p_cardDirtyTF) {
+            std::printf("the edits did not make the card dirty\n");
+            return 1;
+        }
+        const QString edited = window->p_cardNewText;
+
+        // The save: the Save command's own work, then the tool's UPDATE of
+        // the same text on the same file.
+        const double start = nowMs();
+        const bool saved = window->_FileSave_Action();
+        f.add(QStringLiteral("save (File > Save) of the edited card"), nowMs() - start);
+        if (!saved || app.p_cardDirtyTF) {
+            std::printf("the save failed\n");
+            return 1;
+        }
+        idle();
+        const QByteArray update = "UPDATE cards SET cardDataText = " + sqlLiteral(edited.toUtf8()) + ", p_size = '"
+            + QByteArray::number(CardSave::sizeOf(edited)) + "', p_modificationDate = '"
+            + CardSave::sqlDateTime(QDateTime::currentDateTime()).toUtf8() + "' WHERE rowID = "
+            + QByteArray::number(bigId) + ";";
+        const double tool = sqlcipherToolMs(app.p_db_databaseFile, key, pragmas, update);
+        if (tool < 0) {
+            std::printf("the sqlcipher tool did not run\n");
+            return 1;
+        }
+        f.add(QStringLiteral("save: sqlcipher tool, the same UPDATE"), tool);
+        // The tool wrote under the program's connection: read it again.
+        db.close();
+        if (!db.connect())
+            return 1;
+        // The next run starts from the same card.
+        db.execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"), {big, bigId});
+        show(smallId, 25);
+    }
+    f.print();
+    f.printRatio(QStringLiteral("save / sqlcipher tool"), QStringLiteral("save (File > Save) of the edited card"),
+                 QStringLiteral("save: sqlcipher tool, the same UPDATE"), "<= 1.2");
+    std::printf("  goals: shown < 100 ms; each key < 16 ms\n");
+    return 0;
+}

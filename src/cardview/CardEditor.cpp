@@ -1,0 +1,738 @@
+// Editing the shown card: its text areas, the unsaved-changes state, saving,
+// the save/discard/cancel answer, new empty cards and the file-information
+// panel.
+
+#include "cardview/CardEditor.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "cardview/CardAreaLook.h"
+#include "cardview/CardAreaText.h"
+#include "cardview/CardDisplay.h"
+#include "cardview/CardEdits.h"
+#include "cardview/CardSave.h"
+#include "cardview/NewCard.h"
+#include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
+#include "mainwindow/Pictures.h"
+#include "mainwindow/winMain.h"
+#include "platform/CooperativeThread.h"
+#include "platform/DataView.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/EdgeLocks.h"
+#include "platform/Keys.h"
+#include "platform/ModeTimer.h"
+#include "platform/Paths.h"
+#include "platform/PictureCanvas.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <utility>
+
+namespace {
+
+int editorKeyCode(const QString &key)
+{
+    return key.isEmpty() ? 0 : key.at(0).unicode();
+}
+
+bool isTrue(const QString &value)
+{
+    return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool isFalse(const QString &value)
+{
+    return value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+}
+
+bool isType(const QString &type, const char *name)
+{
+    return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString storeErrorCause(const DatabaseError &error)
+{
+    if (error.isDiskFull())
+        return QStringLiteral("The disk is full.");
+    if (error.kind() == DatabaseErrorKind::Busy)
+        return QStringLiteral("Another program is using the card store.");
+    QString cause = error.message().trimmed();
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return cause;
+}
+
+} // namespace
+
+CardEditor::CardEditor(winMain &window)
+    : QObject(&window)
+    , w(window)
+{
+}
+
+int CardEditor::indexOf(const QPlainTextEdit *area) const
+{
+    return area == w.cardDataTextAreaWrap ? 0 : 1;
+}
+
+// ---- Card text editing ----
+
+void CardEditor::cardDataTextAreaWrapNoWrap_TextChange()
+{
+    textChange(w.cardDataTextAreaWrapNoWrap);
+}
+
+void CardEditor::cardDataTextAreaWrap_TextChange()
+{
+    textChange(w.cardDataTextAreaWrap);
+}
+
+void CardEditor::cardDataTextAreaWrapNoWrap_GotFocus()
+{
+    w.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrapNoWrap");
+}
+
+void CardEditor::cardDataTextAreaWrap_GotFocus()
+{
+    w.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrap");
+}
+
+void CardEditor::cardArea_ContentsChange(QPlainTextEdit *area, int from, int removed, int added)
+{
+    if (textSetByProgram(area))
+        return;
+    const int index = indexOf(area);
+    m_change[index] = {from, removed, added};
+    ++m_changes[index];
+}
+
+void CardEditor::textChange(QPlainTextEdit *area)
+{
+    const int index = indexOf(area);
+    const Change change = std::exchange(m_change[index], Change{});
+    const int changes = std::exchange(m_changes[index], 0);
+    // Rows of a card too long to edit are not its text.
+    if (w.cardDisplay()->cardShownInRows())
+        return;
+
+    if (const QString *given = textSetByProgram(area)) {
+        // Text the program puts in is taken as given, never read back. The
+        // stored text as loaded is not tested: a card stored over the limit
+        // loads quietly.
+        if (given->size() > CardEdits::Limit && *given != w.p_cardOriginalText && CardEdits::overLimit(*given)) {
+            refuseOverLimit(area, 0);
+            return;
+        }
+        w.p_cardNewText = *given;
+        mCardShowDirtyOrClean();
+        return;
+    }
+
+    // An edit. The length in UTF-16 units costs nothing; the characters are
+    // counted only past the limit in units.
+    const qsizetype length = area->document()->characterCount() - 1;
+    if (length > CardEdits::Limit) {
+        QString text = CardEdits::textOf(area->document());
+        if (CardEdits::overLimit(text)) {
+            refuseOverLimit(area, change.from);
+            return;
+        }
+        w.p_cardNewText = std::move(text);
+    } else {
+        w.p_cardNewText = editedText(area, length, change, changes);
+    }
+    mCardShowDirtyOrClean();
+}
+
+QString CardEditor::editedText(const QPlainTextEdit *area, qsizetype length, const Change &change, int changes)
+{
+    // The text before the change is the last accepted one: only the changed
+    // range is read from the area. Anything that does not add up reads the
+    // whole text.
+    QString text = std::move(w.p_cardNewText);
+    const bool fits = changes == 1 && change.from >= 0 && change.removed >= 0 && change.added >= 0
+        && change.from + qsizetype(change.removed) <= text.size() && change.from + qsizetype(change.added) <= length
+        && text.size() - change.removed + change.added == length;
+    if (!fits)
+        return CardEdits::textOf(area->document());
+    text.replace(change.from, change.removed, CardEdits::textOf(area->document(), change.from, change.added));
+    return text;
+}
+
+void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
+{
+    Dialogs::message(&w, QStringLiteral("Cannot exceed 1 million characters in a single card."));
+    // Only the refused change goes: the area takes the last accepted text
+    // back, with the earlier edits.
+    const QString accepted = w.p_cardNewText;
+    setAreaTextFromProgram(area, accepted);
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(std::clamp(at, 0, int(accepted.size())));
+    area->setTextCursor(cursor);
+}
+
+bool CardEditor::_CardEdit_Action(int)
+{
+    if (isTrue(w.p_WrapTextTF))
+        w.cardDataTextAreaWrap->setFocus();
+    if (isFalse(w.p_WrapTextTF))
+        w.cardDataTextAreaWrapNoWrap->setFocus();
+    return true;
+}
+
+// ---- Unsaved-changes state ----
+
+bool CardEditor::storedTextHoldsCr()
+{
+    // Kept per stored text: holding a copy of it keeps its data from being
+    // reused, so equal data means the same text.
+    if (m_crCheckedText.constData() != w.p_cardOriginalText.constData()
+        || m_crCheckedText.size() != w.p_cardOriginalText.size()) {
+        m_crCheckedText = w.p_cardOriginalText;
+        m_crCheckedHoldsCr = m_crCheckedText.contains(QLatin1Char('\r'));
+    }
+    return m_crCheckedHoldsCr;
+}
+
+void CardEditor::mCardShowDirtyOrClean()
+{
+    App &app = App::instance();
+    const bool dirty = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText, storedTextHoldsCr());
+    if (dirty) {
+        w.setWindowTitle(app.p_title + QLatin1Char('*'));
+        app.p_cardDirtyTF = true;
+        w.sliderCardNumber->setEnabled(false);
+        w.sliderCardNumber->update();
+        w.cardTextFieldFind->setEnabled(false);
+        w.cardTextFieldFind->update();
+        w.ListboxSearchResults->setEnabled(false);
+        w.ListboxSearchResults->viewport()->update();
+        const bool rows = w.searchResultsModel()->rowCount() > 0;
+        w.CanBtnSave->setEnabled(rows);
+        w.CanBtnSave->setBackdrop(rows ? Pictures::bmpSaveToHardDiskBorderG3Alert2()
+                                       : Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+        w.CanBtnSave->update();
+        w.CanBtnImport->setEnabled(false);
+        w.CanBtnImport->setBackdrop(Pictures::bmpTavrelImportBorderG3_DISABLED());
+        w.CanBtnImport->update();
+        w.CanBtnExport->setEnabled(false);
+        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
+        w.CanBtnExport->update();
+        w.CanBtnCardDelete->setEnabled(false);
+        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
+        w.CanBtnCardDelete->update();
+        w.BevelButtonFindExact->setEnabled(false);
+    } else {
+        w.setWindowTitle(app.p_title);
+        app.p_cardDirtyTF = false;
+        w.sliderCardNumber->setEnabled(true);
+        w.sliderCardNumber->update();
+        w.cardTextFieldFind->setEnabled(true);
+        w.cardTextFieldFind->update();
+        w.ListboxSearchResults->setEnabled(true);
+        w.ListboxSearchResults->viewport()->update();
+        w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3());
+        w.CanBtnSave->update();
+        w.CanBtnImport->setEnabled(true);
+        w.CanBtnImport->setBackdrop(Pictures::bmpTavrelImportBorderG3());
+        w.CanBtnImport->update();
+        w.CanBtnExport->setEnabled(true);
+        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportG3());
+        w.CanBtnExport->update();
+        w.CanBtnCardDelete->setEnabled(true);
+        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3());
+        w.CanBtnCardDelete->update();
+        w.BevelButtonFindExact->setEnabled(true);
+    }
+}
+
+// ---- Saving ----
+
+bool CardEditor::m_cardDataUpdate(const QString &text)
+{
+    // The card saved is the card shown: the one whose text the display put
+    // in the areas, by the id it read.
+    const CardDisplay::ShownCard &card = w.cardDisplay()->shownCard();
+    auto refuse = [this](const QString &why) {
+        Dialogs::message(&w, why);
+        return false;
+    };
+    if (card.rowId == 0 || w.cardDisplay()->cardShownInRows())
+        return refuse(QStringLiteral("The card was not saved: no card's text is shown for editing."));
+    // A binary card's data is its hex; text written beside it would become
+    // part of its data.
+    if (isType(card.fileType, "Binary"))
+        return refuse(QStringLiteral("The card was not saved: a binary card's data cannot be replaced by text."));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    int changed = 0;
+    try {
+        changed = CardSave::writeText(StoreConnection::connected(), card.rowId, text, card.utf8Bom, now);
+    } catch (const DatabaseError &error) {
+        return refuse(CardSave::failureText(error));
+    }
+    if (changed != 1)
+        return refuse(CardSave::missingRowText());
+
+    w.sliderCardNumber->setEnabled(true);
+    w.sliderCardNumber->update();
+    w.cardTextFieldFind->setEnabled(true);
+    w.cardTextFieldFind->update();
+    w.ListboxSearchResults->setEnabled(true);
+    w.ListboxSearchResults->viewport()->update();
+    w.m_cardDisplaySelectedRowID();
+    return true;
+}
+
+bool CardEditor::saveSteps(bool *saved)
+{
+    App &app = App::instance();
+    if (saved)
+        *saved = false;
+    if (!app.p_cardDirtyTF)
+        return false;
+    // Nothing changes when the text was not written: the edit, the "*" and
+    // the locks stay.
+    if (!m_cardDataUpdate(w.p_cardNewText))
+        return true;
+    w.p_cardOriginalText = w.p_cardNewText;
+    mCardShowDirtyOrClean();
+    if (saved)
+        *saved = true;
+    return true;
+}
+
+bool CardEditor::CanBtnSave_MouseDown(int, int)
+{
+    saveSteps();
+    return false;
+}
+
+bool CardEditor::CanBtnSave_KeyDown(const QString &key)
+{
+    const int code = editorKeyCode(key);
+    if (code == KeyCode::Return || code == KeyCode::Enter)
+        return saveSteps();
+    if (Keyboard::asyncKeyDown(VirtualKey::Up))
+        return true;
+    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
+        focusVisibleArea();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        w.CanBtnCardAdd->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        w.CanBtnImport->setFocus();
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        w.CanBtnCardAdd->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool CardEditor::_FileSave_Action()
+{
+    return saveSteps();
+}
+
+// ---- The save/discard/cancel answer ----
+
+QString CardEditor::askSaveRevertOrCancel()
+{
+    winSaveRevertOrCancel_MACOS_sheet::Show(w);
+    // The answer is this asker's: read once, then cleared, so that no later
+    // call carries it out again.
+    return std::exchange(App::instance().p_saveRevertOrCancel, QString()).toLower();
+}
+
+void CardEditor::startDisplayIfIdle()
+{
+    if (!w.Thread_CardDisplayRequestedID->isRunning())
+        w.Thread_CardDisplayRequestedID->start();
+}
+
+void CardEditor::m_saveRevertOrCancelAction()
+{
+    App &app = App::instance();
+    const QString answer = app.p_saveRevertOrCancel.toLower();
+    if (answer == QLatin1String("save")) {
+        // Saved, the card is clean at once; a save that failed has told
+        // why and keeps the edit, and counts as "cancel".
+        bool saved = false;
+        saveSteps(&saved);
+        if (!saved && app.p_cardDirtyTF) {
+            app.p_saveRevertOrCancel = QStringLiteral("cancel");
+            return;
+        }
+        startDisplayIfIdle();
+    } else if (answer == QLatin1String("revert")) {
+        // The stored text goes back at once, so the card is clean before
+        // the asker moves on; the display reads the card again.
+        w.p_cardNewText = w.p_cardOriginalText;
+        w.cardDisplay()->cardAreaText()->setText(w.p_cardOriginalText);
+        mCardShowDirtyOrClean();
+        startDisplayIfIdle();
+    }
+}
+
+// ---- Leaving the card text by keys ----
+
+bool CardEditor::cardDataTextAreaWrapNoWrap_KeyDown(const QString &key)
+{
+    return areaKeyDown(w.cardDataTextAreaWrapNoWrap, key);
+}
+
+bool CardEditor::cardDataTextAreaWrap_KeyDown(const QString &key)
+{
+    return areaKeyDown(w.cardDataTextAreaWrap, key);
+}
+
+bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
+{
+    const App &app = App::instance();
+    const int code = editorKeyCode(key);
+    auto saved = [](const QString &answer) {
+        return answer == QLatin1String("save") || answer == QLatin1String("revert");
+    };
+    // The modifiers held as the key came: a sheet shown by one rule changes
+    // what is held before the next rule is tried. Control+Tab takes the
+    // Control key (Qt's Meta) or, as on this system the key so named, Qt's
+    // Control.
+    const bool control = Keyboard::controlKey() || Keyboard::commandKey();
+    const bool shift = Keyboard::shiftKey();
+    if (code == KeyCode::Tab && control) {
+        if (!app.p_cardDirtyTF) {
+            w.sliderCardNumber->setFocus();
+            return true;
+        }
+        const QString answer = askSaveRevertOrCancel();
+        if (saved(answer)) {
+            w.sliderCardNumber->setFocus();
+            return true;
+        }
+        if (answer == QLatin1String("cancel")) {
+            area->setFocus();
+            return true;
+        }
+    }
+    if (code == KeyCode::Tab && shift) {
+        if (app.p_cardDirtyTF) {
+            const QString answer = askSaveRevertOrCancel();
+            if (answer == QLatin1String("cancel")) {
+                area->setFocus();
+                return true;
+            }
+        }
+        backwardFocusMove();
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        if (!app.p_cardDirtyTF) {
+            w.CanBtnCardAdd->setFocus();
+            return true;
+        }
+        const QString answer = askSaveRevertOrCancel();
+        if (saved(answer)) {
+            w.CanBtnCardAdd->setFocus();
+            return true;
+        }
+        if (answer == QLatin1String("cancel")) {
+            area->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CardEditor::backwardFocusMove()
+{
+    // The list is the way back only while it may be used: with unsaved
+    // changes it stays locked (a click on it would drop the edits).
+    if (w.WindowSplitterWest->Position() > w.p_WindowSplitterWestIsOpenPosition && !App::instance().p_cardDirtyTF) {
+        w.ListboxSearchResults->setEnabled(true);
+        w.ListboxSearchResults->setFocus();
+    } else if (w.sliderFontSize->isVisibleTo(&w)) {
+        w.sliderFontSize->setFocus();
+    } else {
+        w.CanBtnCardDelete->setFocus();
+    }
+}
+
+void CardEditor::focusVisibleArea()
+{
+    if (isTrue(w.p_WrapTextTF))
+        w.cardDataTextAreaWrap->setFocus();
+    else if (isFalse(w.p_WrapTextTF))
+        w.cardDataTextAreaWrapNoWrap->setFocus();
+}
+
+// ---- New empty cards ----
+
+QString CardEditor::m_cardGenNewName()
+{
+    return NewCard::generatedName(StoreConnection::connected());
+}
+
+void CardEditor::m_cardAddNew()
+{
+    App &app = App::instance();
+    const QDateTime now = QDateTime::currentDateTime();
+    NewCard::Row card;
+    try {
+        card = NewCard::insert(StoreConnection::connected(), m_cardGenNewName(), Paths::exportsFolder(), now);
+    } catch (const DatabaseError &error) {
+        // No card was made: the list, the slider, the status line, the focus
+        // and the texts stay as they were.
+        Dialogs::message(&w, QStringLiteral("No new card was made. %1").arg(storeErrorCause(error)));
+        return;
+    }
+    w.p_cardOriginalText.clear();
+    app.p_cardRowID = card.rowId;
+
+    ResultListModel *rows = w.searchResultsModel();
+    const int count = rows->rowCount();
+    // The row shows the name and path as stored.
+    QString fileName = card.fileName;
+    QString path = card.path;
+    try {
+        Query q = StoreConnection::connected().select(
+            QStringLiteral("Select p_fileName, p_path from cards where rowID = ?;"), {card.rowId});
+        if (q.next()) {
+            fileName = q.text(0);
+            path = q.text(1);
+        }
+    } catch (const DatabaseError &) {
+        // The values inserted are shown.
+    }
+    rows->appendRow(card.rowId, count + 1, fileName, path);
+    w.m_cardDisplaySelectedRowID();
+
+    DataView *list = w.ListboxSearchResults;
+    const int last = rows->rowCount() - 1;
+    list->setFocus();
+    list->setListIndex(last);
+    app.p_listboxSearchResultsListIndex = list->ListIndex();
+    list->viewport()->update();
+    w.sliderCardNumber->setMaximum(rows->rowCount());
+    w.sliderCardNumber->setValue(rows->rowCount());
+    w.Label_statusLine->setText(QStringLiteral("Card %1 of %2")
+                                    .arg(w.sliderCardNumber->value())
+                                    .arg(w.sliderCardNumber->maximum()));
+    focusVisibleArea();
+    // The areas take the focus once the display has unlocked them for the
+    // new card, unless the focus has gone elsewhere meanwhile.
+    m_focusNewCard = card.rowId;
+    connect(w.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, &CardEditor::newCardShown,
+            Qt::UniqueConnection);
+}
+
+void CardEditor::newCardShown()
+{
+    if (m_focusNewCard == 0 || w.p_cardShownRowID != m_focusNewCard)
+        return;
+    m_focusNewCard = 0;
+    if (w.focusWidget() == w.ListboxSearchResults)
+        focusVisibleArea();
+}
+
+void CardEditor::newCardRequest(bool *cancelled)
+{
+    App &app = App::instance();
+    if (cancelled)
+        *cancelled = false;
+    if (!app.p_cardDirtyTF) {
+        m_cardAddNew();
+        return;
+    }
+    const QString answer = askSaveRevertOrCancel();
+    if (answer == QLatin1String("cancel")) {
+        focusVisibleArea();
+        if (cancelled)
+            *cancelled = true;
+    } else if (answer == QLatin1String("revert")) {
+        w.p_cardNewText = w.p_cardOriginalText;
+        app.p_cardDirtyTF = false;
+        m_cardAddNew();
+    } else if (answer == QLatin1String("save")) {
+        // The sheet's Save has written the text and the card is clean: it
+        // is not written a second time. Its row shows the stored name.
+        const qint64 saved = w.cardDisplay()->shownCard().rowId;
+        try {
+            Query q = StoreConnection::connected().select(
+                QStringLiteral("Select p_fileName, p_path from cards where rowID = ?;"), {saved});
+            const int row = w.ListboxSearchResults->ListIndex();
+            ResultListModel *rows = w.searchResultsModel();
+            if (q.next() && row >= 0 && rows->rowId(row) == saved) {
+                rows->setCell(row, 2, q.text(0));
+                rows->setCell(row, 3, q.text(1));
+            }
+        } catch (const DatabaseError &) {
+            // The row keeps the cells it has.
+        }
+        m_cardAddNew();
+    }
+}
+
+bool CardEditor::_CardAddNew_Action()
+{
+    w.activateWindow();
+    newCardRequest(nullptr);
+    return false;
+}
+
+bool CardEditor::CanBtnCardAdd_MouseDown(int, int)
+{
+    w.CanBtnCardAdd->setFocus();
+    newCardRequest(nullptr);
+    return false;
+}
+
+bool CardEditor::CanBtnCardAdd_KeyDown(const QString &key)
+{
+    switch (editorKeyCode(key)) {
+    case KeyCode::Return:
+    case KeyCode::Enter: {
+        w.CanBtnCardAdd->setFocus();
+        bool cancelled = false;
+        newCardRequest(&cancelled);
+        return !cancelled;
+    }
+    case KeyCode::Esc:
+        if (w.searchResultsModel()->rowCount() > 0
+            && w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition)
+            w.ListboxSearchResults->setFocus();
+        else
+            w.cardTextFieldFind->setFocus();
+        return true;
+    case KeyCode::Left:
+        w.CanBtnCardDelete->setFocus();
+        return true;
+    case KeyCode::Right:
+        w.CanBtnSave->setFocus();
+        return true;
+    case KeyCode::Up:
+        return true;
+    case KeyCode::Down:
+        if (w.WindowSplitterWest->Position() > 150)
+            w.ListboxSearchResults->setFocus();
+        else
+            focusVisibleArea();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- The file-information panel ----
+
+void CardEditor::m_cardFileInfoShow()
+{
+    QGroupBox *panel = w.cardDataGroupBoxFileInfo;
+    WindowSplitter *north = w.WindowSplitterNorth;
+    panel->setVisible(true);
+    north->move(north->x(), panel->y() + panel->height() + 10);
+    north->move(panel->x(), north->y());
+    EdgeLocks::add(north, EdgeLocks::Left);
+    north->resize(panel->width(), north->height());
+    EdgeLocks::add(north, EdgeLocks::Right);
+    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+}
+
+void CardEditor::m_cardFileInfoHide()
+{
+    w.cardDataGroupBoxFileInfo->setVisible(false);
+    w.WindowSplitterNorth->setVisible(false);
+}
+
+void CardEditor::cardInfoToggle()
+{
+    if (w.cardDataGroupBoxFileInfo->isVisibleTo(&w))
+        m_cardFileInfoHide();
+    else
+        m_cardFileInfoShow();
+    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+}
+
+bool CardEditor::_CardInfo_Action()
+{
+    cardInfoToggle();
+    return false;
+}
+
+bool CardEditor::CanBtnFileInfo_MouseDown(int, int)
+{
+    w.CanBtnFileInfo->setFocus();
+    cardInfoToggle();
+    return false;
+}
+
+bool CardEditor::CanBtnFileInfo_KeyDown(const QString &key)
+{
+    const int code = editorKeyCode(key);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        w.CanBtnFileInfo->setFocus();
+        cardInfoToggle();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Up))
+        return true;
+    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
+        if (isTrue(w.p_WrapTextTF))
+            w.cardDataTextAreaWrap->setFocus();
+        if (isFalse(w.p_WrapTextTF))
+            w.cardDataTextAreaWrapNoWrap->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        w.CanBtnWrapText->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        w.TextFieldFontSelected->setFocus();
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        w.CanBtnCardAdd->setFocus();
+        return true;
+    }
+    return false;
+}
+
+bool CardEditor::cardDataGroupBoxFileInfo_MouseDown(int, int)
+{
+    if (!Keyboard::controlKey() && !Keyboard::commandKey())
+        return false;
+    // Only a card the display shows can be unlocked. A binary card opens
+    // read-only: it can be selected, copied and scrolled, never typed into.
+    const CardDisplay::ShownCard &card = w.cardDisplay()->shownCard();
+    if (card.rowId == 0)
+        return false;
+    const bool binary = isType(card.fileType, "Binary");
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+        if (area->isEnabled())
+            continue;
+        CardAreaLook::setBackground(area, QColor(0xFF, 0xFF, 0xFF));
+        CardAreaLook::setTextColour(area, QColor(0x00, 0x00, 0x00));
+        area->setEnabled(true);
+        if (binary) {
+            area->setReadOnly(true);
+            area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+    }
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+class Database;
+class DatabaseError;
+
+// Writing a card's edited text, without widgets.
+namespace CardSave {
+
+// The bytes stored for a text: its UTF-8, every character as it is (line
+// endings are LF as the areas hold them), after a UTF-8 byte-order mark when
+// the stored bytes began with one.
+QByteArray bytesOf(const QString &text, bool utf8Bom);
+
+// The card's size as saved: the number of characters (code points) of the
+// text without its leading and trailing blanks, tabs, CRs and LFs (other
+// white space, such as a no-break space, counts).
+qint64 sizeOf(const QString &text);
+
+// A date and time in the form the store's date columns hold:
+// yyyy-MM-dd HH:mm:ss.
+QString sqlDateTime(const QDateTime &when);
+
+// True when the stored bytes begin with a UTF-8 byte-order mark.
+bool hasUtf8Bom(QByteArrayView stored);
+
+// Writes the text, its size and the modification date `when` into the card
+// `rowId`: one bound UPDATE in autocommit, so a crash leaves the old or the
+// new text. Returns the number of rows changed (1, or 0 for a row that no
+// longer exists); a store error throws DatabaseError.
+int writeText(Database &db, qint64 rowId, const QString &text, bool utf8Bom, const QDateTime &when);
+
+// The words that tell why a save failed.
+QString failureText(const DatabaseError &error);
+QString missingRowText();
+
+} // namespace CardSave
