@@ -1,29 +1,20 @@
 #include "export/winExportDialog_MACOS_sheet.h"
 
 #include "app/App.h"
-#include "app/StoreConnection.h"
-#include "export/ExportContent.h"
 #include "export/ExportNames.h"
 #include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
-#include "export/ExportWriter.h"
-#include "export/ListedExport.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
-#include "platform/EdgeLocks.h"
-#include "platform/Keys.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -50,47 +41,24 @@ QString exportsFolderShown()
 
 winExportDialog_MACOS_sheet *winExportDialog_MACOS_sheet::instance(winMain &window)
 {
-    if (!g_exportSheet)
+    // A closed sheet is never shown again.
+    if (!g_exportSheet || g_exportSheet->isClosed())
         g_exportSheet = new winExportDialog_MACOS_sheet(window);
     return g_exportSheet;
 }
 
 winExportDialog_MACOS_sheet::winExportDialog_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , w(window)
-    , m_cardRowID(window.p_cardShownRowID)
+    : ExportSheet(window)
 {
     Layout();
     CreateControls();
-    // A quit stops the run between files; the writes under way end first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &winExportDialog_MACOS_sheet::quitting);
     Event_Open();
-}
-
-winExportDialog_MACOS_sheet::~winExportDialog_MACOS_sheet()
-{
-    // The run's body goes before the run it steps through; its writes end.
-    Thread_exportListedCardsToExportsFolder->requestStop();
-    delete Thread_exportListedCardsToExportsFolder;
-    Thread_exportListedCardsToExportsFolder = nullptr;
-    m_listed.reset();
-}
-
-void winExportDialog_MACOS_sheet::quitting()
-{
-    Thread_exportListedCardsToExportsFolder->requestStop();
-    if (m_listed)
-        m_listed->waitForWrites();
 }
 
 void winExportDialog_MACOS_sheet::Layout()
 {
-    setObjectName(QStringLiteral("winExportDialog_MACOS_sheet"));
-    setWindowTitle(QStringLiteral("Export"));
-    resize(Width, Height);
-    setMinimumSize(Width, Height - 26);
-    setMaximumSize(32000, 32000);
-    setSizeGripEnabled(false);
+    applyWindowSettings(QStringLiteral("winExportDialog_MACOS_sheet"), QStringLiteral("Export"), QSize(Width, Height),
+                        QSize(Width, Height - 26));
 }
 
 void winExportDialog_MACOS_sheet::CreateControls()
@@ -159,19 +127,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     connect(pbCancel, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbCancel_Action);
 
     // 17: the name the current card is written under.
-    TextFieldFileNameData = placeControl(new QLineEdit(this), QStringLiteral("TextFieldFileNameData"),
-                                               QRect(188, 215, 462, 22), ExportLRB);
-    {
-        QPalette palette = TextFieldFileNameData->palette();
-        palette.setColor(QPalette::Text, Qt::black);
-        palette.setColor(QPalette::Base, Qt::white);
-        TextFieldFileNameData->setPalette(palette);
-    }
-    connect(TextFieldFileNameData, &QLineEdit::textChanged, this,
-            &winExportDialog_MACOS_sheet::TextFieldFileNameData_TextChange);
-    ControlEvents::of(TextFieldFileNameData)->keyDown = [this](const QString &key) {
-        return TextFieldFileNameData_KeyDown(key);
-    };
+    makeNameField(QRect(188, 215, 462, 22), ExportLRB);
 
     // 18, 19
     LabelNativePathData = ExportSheetParts::makeLabel(this, QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"),
@@ -180,8 +136,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 217);
 
     // 20: the worker of the listed run.
-    Thread_exportListedCardsToExportsFolder =
-        new CooperativeThread(QStringLiteral("Thread_exportListedCardsToExportsFolder"), this);
+    Thread_exportListedCardsToExportsFolder = makeListedWorker(QStringLiteral("Thread_exportListedCardsToExportsFolder"));
     Thread_exportListedCardsToExportsFolder->setBody([this] { return Thread_exportListedCardsToExportsFolder_Run(); });
     connect(Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, this,
             &winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate);
@@ -191,12 +146,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 263);
 
     // 23: the banner, over the whole file-information block when shown.
-    CanvasBanner = placeControl(new SheetBanner(this, QStringLiteral("CanvasBanner")),
-                                      QStringLiteral("CanvasBanner"), QRect(20, 192, 650, 185), ExportLB);
-    CanvasBanner->setTextSource([this] { return p_BannerMessage; });
-    CanvasBanner->setTextSize(28);
-    CanvasBanner->setTextColor(App::instance().p_colorWhite);
-    CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+    makeBanner(QRect(20, 192, 650, 185), ExportLB);
 
     // 24: the text of the listed-cards choice.
     Label_ExportListedCardsPath = ExportSheetParts::makeLabel(
@@ -282,36 +232,13 @@ void winExportDialog_MACOS_sheet::m_readCardMetaData()
                                               + QDir::toNativeSeparators(folder));
     }
 
-    QStringList values;
-    bool found = false;
-    try {
-        Query q = StoreConnection::connected().select(
-            QStringLiteral("select p_fileName, p_fileType, p_path, p_size, p_creationDate, p_modificationDate, "
-                           "p_timeZone, p_secondsFromGMT from cards where rowID = ?;"),
-            {m_cardRowID});
-        found = q.next();
-        for (int column = 0; column < 8; ++column)
-            values << (found ? q.text(column) : QString());
-    } catch (const DatabaseError &) {
+    const std::optional<ShownValues> values = readShownValues();
+    if (!values)
         return; // the sheet keeps what it shows
-    }
-
     // A card without a row shows empty values.
-    m_cardFound = found;
-    p_fileType = values.at(1);
-    setNameFieldText(values.at(0));
-    p_nativePath = values.at(2);
-    LabelNativePathData->setText(p_nativePath);
-    LabelSizeData->setText(values.at(3));
-    LabelCreationDateData->setText(values.at(4));
-    LabelModificationDateData->setText(values.at(5));
-    LabelTimeZoneData->setText(values.at(6));
-    LabelSecondsFromGMTData->setText(values.at(7));
-}
-
-void winExportDialog_MACOS_sheet::setNameFieldText(const QString &text)
-{
-    ExportSheetParts::setFieldText(TextFieldFileNameData, text, [this] { TextFieldFileNameData_TextChange(); });
+    m_cardFound = values->found;
+    setNameFieldText(values->fileName);
+    showValues(*values);
 }
 
 // ---- The two choices and the name ----
@@ -320,17 +247,13 @@ void winExportDialog_MACOS_sheet::RadioButtonListedCards_Action()
 {
     setNameFieldText(QString());
     TextFieldFileNameData->setEnabled(false);
-    for (QLabel *label : {LabelSizeData, LabelNativePathData, LabelCreationDateData, LabelModificationDateData,
-                          LabelTimeZoneData, LabelSecondsFromGMTData})
-        label->setText(QString());
+    emptyValueLabels();
 }
 
 void winExportDialog_MACOS_sheet::RadioButtonSingle_Action()
 {
     m_readCardMetaData();
-    QPalette palette = TextFieldFileNameData->palette();
-    palette.setColor(QPalette::Base, App::instance().p_colorWhite);
-    TextFieldFileNameData->setPalette(palette);
+    setNameFieldBackground(App::instance().p_colorWhite);
     TextFieldFileNameData->setEnabled(true);
     TextArea_ExportSingleCardPath->setPlainText(QStringLiteral("Export current card to ") + exportsFolderShown()
                                                 + QLatin1Char('/') + TextFieldFileNameData->text().trimmed());
@@ -353,17 +276,6 @@ void winExportDialog_MACOS_sheet::TextFieldFileNameData_TextChange()
     }
 }
 
-bool winExportDialog_MACOS_sheet::TextFieldFileNameData_KeyDown(const QString &key)
-{
-    const int code = keyCodeOfText(key);
-    if (code == KeyCode::Esc) {
-        close(); // whatever the run is doing; a run goes on hidden
-        return true;
-    }
-    // A typed "/" never enters the name.
-    return code == '/';
-}
-
 bool winExportDialog_MACOS_sheet::Label_ExportListedCardsPath_MouseDown(int, int)
 {
     // The text chooses only what its button offers.
@@ -384,18 +296,11 @@ bool winExportDialog_MACOS_sheet::TextArea_ExportSingleCardPath_MouseDown(int, i
 
 void winExportDialog_MACOS_sheet::pbExport_Action()
 {
-    CooperativeThread *thread = Thread_exportListedCardsToExportsFolder;
-    if (RadioButtonSingle->isChecked()) {
+    if (RadioButtonSingle->isChecked())
         m_ExportCardSingle();
-    } else if (RadioButtonListedCards->isChecked() && !thread->isRunning()) {
-        m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(w),
-                                                  ListedExport::exportFolderRule(Paths::exportsFolder()),
-                                                  ExportWriter::Links::Refuse);
-        thread->start();
-    }
-    for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
-                                                             pbCancel})
-        control->setEnabled(false);
+    else if (RadioButtonListedCards->isChecked())
+        startListedRun(ListedExport::exportFolderRule(Paths::exportsFolder()), ExportWriter::Links::Refuse);
+    disableAfterExport();
 }
 
 void winExportDialog_MACOS_sheet::m_ExportCardSingle()
@@ -416,13 +321,7 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
         return;
     }
-    ExportContent::Card card;
-    try {
-        card = ExportContent::read(StoreConnection::connected(), m_cardRowID);
-    } catch (const DatabaseError &error) {
-        card.status = ExportContent::Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
-    }
+    const ExportContent::Card card = readShownCard();
     if (card.isFolder()) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
         return;
@@ -431,120 +330,16 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
         return;
     }
-    const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content.view(), ExportWriter::Links::Refuse);
-    if (!outcome.written) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
-        return;
-    }
-    p_BannerMessage = ExportSummary::completeText();
-    CanvasBanner->showNow();
+    writeShownCard(file, card, ExportWriter::Links::Refuse);
 }
 
 CoTask winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_Run()
 {
-    if (ListedExport *run = m_listed.get())
-        co_await run->run(*Thread_exportListedCardsToExportsFolder);
+    return runListed();
 }
 
 void winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate(
     const QList<UpdateMessage> &messages)
 {
-    bool banner = false;
-    for (const UpdateMessage &message : messages) {
-        if (message.is(QStringLiteral("BannerMessage"))) {
-            // A closed sheet shows nothing more.
-            const QString text = message.value.toString();
-            if (!m_closed && !text.trimmed().isEmpty()) {
-                p_BannerMessage = text;
-                banner = true;
-            }
-        } else if (message.is(QStringLiteral("FailureList"))) {
-            if (banner) {
-                CanvasBanner->showNow();
-                banner = false;
-            }
-            Dialogs::message(messageParent(), message.value.toString());
-        }
-    }
-    // One paint shows the last text of the delivery.
-    if (banner && !m_closed) {
-        CanvasBanner->setVisible(true);
-        CanvasBanner->update();
-    }
-}
-
-bool winExportDialog_MACOS_sheet::CanvasBanner_MouseDown(int, int)
-{
-    CanvasBanner->hideNow();
-    close(); // whatever the run is doing; a run goes on hidden
-    return false;
-}
-
-void winExportDialog_MACOS_sheet::pbCancel_Action()
-{
-    close();
-}
-
-bool winExportDialog_MACOS_sheet::Event_KeyDown(const QString &key)
-{
-    if (Thread_exportListedCardsToExportsFolder->isRunning())
-        return false;
-    if (keyCodeOfText(key) == KeyCode::Esc) {
-        close();
-        return true;
-    }
-    return false;
-}
-
-void winExportDialog_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // In place of the dialog's own habits: Esc does only what the sheet's
-    // keys say, and Return or Enter press the default button, Close, while
-    // it is enabled.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        if (pbCancel->isEnabled())
-            pbCancel->click();
-        event->accept();
-        return;
-    }
-    if (code == KeyCode::Esc) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void winExportDialog_MACOS_sheet::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        if (g_exportSheet == this)
-            g_exportSheet = nullptr; // never shown again
-    }
-    QDialog::done(result);
-}
-
-QWidget *winExportDialog_MACOS_sheet::messageParent() const
-{
-    if (m_closed || !isVisible())
-        return &w;
-    return const_cast<winExportDialog_MACOS_sheet *>(this);
-}
-
-// ---- Size ----
-
-void winExportDialog_MACOS_sheet::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    m_resizing();
-}
-
-void winExportDialog_MACOS_sheet::m_resizing()
-{
-    ExportSheetParts::centreButtons(this, pbExport, pbCancel);
+    applyListedUpdates(messages);
 }

@@ -1,27 +1,19 @@
 #include "export/winExportToOriginalLocation.h"
 
 #include "app/App.h"
-#include "app/StoreConnection.h"
-#include "export/ExportContent.h"
 #include "export/ExportNames.h"
 #include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
-#include "export/ExportWriter.h"
-#include "export/ListedExport.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
-#include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -51,47 +43,24 @@ QRadioButton *makeOriginalChoice(QWidget *sheet, const QString &name, const QStr
 
 winExportToOriginalLocation *winExportToOriginalLocation::instance(winMain &window)
 {
-    if (!g_originalLocationSheet)
+    // A closed sheet is never shown again.
+    if (!g_originalLocationSheet || g_originalLocationSheet->isClosed())
         g_originalLocationSheet = new winExportToOriginalLocation(window);
     return g_originalLocationSheet;
 }
 
 winExportToOriginalLocation::winExportToOriginalLocation(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , w(window)
-    , m_cardRowID(window.p_cardShownRowID)
+    : ExportSheet(window)
 {
     Layout();
     CreateControls();
-    // A quit stops the run between files; the writes under way end first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &winExportToOriginalLocation::quitting);
     Event_Open();
-}
-
-winExportToOriginalLocation::~winExportToOriginalLocation()
-{
-    // The run's body goes before the run it steps through; its writes end.
-    Thread_exportListedCardsToOriginalLocations->requestStop();
-    delete Thread_exportListedCardsToOriginalLocations;
-    Thread_exportListedCardsToOriginalLocations = nullptr;
-    m_listed.reset();
-}
-
-void winExportToOriginalLocation::quitting()
-{
-    Thread_exportListedCardsToOriginalLocations->requestStop();
-    if (m_listed)
-        m_listed->waitForWrites();
 }
 
 void winExportToOriginalLocation::Layout()
 {
-    setObjectName(QStringLiteral("winExportToOriginalLocation"));
-    setWindowTitle(QStringLiteral("EXPORT TO ORIGINAL LOCATION(S)"));
-    resize(Width, Height);
-    setMinimumSize(Width, Height);
-    setMaximumSize(32000, 32000);
-    setSizeGripEnabled(false);
+    applyWindowSettings(QStringLiteral("winExportToOriginalLocation"), QStringLiteral("EXPORT TO ORIGINAL LOCATION(S)"),
+                        QSize(Width, Height), QSize(Width, Height));
 }
 
 void winExportToOriginalLocation::CreateControls()
@@ -168,19 +137,7 @@ void winExportToOriginalLocation::_CreateControls0()
     connect(pbCancel, &QPushButton::clicked, this, &winExportToOriginalLocation::pbCancel_Action);
 
     // 16: the name the current card is written under.
-    TextFieldFileNameData = placeControl(new QLineEdit(this), QStringLiteral("TextFieldFileNameData"),
-                                         QRect(197, 199, 462, 22), OriginalLTR);
-    {
-        QPalette palette = TextFieldFileNameData->palette();
-        palette.setColor(QPalette::Text, Qt::black);
-        palette.setColor(QPalette::Base, Qt::white);
-        TextFieldFileNameData->setPalette(palette);
-    }
-    connect(TextFieldFileNameData, &QLineEdit::textChanged, this,
-            &winExportToOriginalLocation::TextFieldFileNameData_TextChange);
-    ControlEvents::of(TextFieldFileNameData)->keyDown = [this](const QString &key) {
-        return TextFieldFileNameData_KeyDown(key);
-    };
+    makeNameField(QRect(197, 199, 462, 22), OriginalLTR);
 
     // 17, 18
     LabelNativePathData = value(QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"), 248);
@@ -207,7 +164,7 @@ void winExportToOriginalLocation::_CreateControls0()
 
     // 23: the worker of the listed run.
     Thread_exportListedCardsToOriginalLocations =
-        new CooperativeThread(QStringLiteral("Thread_exportListedCardsToOriginalLocations"), this);
+        makeListedWorker(QStringLiteral("Thread_exportListedCardsToOriginalLocations"));
     Thread_exportListedCardsToOriginalLocations->setBody(
         [this] { return Thread_exportListedCardsToOriginalLocations_Run(); });
     connect(Thread_exportListedCardsToOriginalLocations, &CooperativeThread::userInterfaceUpdate, this,
@@ -227,12 +184,7 @@ void winExportToOriginalLocation::_CreateControls0()
     LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 226);
 
     // 27: the banner, made last, above everything it covers.
-    CanvasBanner = placeControl(new SheetBanner(this, QStringLiteral("CanvasBanner")), QStringLiteral("CanvasBanner"),
-                                QRect(38, 191, 621, 169), OriginalLTR);
-    CanvasBanner->setTextSource([this] { return p_BannerMessage; });
-    CanvasBanner->setTextSize(28);
-    CanvasBanner->setTextColor(App::instance().p_colorWhite);
-    CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+    makeBanner(QRect(38, 191, 621, 169), OriginalLTR);
 
     setTabOrder(RadioButtonSingle, RadioButtonListedCards);
     setTabOrder(RadioButtonListedCards, pbExport);
@@ -255,34 +207,12 @@ void winExportToOriginalLocation::Event_Open()
 
 void winExportToOriginalLocation::m_readCardMetaData()
 {
-    // Only the columns shown: a card's data may be hundreds of megabytes.
-    QStringList values;
-    try {
-        Query q = StoreConnection::connected().select(
-            QStringLiteral("select p_fileType, p_fileName, p_path, p_size, p_creationDate, p_modificationDate, "
-                           "p_timeZone, p_secondsFromGMT from cards where rowID = ?;"),
-            {m_cardRowID});
-        const bool found = q.next();
-        for (int column = 0; column < 8; ++column)
-            values << (found ? q.text(column) : QString());
-    } catch (const DatabaseError &) {
+    const std::optional<ShownValues> values = readShownValues();
+    if (!values)
         return; // the sheet keeps what it shows
-    }
     // A card without a row shows empty values (and its empty name offers no Export).
-    p_fileType = values.at(0);
-    p_fileName = values.at(1);
-    p_nativePath = values.at(2);
-    LabelNativePathData->setText(p_nativePath);
-    LabelSizeData->setText(values.at(3));
-    LabelCreationDateData->setText(values.at(4));
-    LabelModificationDateData->setText(values.at(5));
-    LabelTimeZoneData->setText(values.at(6));
-    LabelSecondsFromGMTData->setText(values.at(7));
-}
-
-void winExportToOriginalLocation::setNameFieldText(const QString &text)
-{
-    ExportSheetParts::setFieldText(TextFieldFileNameData, text, [this] { TextFieldFileNameData_TextChange(); });
+    p_fileName = values->fileName;
+    showValues(*values);
 }
 
 // ---- The two choices and the name ----
@@ -290,9 +220,7 @@ void winExportToOriginalLocation::setNameFieldText(const QString &text)
 void winExportToOriginalLocation::RadioButtonSingle_ValueChanged()
 {
     m_readCardMetaData();
-    QPalette palette = TextFieldFileNameData->palette();
-    palette.setColor(QPalette::Base, App::instance().p_colorWhite);
-    TextFieldFileNameData->setPalette(palette);
+    setNameFieldBackground(App::instance().p_colorWhite);
     setNameFieldText(p_fileName);
     TextFieldFileNameData->setEnabled(true);
 }
@@ -300,14 +228,10 @@ void winExportToOriginalLocation::RadioButtonSingle_ValueChanged()
 void winExportToOriginalLocation::RadioButtonListedCards_ValueChanged()
 {
     RadioButtonSingle->setChecked(false);
-    QPalette palette = TextFieldFileNameData->palette();
-    palette.setColor(QPalette::Base, App::instance().p_colorGray);
-    TextFieldFileNameData->setPalette(palette);
+    setNameFieldBackground(App::instance().p_colorGray);
     TextFieldFileNameData->setEnabled(false);
     setNameFieldText(QString());
-    for (QLabel *label : {LabelSizeData, LabelNativePathData, LabelCreationDateData, LabelModificationDateData,
-                          LabelTimeZoneData, LabelSecondsFromGMTData})
-        label->setText(QString());
+    emptyValueLabels();
 }
 
 void winExportToOriginalLocation::TextFieldFileNameData_TextChange()
@@ -327,17 +251,6 @@ void winExportToOriginalLocation::TextFieldFileNameData_TextChange()
     }
 }
 
-bool winExportToOriginalLocation::TextFieldFileNameData_KeyDown(const QString &key)
-{
-    const int code = keyCodeOfText(key);
-    if (code == KeyCode::Esc) {
-        close(); // whatever the run is doing; a run goes on hidden
-        return true;
-    }
-    // A typed "/" never enters the name.
-    return code == '/';
-}
-
 // ---- Export ----
 
 bool winExportToOriginalLocation::exportConfirmed()
@@ -350,17 +263,11 @@ bool winExportToOriginalLocation::exportConfirmed()
     }
     if (!p_confrm_exportFileOrFilesToOriginalLocations)
         return false; // the sheet keeps its state
-    for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
-                                                             pbCancel})
-        control->setEnabled(false);
-    CooperativeThread *thread = Thread_exportListedCardsToOriginalLocations;
-    if (RadioButtonSingle->isChecked()) {
+    disableAfterExport();
+    if (RadioButtonSingle->isChecked())
         m_ExportCardSingleToOriginalLocation();
-    } else if (RadioButtonListedCards->isChecked() && !thread->isRunning()) {
-        m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(w),
-                                                  ListedExport::originalLocationRule(), ExportWriter::Links::Follow);
-        thread->start();
-    }
+    else if (RadioButtonListedCards->isChecked())
+        startListedRun(ListedExport::originalLocationRule(), ExportWriter::Links::Follow);
     return true;
 }
 
@@ -391,13 +298,7 @@ void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
     // The target comes from the stored row as it is now, and the content is
     // read whole and checked before the file is opened: a refused card
     // replaces nothing.
-    ExportContent::Card card;
-    try {
-        card = ExportContent::read(StoreConnection::connected(), m_cardRowID);
-    } catch (const DatabaseError &error) {
-        card.status = ExportContent::Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
-    }
+    const ExportContent::Card card = readShownCard();
     if (card.isFolder()) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported"));
         return;
@@ -421,142 +322,18 @@ void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
         return;
     }
     // A link at the stored path is the file the import read: its target is replaced.
-    const ExportWriter::Outcome outcome =
-        ExportWriter::writeWhole(target.file, card.content.view(), ExportWriter::Links::Follow);
-    if (!outcome.written) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
-        return;
-    }
-    p_BannerMessage = ExportSummary::completeText();
-    CanvasBanner->showNow();
+    writeShownCard(target.file, card, ExportWriter::Links::Follow);
 }
 
 // ---- The listed run ----
 
 CoTask winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_Run()
 {
-    CooperativeThread *thread = Thread_exportListedCardsToOriginalLocations;
-    if (ListedExport *run = m_listed.get())
-        co_await run->run(*thread);
-    // The run ends only once its messages are applied: a box may still be
-    // open with messages waiting behind it, and a sheet closed meanwhile
-    // goes when the run ends.
-    co_await thread->yieldNow();
-    while (!thread->stopRequested() && (m_applyingUpdates || !m_updates.isEmpty()))
-        co_await thread->sleep(20);
+    return runListed();
 }
 
 void winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate(
     const QList<UpdateMessage> &messages)
 {
-    m_updates.append(messages);
-    // A box's event loop delivers the next messages here: the call under way
-    // applies them in turn, after the box.
-    if (m_applyingUpdates)
-        return;
-    m_applyingUpdates = true;
-    QPointer<winExportToOriginalLocation> self(this);
-    bool banner = false;
-    for (qsizetype i = 0; i < m_updates.size(); ++i) {
-        const UpdateMessage message = m_updates.at(i);
-        if (message.is(QStringLiteral("BannerMessage"))) {
-            // A closed sheet shows nothing more.
-            const QString text = message.value.toString();
-            if (!m_closed && !text.trimmed().isEmpty()) {
-                p_BannerMessage = text;
-                banner = true;
-            }
-        }
-        if (message.is(QStringLiteral("pathNotFound")) || message.is(QStringLiteral("FailureList"))) {
-            if (banner && !m_closed)
-                CanvasBanner->showNow();
-            banner = false;
-            Dialogs::message(messageParent(), message.value.toString());
-            if (!self)
-                return;
-        }
-    }
-    m_updates.clear();
-    m_applyingUpdates = false;
-    // One paint shows the last text of the delivery.
-    if (banner && !m_closed) {
-        CanvasBanner->setVisible(true);
-        CanvasBanner->update();
-    }
-}
-
-// ---- Closing, keys and size ----
-
-bool winExportToOriginalLocation::CanvasBanner_MouseDown(int, int)
-{
-    CanvasBanner->hideNow();
-    close(); // whatever the run is doing; a run goes on hidden
-    return false;
-}
-
-void winExportToOriginalLocation::pbCancel_Action()
-{
-    close();
-}
-
-bool winExportToOriginalLocation::Event_KeyDown(const QString &key)
-{
-    if (Thread_exportListedCardsToOriginalLocations->isRunning())
-        return false;
-    if (keyCodeOfText(key) == KeyCode::Esc) {
-        close();
-        return true;
-    }
-    return false;
-}
-
-void winExportToOriginalLocation::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // In place of the dialog's own habits: Esc does only what the sheet's
-    // keys say, and Return or Enter press the default button, Cancel, while
-    // it is enabled.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        if (pbCancel->isEnabled())
-            pbCancel->click();
-        event->accept();
-        return;
-    }
-    if (code == KeyCode::Esc) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void winExportToOriginalLocation::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        if (g_originalLocationSheet == this)
-            g_originalLocationSheet = nullptr; // never shown again
-    }
-    QDialog::done(result);
-}
-
-QWidget *winExportToOriginalLocation::messageParent() const
-{
-    if (m_closed || !isVisible())
-        return &w;
-    return const_cast<winExportToOriginalLocation *>(this);
-}
-
-void winExportToOriginalLocation::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    m_resizing();
-}
-
-void winExportToOriginalLocation::m_resizing()
-{
-    ExportSheetParts::centreButtons(this, pbExport, pbCancel);
+    applyListedUpdates(messages);
 }
