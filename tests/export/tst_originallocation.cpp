@@ -1,4 +1,4 @@
-#include "CardWindowFixture.h"
+#include "ExportWindowFixture.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -21,37 +21,22 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <map>
 
 // Export to original locations in the main window over a real encrypted
 // store, writing back over real files in a temporary folder.
-class OriginalLocationTest : public QObject
+class OriginalLocationTest : public QObject, private ExportWindowFixture
 {
     Q_OBJECT
 
 private:
-    using Answer = std::function<void(QDialog *)>;
-
-    std::unique_ptr<StoreFixture> m_store;
     std::unique_ptr<QTemporaryDir> m_originals;
-    winMain *m_window = nullptr;
-    QStringList m_messages;
-    QStringList m_sheetsShown;
-    std::map<QString, Answer> m_answers; // by the sheet's object name
     // How the confirmation answers; also what it showed at opening.
     enum class Confirm { Overwrite, Cancel, EscInField, EscOnWindow, CloseBox };
     Confirm m_confirm = Confirm::Overwrite;
     QStringList m_confirmOpenings;
 
-    Exporter *exporter() { return m_window->exporter(); }
-    App &app() { return *m_store->app; }
     QString original(const QString &relative) const { return m_originals->filePath(relative); }
 
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     // A file with its bytes and a modification time in the past.
     static void writeOriginal(const QString &path, const QByteArray &bytes)
     {
@@ -74,38 +59,7 @@ private:
         return found;
     }
 
-    qint64 addCard(const QString &name, const QString &path, const QVariant &text, const QString &type = "Text",
-                   const QVariant &hex = QVariant())
-    {
-        const qint64 id = m_store->addCard(name, path, {}, type);
-        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
-                              {text, hex, id});
-        return id;
-    }
-
-    bool show(qint64 rowId)
-    {
-        app().p_cardRowID = rowId;
-        m_window->m_cardDisplaySelectedRowID();
-        return waitForCardShown(m_window);
-    }
-
-    bool relist(bool paneOpen = true)
-    {
-        m_window->mFindWords();
-        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : 13);
-        return waitForCardShown(m_window);
-    }
-
-    void answer(const QString &sheet, Answer a) { m_answers[sheet] = std::move(a); }
-
-    static winExportToOriginalLocation *sheetOf(QDialog *dialog)
-    {
-        auto *sheet = qobject_cast<winExportToOriginalLocation *>(dialog);
-        if (!sheet)
-            qWarning("Unexpected sheet %s", qPrintable(dialog->objectName()));
-        return sheet;
-    }
+    static winExportToOriginalLocation *sheetOf(QDialog *dialog) { return as<winExportToOriginalLocation>(dialog); }
 
     static bool waitForRun(winExportToOriginalLocation *sheet)
     {
@@ -133,54 +87,9 @@ private:
         QVERIFY(!confirm->isVisible());
     }
 
-    // Messages are kept; the confirmation answers as m_confirm says; the
-    // other sheets as m_answers says.
-    void useTheAnswerer()
-    {
-        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}, [this](QDialog *sheet) {
-                                  m_sheetsShown << sheet->objectName();
-                                  if (qobject_cast<winConfirmOverwriteOriginalFiles *>(sheet)) {
-                                      answerConfirmation(sheet);
-                                      return;
-                                  }
-                                  const auto found = m_answers.find(sheet->objectName());
-                                  if (found != m_answers.end()) {
-                                      const Answer a = found->second; // may replace the answers
-                                      a(sheet);
-                                  }
-                              }});
-    }
-
-    // Opens the sheet, sets the name (when given), presses Export and records
-    // what the sheet showed; the banner closes the sheet.
-    struct SingleResult
-    {
-        bool opened = false;
-        bool bannerShown = false;
-        QString banner;
-        QString pathShown;
-    };
     SingleResult exportShownCard(const std::optional<QString> &typed = std::nullopt)
     {
-        SingleResult result;
-        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
-            auto *sheet = sheetOf(dialog);
-            result.opened = true;
-            if (typed)
-                sheet->TextFieldFileNameData->setText(*typed);
-            result.pathShown = sheet->LabelNativePathData->text();
-            sheet->pbExport->click();
-            result.bannerShown = sheet->CanvasBanner->isVisible();
-            result.banner = sheet->p_BannerMessage;
-            QVERIFY(!sheet->pbCancel->isEnabled());
-            if (result.bannerShown)
-                QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
-            else
-                QTest::keyClick(sheet, Qt::Key_Escape); // no run: Esc closes
-            QVERIFY(!sheet->isVisible());
-        });
-        exporter()->m_filesExportToOriginalLocation();
-        return result;
+        return exportShownCardThrough<winExportToOriginalLocation>(&Exporter::m_filesExportToOriginalLocation, typed);
     }
 
     // Exports every listed card; the run's messages in order, as "key: value".
@@ -234,44 +143,19 @@ private:
                + QLatin1Char('/') + name;
     }
 
-    static QByteArray randomBytes(int size)
-    {
-        QByteArray bytes(size, Qt::Uninitialized);
-        quint32 x = 7;
-        for (char &b : bytes) {
-            x = x * 1664525u + 1013904223u;
-            b = char(x >> 24);
-        }
-        return bytes;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        m_store = std::make_unique<StoreFixture>();
-        QVERIFY(m_store->ok);
-        m_store->removeAllCards();
-        m_window = openFreshMainWindow(*m_store);
-        QVERIFY(m_window);
-        useTheAnswerer();
-    }
+    void initTestCase() { QVERIFY(openWindow()); }
 
-    void cleanupTestCase()
-    {
-        closeMainWindow();
-        m_store.reset();
-    }
+    void cleanupTestCase() { closeWindow(); }
 
     void init()
     {
-        m_store->removeAllCards();
+        startAfresh();
         m_originals = std::make_unique<QTemporaryDir>();
-        m_messages.clear();
-        m_sheetsShown.clear();
-        m_answers.clear();
         m_confirm = Confirm::Overwrite;
         m_confirmOpenings.clear();
-        m_window->p_UI_fileType.clear();
+        // The confirmation answers as m_confirm says.
+        answer(QStringLiteral("winConfirmOverwriteOriginalFiles"), [this](QDialog *sheet) { answerConfirmation(sheet); });
     }
 
     // ---- The confirmation ----
@@ -605,12 +489,7 @@ private slots:
             QTest::qWait(20);
             --open;
         };
-        answerer.execSheet = [this](QDialog *sheet) {
-            if (qobject_cast<winConfirmOverwriteOriginalFiles *>(sheet))
-                answerConfirmation(sheet);
-            else
-                m_answers.at(sheet->objectName())(sheet);
-        };
+        answerer.execSheet = [this](QDialog *sheet) { m_answers.at(sheet->objectName())(sheet); };
         Dialogs::setAnswerer(answerer);
         bool removed = false;
         const QStringList posted = exportListed(
