@@ -341,31 +341,35 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path"); // under the originals' folder, unless it starts with "!"
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("hex");
         QTest::addColumn<QString>("message");
+        const QString binary = QStringLiteral("Binary");
         const QString notHex = QStringLiteral("\"c.bin\" was not exported: its stored data is not hexadecimal text.");
-        QTest::newRow("bad hex") << "c.bin" << "c.bin" << QByteArray("0G41") << notHex;
+        QTest::newRow("bad hex") << "c.bin" << "c.bin" << binary << QByteArray("0G41") << notHex;
         QTest::newRow("over-limit text")
-            << "c.bin" << "c.bin" << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
+            << "c.bin" << "c.bin" << binary
+            << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
             << QStringLiteral("\"c.bin\" was not exported: it holds only the note that its file was too large to "
                               "import.");
-        QTest::newRow("row deleted") << "c.bin" << "c.bin" << QByteArray("4142")
+        QTest::newRow("row deleted") << "c.bin" << "c.bin" << binary << QByteArray("4142")
                                      << QStringLiteral("\"c.bin\" was not exported: the card is no longer in the "
                                                        "card store.");
-        QTest::newRow("stored name a/b") << "a/b" << "c.bin" << QByteArray("4142")
+        QTest::newRow("stored name a/b") << "a/b" << "c.bin" << binary << QByteArray("4142")
                                          << QStringLiteral("\"a/b\" cannot be used as a file name.");
-        QTest::newRow("a folder at the target") << "d" << "d" << QByteArray("4142")
+        QTest::newRow("a folder at the target") << "d" << "d" << binary << QByteArray("4142")
                                                 << QStringLiteral("\"d\" was not exported: a folder of that name is "
                                                                   "in the way.");
-        QTest::newRow("relative path") << "c.bin" << "!Notes/c.bin" << QByteArray("4142")
+        QTest::newRow("relative path") << "c.bin" << "!Notes/c.bin" << binary << QByteArray("4142")
                                        << QStringLiteral("\"Notes/c.bin\" is not an absolute path.");
-        QTest::newRow("dot dot") << "c.bin" << "d/../c.bin" << QByteArray("4142") << QString();
+        QTest::newRow("dot dot") << "c.bin" << "d/../c.bin" << binary << QByteArray("4142") << QString();
     }
 
     void refusedCardsLeaveTheOriginal()
     {
         QFETCH(QString, name);
         QFETCH(QString, path);
+        QFETCH(QString, type);
         QFETCH(QByteArray, hex);
         QFETCH(QString, message);
         const QString file = original(QStringLiteral("c.bin"));
@@ -376,7 +380,7 @@ private slots:
         const QString stored = path.startsWith(QLatin1Char('!')) ? path.mid(1) : original(path);
         if (message.isEmpty())
             message = QStringLiteral("\"%1\" is not an absolute path.").arg(stored);
-        const qint64 id = addCard(name, stored, QVariant(), QStringLiteral("Binary"), hex);
+        const qint64 id = addCard(name, stored, QVariant(), type, hex);
         QVERIFY(show(id));
         const bool deleteRow = QByteArray(QTest::currentDataTag()) == "row deleted";
 
@@ -411,35 +415,42 @@ private slots:
         addCard(QStringLiteral("three"), original(QStringLiteral("B/three")), QVariant(), QStringLiteral("folder"));
         // A stored name unlike the path's last part is written under the stored name.
         addCard(QStringLiteral("three.txt"), original(QStringLiteral("C/renamed.txt")), "3");
+        // A type the export does not know: its original stays, and it is told.
+        addCard(QStringLiteral("pic.dat"), original(QStringLiteral("B/pic.dat")), "p", QStringLiteral("Picture"));
         // Two cards that come to one target: the later row's bytes remain.
         addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/x.txt")), "first");
         addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/y.txt")), "second");
-        for (const char *name : {"A/one.txt", "B/two.bin", "C/three.txt", "C/renamed.txt", "C/same.txt"})
+        for (const char *name : {"A/one.txt", "B/two.bin", "B/pic.dat", "C/three.txt", "C/renamed.txt", "C/same.txt"})
             writeOriginal(original(QString::fromLatin1(name)), QByteArray(5000, 'o'));
         QVERIFY(relist(true));
         QVERIFY(show(shown));
-        // The list's order is by name here: one, same, same, three (folder), three.txt, two.
+        // The list's order is by name here: one, pic, same, same, three (folder), three.txt, two.
         const ResultListModel *rows = m_window->searchResultsModel();
         QStringList order;
         for (int row = 0; row < rows->rowCount(); ++row)
             order << rows->cell(row, ResultListModel::FileNameColumn);
-        QCOMPARE(order, (QStringList{"one.txt", "same.txt", "same.txt", "three", "three.txt", "two.bin"}));
+        QCOMPARE(order, (QStringList{"one.txt", "pic.dat", "same.txt", "same.txt", "three", "three.txt", "two.bin"}));
 
+        const QString otherType =
+            QStringLiteral("\"pic.dat\" was not exported: its type \"Picture\" is neither Text nor Binary.");
         const QStringList posted = exportListed();
         QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/one.txt"))),
                                       exporting(original(QStringLiteral("C/same.txt"))),
                                       exporting(original(QStringLiteral("C/same.txt"))),
                                       exporting(original(QStringLiteral("C/three.txt"))),
                                       exporting(original(QStringLiteral("B/two.bin"))),
-                                      QStringLiteral("BannerMessage: Export complete. Click me to close.")}));
-        QVERIFY(m_messages.isEmpty());
+                                      QStringLiteral("BannerMessage: Export finished: 1 of 6 cards not exported. "
+                                                     "Click me to close."),
+                                      QStringLiteral("FailureList: ") + otherType}));
+        QCOMPARE(m_messages, QStringList{otherType});
         QCOMPARE(readAll(original(QStringLiteral("A/one.txt"))), odd);
         QCOMPARE(readAll(original(QStringLiteral("B/two.bin"))), QByteArray("\x00\xff\x41", 3));
         QCOMPARE(readAll(original(QStringLiteral("C/three.txt"))), QByteArray("3"));
         QCOMPARE(readAll(original(QStringLiteral("C/renamed.txt"))), QByteArray(5000, 'o'));
+        QCOMPARE(readAll(original(QStringLiteral("B/pic.dat"))), QByteArray(5000, 'o'));
         QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("second"));
-        QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/two.bin", "C", "C/renamed.txt", "C/same.txt",
-                                            "C/three.txt"}));
+        QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/pic.dat", "B/two.bin", "C", "C/renamed.txt",
+                                            "C/same.txt", "C/three.txt"}));
         QCOMPARE(app().p_cardRowID, shown);
     }
 
