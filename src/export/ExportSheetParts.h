@@ -15,9 +15,10 @@ class QPushButton;
 class QWidget;
 class winMain;
 
-// What the two export sheets make and do alike: their labels and buttons,
-// the name field set from code, the listed cards taken at Export, and the
-// pair of buttons kept centred.
+// Plain helpers of the export sheets and the overwrite confirmation: labels,
+// buttons and rectangles, a field's text set from code, the listed cards
+// taken at Export, and a pair of buttons kept centred. What the two export
+// sheets do alike is ExportSheet.
 namespace ExportSheetParts {
 
 // Text sizes in design points are used as pixels, like the geometry; 0
