@@ -207,7 +207,6 @@ public:
     // ---- Methods ----
     void mResizing();
     void m_cardDeleteSingleCard();
-    void m_filesExportToOriginalLocation();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -11,5 +11,3 @@ CoTask winMain::Thread_vacuum_Run() { co_return; }
 
 // Methods that the menu commands call.
 void winMain::m_cardDeleteSingleCard() {}
-void winMain::m_filesExportToOriginalLocation() {}
-
