@@ -336,12 +336,23 @@ private slots:
 
         int written = 0;
         int kept = 0;
+        int leftovers = 0;
         for (const QString &folder : std::as_const(folders)) {
             for (const QString &name :
                  QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
                 const QString file = QDir(folder).filePath(name);
-                QVERIFY2(cardBytes.contains(file), qPrintable(QStringLiteral("another file: ") + file));
                 const QByteArray bytes = readAll(file);
+                if (!cardBytes.contains(file)) {
+                    // A write under way when the kill came leaves its temporary
+                    // beside the target (the name and six characters), holding
+                    // a part of the card's bytes; the target itself is whole.
+                    const QString target = file.chopped(7);
+                    QVERIFY2(file.at(file.size() - 7) == QLatin1Char('.') && cardBytes.contains(target)
+                                 && cardBytes.value(target).startsWith(bytes),
+                             qPrintable(QStringLiteral("another file: ") + file));
+                    QVERIFY(++leftovers <= ListedExport::WritesInFlight);
+                    continue;
+                }
                 if (bytes == cardBytes.value(file))
                     ++written;
                 else if (earlier.contains(file) && bytes == earlier.value(file))
@@ -350,7 +361,7 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("%1 holds neither its earlier bytes nor its card's").arg(file)));
             }
         }
-        qInfo("written %d, earlier kept %d, of %d cards", written, kept, Cards);
+        qInfo("written %d, earlier kept %d, temporaries left %d, of %d cards", written, kept, leftovers, Cards);
         // Each "Exporting" message comes before its write; a few writes may have been under way.
         QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - 1);
         QVERIFY(kept > 0);
