@@ -455,10 +455,9 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
         // when its pane is open, else to the font-size slider.
         const bool areasEnabled = w.cardDataTextAreaWrap->isEnabled();
         const bool listPane = w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition;
-        if (w.p_WrapTextTF == QLatin1String("True") || w.p_WrapTextTF == QLatin1String("False")) {
+        if (QPlainTextEdit *area = w.visibleCardTextArea()) {
             if (areasEnabled)
-                (w.p_WrapTextTF == QLatin1String("True") ? w.cardDataTextAreaWrap : w.cardDataTextAreaWrapNoWrap)
-                    ->setFocus();
+                area->setFocus();
             else if (listPane)
                 w.ListboxSearchResults->setFocus();
             else
@@ -479,10 +478,7 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
         // The last listed row (the card count can be below the row count).
         slider->setValue(slider->maximum());
     } else if (code == KeyCode::Up) {
-        if (w.p_WrapTextTF == QLatin1String("True"))
-            w.cardDataTextAreaWrap->setFocus();
-        else if (w.p_WrapTextTF == QLatin1String("False"))
-            w.cardDataTextAreaWrapNoWrap->setFocus();
+        w.focusCardTextArea();
     } else if (code == KeyCode::Down) {
         w.cardTextFieldFind->setFocus();
     }

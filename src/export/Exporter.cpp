@@ -100,28 +100,7 @@ bool Exporter::CanBtnExport_KeyDown(const QString &key)
         m_filesExport();
         return true;
     }
-    if (Keyboard::asyncKeyDown(VirtualKey::Up))
-        return true;
-    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
-        if (w.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-            w.cardDataTextAreaWrap->setFocus(Qt::TabFocusReason);
-        if (w.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-            w.cardDataTextAreaWrapNoWrap->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.CanBtnImport->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
-        w.CanBtnWrapText->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    return false;
+    return w.toolButtonFocusKey(code, w.CanBtnImport, w.CanBtnWrapText);
 }
 
 bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
