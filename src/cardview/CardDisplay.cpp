@@ -367,15 +367,9 @@ void CardDisplay::clearCardView()
         setAreaTextFromProgram(area, none);
         setLook(area, false, false);
     }
-    w.CanBtnSave->setEnabled(false);
-    w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-    w.CanBtnSave->update();
-    w.CanBtnExport->setEnabled(false);
-    w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
-    w.CanBtnExport->update();
-    w.CanBtnCardDelete->setEnabled(false);
-    w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
-    w.CanBtnCardDelete->update();
+    w.CanBtnSave->setEnabledShowing(false, Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+    w.CanBtnExport->setEnabledShowing(false, Pictures::bmpTavrelExportBorderG3_DISABLED());
+    w.CanBtnCardDelete->setEnabledShowing(false, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
 }
 
 // ---- The card slider ----

@@ -201,19 +201,11 @@ void CardEditor::mCardShowDirtyOrClean()
         w.ListboxSearchResults->setEnabled(false);
         w.ListboxSearchResults->viewport()->update();
         const bool rows = w.searchResultsModel()->rowCount() > 0;
-        w.CanBtnSave->setEnabled(rows);
-        w.CanBtnSave->setBackdrop(rows ? Pictures::bmpSaveToHardDiskBorderG3Alert2()
-                                       : Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-        w.CanBtnSave->update();
-        w.CanBtnImport->setEnabled(false);
-        w.CanBtnImport->setBackdrop(Pictures::bmpTavrelImportBorderG3_DISABLED());
-        w.CanBtnImport->update();
-        w.CanBtnExport->setEnabled(false);
-        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
-        w.CanBtnExport->update();
-        w.CanBtnCardDelete->setEnabled(false);
-        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
-        w.CanBtnCardDelete->update();
+        w.CanBtnSave->setEnabledShowing(rows, rows ? Pictures::bmpSaveToHardDiskBorderG3Alert2()
+                                                   : Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+        w.CanBtnImport->setEnabledShowing(false, Pictures::bmpTavrelImportBorderG3_DISABLED());
+        w.CanBtnExport->setEnabledShowing(false, Pictures::bmpTavrelExportBorderG3_DISABLED());
+        w.CanBtnCardDelete->setEnabledShowing(false, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
         w.BevelButtonFindExact->setEnabled(false);
     } else {
         w.setWindowTitle(app.p_title);
@@ -226,15 +218,9 @@ void CardEditor::mCardShowDirtyOrClean()
         w.ListboxSearchResults->viewport()->update();
         w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3());
         w.CanBtnSave->update();
-        w.CanBtnImport->setEnabled(true);
-        w.CanBtnImport->setBackdrop(Pictures::bmpTavrelImportBorderG3());
-        w.CanBtnImport->update();
-        w.CanBtnExport->setEnabled(true);
-        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportG3());
-        w.CanBtnExport->update();
-        w.CanBtnCardDelete->setEnabled(true);
-        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3());
-        w.CanBtnCardDelete->update();
+        w.CanBtnImport->setEnabledShowing(true, Pictures::bmpTavrelImportBorderG3());
+        w.CanBtnExport->setEnabledShowing(true, Pictures::bmpTavrelExportG3());
+        w.CanBtnCardDelete->setEnabledShowing(true, Pictures::bmpTrashCanLargerGreyBorderG3());
         w.BevelButtonFindExact->setEnabled(true);
     }
 }
