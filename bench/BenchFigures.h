@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks share: figures kept by name and printed as the minimum
-// and median of their runs, and the sqlcipher tool as the reference.
+// and median of their runs, program and reference alternated by round, and
+// the sqlcipher tool as the reference.
 
 #include <QByteArray>
 #include <QMap>
@@ -71,6 +72,33 @@ private:
     QMap<QString, std::vector<double>> m_runs;
 };
 
+// One round of a comparison: the program first in the even rounds, the
+// reference first in the odd ones.
+template <typename Program, typename Reference>
+void alternate(int round, Program &&program, Reference &&reference)
+{
+    if (round % 2 == 0) {
+        program();
+        reference();
+    } else {
+        reference();
+        program();
+    }
+}
+
+// The sqlcipher tool run on a file to its end: it is given the key, then the
+// script. False when the tool cannot start.
+inline bool runSqlcipherTool(QProcess &tool, const QString &file, const QByteArray &key, const QByteArray &script)
+{
+    tool.start(QStringLiteral("sqlcipher"), {file});
+    if (!tool.waitForStarted(5000))
+        return false;
+    tool.write("PRAGMA key = '" + key + "';\n" + script + "\n");
+    tool.closeWriteChannel();
+    tool.waitForFinished(600000);
+    return true;
+}
+
 // The sqlcipher tool on a file: it is given the key, then the setup
 // statements (pragmas, a first read that derives the key), then ".output
 // /dev/null" and ".timer on", then the timed statements. Returns the sum of
@@ -79,16 +107,20 @@ inline double sqlcipherToolMs(const QString &file, const QByteArray &key, const 
                               const QByteArray &timed)
 {
     QProcess tool;
-    tool.start(QStringLiteral("sqlcipher"), {file});
-    if (!tool.waitForStarted(5000))
+    if (!runSqlcipherTool(tool, file, key, setup + "\n.output /dev/null\n.timer on\n" + timed))
         return -1;
-    tool.write("PRAGMA key = '" + key + "';\n" + setup + "\n.output /dev/null\n.timer on\n" + timed + "\n");
-    tool.closeWriteChannel();
-    tool.waitForFinished(600000);
     const QString output = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
     static const QRegularExpression timer(QStringLiteral("Run Time: real ([0-9.]+)"));
     double total = -1;
     for (auto it = timer.globalMatch(output); it.hasNext();)
         total = (total < 0 ? 0 : total) + it.next().captured(1).toDouble() * 1e3;
     return total;
+}
+
+// Text as an SQL string literal for the tool's scripts.
+inline QByteArray sqlQuoted(const QByteArray &text)
+{
+    QByteArray literal = text;
+    literal.replace('\'', "''");
+    return '\'' + literal + '\'';
 }

@@ -5,14 +5,21 @@
 // same for the same count. Built once into the temporary folder and kept
 // there (tavrel-bench/cards-<count>), so that every benchmark reuses it.
 
-#include "app/DefaultSettings.h"
+#include "MadeUpData.h"
+#include "OpenStore.h"
+
+#include "app/App.h"
 #include "password/PasswordDigest.h"
 #include "platform/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
 
+#include <cstdio>
 #include <iterator>
 
 namespace BenchStore {
@@ -37,45 +44,58 @@ inline QString fileFor(int cards)
     return QDir(folder).filePath(QStringLiteral("cards-%1").arg(cards));
 }
 
-inline QByteArray cardText(QRandomGenerator &random)
-{
-    const int size = 2048 + int(random.bounded(2048));
-    QByteArray text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += Vocabulary[random.bounded(int(std::size(Vocabulary)))];
-        text += random.bounded(12) == 0 ? "\n" : " ";
-    }
-    return text;
-}
-
 inline void build(const QString &file, const SecretBytes &key, int cards)
 {
     Database db;
     db.setDatabaseFile(file);
     db.setEncryptionKey(key);
     db.createDatabase();
-    db.execute(CreateCardsTableSql);
-    db.execute(CreateParametersTableSql);
-    for (const QString &sql : CreateCardIndexesSql)
-        db.execute(sql);
-    for (const DefaultSetting &setting : defaultSettings())
-        db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
-                   {setting.name, setting.value});
-    for (const RuleLine &rule : defaultSearchFieldRules())
-        db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
-                   {rule.first, rule.second, rule.third});
+    createFirstRunTables(db);
     QRandomGenerator random(42);
     db.begin();
     for (int i = 0; i < cards; ++i) {
         const QString name =
             QStringLiteral("%1_card_%2.txt").arg(QLatin1String(Vocabulary[i % std::size(Vocabulary)])).arg(i);
-        db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
-                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, '3000', ?, "
-                                  "'2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', '0', 'Text', ?);"),
-                   {name, QStringLiteral("/home/user/Notes/") + name, cardText(random)});
+        insertOldTextCard(db, name, QStringLiteral("/home/user/Notes/") + name, wordCardText(random, Vocabulary, 12));
     }
     db.commit();
+}
+
+// The store of this many cards, built (and said so) when it is not there yet.
+inline void buildIfMissing(const QString &file, const SecretBytes &key, int cards)
+{
+    if (QFileInfo::exists(file))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    build(file, key, cards);
+    std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3, qPrintable(file),
+                QFileInfo(file).size() / 1e6);
+}
+
+// A fresh cp copy of a store, with no journal of an earlier copy beside it.
+inline bool copyFresh(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-journal"));
+    return QFile::copy(from, to);
+}
+
+// The number of cards when the key opens the file, -1 when it does not.
+inline qint64 cardsWithKey(const QString &file, const SecretBytes &key)
+{
+    Database db;
+    db.setDatabaseFile(file);
+    db.setEncryptionKey(key);
+    if (!db.connect())
+        return -1;
+    return db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
+}
+
+// The store opened on App::p_db as the program opens it after the login.
+inline bool open(App &app, const QString &file)
+{
+    return openStoreWithPassword(app, file, Password);
 }
 
 // The pragmas a program connection runs with, as statements for the tool.
@@ -84,6 +104,20 @@ inline QByteArray programPragmas(Database &db)
     return "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
            "PRAGMA temp_store = " + db.selectValue(QStringLiteral("PRAGMA temp_store;")).toUtf8() + ";\n"
            "PRAGMA cache_size = " + db.selectValue(QStringLiteral("PRAGMA cache_size;")).toUtf8() + ";\n";
+}
+
+// The same of a program connection to the file; empty (and said why) when
+// the file does not open.
+inline QByteArray programPragmas(const QString &file, const SecretBytes &key)
+{
+    Database db;
+    db.setDatabaseFile(file);
+    db.setEncryptionKey(key);
+    if (!db.connect()) {
+        std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
+        return {};
+    }
+    return programPragmas(db);
 }
 
 } // namespace BenchStore

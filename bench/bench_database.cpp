@@ -14,7 +14,7 @@
 // runs alternate (which goes first alternates too); each figure is printed as
 // the minimum and median of its runs. Usage: bench_database [rows [rounds]]
 #include "BenchFigures.h"
-#include "password/PasswordDigest.h"
+#include "BenchStore.h"
 #include "platform/Database.h"
 
 #include <QCoreApplication>
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString programFile = dir.filePath(QStringLiteral("program-store"));
     const QString toolFile = dir.filePath(QStringLiteral("tool-store"));
-    const SecretBytes key = passwordDigest(QStringLiteral("Bench-Password1!")).withPrefix(Database::KeyPrefix);
+    const SecretBytes key = BenchStore::key();
     const QByteArray text = rowText();
 
     // The pragmas of a program connection, for the tool.
@@ -77,9 +77,7 @@ int main(int argc, char *argv[])
         db.setDatabaseFile(programFile);
         db.setEncryptionKey(key);
         db.createDatabase();
-        pragmas = "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
-                  "PRAGMA temp_store = " + db.selectValue(QStringLiteral("PRAGMA temp_store;")).toUtf8() + ";\n"
-                  "PRAGMA cache_size = " + db.selectValue(QStringLiteral("PRAGMA cache_size;")).toUtf8() + ";\n";
+        pragmas = BenchStore::programPragmas(db);
     }
     const QByteArray firstRead = "SELECT count(*) FROM sqlite_master;";
     if (sqlcipherToolMs(toolFile, key.view(), pragmas, firstRead) < 0) {
@@ -117,15 +115,8 @@ int main(int argc, char *argv[])
                     sqlcipherToolMs(toolFile, key.view(), pragmas + firstRead + "\n" + CreateTable.toUtf8(),
                                     toolInserts));
     };
-    for (int r = 0; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            programInsert();
-            toolInsert();
-        } else {
-            toolInsert();
-            programInsert();
-        }
-    }
+    for (int r = 0; r < rounds; ++r)
+        alternate(r, programInsert, toolInsert);
 
     // Open, scan and LIKE on the program's store, which both read.
     Database db;
@@ -164,15 +155,8 @@ int main(int argc, char *argv[])
                     sqlcipherToolMs(programFile, key.view(), pragmas + firstRead, withLiterals(Like, {LikeWord})));
     };
     qint64 read = 0;
-    for (int r = 0; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            read += program();
-            tool();
-        } else {
-            tool();
-            read += program();
-        }
-    }
+    for (int r = 0; r < rounds; ++r)
+        alternate(r, [&] { read += program(); }, tool);
 
     std::printf("%d rows of 4 KB text, %.1f MB store; %d alternated rounds; tool pragmas as the program's:\n%s", rows,
                 QFileInfo(programFile).size() / 1e6, rounds, pragmas.constData());

@@ -11,23 +11,16 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run for the X11 figures).
 // Arguments: [runs] [window width] [window height].
-#include "app/App.h"
+#include "BenchWindow.h"
+
 #include "cardview/CardText.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
-#include "platform/DataView.h"
-#include "platform/Database.h"
-#include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
-#include "platform/Paths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextBlock>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,76 +29,7 @@
 
 namespace {
 
-QElapsedTimer g_clock;
-
-double nowMs()
-{
-    return g_clock.nsecsElapsed() / 1e6;
-}
-
-// Times every event the window gets from the event loop; the longest of them
-// while armed is the longest time the window could not answer.
-class BenchApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool armed = false;
-    double longest = 0;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0 || !armed) {
-            ++m_depth;
-            const bool result = QApplication::notify(receiver, event);
-            --m_depth;
-            return result;
-        }
-        ++m_depth;
-        const double start = nowMs();
-        const bool result = QApplication::notify(receiver, event);
-        longest = std::max(longest, nowMs() - start);
-        --m_depth;
-        return result;
-    }
-
-private:
-    int m_depth = 0;
-};
-
-// Notes when an area has painted a text of a given length for the first time.
-class PaintProbe : public QObject
-{
-public:
-    explicit PaintProbe(QPlainTextEdit *area)
-        : m_area(area)
-    {
-        area->viewport()->installEventFilter(this);
-    }
-    void arm(qsizetype characters)
-    {
-        m_characters = characters;
-        paintedAt = -1;
-    }
-    double paintedAt = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || m_characters < 0
-            || m_area->document()->characterCount() != m_characters + 1)
-            return false;
-        m_characters = -1;
-        QCoreApplication::sendEvent(watched, event); // paints now
-        paintedAt = nowMs();
-        return true;
-    }
-
-private:
-    QPlainTextEdit *m_area;
-    qsizetype m_characters = -1;
-};
-
-struct Figures
+struct ShapeFigures
 {
     std::vector<double> shown, idle, stall, keyEnd, keyMiddle, pageDown;
 };
@@ -130,12 +54,6 @@ QString figure(const std::vector<double> &v)
     return QStringLiteral("%1 / %2").arg(minOf(v), 6, 'f', 1).arg(medianOf(v), 6, 'f', 1);
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // A key pressed and released on the area, then what it asked for done: its
 // posted events, the repaint of the part of the area the key changed among
 // them.
@@ -144,30 +62,22 @@ double timeKey(QPlainTextEdit *area, int key, const QString &text)
     settle();
     area->viewport()->repaint();
     const double start = nowMs();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(area, &press);
-    QCoreApplication::sendEvent(area, &release);
+    sendKey(area, key, text);
     QCoreApplication::sendPostedEvents();
     return nowMs() - start;
 }
 
-void placeCursor(QPlainTextEdit *area, int position)
-{
-    QTextCursor cursor = area->textCursor();
-    cursor.setPosition(std::clamp(position, 0, area->document()->characterCount() - 1));
-    area->setTextCursor(cursor);
-    settle();
-}
-
-void timeKeys(QPlainTextEdit *area, Figures &f)
+void timeKeys(QPlainTextEdit *area, ShapeFigures &f)
 {
     const int characters = area->document()->characterCount() - 1;
     placeCursor(area, characters);
+    settle();
     f.keyEnd.push_back(timeKey(area, Qt::Key_X, QStringLiteral("x")));
     placeCursor(area, characters / 2);
+    settle();
     f.keyMiddle.push_back(timeKey(area, Qt::Key_X, QStringLiteral("x")));
     placeCursor(area, 0);
+    settle();
     f.pageDown.push_back(timeKey(area, Qt::Key_PageDown, QString()));
 }
 
@@ -178,59 +88,20 @@ struct Shape
     int referenceRuns; // none where Qt's own area takes too long
 };
 
-QByteArray repeatTo(const QByteArray &unit, qsizetype size)
-{
-    QByteArray text;
-    text.reserve(size + unit.size());
-    while (text.size() < size)
-        text += unit;
-    text.truncate(size);
-    return text;
-}
-
-QByteArray linesOf(qsizetype lineLength, qsizetype size, const QByteArray &unit)
-{
-    const QByteArray line = repeatTo(unit, lineLength) + "\n";
-    QByteArray text;
-    text.reserve(size + line.size());
-    while (text.size() < size)
-        text += line;
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     BenchApplication application(argc, argv);
-    g_clock.start();
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     const int width = argc > 2 ? QByteArray(argv[2]).toInt() : 640;
     const int height = argc > 3 ? QByteArray(argv[3]).toInt() : 400;
 
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
-    App app;
-    app.setQuitHandler([](int) {});
-    Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {}});
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
-    app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
-    if (!app.m_db_createStore() || !app.p_db->connect()) {
-        std::printf("store not made\n");
+    FirstRunStore store;
+    if (!store.ok)
         return 1;
-    }
-    Database &db = *app.p_db;
-    db.execute(QStringLiteral("DELETE FROM cards;"));
-    auto addCard = [&db](const QString &name, const QByteArray &text) {
-        db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
-                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, ?, ?, "
-                                  "'2024-01-02 03:04:05', '2024-01-02 03:04:05', 'UTC', '0', 'Text', ?);"),
-                   {name, QString::number(text.size()), QStringLiteral("/bench/") + name, text});
-        return db.lastInsertRowId();
-    };
+    App &app = store.app;
+    store.removeAllCards();
 
     const QByteArray prose = "lorem ipsum dolor sit amet, consectetur adipiscing elit ";
     const QByteArray unbroken = "QWxhZGRpbjpvcGVuIHNlc2FtZQabcdefghijklmnopqrstuvwxyz0123456789";
@@ -246,29 +117,15 @@ int main(int argc, char *argv[])
         {"one line of 1,000,000 chars, no blank", repeatTo(unbroken, 1000000), 0},
         {"one line of 5 MB, no blank", repeatTo(unbroken, 5000000), 0},
     };
-    const qint64 resetCard = addCard(QStringLiteral("reset.txt"), "a short card");
+    const qint64 resetCard = store.addCard(QStringLiteral("reset.txt"), "a short card");
     std::vector<qint64> ids;
     for (const Shape &shape : shapes)
-        ids.push_back(addCard(QString::fromLatin1(shape.name), shape.text));
+        ids.push_back(store.addCard(QString::fromLatin1(shape.name), shape.text));
 
-    winMain *window = winMain::instance();
-    window->resizeContent(width, height);
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    winMain *window = showBenchWindow(QSize(width, height));
     window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
-    while (window->Thread_CardDisplayRequestedID->isRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitForCardDisplay(window);
     window->resizeContent(width, height);
-
-    auto showCard = [&](qint64 id) {
-        app.p_cardRowID = id;
-        window->m_cardDisplaySelectedRowID();
-        while (window->Thread_CardDisplayRequestedID->isRunning())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        settle();
-    };
 
     std::printf("Card display, %d runs, window %d x %d, platform %s; min / median in ms.\n", runs, width, height,
                 qPrintable(QGuiApplication::platformName()));
@@ -302,7 +159,7 @@ int main(int argc, char *argv[])
             const QString text = CardText::forDisplay(shape.text);
             const bool rows = CardText::needsRows(text);
             const qsizetype shownLength = rows ? CardText::cutIntoRows(text).size() : text.size();
-            Figures program, qt;
+            ShapeFigures program, qt;
             for (int run = 0; run < runs; ++run) {
                 if (run < shape.referenceRuns) {
                     reference.setPlainText(QStringLiteral("x"));
@@ -320,7 +177,7 @@ int main(int argc, char *argv[])
                     timeKeys(&reference, qt);
                 }
 
-                showCard(resetCard);
+                showCard(window, resetCard);
                 visible->setFocus();
                 probe.arm(shownLength);
                 application.longest = 0;
@@ -338,7 +195,7 @@ int main(int argc, char *argv[])
                 timeKeys(visible, program);
             }
             const QString name = QString::fromLatin1(shape.name) + (rows ? QStringLiteral(" [rows]") : QString());
-            auto line = [&](const char *by, const Figures &f) {
+            auto line = [&](const char *by, const ShapeFigures &f) {
                 std::printf("%-48s %-9s %s %s %s %s %s %s\n", qPrintable(name), by, qPrintable(figure(f.shown)),
                             qPrintable(figure(f.idle)), qPrintable(figure(f.stall)), qPrintable(figure(f.keyEnd)),
                             qPrintable(figure(f.keyMiddle)), qPrintable(figure(f.pageDown)));

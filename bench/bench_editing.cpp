@@ -10,23 +10,18 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run). Arguments: [runs] [keys per series].
 #include "BenchFigures.h"
+#include "BenchWindow.h"
+
 #include "app/App.h"
 #include "cardview/CardSave.h"
 #include "cardview/CardText.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
-#include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
-#include "platform/Paths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
-#include <QTextCursor>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,72 +29,14 @@
 
 namespace {
 
-QElapsedTimer g_clock;
-
-double nowMs()
-{
-    return g_clock.nsecsElapsed() / 1e6;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Notes when the area first paints a text of a given length.
-class PaintProbe : public QObject
-{
-public:
-    explicit PaintProbe(QPlainTextEdit *area)
-        : m_area(area)
-    {
-        area->viewport()->installEventFilter(this);
-    }
-    void arm(qsizetype characters)
-    {
-        m_characters = characters;
-        paintedAt = -1;
-    }
-    double paintedAt = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || m_characters < 0
-            || m_area->document()->characterCount() != m_characters + 1)
-            return false;
-        m_characters = -1;
-        QCoreApplication::sendEvent(watched, event); // paints now
-        paintedAt = nowMs();
-        return true;
-    }
-
-private:
-    QPlainTextEdit *m_area;
-    qsizetype m_characters = -1;
-};
-
 // One key on the area and the work it asked for (posted events, the repaint).
 double timeKey(QPlainTextEdit *area, int key, const QString &text)
 {
     const double start = nowMs();
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(area, &press);
-    QCoreApplication::sendEvent(area, &release);
+    sendKey(area, key, text);
     QCoreApplication::sendPostedEvents();
     area->viewport()->repaint();
     return nowMs() - start;
-}
-
-void placeCursor(QPlainTextEdit *area, int position, bool selectOne = false)
-{
-    QTextCursor cursor = area->textCursor();
-    cursor.setPosition(std::clamp(position, 0, area->document()->characterCount() - 1));
-    if (selectOne)
-        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    area->setTextCursor(cursor);
 }
 
 QByteArray bigCard()
@@ -108,7 +45,7 @@ QByteArray bigCard()
     // symbol outside the first plane.
     const QByteArray plain = "lorem ipsum dolor sit amet, consectetur adipiscing elit sed do eiusmod tempor in";
     const QByteArray accented = QString::fromUtf8("caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xF0\x9F\x98\x80 "
-                                                  "\xC3\xBC\xC3\xB1\xC3\xAE\xC3\xA7\xC3\xB8d\xC3\xA9 lorem ipsum dolor sit amet, "
+                                                  "\xC3\xBC\xC3\xB1\xC3\xAE\xC3\xA7\xC3\xB8" "d\xC3\xA9 lorem ipsum dolor sit amet, "
                                                   "consectetur adipiscing eli")
                                     .left(80)
                                     .toUtf8();
@@ -119,60 +56,30 @@ QByteArray bigCard()
     return text.toUtf8();
 }
 
-QByteArray sqlLiteral(const QByteArray &utf8)
-{
-    QByteArray literal = utf8;
-    literal.replace('\'', "''");
-    return '\'' + literal + '\'';
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    g_clock.start();
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     const int keys = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 30;
 
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
-    App app;
-    app.setQuitHandler([](int) {});
-    Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {}});
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
-    app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
-    if (!app.m_db_createStore() || !app.p_db->connect()) {
-        std::printf("store not made\n");
+    FirstRunStore store;
+    if (!store.ok)
         return 1;
-    }
-    Database &db = *app.p_db;
-    db.execute(QStringLiteral("DELETE FROM cards;"));
-    auto addCard = [&db](const QString &name, const QByteArray &text) {
-        db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, p_modificationDate, "
-                                  "p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) VALUES (?, ?, ?, "
-                                  "'2024-01-02 03:04:05', '2024-01-02 03:04:05', 'UTC', '0', 'Text', ?);"),
-                   {name, QString::number(text.size()), QStringLiteral("/bench/") + name, text});
-        return db.lastInsertRowId();
-    };
+    App &app = store.app;
+    Database &db = store.db();
+    store.removeAllCards();
     const QByteArray big = bigCard();
-    const qint64 smallId = addCard(QStringLiteral("small.txt"), "a small card\nof two lines");
-    const qint64 bigId = addCard(QStringLiteral("big.txt"), big);
-    const qint64 oneLineId = addCard(QStringLiteral("one line.txt"), QByteArray(1'000'000, 'w'));
+    const qint64 smallId = store.addCard(QStringLiteral("small.txt"), "a small card\nof two lines");
+    const qint64 bigId = store.addCard(QStringLiteral("big.txt"), big);
+    const qint64 oneLineId = store.addCard(QStringLiteral("one line.txt"), QByteArray(1'000'000, 'w'));
 
-    winMain *window = winMain::instance();
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    winMain *window = showBenchWindow();
     window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
     window->fontPane()->Timer_SetFontSize_Action();
     auto idle = [&] {
-        while (window->Thread_CardDisplayRequestedID->isRunning())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForCardDisplay(window);
         settle();
     };
     idle();
@@ -258,7 +165,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         idle();
-        const QByteArray update = "UPDATE cards SET cardDataText = " + sqlLiteral(edited.toUtf8()) + ", p_size = '"
+        const QByteArray update = "UPDATE cards SET cardDataText = " + sqlQuoted(edited.toUtf8()) + ", p_size = '"
             + QByteArray::number(CardSave::sizeOf(edited)) + "', p_modificationDate = '"
             + CardSave::sqlDateTime(QDateTime::currentDateTime()).toUtf8() + "' WHERE rowID = "
             + QByteArray::number(bigId) + ";";
@@ -280,5 +187,6 @@ int main(int argc, char *argv[])
     f.printRatio(QStringLiteral("save / sqlcipher tool"), QStringLiteral("save (File > Save) of the edited card"),
                  QStringLiteral("save: sqlcipher tool, the same UPDATE"), "<= 1.2");
     std::printf("  goals: shown < 100 ms; each key < 16 ms\n");
+    delete window;
     return 0;
 }

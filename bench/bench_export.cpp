@@ -5,6 +5,12 @@
 //   Export to the last banner message, into an emptied export folder; the
 //   files are checked after each run. Reference: `cp -r` of that folder to a
 //   fresh folder on the same file system, plus `sync`. Goal: within 5 times.
+// - the listed export to original locations of the same 10,000 cards, whose
+//   stored paths name existing files in 100 folders, from the click on
+//   Export (the typed confirmation answered at once) to the last banner
+//   message; before each run every original holds other, shorter bytes, and
+//   the files are checked after it. Reference: `cp -r` of a tree of the same
+//   bytes over the same files, plus `sync`. Goal: within 5 times.
 // - one 100 MB binary card exported as the current card, from the click on
 //   Export to the banner. Reference: `cp` of the exported file to a fresh
 //   name on the same file system, plus `sync`. Goal: within 4 times. Also
@@ -19,7 +25,9 @@
 #include "app/App.h"
 #include "export/ExportBytes.h"
 #include "export/Exporter.h"
+#include "export/winConfirmOverwriteOriginalFiles.h"
 #include "export/winExportDialog_MACOS_sheet.h"
+#include "export/winExportToOriginalLocation.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -33,6 +41,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -137,10 +146,34 @@ BenchCard benchCard(int i)
 }
 
 constexpr quint32 BigSeed = 99;
+constexpr int OriginalFolders = 100;
+
+// Where card i's original lies, under the originals' folder.
+QString benchOriginal(const QString &originals, int i, const QString &name)
+{
+    return QStringLiteral("%1/f%2/%3").arg(originals).arg(i % OriginalFolders, 3, 10, QLatin1Char('0')).arg(name);
+}
+
+// Writes each card's bytes, or other bytes of its own, at its place in a tree.
+bool writeBenchTree(const QString &root, int cards, bool cardBytes)
+{
+    for (int f = 0; f < OriginalFolders; ++f) {
+        if (!QDir().mkpath(QStringLiteral("%1/f%2").arg(root).arg(f, 3, 10, QLatin1Char('0'))))
+            return false;
+    }
+    for (int i = 0; i < cards; ++i) {
+        const BenchCard card = benchCard(i);
+        QFile file(benchOriginal(root, i, card.name));
+        const QByteArray bytes = cardBytes ? card.bytes : QByteArray("an earlier version ") + QByteArray::number(i);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
 
 // Builds the store in its own process, so that the export's peak memory is
 // not the building's.
-int buildStore(int cards, int bigMb)
+int buildStore(int cards, int bigMb, const QString &originals)
 {
     App app;
     app.setQuitHandler([](int) {});
@@ -161,7 +194,7 @@ int buildStore(int cards, int bigMb)
         const BenchCard card = benchCard(i);
         insert.bind(1, card.name);
         insert.bind(2, QString::number(card.bytes.size()));
-        insert.bind(3, QStringLiteral("/bench/") + card.name);
+        insert.bind(3, benchOriginal(originals, i, card.name));
         insert.bind(4, card.binary ? QStringLiteral("Binary") : QStringLiteral("Text"));
         insert.bind(5, card.binary ? QVariant() : QVariant(card.bytes));
         insert.bind(6, card.binary ? QVariant(card.bytes.toHex().toUpper()) : QVariant());
@@ -181,8 +214,8 @@ int buildStore(int cards, int bigMb)
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    if (argc > 3 && QByteArray(argv[1]) == "--build")
-        return buildStore(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt());
+    if (argc > 4 && QByteArray(argv[1]) == "--build")
+        return buildStore(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]));
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     const int cards = argc > 2 ? QByteArray(argv[2]).toInt() : 10000;
     const int bigMb = argc > 3 ? QByteArray(argv[3]).toInt() : 100;
@@ -191,10 +224,14 @@ int main(int argc, char *argv[])
     QTemporaryDir home(QDir::current().filePath(QStringLiteral("bench-export-XXXXXX")));
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
+    // The originals, and a tree of the cards' own bytes that the reference copies over them.
+    const QString originals = home.filePath(QStringLiteral("originals"));
+    const QString cardTree = home.filePath(QStringLiteral("card-bytes"));
     QElapsedTimer clock;
     clock.start();
     if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--build"), QString::number(cards), QString::number(bigMb)}) != 0) {
+                          {QStringLiteral("--build"), QString::number(cards), QString::number(bigMb), originals})
+        != 0) {
         std::printf("store not made\n");
         return 1;
     }
@@ -241,6 +278,12 @@ int main(int argc, char *argv[])
     const QString single = QStringLiteral("one %1 MB binary card").arg(bigMb);
     const QString singleRef = QStringLiteral("cp of the file + sync");
     const QString storeRead = QStringLiteral("the card's hex read from the store alone");
+    const QString backListed = QStringLiteral("listed export to original locations, %1 cards").arg(cards);
+    const QString backRef = QStringLiteral("cp -r of the same bytes over them + sync");
+    if (!writeBenchTree(cardTree, cards, true)) {
+        std::printf("the cards' tree not written\n");
+        return 1;
+    }
 
     enum class Export { Listed, Big };
     Export what = Export::Listed;
@@ -248,6 +291,24 @@ int main(int argc, char *argv[])
     QString lastBanner;
     Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {},
                           [&](QDialog *dialog) {
+                              if (auto *confirm = qobject_cast<winConfirmOverwriteOriginalFiles *>(dialog)) {
+                                  confirm->TextFieldConfirm->setText(winConfirmOverwriteOriginalFiles::phrase());
+                                  confirm->PushButtonOVERWRITE->click();
+                                  return;
+                              }
+                              if (auto *back = qobject_cast<winExportToOriginalLocation *>(dialog)) {
+                                  back->RadioButtonListedCards->setChecked(true);
+                                  QElapsedTimer timer;
+                                  timer.start();
+                                  back->pbExport->click();
+                                  waitUntil([back] {
+                                      return !back->Thread_exportListedCardsToOriginalLocations->isRunning();
+                                  });
+                                  exportMs = timer.nsecsElapsed() / 1e6;
+                                  lastBanner = back->CanvasBanner->isVisible() ? back->p_BannerMessage : QString();
+                                  back->close();
+                                  return;
+                              }
                               auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog);
                               if (what == Export::Listed)
                                   sheet->RadioButtonListedCards->setChecked(true);
@@ -263,6 +324,24 @@ int main(int argc, char *argv[])
                           }});
 
     bool allExact = true;
+    bool backExact = true;
+    // Every original holds its card's bytes, and nothing else lies beside them.
+    const auto originalsExact = [&] {
+        int files = 0;
+        for (int f = 0; f < OriginalFolders; ++f)
+            files += int(QDir(QStringLiteral("%1/f%2").arg(originals).arg(f, 3, 10, QLatin1Char('0')))
+                             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                             .size());
+        if (files != cards)
+            return false;
+        for (int i = 0; i < cards; ++i) {
+            const BenchCard card = benchCard(i);
+            QFile in(benchOriginal(originals, i, card.name));
+            if (!in.open(QIODevice::ReadOnly) || in.readAll() != card.bytes)
+                return false;
+        }
+        return true;
+    };
     for (int run = 0; run < runs; ++run) {
         // The program: into an emptied export folder (the sheet makes it).
         QDir(exports).removeRecursively();
@@ -288,6 +367,25 @@ int main(int argc, char *argv[])
         clock.restart();
         runShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder));
         figures.add(listedRef, clock.nsecsElapsed() / 1e6);
+
+        // The program: back over originals that hold other bytes.
+        if (!writeBenchTree(originals, cards, false))
+            backExact = false;
+        runShell(QStringLiteral("sync"));
+        window->exporter()->m_filesExportToOriginalLocation();
+        figures.add(backListed, exportMs);
+        if (lastBanner != QStringLiteral("Export complete. Click me to close.")) {
+            std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
+            backExact = false;
+        }
+        backExact = backExact && originalsExact();
+        // The reference: the same bytes copied over the same files, then synced.
+        if (!writeBenchTree(originals, cards, false))
+            backExact = false;
+        runShell(QStringLiteral("sync"));
+        clock.restart();
+        runShell(QStringLiteral("cp -r '%1/.' '%2' && sync").arg(cardTree, originals));
+        figures.add(backRef, clock.nsecsElapsed() / 1e6);
     }
     const double listedPeak = peakMemoryMb();
 
@@ -329,11 +427,13 @@ int main(int argc, char *argv[])
     figures.print();
     std::printf("\n");
     figures.printRatio(QStringLiteral("listed export / cp -r + sync"), listed, listedRef, "<= 5");
+    figures.printRatio(QStringLiteral("to original locations / cp -r + sync"), backListed, backRef, "<= 5");
     figures.printRatio(QStringLiteral("100 MB card / cp + sync"), single, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("store read alone / cp + sync"), storeRead, singleRef);
-    std::printf("\nfiles exact: listed %s, big card %s\n", allExact ? "yes" : "NO", bigExact ? "yes" : "NO");
+    std::printf("\nfiles exact: listed %s, original locations %s, big card %s\n", allExact ? "yes" : "NO",
+                backExact ? "yes" : "NO", bigExact ? "yes" : "NO");
     std::printf("peak memory: %.0f MB after the listed runs, %.0f MB after the big card\n", listedPeak,
                 peakMemoryMb());
     delete window;
-    return allExact && bigExact ? 0 : 1;
+    return allExact && backExact && bigExact ? 0 : 1;
 }

@@ -16,75 +16,22 @@
 // figure is the minimum and median of its runs.
 // Run with QT_QPA_PLATFORM=offscreen. Arguments: [rounds] [files].
 #include "BenchFigures.h"
+#include "BenchWindow.h"
 
 #include "app/App.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
-#include "platform/Dialogs.h"
-#include "platform/ModeTimer.h"
-#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-QElapsedTimer g_clock;
-
-double nowMs()
-{
-    return g_clock.nsecsElapsed() / 1e6;
-}
-
-// Times every event the application hands out while armed: the longest is
-// the longest time the window could not answer.
-class BenchApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool armed = false;
-    double longest = 0;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth > 0 || !armed) {
-            ++m_depth;
-            const bool result = QApplication::notify(receiver, event);
-            --m_depth;
-            return result;
-        }
-        ++m_depth;
-        const double start = nowMs();
-        const bool result = QApplication::notify(receiver, event);
-        longest = std::max(longest, nowMs() - start);
-        --m_depth;
-        return result;
-    }
-
-private:
-    int m_depth = 0;
-};
-
-QByteArray patternBytes(qsizetype size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 x = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = char(x);
-    }
-    return bytes;
-}
 
 // Lines of words, for the text files.
 QByteArray proseBytes(qsizetype size, quint32 seed)
@@ -126,23 +73,12 @@ double toolWallMs(const QString &file, const QByteArray &key, const QByteArray &
     QProcess tool;
     QElapsedTimer clock;
     clock.start();
-    tool.start(QStringLiteral("sqlcipher"), {file});
-    if (!tool.waitForStarted(5000))
+    if (!runSqlcipherTool(tool, file, key, script))
         return -1;
-    tool.write("PRAGMA key = '" + key + "';\n" + script + "\n");
-    tool.closeWriteChannel();
-    tool.waitForFinished(600000);
     const QByteArray errors = tool.readAllStandardError();
     if (!errors.isEmpty())
         std::printf("tool: %s\n", errors.left(300).constData());
     return clock.nsecsElapsed() / 1e6;
-}
-
-QByteArray quoted(const QByteArray &text)
-{
-    QByteArray out = text;
-    out.replace('\'', "''");
-    return '\'' + out + '\'';
 }
 
 // The rows stored after a row id, as the tool's INSERTs.
@@ -160,8 +96,8 @@ QByteArray insertsOf(Database &db, qint64 afterRowId)
         sql += text ? "cardDataText" : "cardDataHex";
         sql += ") VALUES (";
         for (int column = 0; column < 8; ++column)
-            sql += quoted(q.bytes(column)) + ", ";
-        sql += text ? "CAST(X'" + q.bytes(8).toHex().toUpper() + "' AS TEXT)" : quoted(q.bytes(9));
+            sql += sqlQuoted(q.bytes(column)) + ", ";
+        sql += text ? "CAST(X'" + q.bytes(8).toHex().toUpper() + "' AS TEXT)" : sqlQuoted(q.bytes(9));
         sql += ");\n";
     }
     return sql;
@@ -172,25 +108,14 @@ QByteArray insertsOf(Database &db, qint64 afterRowId)
 int main(int argc, char *argv[])
 {
     BenchApplication application(argc, argv);
-    g_clock.start();
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
     const int fileCount = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 10000;
 
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
-    App app;
-    app.setQuitHandler([](int) {});
-    Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {}});
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
-    app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
-    if (!app.m_db_createStore() || !app.p_db->connect()) {
-        std::printf("store not made\n");
+    FirstRunStore store;
+    if (!store.ok)
         return 1;
-    }
-    Database &db = *app.p_db;
+    App &app = store.app;
+    Database &db = store.db();
     const SecretBytes secret = app.databaseKey();
     const QByteArray key(secret.view().constData(), secret.view().size());
     const QByteArray pragmas = "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
@@ -198,8 +123,8 @@ int main(int argc, char *argv[])
                                "SELECT count(*) FROM sqlite_master;\n";
     const qint64 startRowId = db.selectValue(QStringLiteral("SELECT max(rowID) FROM cards;")).toLongLong();
     db.close();
-    const QString startStore = home.filePath(QStringLiteral("start-store"));
-    const QString toolStore = home.filePath(QStringLiteral("tool-store"));
+    const QString startStore = store.homePath(QStringLiteral("start-store"));
+    const QString toolStore = store.homePath(QStringLiteral("tool-store"));
     QFile::copy(app.p_db_databaseFile, startStore);
     auto restore = [&](const QString &to) {
         QFile::remove(to);
@@ -212,8 +137,8 @@ int main(int argc, char *argv[])
     }
 
     // The files.
-    QDir(home.path()).mkpath(QStringLiteral("files"));
-    const QDir folder(home.filePath(QStringLiteral("files")));
+    const QDir folder(store.homePath(QStringLiteral("files")));
+    QDir().mkpath(folder.path());
     QStringList many;
     for (int i = 0; i < fileCount; ++i) {
         const bool binary = i % 10 == 9;
@@ -232,11 +157,7 @@ int main(int argc, char *argv[])
             return 1;
     }
 
-    winMain *window = winMain::instance();
-    window->show();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    winMain *window = showBenchWindow();
     auto settle = [&] {
         while (window->Thread_CardDisplayRequestedID->isRunning() || window->Thread_ImportFiles->isRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -248,7 +169,7 @@ int main(int argc, char *argv[])
                      [&deliveries](const QList<UpdateMessage> &) { deliveries.push_back(nowMs()); });
 
     Figures figures;
-    std::vector<double> memoryGrowth;
+    Figures memoryGrowth; // of the resident memory's peak, in MB
     const QString manyName = QStringLiteral("%1 files of 1-4 KB: ").arg(fileCount);
     const QString bigName = QStringLiteral("one file of 100,000,000 bytes: ");
     // One import by the program over the starting store; the time to its end.
@@ -273,7 +194,7 @@ int main(int argc, char *argv[])
         const double took = nowMs() - start;
         application.armed = false;
         if (memory)
-            memoryGrowth.push_back((statusKb("VmHWM:") - residentBefore) / 1024.0);
+            memoryGrowth.add(QStringLiteral("one file"), (statusKb("VmHWM:") - residentBefore) / 1024.0);
         double gap = 0;
         for (size_t i = 1; i < deliveries.size(); ++i)
             gap = std::max(gap, deliveries[i] - deliveries[i - 1]);
@@ -288,44 +209,31 @@ int main(int argc, char *argv[])
         settle();
     };
 
-    // The many files.
-    programImport(many, false);
-    const QByteArray manyInserts = "BEGIN;\n" + insertsOf(db, startRowId) + "COMMIT;\n";
+    // The many files. The tool stores the rows of the program's first run
+    // (which goes first).
+    QByteArray manyInserts;
     auto toolMany = [&] {
+        if (manyInserts.isEmpty())
+            manyInserts = "BEGIN;\n" + insertsOf(db, startRowId) + "COMMIT;\n";
         restore(toolStore);
         const double open = toolWallMs(toolStore, key, pragmas);
         restore(toolStore);
         const double all = toolWallMs(toolStore, key, pragmas + manyInserts);
         figures.add(manyName + QStringLiteral("tool, wall time minus its opening"), all - open);
     };
-    toolMany();
-    for (int r = 1; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            programImport(many, false);
-            toolMany();
-        } else {
-            toolMany();
-            programImport(many, false);
-        }
-    }
+    for (int r = 0; r < rounds; ++r)
+        alternate(r, [&] { programImport(many, false); }, toolMany);
 
-    // The large file.
-    programImport({bigPath}, true);
-    const QByteArray bigInsert = insertsOf(db, startRowId);
+    // The large file, likewise.
+    QByteArray bigInsert;
     auto toolBig = [&] {
+        if (bigInsert.isEmpty())
+            bigInsert = insertsOf(db, startRowId);
         restore(toolStore);
         figures.add(bigName + QStringLiteral("tool, .timer"), sqlcipherToolMs(toolStore, key, pragmas, bigInsert));
     };
-    toolBig();
-    for (int r = 1; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            programImport({bigPath}, true);
-            toolBig();
-        } else {
-            toolBig();
-            programImport({bigPath}, true);
-        }
-    }
+    for (int r = 0; r < rounds; ++r)
+        alternate(r, [&] { programImport({bigPath}, true); }, toolBig);
 
     std::printf("Import through the main window (%s), %d alternated rounds; the tool with the program's pragmas.\n",
                 qPrintable(QGuiApplication::platformName()), rounds);
@@ -334,13 +242,12 @@ int main(int argc, char *argv[])
                        manyName + QStringLiteral("tool, wall time minus its opening"), "at most 2");
     figures.printRatio(QStringLiteral("one file, program / tool:"), bigName + QStringLiteral("program, to the run's end"),
                        bigName + QStringLiteral("tool, .timer"), "at most 1.5");
-    std::sort(memoryGrowth.begin(), memoryGrowth.end());
-    if (!memoryGrowth.empty()) {
-        const size_t n = memoryGrowth.size();
-        const double median = n % 2 ? memoryGrowth[n / 2] : (memoryGrowth[n / 2 - 1] + memoryGrowth[n / 2]) / 2;
+    if (memoryGrowth.count(QStringLiteral("one file")) > 0) {
+        const double min = memoryGrowth.min(QStringLiteral("one file"));
+        const double median = memoryGrowth.median(QStringLiteral("one file"));
         std::printf("  one file: peak resident memory growth  min %.0f MB  median %.0f MB  (%.2f / %.2f times the file;"
                     " goal at most 5)\n",
-                    memoryGrowth.front(), median, memoryGrowth.front() * 1048576 / 1e8, median * 1048576 / 1e8);
+                    min, median, min * 1048576 / 1e8, median * 1048576 / 1e8);
     }
     delete window;
     return 0;

@@ -30,40 +30,17 @@ namespace {
 
 const QString NewPassword = QStringLiteral("Bench-Changed2?");
 
-bool copyFile(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    QFile::remove(to + QStringLiteral("-journal"));
-    return QFile::copy(from, to);
-}
-
 // One change through the program's path on its own copy; ms, or -1 on failure.
 double programRekeyMs(const QString &file)
 {
     App tavrel;
-    tavrel.setQuitHandler([](int) {});
-    tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(tavrel.m_encryptPW(BenchStore::Password));
-    tavrel.p_db = std::make_unique<Database>();
-    tavrel.p_db->setDatabaseFile(file);
-    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    if (!tavrel.p_db->connect())
+    if (!BenchStore::open(tavrel, file))
         return -1;
     QElapsedTimer clock;
     clock.start();
     const PasswordRekey::Outcome outcome = PasswordRekey::change(tavrel, BenchStore::Password, NewPassword);
     const double ms = clock.nsecsElapsed() / 1e6;
     return outcome == PasswordRekey::Outcome::Changed ? ms : -1;
-}
-
-qint64 cardsWithKey(const QString &file, const SecretBytes &key)
-{
-    Database db;
-    db.setDatabaseFile(file);
-    db.setEncryptionKey(key);
-    if (!db.connect())
-        return -1;
-    return db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
 }
 
 } // namespace
@@ -77,23 +54,10 @@ int main(int argc, char *argv[])
     const SecretBytes oldKey = BenchStore::key();
     const SecretBytes newKey = passwordDigest(NewPassword).withPrefix(Database::KeyPrefix);
 
-    if (!QFileInfo::exists(file)) {
-        QElapsedTimer clock;
-        clock.start();
-        BenchStore::build(file, oldKey, cards);
-        std::printf("built %d cards in %.1f s\n", cards, clock.elapsed() / 1e3);
-    }
-    QByteArray pragmas;
-    {
-        Database db;
-        db.setDatabaseFile(file);
-        db.setEncryptionKey(oldKey);
-        if (!db.connect()) {
-            std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
-            return 1;
-        }
-        pragmas = BenchStore::programPragmas(db);
-    }
+    BenchStore::buildIfMissing(file, oldKey, cards);
+    const QByteArray pragmas = BenchStore::programPragmas(file, oldKey);
+    if (pragmas.isEmpty())
+        return 1;
     const QString programCopy = file + QStringLiteral(".rekey-program");
     const QString toolCopy = file + QStringLiteral(".rekey-tool");
     std::printf("store %s, %d cards, %.0f MB; tool pragmas as the program's:\n%s\n", qPrintable(file), cards,
@@ -104,12 +68,12 @@ int main(int argc, char *argv[])
     const QString toolFigure = QStringLiteral("tool: PRAGMA rekey on a cp copy");
     bool ok = true;
     auto runProgram = [&] {
-        if (!copyFile(file, programCopy)) {
+        if (!BenchStore::copyFresh(file, programCopy)) {
             ok = false;
             return;
         }
         const double ms = programRekeyMs(programCopy);
-        if (ms < 0 || cardsWithKey(programCopy, newKey) != cards) {
+        if (ms < 0 || BenchStore::cardsWithKey(programCopy, newKey) != cards) {
             std::printf("the program's change failed\n");
             ok = false;
             return;
@@ -117,28 +81,21 @@ int main(int argc, char *argv[])
         figures.add(programFigure, ms);
     };
     auto runTool = [&] {
-        if (!copyFile(file, toolCopy)) {
+        if (!BenchStore::copyFresh(file, toolCopy)) {
             ok = false;
             return;
         }
         const double ms = sqlcipherToolMs(toolCopy, oldKey.view(), pragmas + "SELECT count(*) FROM sqlite_master;",
                                           "PRAGMA rekey = '" + newKey.view() + "';");
-        if (ms < 0 || cardsWithKey(toolCopy, newKey) != cards) {
+        if (ms < 0 || BenchStore::cardsWithKey(toolCopy, newKey) != cards) {
             std::printf("the tool's re-key failed\n");
             ok = false;
             return;
         }
         figures.add(toolFigure, ms);
     };
-    for (int r = 0; r < rounds && ok; ++r) {
-        if (r % 2 == 0) {
-            runProgram();
-            runTool();
-        } else {
-            runTool();
-            runProgram();
-        }
-    }
+    for (int r = 0; r < rounds && ok; ++r)
+        alternate(r, runProgram, runTool);
     QFile::remove(programCopy);
     QFile::remove(toolCopy);
     if (!ok)

@@ -24,9 +24,10 @@
 //   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds]]
 #include "BenchFigures.h"
 #include "BenchStore.h"
+#include "BenchWindow.h"
+
 #include "app/App.h"
 #include "mainwindow/winMain.h"
-#include "password/PasswordDigest.h"
 #include "platform/Database.h"
 #include "search/ResultListModel.h"
 #include "search/WordSearch.h"
@@ -45,8 +46,6 @@
 #include <vector>
 
 namespace {
-
-const QString &Password = BenchStore::Password;
 
 // The tool's real time of one statement in ms, after its key derivation,
 // with its rows written to /dev/null.
@@ -100,13 +99,7 @@ private:
 int runOpening(const QString &file)
 {
     App tavrel;
-    tavrel.setQuitHandler([](int) {});
-    tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(passwordDigest(Password));
-    tavrel.p_db = std::make_unique<Database>();
-    tavrel.p_db->setDatabaseFile(file);
-    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    if (!tavrel.p_db->connect()) {
+    if (!BenchStore::open(tavrel, file)) {
         std::fprintf(stderr, "open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
         return 1;
     }
@@ -148,13 +141,6 @@ int runOpening(const QString &file)
     return 0;
 }
 
-// Lets the event loop run until the card display thread is idle.
-void waitForCardShown(winMain *window)
-{
-    while (window->Thread_CardDisplayRequestedID->isRunning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,25 +154,10 @@ int main(int argc, char *argv[])
     const QString file = BenchStore::fileFor(cards);
     const SecretBytes key = BenchStore::key();
 
-    if (!QFileInfo::exists(file)) {
-        QElapsedTimer clock;
-        clock.start();
-        BenchStore::build(file, key, cards);
-        std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3, qPrintable(file),
-                    QFileInfo(file).size() / 1e6);
-    }
-
-    QByteArray pragmas;
-    {
-        Database db;
-        db.setDatabaseFile(file);
-        db.setEncryptionKey(key);
-        if (!db.connect()) {
-            std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
-            return 1;
-        }
-        pragmas = BenchStore::programPragmas(db);
-    }
+    BenchStore::buildIfMissing(file, key, cards);
+    const QByteArray pragmas = BenchStore::programPragmas(file, key);
+    if (pragmas.isEmpty())
+        return 1;
     const QString listSql = WordSearch::build({}, {}, {}).sql;
     if (toolMs(file, key.view(), pragmas, QStringLiteral("SELECT 1;")) < 0) {
         std::printf("the sqlcipher tool is needed as the reference\n");
@@ -221,15 +192,8 @@ int main(int argc, char *argv[])
     auto runTool = [&] {
         opening.add(QStringLiteral("tool: list SELECT, rows to /dev/null"), toolMs(file, key.view(), pragmas, listSql));
     };
-    for (int r = 0; r < rounds; ++r) {
-        if (r % 2 == 0) {
-            runProgram();
-            runTool();
-        } else {
-            runTool();
-            runProgram();
-        }
-    }
+    for (int r = 0; r < rounds; ++r)
+        alternate(r, runProgram, runTool);
     std::printf("Opening after the key derivation, %d alternated rounds:\n", rounds);
     opening.print();
     opening.printRatio(QStringLiteral("list work / tool list:"),
@@ -241,44 +205,31 @@ int main(int argc, char *argv[])
 
     // The search, in an opened window.
     App tavrel;
-    tavrel.setQuitHandler([](int) {});
-    tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(passwordDigest(Password));
-    tavrel.p_db = std::make_unique<Database>();
-    tavrel.p_db->setDatabaseFile(file);
-    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    if (!tavrel.p_db->connect())
+    if (!BenchStore::open(tavrel, file))
         return 1;
     winMain *window = winMain::instance();
     window->show();
-    waitForCardShown(window);
+    waitForCardDisplay(window);
     const QStringList words = {QStringLiteral("zephyrs"), QStringLiteral("Orchard_card_4"), QStringLiteral("lanternx")};
     const QString searchSql = inlineWords(WordSearch::build(words, WordSearch::enabledColumns(*tavrel.p_db), {}));
     window->cardTextFieldFind->setText(words.join(QLatin1Char(' ')));
     Figures search;
     const int searchRounds = qMax(3, rounds / 2);
     int found = 0;
-    for (int r = 0; r < searchRounds; ++r) {
-        auto program = [&] {
-            QElapsedTimer clock;
-            clock.start();
-            window->mFindWords();
-            search.add(QStringLiteral("program: mFindWords, three words"), clock.nsecsElapsed() / 1e6);
-            found = window->searchResultsModel()->rowCount();
-            waitForCardShown(window);
-        };
-        auto reference = [&] {
-            search.add(QStringLiteral("tool: the same SELECT, rows to /dev/null"),
-                       toolMs(file, key.view(), pragmas, searchSql));
-        };
-        if (r % 2 == 0) {
-            program();
-            reference();
-        } else {
-            reference();
-            program();
-        }
-    }
+    auto program = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        window->mFindWords();
+        search.add(QStringLiteral("program: mFindWords, three words"), clock.nsecsElapsed() / 1e6);
+        found = window->searchResultsModel()->rowCount();
+        waitForCardDisplay(window);
+    };
+    auto reference = [&] {
+        search.add(QStringLiteral("tool: the same SELECT, rows to /dev/null"),
+                   toolMs(file, key.view(), pragmas, searchSql));
+    };
+    for (int r = 0; r < searchRounds; ++r)
+        alternate(r, program, reference);
     std::printf("Search (%d rows found), %d alternated rounds:\n", found, searchRounds);
     search.print();
     search.printRatio(QStringLiteral("mFindWords / tool:"), QStringLiteral("program: mFindWords, three words"),

@@ -19,11 +19,11 @@
 //   QT_QPA_PLATFORM=offscreen bench_stepping [cards [rounds]]
 #include "BenchFigures.h"
 #include "BenchStore.h"
+#include "BenchWindow.h"
 
 #include "app/App.h"
 #include "cardview/CardDisplay.h"
 #include "mainwindow/winMain.h"
-#include "password/PasswordDigest.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
@@ -33,9 +33,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -83,12 +81,12 @@ public:
             // Down.
             startAt(start);
             for (int i = 0; i < stepsPerPlace; ++i)
-                timeToCard(label + QStringLiteral(": Down"), [&] { key(list, Qt::Key_Down); });
+                timeToCard(label + QStringLiteral(": Down"), [&] { sendKey(list, Qt::Key_Down); });
             // End and Home in turn.
             startAt(start);
             for (int i = 0; i < stepsPerPlace; ++i)
                 timeToCard(label + QStringLiteral(": End / Home"),
-                           [&] { key(list, i % 2 ? Qt::Key_Home : Qt::Key_End); });
+                           [&] { sendKey(list, i % 2 ? Qt::Key_Home : Qt::Key_End); });
             // A click on the next row.
             startAt(start);
             for (int i = 0; i < stepsPerPlace; ++i) {
@@ -110,14 +108,14 @@ public:
             // Handlers alone.
             startAt(start);
             for (int i = 0; i < stepsPerPlace; ++i)
-                timeHandler(label + QStringLiteral(": Page Down handler"), [&] { key(list, Qt::Key_PageDown); });
+                timeHandler(label + QStringLiteral(": Page Down handler"), [&] { sendKey(list, Qt::Key_PageDown); });
             startAt(start);
             w->sliderCardNumber->setFocus();
             for (int i = 0; i < stepsPerPlace; ++i) {
                 if (w->sliderCardNumber->value() == w->sliderCardNumber->maximum())
                     w->sliderCardNumber->setValue(1);
                 timeHandler(label + QStringLiteral(": slider Right handler"),
-                            [&] { key(w->sliderCardNumber, Qt::Key_Right); });
+                            [&] { sendKey(w->sliderCardNumber, Qt::Key_Right); });
             }
             list->setFocus();
         }
@@ -138,13 +136,6 @@ public:
     }
 
 private:
-    void key(QWidget *control, Qt::Key key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(control, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(control, &release);
-    }
     bool displayBusy() const
     {
         return w->Thread_CardDisplayRequestedID->isRunning() || w->Thread_CardDisplayRequestedID->rerunPending()
@@ -211,21 +202,10 @@ int main(int argc, char *argv[])
     const int stepsPerPlace = 500 / rounds;
     const QString file = BenchStore::fileFor(cards);
     const SecretBytes key = BenchStore::key();
-    if (!QFileInfo::exists(file)) {
-        QElapsedTimer clock;
-        clock.start();
-        BenchStore::build(file, key, cards);
-        std::printf("built %d cards in %.1f s (%s)\n", cards, clock.elapsed() / 1e3, qPrintable(file));
-    }
+    BenchStore::buildIfMissing(file, key, cards);
 
     App tavrel;
-    tavrel.setQuitHandler([](int) {});
-    tavrel.p_db_databaseFile = file;
-    tavrel.setPassword(passwordDigest(BenchStore::Password));
-    tavrel.p_db = std::make_unique<Database>();
-    tavrel.p_db->setDatabaseFile(file);
-    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    if (!tavrel.p_db->connect()) {
+    if (!BenchStore::open(tavrel, file)) {
         std::printf("open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
         return 1;
     }
@@ -234,7 +214,10 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    if (!QTest::qWaitForWindowActive(window)) {
+        std::fprintf(stderr, "The window did not become active: keys would not reach it.\n");
+        return 1;
+    }
     window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
     // The list pane open, as the user would have it.
     window->WindowSplitterWest->setPosition(350);
@@ -259,13 +242,7 @@ int main(int argc, char *argv[])
             shortRows = window->searchResultsModel()->rowCount();
             stepping.steps(QStringLiteral("short list"), stepsPerPlace);
         };
-        if (r % 2 == 0) {
-            every();
-            few();
-        } else {
-            few();
-            every();
-        }
+        alternate(r, every, few);
     }
 
     std::printf("store %s: %d cards; short list %d rows; %d rounds, %d steps per place and round\n\n",

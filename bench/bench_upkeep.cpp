@@ -3,18 +3,19 @@
 // folder). Every run works on a fresh cp copy.
 //
 // 1. Compaction: the program's compaction (StoreVacuum::run: its own
-//    connection, the key's derivation, VACUUM) beside the sqlcipher tool with
-//    the program's pragmas running a first read (the derivation) and VACUUM,
-//    timed by its ".timer on"; the sizes before and after.
+//    connection with the key's derivation, then VACUUM) beside the sqlcipher
+//    tool's VACUUM with the program's pragmas, timed by its ".timer on" after
+//    a first read (so the tool's figure holds no derivation); the sizes
+//    before and after.
 // 2. Deleting every card: the delete-all sheet's run in the main window, from
 //    DELETE until the sheet has closed (the ids read, one transaction of
 //    per-id DELETEs, a banner text per card, the new card, the list refilled),
 //    beside the tool running the same per-id DELETEs in one transaction.
 // 3. Deleting the first card of a list of every card (100,000 rows): the
 //    single-card sheet's run from Delete until the sheet has closed (the
-//    DELETE, the count, the row's removal and the renumbering of every row
-//    below it); the removal and renumbering alone on a list model of as many
-//    rows; the tool's one DELETE as a reference.
+//    DELETE, the look-up of a card left, the row's removal and the
+//    renumbering of every row below it); the removal and renumbering alone on
+//    a list model of as many rows; the tool's one DELETE as a reference.
 //
 // Program and tool runs alternate (which goes first alternates too); each
 // figure is printed as the minimum and median of its runs. Run with
@@ -22,6 +23,7 @@
 //   bench_upkeep [cards [rounds]]
 #include "BenchFigures.h"
 #include "BenchStore.h"
+#include "BenchWindow.h"
 #include "app/App.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
@@ -30,7 +32,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
-#include "platform/Paths.h"
 #include "search/ResultListModel.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/StoreVacuum.h"
@@ -45,30 +46,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <atomic>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-bool upkeepCopy(const QString &from, const QString &to)
-{
-    QFile::remove(to);
-    QFile::remove(to + QStringLiteral("-journal"));
-    return QFile::copy(from, to);
-}
-
-qint64 upkeepCards(const QString &file, const SecretBytes &key)
-{
-    Database db;
-    db.setDatabaseFile(file);
-    db.setEncryptionKey(key);
-    if (!db.connect())
-        return -1;
-    return db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
-}
 
 void upkeepWaitUntil(const std::function<bool()> &done, int timeoutMs = 600000)
 {
@@ -81,21 +64,14 @@ void upkeepWaitUntil(const std::function<bool()> &done, int timeoutMs = 600000)
 // The main window over a store file, opened as at a start, its first card shown.
 winMain *upkeepOpenWindow(App &tavrel, const QString &file)
 {
-    tavrel.p_db_databaseFile = file;
-    tavrel.p_db = std::make_unique<Database>();
-    tavrel.p_db->setDatabaseFile(file);
-    tavrel.p_db->setEncryptionKey(tavrel.databaseKey());
-    if (!tavrel.p_db->connect()) {
+    if (!BenchStore::open(tavrel, file)) {
         std::printf("open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
         return nullptr;
     }
-    winMain *window = winMain::instance();
-    window->show();
-    upkeepWaitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10000);
-    window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
+    winMain *window = showBenchWindow();
     window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
     window->fontPane()->Timer_SetFontSize_Action();
-    upkeepWaitUntil([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
+    waitForCardDisplay(window);
     return window;
 }
 
@@ -134,12 +110,7 @@ int main(int argc, char *argv[])
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
     const QString file = BenchStore::fileFor(cards);
     const SecretBytes key = BenchStore::key();
-    if (!QFileInfo::exists(file)) {
-        QElapsedTimer clock;
-        clock.start();
-        BenchStore::build(file, key, cards);
-        std::printf("built %d cards in %.1f s\n", cards, clock.elapsed() / 1e3);
-    }
+    BenchStore::buildIfMissing(file, key, cards);
     // The store with every third card deleted, kept beside it.
     const QString gapped = file + QStringLiteral("-every-third-deleted");
     QByteArray pragmas;
@@ -147,7 +118,7 @@ int main(int argc, char *argv[])
     {
         if (!QFileInfo::exists(gapped)) {
             const QString building = gapped + QStringLiteral(".building");
-            if (!upkeepCopy(file, building))
+            if (!BenchStore::copyFresh(file, building))
                 return 1;
             Database db;
             db.setDatabaseFile(building);
@@ -158,14 +129,14 @@ int main(int argc, char *argv[])
             db.close();
             QFile::rename(building, gapped);
         }
+        pragmas = BenchStore::programPragmas(gapped, key);
+        if (pragmas.isEmpty())
+            return 1;
         Database db;
         db.setDatabaseFile(gapped);
         db.setEncryptionKey(key);
-        if (!db.connect()) {
-            std::printf("open failed: %s\n", qPrintable(db.lastError().message()));
+        if (!db.connect())
             return 1;
-        }
-        pragmas = BenchStore::programPragmas(db);
         Query ids = db.select(QStringLiteral("Select rowID from cards;"));
         while (ids.next())
             gappedIds << ids.integer(0);
@@ -180,8 +151,6 @@ int main(int argc, char *argv[])
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("share")).toUtf8());
     App tavrel;
-    tavrel.setQuitHandler([](int) {});
-    tavrel.setPassword(passwordDigest(BenchStore::Password));
 
     const QString programCopy = file + QStringLiteral(".upkeep-program");
     const QString toolCopy = file + QStringLiteral(".upkeep-tool");
@@ -191,45 +160,48 @@ int main(int argc, char *argv[])
         std::printf("%s\n", what);
         ok = false;
     };
-    auto alternate = [&](const std::function<void()> &program, const std::function<void()> &tool, int times) {
+    // Program and tool in alternated rounds, until one of them fails.
+    auto compare = [&ok](const std::function<void()> &program, const std::function<void()> &tool, int times) {
         for (int r = 0; r < times && ok; ++r) {
-            if (r % 2 == 0) {
-                program();
-                if (ok)
-                    tool();
-            } else {
-                tool();
-                if (ok)
-                    program();
-            }
+            alternate(
+                r,
+                [&] {
+                    if (ok)
+                        program();
+                },
+                [&] {
+                    if (ok)
+                        tool();
+                });
         }
     };
 
     // ---- 1. Compaction ----
     const QString vacuumProgram = QStringLiteral("program: compaction (connect, derivation, VACUUM)");
-    const QString vacuumTool = QStringLiteral("tool: first read (derivation) and VACUUM");
+    const QString vacuumTool = QStringLiteral("tool: VACUUM");
     qint64 sizeBefore = QFileInfo(gapped).size();
     qint64 programSizeAfter = 0;
     qint64 toolSizeAfter = 0;
-    alternate(
+    compare(
         [&] {
-            if (!upkeepCopy(gapped, programCopy))
+            if (!BenchStore::copyFresh(gapped, programCopy))
                 return fail("copy failed");
             std::atomic<App::VacuumState> state{App::VacuumState::None};
             QElapsedTimer clock;
             clock.start();
             const StoreVacuum::Result result = StoreVacuum::run(programCopy, key, state);
             const double ms = clock.nsecsElapsed() / 1e6;
-            if (!result.completed() || upkeepCards(programCopy, key) != gappedCards)
+            if (!result.completed() || BenchStore::cardsWithKey(programCopy, key) != gappedCards)
                 return fail("the program's compaction failed");
             programSizeAfter = QFileInfo(programCopy).size();
             figures.add(vacuumProgram, ms);
         },
         [&] {
-            if (!upkeepCopy(gapped, toolCopy))
+            if (!BenchStore::copyFresh(gapped, toolCopy))
                 return fail("copy failed");
-            const double ms = sqlcipherToolMs(toolCopy, key.view(), pragmas, "SELECT count(*) FROM sqlite_master;\nVACUUM;");
-            if (ms < 0 || upkeepCards(toolCopy, key) != gappedCards)
+            const double ms =
+                sqlcipherToolMs(toolCopy, key.view(), pragmas + "SELECT count(*) FROM sqlite_master;", "VACUUM;");
+            if (ms < 0 || BenchStore::cardsWithKey(toolCopy, key) != gappedCards)
                 return fail("the tool's VACUUM failed");
             toolSizeAfter = QFileInfo(toolCopy).size();
             figures.add(vacuumTool, ms);
@@ -243,9 +215,9 @@ int main(int argc, char *argv[])
     for (qint64 id : gappedIds)
         deletes += "Delete from cards where rowID = " + QByteArray::number(id) + ";\n";
     deletes += "COMMIT;";
-    alternate(
+    compare(
         [&] {
-            if (!upkeepCopy(gapped, programCopy))
+            if (!BenchStore::copyFresh(gapped, programCopy))
                 return fail("copy failed");
             winMain *window = upkeepOpenWindow(tavrel, programCopy);
             if (!window)
@@ -258,16 +230,16 @@ int main(int argc, char *argv[])
                                               });
             const qint64 left = window->searchResultsModel()->rowCount();
             upkeepCloseWindow(tavrel);
-            if (ms < 0 || left != 1 || upkeepCards(programCopy, key) != 1)
+            if (ms < 0 || left != 1 || BenchStore::cardsWithKey(programCopy, key) != 1)
                 return fail("the program's deletion of every card failed");
             figures.add(allProgram, ms);
         },
         [&] {
-            if (!upkeepCopy(gapped, toolCopy))
+            if (!BenchStore::copyFresh(gapped, toolCopy))
                 return fail("copy failed");
             const double ms =
                 sqlcipherToolMs(toolCopy, key.view(), pragmas + "SELECT count(*) FROM sqlite_master;", deletes);
-            if (ms < 0 || upkeepCards(toolCopy, key) != 0)
+            if (ms < 0 || BenchStore::cardsWithKey(toolCopy, key) != 0)
                 return fail("the tool's deletions failed");
             figures.add(allTool, ms);
         },
@@ -278,14 +250,14 @@ int main(int argc, char *argv[])
     const QString firstModel = QStringLiteral("list model: remove the first row and renumber");
     const QString firstTool = QStringLiteral("tool: one DELETE by id");
     int listed = 0;
-    if (ok && upkeepCopy(file, programCopy) && upkeepCopy(file, toolCopy)) {
+    if (ok && BenchStore::copyFresh(file, programCopy) && BenchStore::copyFresh(file, toolCopy)) {
         winMain *window = upkeepOpenWindow(tavrel, programCopy);
         if (!window)
             fail("the window did not open");
         listed = window ? window->searchResultsModel()->rowCount() : 0;
         const QByteArray toolSetup = pragmas + "SELECT count(*) FROM sqlite_master;";
         qint64 toolId = 0;
-        alternate(
+        compare(
             [&] {
                 ResultListModel *rows = window->searchResultsModel();
                 const int before = rows->rowCount();

@@ -70,6 +70,19 @@ inline QByteArray storeContentDigest(Database &db)
     return hash.result().toHex();
 }
 
+// Every row of the settings (parameters), column by column, in order.
+inline QByteArray settingsRowsOf(Database &db)
+{
+    QByteArray all;
+    Query rows = db.select(QStringLiteral("SELECT * FROM parameters ORDER BY ID;"));
+    while (rows.next()) {
+        for (int i = 0; i < rows.columnCount(); ++i)
+            all += rows.bytes(i) + '\x1f';
+        all += '\n';
+    }
+    return all;
+}
+
 inline QByteArray fileBytesOf(const QString &path)
 {
     QFile file(path);

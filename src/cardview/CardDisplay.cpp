@@ -367,15 +367,9 @@ void CardDisplay::clearCardView()
         setAreaTextFromProgram(area, none);
         setLook(area, false, false);
     }
-    w.CanBtnSave->setEnabled(false);
-    w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-    w.CanBtnSave->update();
-    w.CanBtnExport->setEnabled(false);
-    w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
-    w.CanBtnExport->update();
-    w.CanBtnCardDelete->setEnabled(false);
-    w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
-    w.CanBtnCardDelete->update();
+    w.CanBtnSave->setEnabledShowing(false, Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+    w.CanBtnExport->setEnabledShowing(false, Pictures::bmpTavrelExportBorderG3_DISABLED());
+    w.CanBtnCardDelete->setEnabledShowing(false, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
 }
 
 // ---- The card slider ----
@@ -455,10 +449,9 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
         // when its pane is open, else to the font-size slider.
         const bool areasEnabled = w.cardDataTextAreaWrap->isEnabled();
         const bool listPane = w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition;
-        if (w.p_WrapTextTF == QLatin1String("True") || w.p_WrapTextTF == QLatin1String("False")) {
+        if (QPlainTextEdit *area = w.visibleCardTextArea()) {
             if (areasEnabled)
-                (w.p_WrapTextTF == QLatin1String("True") ? w.cardDataTextAreaWrap : w.cardDataTextAreaWrapNoWrap)
-                    ->setFocus();
+                area->setFocus();
             else if (listPane)
                 w.ListboxSearchResults->setFocus();
             else
@@ -479,10 +472,7 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
         // The last listed row (the card count can be below the row count).
         slider->setValue(slider->maximum());
     } else if (code == KeyCode::Up) {
-        if (w.p_WrapTextTF == QLatin1String("True"))
-            w.cardDataTextAreaWrap->setFocus();
-        else if (w.p_WrapTextTF == QLatin1String("False"))
-            w.cardDataTextAreaWrapNoWrap->setFocus();
+        w.focusCardTextArea();
     } else if (code == KeyCode::Down) {
         w.cardTextFieldFind->setFocus();
     }

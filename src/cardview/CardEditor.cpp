@@ -41,21 +41,6 @@
 
 namespace {
 
-int editorKeyCode(const QString &key)
-{
-    return key.isEmpty() ? 0 : key.at(0).unicode();
-}
-
-bool isTrue(const QString &value)
-{
-    return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-}
-
-bool isFalse(const QString &value)
-{
-    return value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
-}
-
 bool isType(const QString &type, const char *name)
 {
     return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -184,10 +169,7 @@ void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
 
 bool CardEditor::_CardEdit_Action(int)
 {
-    if (isTrue(w.p_WrapTextTF))
-        w.cardDataTextAreaWrap->setFocus();
-    if (isFalse(w.p_WrapTextTF))
-        w.cardDataTextAreaWrapNoWrap->setFocus();
+    w.focusCardTextArea();
     return true;
 }
 
@@ -219,19 +201,11 @@ void CardEditor::mCardShowDirtyOrClean()
         w.ListboxSearchResults->setEnabled(false);
         w.ListboxSearchResults->viewport()->update();
         const bool rows = w.searchResultsModel()->rowCount() > 0;
-        w.CanBtnSave->setEnabled(rows);
-        w.CanBtnSave->setBackdrop(rows ? Pictures::bmpSaveToHardDiskBorderG3Alert2()
-                                       : Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-        w.CanBtnSave->update();
-        w.CanBtnImport->setEnabled(false);
-        w.CanBtnImport->setBackdrop(Pictures::bmpTavrelImportBorderG3_DISABLED());
-        w.CanBtnImport->update();
-        w.CanBtnExport->setEnabled(false);
-        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportBorderG3_DISABLED());
-        w.CanBtnExport->update();
-        w.CanBtnCardDelete->setEnabled(false);
-        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
-        w.CanBtnCardDelete->update();
+        w.CanBtnSave->setEnabledShowing(rows, rows ? Pictures::bmpSaveToHardDiskBorderG3Alert2()
+                                                   : Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
+        w.CanBtnImport->setEnabledShowing(false, Pictures::bmpTavrelImportBorderG3_DISABLED());
+        w.CanBtnExport->setEnabledShowing(false, Pictures::bmpTavrelExportBorderG3_DISABLED());
+        w.CanBtnCardDelete->setEnabledShowing(false, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
         w.BevelButtonFindExact->setEnabled(false);
     } else {
         w.setWindowTitle(app.p_title);
@@ -244,15 +218,9 @@ void CardEditor::mCardShowDirtyOrClean()
         w.ListboxSearchResults->viewport()->update();
         w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3());
         w.CanBtnSave->update();
-        w.CanBtnImport->setEnabled(true);
-        w.CanBtnImport->setBackdrop(Pictures::bmpTavrelImportBorderG3());
-        w.CanBtnImport->update();
-        w.CanBtnExport->setEnabled(true);
-        w.CanBtnExport->setBackdrop(Pictures::bmpTavrelExportG3());
-        w.CanBtnExport->update();
-        w.CanBtnCardDelete->setEnabled(true);
-        w.CanBtnCardDelete->setBackdrop(Pictures::bmpTrashCanLargerGreyBorderG3());
-        w.CanBtnCardDelete->update();
+        w.CanBtnImport->setEnabledShowing(true, Pictures::bmpTavrelImportBorderG3());
+        w.CanBtnExport->setEnabledShowing(true, Pictures::bmpTavrelExportG3());
+        w.CanBtnCardDelete->setEnabledShowing(true, Pictures::bmpTrashCanLargerGreyBorderG3());
         w.BevelButtonFindExact->setEnabled(true);
     }
 }
@@ -321,28 +289,10 @@ bool CardEditor::CanBtnSave_MouseDown(int, int)
 
 bool CardEditor::CanBtnSave_KeyDown(const QString &key)
 {
-    const int code = editorKeyCode(key);
+    const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter)
         return saveSteps();
-    if (Keyboard::asyncKeyDown(VirtualKey::Up))
-        return true;
-    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
-        focusVisibleArea();
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.CanBtnCardAdd->setFocus();
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
-        w.CanBtnImport->setFocus();
-        return true;
-    }
-    if (code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus();
-        return true;
-    }
-    return false;
+    return w.toolButtonFocusKey(code, w.CanBtnCardAdd, w.CanBtnImport);
 }
 
 bool CardEditor::_FileSave_Action()
@@ -405,7 +355,7 @@ bool CardEditor::cardDataTextAreaWrap_KeyDown(const QString &key)
 bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
 {
     const App &app = App::instance();
-    const int code = editorKeyCode(key);
+    const int code = keyCodeOfText(key);
     auto saved = [](const QString &answer) {
         return answer == QLatin1String("save") || answer == QLatin1String("revert");
     };
@@ -473,14 +423,6 @@ void CardEditor::backwardFocusMove()
     }
 }
 
-void CardEditor::focusVisibleArea()
-{
-    if (isTrue(w.p_WrapTextTF))
-        w.cardDataTextAreaWrap->setFocus();
-    else if (isFalse(w.p_WrapTextTF))
-        w.cardDataTextAreaWrapNoWrap->setFocus();
-}
-
 // ---- New empty cards ----
 
 QString CardEditor::m_cardGenNewName()
@@ -533,7 +475,7 @@ void CardEditor::m_cardAddNew()
     w.Label_statusLine->setText(QStringLiteral("Card %1 of %2")
                                     .arg(w.sliderCardNumber->value())
                                     .arg(w.sliderCardNumber->maximum()));
-    focusVisibleArea();
+    w.focusCardTextArea();
     // The areas take the focus once the display has unlocked them for the
     // new card, unless the focus has gone elsewhere meanwhile.
     m_focusNewCard = card.rowId;
@@ -547,7 +489,7 @@ void CardEditor::newCardShown()
         return;
     m_focusNewCard = 0;
     if (w.focusWidget() == w.ListboxSearchResults)
-        focusVisibleArea();
+        w.focusCardTextArea();
 }
 
 void CardEditor::newCardRequest(bool *cancelled)
@@ -561,7 +503,7 @@ void CardEditor::newCardRequest(bool *cancelled)
     }
     const QString answer = askSaveRevertOrCancel();
     if (answer == QLatin1String("cancel")) {
-        focusVisibleArea();
+        w.focusCardTextArea();
         if (cancelled)
             *cancelled = true;
     } else if (answer == QLatin1String("revert")) {
@@ -604,7 +546,7 @@ bool CardEditor::CanBtnCardAdd_MouseDown(int, int)
 
 bool CardEditor::CanBtnCardAdd_KeyDown(const QString &key)
 {
-    switch (editorKeyCode(key)) {
+    switch (keyCodeOfText(key)) {
     case KeyCode::Return:
     case KeyCode::Enter: {
         w.CanBtnCardAdd->setFocus();
@@ -631,7 +573,7 @@ bool CardEditor::CanBtnCardAdd_KeyDown(const QString &key)
         if (w.WindowSplitterWest->Position() > 150)
             w.ListboxSearchResults->setFocus();
         else
-            focusVisibleArea();
+            w.focusCardTextArea();
         return true;
     default:
         return false;
@@ -683,34 +625,13 @@ bool CardEditor::CanBtnFileInfo_MouseDown(int, int)
 
 bool CardEditor::CanBtnFileInfo_KeyDown(const QString &key)
 {
-    const int code = editorKeyCode(key);
+    const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter) {
         w.CanBtnFileInfo->setFocus();
         cardInfoToggle();
         return true;
     }
-    if (Keyboard::asyncKeyDown(VirtualKey::Up))
-        return true;
-    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
-        if (isTrue(w.p_WrapTextTF))
-            w.cardDataTextAreaWrap->setFocus();
-        if (isFalse(w.p_WrapTextTF))
-            w.cardDataTextAreaWrapNoWrap->setFocus();
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.CanBtnWrapText->setFocus();
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
-        w.TextFieldFontSelected->setFocus();
-        return true;
-    }
-    if (code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus();
-        return true;
-    }
-    return false;
+    return w.toolButtonFocusKey(code, w.CanBtnWrapText, w.TextFieldFontSelected);
 }
 
 bool CardEditor::cardDataGroupBoxFileInfo_MouseDown(int, int)

@@ -80,7 +80,6 @@ private:
     // when there was nothing to save.
     bool saveSteps(bool *saved = nullptr);
     void newCardRequest(bool *cancelled);
-    void focusVisibleArea();
     void cardInfoToggle();
     void startDisplayIfIdle();
     bool storedTextHoldsCr();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace ExportNames {
 
@@ -36,6 +37,20 @@ QString folderOfStoredPath(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString originalFolder(const QString &storedPath, QString *why)
+{
+    const QString folder = folderOfStoredPath(storedPath);
+    bool refused = !folder.startsWith(QLatin1Char('/')) || storedPath.contains(QChar(0));
+    const QStringList parts = folder.split(QLatin1Char('/'));
+    for (const QString &part : parts)
+        refused = refused || part == QLatin1String(".") || part == QLatin1String("..");
+    if (!refused)
+        return folder;
+    if (why)
+        *why = QStringLiteral("\"%1\" is not an absolute path.").arg(storedPath);
+    return QString();
 }
 
 QString withLastPart(const QString &path, const QString &text)

@@ -21,6 +21,12 @@ QString fileIn(const QString &folder, const QString &name, QString *why);
 // all of it; one without "/" gives empty text.
 QString folderOfStoredPath(const QString &path);
 
+// The folder a card goes back to: the folder part of its stored path, which
+// must be absolute, with no "." or ".." part (a relative one would land in
+// the working folder). Empty, with *why set to "\"<path>\" is not an absolute
+// path.", when it is not.
+QString originalFolder(const QString &storedPath, QString *why);
+
 // A shown path whose last part follows a typed name: the path searched
 // backwards for "/" from its last character down to its second; at the first
 // found, everything after it is replaced by the text. Unchanged when none is

@@ -7,6 +7,7 @@
 #include "export/winChangeFileName_MACOS_sheet.h"
 #include "export/winDuplicatesFound_MACOS_sheet.h"
 #include "export/winExportDialog_MACOS_sheet.h"
+#include "export/winExportToOriginalLocation.h"
 #include "mainwindow/winMain.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
@@ -35,13 +36,15 @@ bool Exporter::exportStillRunning() const
 
 void Exporter::m_filesExport()
 {
-    runExportCommand([this] {
-        winExportDialog_MACOS_sheet *sheet = winExportDialog_MACOS_sheet::instance(w);
-        return ExportSheet{sheet, sheet->Thread_exportListedCardsToExportsFolder};
-    });
+    runExportCommand([this]() -> ExportSheet * { return winExportDialog_MACOS_sheet::instance(w); });
 }
 
-void Exporter::runExportCommand(const std::function<ExportSheet()> &makeSheet)
+void Exporter::m_filesExportToOriginalLocation()
+{
+    runExportCommand([this]() -> ExportSheet * { return winExportToOriginalLocation::instance(w); });
+}
+
+void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
 {
     // A closed sheet's run still writes: nothing opens beside it.
     if (exportStillRunning()) {
@@ -59,15 +62,15 @@ void Exporter::runExportCommand(const std::function<ExportSheet()> &makeSheet)
         Dialogs::execSheet(sheet.get());
         return;
     }
-    const ExportSheet shown = makeSheet();
-    Dialogs::execSheet(shown.sheet);
+    ExportSheet *sheet = makeSheet();
+    Dialogs::execSheet(sheet);
     // A run that goes on after the sheet has closed keeps it, hidden, until
     // its last card; the sheet goes when the run ends.
-    if (shown.worker && shown.worker->isRunning()) {
-        m_runningSheet = shown.sheet;
-        connect(shown.worker, &CooperativeThread::finished, shown.sheet, &QObject::deleteLater);
+    if (sheet->listedWorker()->isRunning()) {
+        m_runningSheet = sheet;
+        connect(sheet->listedWorker(), &CooperativeThread::finished, sheet, &QObject::deleteLater);
     } else {
-        delete shown.sheet;
+        delete sheet;
     }
 }
 
@@ -97,28 +100,7 @@ bool Exporter::CanBtnExport_KeyDown(const QString &key)
         m_filesExport();
         return true;
     }
-    if (Keyboard::asyncKeyDown(VirtualKey::Up))
-        return true;
-    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
-        if (w.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-            w.cardDataTextAreaWrap->setFocus(Qt::TabFocusReason);
-        if (w.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-            w.cardDataTextAreaWrapNoWrap->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.CanBtnImport->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
-        w.CanBtnWrapText->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    if (code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-    return false;
+    return w.toolButtonFocusKey(code, w.CanBtnImport, w.CanBtnWrapText);
 }
 
 bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class CooperativeThread;
+class ExportSheet;
 class QDialog;
 class winMain;
 
@@ -23,6 +23,8 @@ public:
 
     // File > Export and the Export tool button.
     void m_filesExport();
+    // File > Export to Original Locations.
+    void m_filesExportToOriginalLocation();
     // Runs the duplicate-path check and sets the window's p_duplicatesFoundTF.
     // False when the store could not be read: the person has been told, the
     // flag keeps its value and no sheet may open.
@@ -37,18 +39,11 @@ public:
     // write; both export commands then open nothing.
     bool exportStillRunning() const;
 
-    // The sheet a command shows when no duplicate paths stand in its way,
-    // with the worker of its listed run.
-    struct ExportSheet
-    {
-        QDialog *sheet = nullptr;
-        CooperativeThread *worker = nullptr;
-    };
     // The procedure both export commands share: refuse a folder card, run
     // the duplicate-path check, then show the duplicates sheet or the
-    // command's own sheet. A sheet whose run goes on after it has closed is
-    // kept, hidden, until the run ends.
-    void runExportCommand(const std::function<ExportSheet()> &makeSheet);
+    // command's own sheet (made only then). A sheet whose run goes on after
+    // it has closed is kept, hidden, until the run ends.
+    void runExportCommand(const std::function<ExportSheet *()> &makeSheet);
 
     // Shows the change-file-name sheet for App.p_cardRowID over a window and
     // returns when it has closed.

@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links)
@@ -32,6 +33,39 @@ ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
         target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
         return target;
     };
+}
+
+ListedExport::Target ListedExport::originalTarget(const QString &storedPath, const QString &name)
+{
+    Target target;
+    const QString folder = ExportNames::originalFolder(storedPath, &target.refusal);
+    if (folder.isEmpty())
+        return target;
+    const QString file = ExportNames::fileIn(folder, name, &target.refusal);
+    if (file.isEmpty())
+        return target;
+    // Nothing is created: a folder that is gone stays gone.
+    if (!QFileInfo(folder).isDir()) {
+        target.pathNotFound = pathNotFoundText(folder, name);
+        target.refusal = ExportSummary::failureLine(
+            name, QStringLiteral("the folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+        return target;
+    }
+    target.file = file;
+    return target;
+}
+
+QString ListedExport::pathNotFoundText(const QString &folder, const QString &name)
+{
+    QString shown = QDir::toNativeSeparators(folder);
+    if (shown.endsWith(QDir::separator()))
+        shown.chop(1);
+    return QStringLiteral("Path does not exist.\r\n File not exported.\r\n") + shown + QLatin1Char('/') + name;
+}
+
+ListedExport::TargetRule ListedExport::originalLocationRule()
+{
+    return [](const ExportContent::Card &card) { return originalTarget(card.path, card.fileName); };
 }
 
 const ListedExport::Write *ListedExport::blockingWrite(const QString &file, qint64 size) const
@@ -100,6 +134,8 @@ CoTask ListedExport::run(CooperativeThread &thread)
         ExportContent::Card card;
         QString name;
         const Target target = prepare(order, card, name);
+        if (!target.pathNotFound.isEmpty())
+            thread.postUpdate(QStringLiteral("pathNotFound"), target.pathNotFound);
         if (!target.file.isEmpty()) {
             thread.postUpdate(QStringLiteral("BannerMessage"),
                               QStringLiteral("Exporting ") + QDir::toNativeSeparators(target.file));

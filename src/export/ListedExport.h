@@ -25,6 +25,8 @@
 // Messages the run posts on its thread, in order:
 //   "BannerMessage": "Exporting <file>" before each file, and at the end the
 //                    summary's banner text;
+//   "pathNotFound":  for a card whose folder is missing (the rule of the
+//                    original locations), the message that says so;
 //   "FailureList":   at the end, when any card was not written, the list.
 class ListedExport
 {
@@ -39,11 +41,13 @@ public:
     // waits for a write), so the banner follows without a pass per card.
     static constexpr int GiveWayAfterMs = 10;
 
-    // Where a card goes: the file, or the line that tells why it goes nowhere.
+    // Where a card goes: the file, or the line that tells why it goes nowhere
+    // (and, for a missing folder, the message told at once).
     struct Target
     {
         QString file;
         QString refusal;
+        QString pathNotFound;
     };
     using TargetRule = std::function<Target(const ExportContent::Card &card)>;
 
@@ -62,6 +66,15 @@ public:
 
     // The file the export folder's rule gives a card: its stored name in that folder.
     static TargetRule exportFolderRule(const QString &folder);
+    // The file a card goes back to: the name in the folder of its stored
+    // path, which must be absolute and must exist (nothing is created).
+    static Target originalTarget(const QString &storedPath, const QString &name);
+    // "Path does not exist.", CR LF, " File not exported.", CR LF, the
+    // folder's native path without its final "/", "/" and the name.
+    static QString pathNotFoundText(const QString &folder, const QString &name);
+    // The original-location rule for a listed card: its stored name in the
+    // folder of its stored path.
+    static TargetRule originalLocationRule();
 
 private:
     struct Write

@@ -1,27 +1,20 @@
 #include "export/winExportDialog_MACOS_sheet.h"
 
 #include "app/App.h"
-#include "app/StoreConnection.h"
-#include "export/ExportContent.h"
 #include "export/ExportNames.h"
+#include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
-#include "export/ExportWriter.h"
-#include "export/ListedExport.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
-#include "platform/Database.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Dialogs.h"
-#include "platform/EdgeLocks.h"
-#include "platform/Keys.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "search/ResultListModel.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -39,54 +32,6 @@ constexpr EdgeLocks::Locks ExportLTR = ExportLT | EdgeLocks::Right;
 constexpr EdgeLocks::Locks ExportLRB = ExportLB | EdgeLocks::Right;
 constexpr EdgeLocks::Locks ExportLTRB = ExportLTR | EdgeLocks::Bottom;
 
-template <typename Control>
-Control *placeExportControl(Control *control, const QString &name, const QRect &geometry, EdgeLocks::Locks locks)
-{
-    control->setObjectName(name);
-    control->setGeometry(geometry);
-    EdgeLocks::set(control, locks);
-    return control;
-}
-
-// Text sizes in design points are used as pixels, like the geometry; 0 keeps
-// the system font's size.
-void setExportTextSize(QWidget *control, int size, bool bold = false)
-{
-    QFont font = control->font();
-    if (size > 0)
-        font.setPixelSize(size);
-    font.setBold(bold);
-    control->setFont(font);
-}
-
-// The same text colour enabled and disabled: the colour is the control's look.
-void setExportTextColour(QWidget *control, const QColor &colour)
-{
-    QPalette palette = control->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::WindowText, colour);
-        palette.setColor(group, QPalette::Text, colour);
-    }
-    control->setPalette(palette);
-}
-
-QLabel *makeExportLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
-                        EdgeLocks::Locks locks, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = placeExportControl(new QLabel(text, sheet), name, geometry, locks);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-QPushButton *makeExportButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &geometry)
-{
-    auto *button = placeExportControl(new QPushButton(caption, sheet), name, geometry, ExportLB);
-    setExportTextSize(button, 12);
-    // Return, Enter and Esc are the sheet's to handle (keyPressEvent).
-    button->setAutoDefault(false);
-    return button;
-}
-
 QString exportsFolderShown()
 {
     return QDir::toNativeSeparators(Paths::exportsFolder());
@@ -96,47 +41,24 @@ QString exportsFolderShown()
 
 winExportDialog_MACOS_sheet *winExportDialog_MACOS_sheet::instance(winMain &window)
 {
-    if (!g_exportSheet)
+    // A closed sheet is never shown again.
+    if (!g_exportSheet || g_exportSheet->isClosed())
         g_exportSheet = new winExportDialog_MACOS_sheet(window);
     return g_exportSheet;
 }
 
 winExportDialog_MACOS_sheet::winExportDialog_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , w(window)
-    , m_cardRowID(window.p_cardShownRowID)
+    : ExportSheet(window)
 {
     Layout();
     CreateControls();
-    // A quit stops the run between files; the writes under way end first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &winExportDialog_MACOS_sheet::quitting);
     Event_Open();
-}
-
-winExportDialog_MACOS_sheet::~winExportDialog_MACOS_sheet()
-{
-    // The run's body goes before the run it steps through; its writes end.
-    Thread_exportListedCardsToExportsFolder->requestStop();
-    delete Thread_exportListedCardsToExportsFolder;
-    Thread_exportListedCardsToExportsFolder = nullptr;
-    m_listed.reset();
-}
-
-void winExportDialog_MACOS_sheet::quitting()
-{
-    Thread_exportListedCardsToExportsFolder->requestStop();
-    if (m_listed)
-        m_listed->waitForWrites();
 }
 
 void winExportDialog_MACOS_sheet::Layout()
 {
-    setObjectName(QStringLiteral("winExportDialog_MACOS_sheet"));
-    setWindowTitle(QStringLiteral("Export"));
-    resize(Width, Height);
-    setMinimumSize(Width, Height - 26);
-    setMaximumSize(32000, 32000);
-    setSizeGripEnabled(false);
+    applyWindowSettings(QStringLiteral("winExportDialog_MACOS_sheet"), QStringLiteral("Export"), QSize(Width, Height),
+                        QSize(Width, Height - 26));
 }
 
 void winExportDialog_MACOS_sheet::CreateControls()
@@ -147,14 +69,14 @@ void winExportDialog_MACOS_sheet::CreateControls()
 void winExportDialog_MACOS_sheet::_CreateControls0()
 {
     // 1, 2: the two choices; both sit on the sheet, so they form one group.
-    RadioButtonListedCards = placeExportControl(new QRadioButton(this), QStringLiteral("RadioButtonListedCards"),
+    RadioButtonListedCards = placeControl(new QRadioButton(this), QStringLiteral("RadioButtonListedCards"),
                                                 QRect(20, 142, 24, 20), ExportLB);
     RadioButtonListedCards->setEnabled(false);
     connect(RadioButtonListedCards, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             RadioButtonListedCards_Action();
     });
-    RadioButtonSingle = placeExportControl(new QRadioButton(this), QStringLiteral("RadioButtonSingle"),
+    RadioButtonSingle = placeControl(new QRadioButton(this), QStringLiteral("RadioButtonSingle"),
                                            QRect(20, 73, 24, 20), ExportLT);
     connect(RadioButtonSingle, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -162,11 +84,11 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     });
 
     // 3: the warning, one line ended by a carriage return.
-    StaticTextSingle5 = makeExportLabel(this, QStringLiteral("StaticTextSingle5"),
+    StaticTextSingle5 = ExportSheetParts::makeLabel(this, QStringLiteral("StaticTextSingle5"),
                                         QStringLiteral("EXISTING FILES WITH THE SAME NAMES ARE OVERWRITTEN!\r"),
                                         QRect(20, 38, 657, 23), ExportLTR, Qt::AlignHCenter);
-    setExportTextSize(StaticTextSingle5, 16, true);
-    setExportTextColour(StaticTextSingle5, QColor(0xFF, 0x2F, 0x92));
+    ExportSheetParts::setTextSize(StaticTextSingle5, 16, true);
+    ExportSheetParts::setTextColour(StaticTextSingle5, QColor(0xFF, 0x2F, 0x92));
     StaticTextSingle5->setAutoFillBackground(true);
 
     // 4, 5: the title strip and its title.
@@ -177,10 +99,10 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
 
     // 6 to 14: captions and values of the file information.
     const auto caption = [this](const QString &name, const QString &text, int top) {
-        return makeExportLabel(this, name, text, QRect(47, top, 129, 20), ExportLB, Qt::AlignRight);
+        return ExportSheetParts::makeLabel(this, name, text, QRect(47, top, 129, 20), ExportLB, Qt::AlignRight);
     };
     const auto value = [this](const QString &name, const QString &text, int top) {
-        return makeExportLabel(this, name, text, QRect(188, top, 462, 20), ExportLB);
+        return ExportSheetParts::makeLabel(this, name, text, QRect(188, top, 462, 20), ExportLB);
     };
     LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 284);
     LabelNativePath = caption(QStringLiteral("LabelNativePath"), QStringLiteral("Original Path: "), 242);
@@ -195,37 +117,26 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
                                       QStringLiteral("modificationDateData"), 305);
 
     // 15, 16: Export and Close; Close is the default button.
-    pbExport = makeExportButton(this, QStringLiteral("pbExport"), QStringLiteral("Export"), QRect(261, 390, 80, 22));
+    pbExport = ExportSheetParts::makePushButton(this, QStringLiteral("pbExport"), QStringLiteral("Export"),
+                                                QRect(261, 390, 80, 22), ExportLB);
     pbExport->setEnabled(false);
     connect(pbExport, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbExport_Action);
-    pbCancel = makeExportButton(this, QStringLiteral("pbCancel"), QStringLiteral("Close"), QRect(356, 390, 80, 22));
+    pbCancel = ExportSheetParts::makePushButton(this, QStringLiteral("pbCancel"), QStringLiteral("Close"),
+                                                QRect(356, 390, 80, 22), ExportLB);
     pbCancel->setDefault(true);
     connect(pbCancel, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbCancel_Action);
 
     // 17: the name the current card is written under.
-    TextFieldFileNameData = placeExportControl(new QLineEdit(this), QStringLiteral("TextFieldFileNameData"),
-                                               QRect(188, 215, 462, 22), ExportLRB);
-    {
-        QPalette palette = TextFieldFileNameData->palette();
-        palette.setColor(QPalette::Text, Qt::black);
-        palette.setColor(QPalette::Base, Qt::white);
-        TextFieldFileNameData->setPalette(palette);
-    }
-    connect(TextFieldFileNameData, &QLineEdit::textChanged, this,
-            &winExportDialog_MACOS_sheet::TextFieldFileNameData_TextChange);
-    ControlEvents::of(TextFieldFileNameData)->keyDown = [this](const QString &key) {
-        return TextFieldFileNameData_KeyDown(key);
-    };
+    makeNameField(QRect(188, 215, 462, 22), ExportLRB);
 
     // 18, 19
-    LabelNativePathData = makeExportLabel(this, QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"),
+    LabelNativePathData = ExportSheetParts::makeLabel(this, QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"),
                                           QRect(188, 242, 462, 20), ExportLRB);
     LabelNativePathData->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 217);
 
     // 20: the worker of the listed run.
-    Thread_exportListedCardsToExportsFolder =
-        new CooperativeThread(QStringLiteral("Thread_exportListedCardsToExportsFolder"), this);
+    Thread_exportListedCardsToExportsFolder = makeListedWorker(QStringLiteral("Thread_exportListedCardsToExportsFolder"));
     Thread_exportListedCardsToExportsFolder->setBody([this] { return Thread_exportListedCardsToExportsFolder_Run(); });
     connect(Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, this,
             &winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate);
@@ -235,35 +146,30 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 263);
 
     // 23: the banner, over the whole file-information block when shown.
-    CanvasBanner = placeExportControl(new SheetBanner(this, QStringLiteral("CanvasBanner")),
-                                      QStringLiteral("CanvasBanner"), QRect(20, 192, 650, 185), ExportLB);
-    CanvasBanner->setTextSource([this] { return p_BannerMessage; });
-    CanvasBanner->setTextSize(28);
-    CanvasBanner->setTextColor(App::instance().p_colorWhite);
-    CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+    makeBanner(QRect(20, 192, 650, 185), ExportLB);
 
     // 24: the text of the listed-cards choice.
-    Label_ExportListedCardsPath = makeExportLabel(
+    Label_ExportListedCardsPath = ExportSheetParts::makeLabel(
         this, QStringLiteral("Label_ExportListedCardsPath"),
         QStringLiteral("Export listed cards to the Export folder (Search results must be open)"),
         QRect(47, 142, 623, 39), ExportLRB);
     Label_ExportListedCardsPath->setWordWrap(true);
-    setExportTextSize(Label_ExportListedCardsPath, 16);
-    setExportTextColour(Label_ExportListedCardsPath, QColor(0xC0, 0xC0, 0xC0));
+    ExportSheetParts::setTextSize(Label_ExportListedCardsPath, 16);
+    ExportSheetParts::setTextColour(Label_ExportListedCardsPath, QColor(0xC0, 0xC0, 0xC0));
     Label_ExportListedCardsPath->setEnabled(false);
     ControlEvents::of(Label_ExportListedCardsPath)->mouseDown = [this](int x, int y) {
         return Label_ExportListedCardsPath_MouseDown(x, y);
     };
 
     // 25: the text of the single-card choice.
-    TextArea_ExportSingleCardPath = placeExportControl(new QTextEdit(this),
+    TextArea_ExportSingleCardPath = placeControl(new QTextEdit(this),
                                                        QStringLiteral("TextArea_ExportSingleCardPath"),
                                                        QRect(47, 76, 643, 54), ExportLTRB);
     TextArea_ExportSingleCardPath->setReadOnly(true);
     TextArea_ExportSingleCardPath->setAcceptRichText(false);
     TextArea_ExportSingleCardPath->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TextArea_ExportSingleCardPath->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setExportTextSize(TextArea_ExportSingleCardPath, 16);
+    ExportSheetParts::setTextSize(TextArea_ExportSingleCardPath, 16);
     {
         QPalette palette = TextArea_ExportSingleCardPath->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -301,11 +207,11 @@ void winExportDialog_MACOS_sheet::Event_Open()
     const bool paneOpen = w.WindowSplitterWest->Position() >= w.p_WindowSplitterWestIsOpenPosition;
     if (!paneOpen) {
         Label_ExportListedCardsPath->setEnabled(false);
-        setExportTextColour(Label_ExportListedCardsPath, app.p_colorGray);
+        ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorGray);
     } else if (w.searchResultsModel()->rowCount() > 0) {
         RadioButtonListedCards->setEnabled(true);
         Label_ExportListedCardsPath->setEnabled(true);
-        setExportTextColour(Label_ExportListedCardsPath, app.p_colorBlueLighter);
+        ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorBlueLighter);
     }
 
     RadioButtonSingle->setChecked(true); // runs its action
@@ -326,41 +232,13 @@ void winExportDialog_MACOS_sheet::m_readCardMetaData()
                                               + QDir::toNativeSeparators(folder));
     }
 
-    QStringList values;
-    bool found = false;
-    try {
-        Query q = StoreConnection::connected().select(
-            QStringLiteral("select p_fileName, p_fileType, p_path, p_size, p_creationDate, p_modificationDate, "
-                           "p_timeZone, p_secondsFromGMT from cards where rowID = ?;"),
-            {m_cardRowID});
-        found = q.next();
-        for (int column = 0; column < 8; ++column)
-            values << (found ? q.text(column) : QString());
-    } catch (const DatabaseError &) {
+    const std::optional<ShownValues> values = readShownValues();
+    if (!values)
         return; // the sheet keeps what it shows
-    }
-
     // A card without a row shows empty values.
-    m_cardFound = found;
-    p_fileType = values.at(1);
-    setNameFieldText(values.at(0));
-    p_nativePath = values.at(2);
-    LabelNativePathData->setText(p_nativePath);
-    LabelSizeData->setText(values.at(3));
-    LabelCreationDateData->setText(values.at(4));
-    LabelModificationDateData->setText(values.at(5));
-    LabelTimeZoneData->setText(values.at(6));
-    LabelSecondsFromGMTData->setText(values.at(7));
-}
-
-void winExportDialog_MACOS_sheet::setNameFieldText(const QString &text)
-{
-    // Qt is silent when the text does not change; a change from code still
-    // runs the handler.
-    const bool unchanged = TextFieldFileNameData->text() == text;
-    TextFieldFileNameData->setText(text);
-    if (unchanged)
-        TextFieldFileNameData_TextChange();
+    m_cardFound = values->found;
+    setNameFieldText(values->fileName);
+    showValues(*values);
 }
 
 // ---- The two choices and the name ----
@@ -369,17 +247,13 @@ void winExportDialog_MACOS_sheet::RadioButtonListedCards_Action()
 {
     setNameFieldText(QString());
     TextFieldFileNameData->setEnabled(false);
-    for (QLabel *label : {LabelSizeData, LabelNativePathData, LabelCreationDateData, LabelModificationDateData,
-                          LabelTimeZoneData, LabelSecondsFromGMTData})
-        label->setText(QString());
+    emptyValueLabels();
 }
 
 void winExportDialog_MACOS_sheet::RadioButtonSingle_Action()
 {
     m_readCardMetaData();
-    QPalette palette = TextFieldFileNameData->palette();
-    palette.setColor(QPalette::Base, App::instance().p_colorWhite);
-    TextFieldFileNameData->setPalette(palette);
+    setNameFieldBackground(App::instance().p_colorWhite);
     TextFieldFileNameData->setEnabled(true);
     TextArea_ExportSingleCardPath->setPlainText(QStringLiteral("Export current card to ") + exportsFolderShown()
                                                 + QLatin1Char('/') + TextFieldFileNameData->text().trimmed());
@@ -402,17 +276,6 @@ void winExportDialog_MACOS_sheet::TextFieldFileNameData_TextChange()
     }
 }
 
-bool winExportDialog_MACOS_sheet::TextFieldFileNameData_KeyDown(const QString &key)
-{
-    const int code = keyCodeOfText(key);
-    if (code == KeyCode::Esc) {
-        close(); // whatever the run is doing; a run goes on hidden
-        return true;
-    }
-    // A typed "/" never enters the name.
-    return code == '/';
-}
-
 bool winExportDialog_MACOS_sheet::Label_ExportListedCardsPath_MouseDown(int, int)
 {
     // The text chooses only what its button offers.
@@ -433,24 +296,11 @@ bool winExportDialog_MACOS_sheet::TextArea_ExportSingleCardPath_MouseDown(int, i
 
 void winExportDialog_MACOS_sheet::pbExport_Action()
 {
-    CooperativeThread *thread = Thread_exportListedCardsToExportsFolder;
-    if (RadioButtonSingle->isChecked()) {
+    if (RadioButtonSingle->isChecked())
         m_ExportCardSingle();
-    } else if (RadioButtonListedCards->isChecked() && !thread->isRunning()) {
-        // The cards are the rows listed now; the run never reads the list again.
-        const ResultListModel *rows = w.searchResultsModel();
-        QList<qint64> ids;
-        ids.reserve(rows->rowCount());
-        for (int row = 0; row < rows->rowCount(); ++row)
-            ids << rows->rowId(row);
-        m_listed = std::make_unique<ListedExport>(std::move(ids),
-                                                  ListedExport::exportFolderRule(Paths::exportsFolder()),
-                                                  ExportWriter::Links::Refuse);
-        thread->start();
-    }
-    for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
-                                                             pbCancel})
-        control->setEnabled(false);
+    else if (RadioButtonListedCards->isChecked())
+        startListedRun(ListedExport::exportFolderRule(Paths::exportsFolder()), ExportWriter::Links::Refuse);
+    disableAfterExport();
 }
 
 void winExportDialog_MACOS_sheet::m_ExportCardSingle()
@@ -471,13 +321,7 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
         return;
     }
-    ExportContent::Card card;
-    try {
-        card = ExportContent::read(StoreConnection::connected(), m_cardRowID);
-    } catch (const DatabaseError &error) {
-        card.status = ExportContent::Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
-    }
+    const ExportContent::Card card = readShownCard();
     if (card.isFolder()) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
         return;
@@ -486,125 +330,16 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
         return;
     }
-    const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content.view(), ExportWriter::Links::Refuse);
-    if (!outcome.written) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
-        return;
-    }
-    p_BannerMessage = ExportSummary::completeText();
-    CanvasBanner->showNow();
+    writeShownCard(file, card, ExportWriter::Links::Refuse);
 }
 
 CoTask winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_Run()
 {
-    if (ListedExport *run = m_listed.get())
-        co_await run->run(*Thread_exportListedCardsToExportsFolder);
+    return runListed();
 }
 
 void winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate(
     const QList<UpdateMessage> &messages)
 {
-    bool banner = false;
-    for (const UpdateMessage &message : messages) {
-        if (message.is(QStringLiteral("BannerMessage"))) {
-            // A closed sheet shows nothing more.
-            const QString text = message.value.toString();
-            if (!m_closed && !text.trimmed().isEmpty()) {
-                p_BannerMessage = text;
-                banner = true;
-            }
-        } else if (message.is(QStringLiteral("FailureList"))) {
-            if (banner) {
-                CanvasBanner->showNow();
-                banner = false;
-            }
-            Dialogs::message(messageParent(), message.value.toString());
-        }
-    }
-    // One paint shows the last text of the delivery.
-    if (banner && !m_closed) {
-        CanvasBanner->setVisible(true);
-        CanvasBanner->update();
-    }
-}
-
-bool winExportDialog_MACOS_sheet::CanvasBanner_MouseDown(int, int)
-{
-    CanvasBanner->hideNow();
-    close(); // whatever the run is doing; a run goes on hidden
-    return false;
-}
-
-void winExportDialog_MACOS_sheet::pbCancel_Action()
-{
-    close();
-}
-
-bool winExportDialog_MACOS_sheet::Event_KeyDown(const QString &key)
-{
-    if (Thread_exportListedCardsToExportsFolder->isRunning())
-        return false;
-    if (keyCodeOfText(key) == KeyCode::Esc) {
-        close();
-        return true;
-    }
-    return false;
-}
-
-void winExportDialog_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // In place of the dialog's own habits: Esc does only what the sheet's
-    // keys say, and Return or Enter press the default button, Close, while
-    // it is enabled.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        if (pbCancel->isEnabled())
-            pbCancel->click();
-        event->accept();
-        return;
-    }
-    if (code == KeyCode::Esc) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void winExportDialog_MACOS_sheet::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        if (g_exportSheet == this)
-            g_exportSheet = nullptr; // never shown again
-    }
-    QDialog::done(result);
-}
-
-QWidget *winExportDialog_MACOS_sheet::messageParent() const
-{
-    if (m_closed || !isVisible())
-        return &w;
-    return const_cast<winExportDialog_MACOS_sheet *>(this);
-}
-
-// ---- Size ----
-
-void winExportDialog_MACOS_sheet::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    m_resizing();
-}
-
-void winExportDialog_MACOS_sheet::m_resizing()
-{
-    if (!pbExport || !pbCancel)
-        return;
-    const int exportWidth = pbExport->width();
-    const int left = int(width() / 2.0 - (exportWidth + 15 + pbCancel->width()) / 2.0);
-    pbExport->move(left, pbExport->y());
-    pbCancel->move(left + exportWidth + 15, pbCancel->y());
+    applyListedUpdates(messages);
 }

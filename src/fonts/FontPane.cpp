@@ -90,7 +90,7 @@ void FontPane::Timer_SetFontSize_Action()
     // the focus has gone elsewhere meanwhile.
     if (QPlainTextEdit *area = m_focusAfterLayout.data()) {
         m_focusAfterLayout.clear();
-        if (area == visibleCardTextArea() && area->isVisibleTo(&w) && w.focusWidget() == w.CanBtnWrapText)
+        if (area == w.visibleCardTextArea() && area->isVisibleTo(&w) && w.focusWidget() == w.CanBtnWrapText)
             area->setFocus();
     }
 
@@ -211,7 +211,7 @@ bool FontPane::sliderFontSize_KeyDown(const QString &key)
     in.splitterPosition = w.WindowSplitterWest->Position();
     in.closedPosition = w.p_WindowSplitterWestClosedPosition;
     in.isOpenPosition = w.p_WindowSplitterWestIsOpenPosition;
-    in.cardTextKnown = visibleCardTextArea() != nullptr;
+    in.cardTextKnown = w.visibleCardTextArea() != nullptr;
     const FontKeys::Outcome out = FontKeys::sliderKey(in);
     moveFocus(out.focus);
     return out.consumed;
@@ -254,7 +254,7 @@ bool FontPane::CanBtnWrapText_MouseDown(int, int)
     w.CanBtnWrapText->setFocus();
     switchWrapMode();
     if (w.searchResultsModel()->rowCount() > 0) {
-        if (QPlainTextEdit *area = visibleCardTextArea()) {
+        if (QPlainTextEdit *area = w.visibleCardTextArea()) {
             if (area->isVisibleTo(&w))
                 area->setFocus();
             else
@@ -475,15 +475,6 @@ bool FontPane::ListboxFonts_KeyDown(const QString &key)
 
 // ---- Shared ----
 
-QPlainTextEdit *FontPane::visibleCardTextArea() const
-{
-    if (Parameters::isTrueIgnoringCase(w.p_WrapTextTF))
-        return w.cardDataTextAreaWrap;
-    if (Parameters::isFalseIgnoringCase(w.p_WrapTextTF))
-        return w.cardDataTextAreaWrapNoWrap;
-    return nullptr;
-}
-
 void FontPane::moveFocus(FontKeys::Focus focus)
 {
     QWidget *target = nullptr;
@@ -494,7 +485,7 @@ void FontPane::moveFocus(FontKeys::Focus focus)
     case FontKeys::Focus::Export: target = w.CanBtnExport; break;
     case FontKeys::Focus::FileInfo: target = w.CanBtnFileInfo; break;
     case FontKeys::Focus::ResultList: target = w.ListboxSearchResults; break;
-    case FontKeys::Focus::CardText: target = visibleCardTextArea(); break;
+    case FontKeys::Focus::CardText: target = w.visibleCardTextArea(); break;
     case FontKeys::Focus::FontField: target = w.TextFieldFontSelected; break;
     }
     if (target)

@@ -60,7 +60,6 @@ public:
 
 private:
     // The card text area the wrap mode names; none while it names neither.
-    QPlainTextEdit *visibleCardTextArea() const;
     void moveFocus(FontKeys::Focus focus);
     // Switches the wrap mode; false when the mode is neither on nor off.
     bool switchWrapMode();

@@ -168,28 +168,7 @@ bool Importer::CanBtnImport_KeyDown(const QString &key)
         m_filesImport();
         return true;
     }
-    if (Keyboard::asyncKeyDown(VirtualKey::Up))
-        return true;
-    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
-        if (w.p_WrapTextTF == QLatin1String("True"))
-            w.cardDataTextAreaWrap->setFocus();
-        else if (w.p_WrapTextTF == QLatin1String("False"))
-            w.cardDataTextAreaWrapNoWrap->setFocus();
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.CanBtnSave->setFocus();
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
-        w.CanBtnExport->setFocus();
-        return true;
-    }
-    if (code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus();
-        return true;
-    }
-    return false;
+    return w.toolButtonFocusKey(code, w.CanBtnSave, w.CanBtnExport);
 }
 
 // ---- The import thread ----

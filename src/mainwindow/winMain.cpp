@@ -761,6 +761,44 @@ void winMain::mFindWords()
     m_searchPane->mFindWords();
 }
 
+QPlainTextEdit *winMain::visibleCardTextArea() const
+{
+    if (Parameters::isTrueIgnoringCase(p_WrapTextTF))
+        return cardDataTextAreaWrap;
+    if (Parameters::isFalseIgnoringCase(p_WrapTextTF))
+        return cardDataTextAreaWrapNoWrap;
+    return nullptr;
+}
+
+void winMain::focusCardTextArea(Qt::FocusReason reason)
+{
+    if (QPlainTextEdit *area = visibleCardTextArea())
+        area->setFocus(reason);
+}
+
+bool winMain::toolButtonFocusKey(int code, QWidget *left, QWidget *right)
+{
+    if (Keyboard::asyncKeyDown(VirtualKey::Up))
+        return true;
+    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
+        focusCardTextArea();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
+        left->setFocus();
+        return true;
+    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
+        right->setFocus();
+        return true;
+    }
+    if (code == KeyCode::Esc) {
+        CanBtnCardAdd->setFocus();
+        return true;
+    }
+    return false;
+}
+
 void winMain::m_cardDisplaySelectedRowID()
 {
     m_cardDisplay->m_cardDisplaySelectedRowID();

@@ -207,7 +207,14 @@ public:
 
     // ---- Methods ----
     void mResizing();
-    void m_filesExportToOriginalLocation();
+    // The card text area of the wrap mode (none for a mode of no known
+    // name), and giving it the focus.
+    QPlainTextEdit *visibleCardTextArea() const;
+    void focusCardTextArea(Qt::FocusReason reason = Qt::OtherFocusReason);
+    // The keys a tool button shares with the others once its own Return and
+    // Enter are handled: Up stays, Down goes to the card text, Left and Right
+    // to the buttons beside it, Esc to New Card. False for any other key.
+    bool toolButtonFocusKey(int code, QWidget *left, QWidget *right);
 
 protected:
     void showEvent(QShowEvent *event) override;

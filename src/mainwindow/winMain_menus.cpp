@@ -424,7 +424,7 @@ bool winMain::_CardFontLargerEquals_Action()
 
 bool winMain::_ExportToOriginalLocations_Action()
 {
-    m_filesExportToOriginalLocation();
+    m_exporter->m_filesExportToOriginalLocation();
     return true;
 }
 

@@ -5,5 +5,3 @@
 #include "mainwindow/winMain.h"
 
 void winMain::TimerVacuum_Action() {}
-void winMain::m_filesExportToOriginalLocation() {}
-

@@ -47,6 +47,20 @@ void SheetTitleStrip::setStripHeight(int height)
     resize(width(), m_height);
 }
 
+void SheetTitleStrip::setFillColor(const QColor &fill)
+{
+    m_fill = fill;
+    update();
+}
+
+void SheetTitleStrip::setTitleColor(const QColor &color)
+{
+    QPalette palette = m_label->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, color);
+    m_label->setPalette(palette);
+}
+
 bool SheetTitleStrip::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
@@ -57,7 +71,7 @@ bool SheetTitleStrip::eventFilter(QObject *watched, QEvent *event)
 void SheetTitleStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Fill);
+    painter.fillRect(rect(), m_fill);
 }
 
 void SheetTitleStrip::resizeEvent(QResizeEvent *event)

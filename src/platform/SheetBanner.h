@@ -13,9 +13,11 @@ class QLabel;
 // Sizes of text given in design points are used as pixels, like the design
 // geometry, so the sheets keep their proportions on every screen.
 
-// The light-blue band across the top of a sheet that carries its visible
-// title. The band is the rectangle control; its label is a child of it. Both
-// stretch with the sheet's width; the title stays centred.
+// The band across the top of a sheet that carries its visible title, light
+// blue unless another fill is set. The band is the rectangle control; its
+// label is a child of it. Both stretch with the sheet's width; the title
+// stays centred. A band moved elsewhere (a sheet's bottom edge) keeps its
+// place and still follows the width.
 class SheetTitleStrip : public QWidget
 {
     Q_OBJECT
@@ -37,6 +39,11 @@ public:
     void setTitleTextSize(int size);
     // The band's height, Height unless set.
     void setStripHeight(int height);
+    // The band's fill, Fill unless set.
+    void setFillColor(const QColor &fill);
+    QColor fillColor() const { return m_fill; }
+    // The title's text colour, enabled or not; the palette's unless set.
+    void setTitleColor(const QColor &color);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +55,7 @@ private:
     int m_labelTop = 4;
     int m_labelHeight = 20;
     int m_height = Height;
+    QColor m_fill = Fill;
 };
 
 // A rounded dark-green panel with a short message in large white text, laid

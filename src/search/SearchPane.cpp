@@ -415,12 +415,8 @@ bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
     }
     if (Keyboard::asyncKeyDown(VirtualKey::Left))
         w.sliderFontSize->setFocus();
-    if (Keyboard::asyncKeyDown(VirtualKey::Right)) {
-        if (w.p_WrapTextTF == QLatin1String("True"))
-            w.cardDataTextAreaWrap->setFocus();
-        if (w.p_WrapTextTF == QLatin1String("False"))
-            w.cardDataTextAreaWrapNoWrap->setFocus();
-    }
+    if (Keyboard::asyncKeyDown(VirtualKey::Right))
+        w.focusCardTextArea();
     if (Keyboard::asyncKeyDown(VirtualKey::Down) || Keyboard::asyncKeyDown(VirtualKey::Up)) {
         if (!dirty)
             stepUpOrDown(Keyboard::asyncKeyDown(VirtualKey::Down));

@@ -87,25 +87,9 @@ bool CardDeletion::CanBtnCardDelete_KeyDown(const QString &key)
         }
         return true;
     }
-    // The arrows by the keys held down now, whatever key was pressed.
-    if (Keyboard::asyncKeyDown(VirtualKey::Up))
-        return true;
-    if (Keyboard::asyncKeyDown(VirtualKey::Down)) {
-        if (w.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
-            w.cardDataTextAreaWrap->setFocus(Qt::OtherFocusReason);
-        else if (w.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
-            w.cardDataTextAreaWrapNoWrap->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.TextFieldFontSelected->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (Keyboard::asyncKeyDown(VirtualKey::Right) || code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    return false;
+    // The arrows by the keys held down now, whatever key was pressed; Left
+    // and Right lead to the font field and New Card.
+    return w.toolButtonFocusKey(code, w.TextFieldFontSelected, w.CanBtnCardAdd);
 }
 
 bool CardDeletion::_CardDeleteSingleCard_Action(int)

@@ -5,6 +5,7 @@
 QObject *makeExportCoreTest();
 QObject *makeExportWindowTest();
 QObject *makeExportProcessTest();
+QObject *makeOriginalLocationTest();
 int runExportChild(int argc, char *argv[]);
 
 int main(int argc, char *argv[])
@@ -12,5 +13,6 @@ int main(int argc, char *argv[])
     // The process tests run this program again as the exporting child.
     if (argc > 1 && std::strcmp(argv[1], "--export-child") == 0)
         return runExportChild(argc, argv);
-    return runTests(argc, argv, {makeExportCoreTest, makeExportWindowTest, makeExportProcessTest});
+    return runTests(argc, argv, {makeExportCoreTest, makeExportWindowTest, makeOriginalLocationTest,
+                                    makeExportProcessTest});
 }

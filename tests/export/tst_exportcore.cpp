@@ -4,6 +4,7 @@
 #include "export/ExportNames.h"
 #include "export/ExportSummary.h"
 #include "export/ExportWriter.h"
+#include "export/ListedExport.h"
 #include "export/StoredNames.h"
 #include "platform/Database.h"
 
@@ -161,6 +162,54 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(ExportNames::folderOfStoredPath(path), folder);
         QCOMPARE(ExportNames::withLastPart(path, typed), shown);
+    }
+
+    // Where a card goes back to: only computed here, nothing is written.
+    void theOriginalTargetRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("missing");
+        const QString here = QDir::tempPath();
+        const auto notAbsolute = [](const QString &path) {
+            return QStringLiteral("\"%1\" is not an absolute path.").arg(path);
+        };
+        QTest::newRow("stored name") << here + "/plan.txt" << "plan.txt" << here + "/plan.txt" << "" << false;
+        QTest::newRow("another name in the folder") << here + "/plan.txt" << "other.txt" << here + "/other.txt" << ""
+                                                    << false;
+        QTest::newRow("only a first slash") << "/plan.txt" << "other.txt" << "/other.txt" << "" << false;
+        QTest::newRow("relative") << "notes/plan.txt" << "plan.txt" << "" << notAbsolute("notes/plan.txt") << false;
+        QTest::newRow("no slash") << "plan.txt" << "plan.txt" << "" << notAbsolute("plan.txt") << false;
+        QTest::newRow("dot dot") << here + "/a/../plan.txt" << "plan.txt" << ""
+                                 << notAbsolute(here + "/a/../plan.txt") << false;
+        QTest::newRow("dot") << here + "/./plan.txt" << "plan.txt" << "" << notAbsolute(here + "/./plan.txt")
+                             << false;
+        QTest::newRow("name with a slash") << here + "/plan.txt" << "a/b" << ""
+                                           << "\"a/b\" cannot be used as a file name." << false;
+        QTest::newRow("name dot dot") << here + "/plan.txt" << ".." << ""
+                                      << "\"..\" cannot be used as a file name." << false;
+        QTest::newRow("missing folder")
+            << here + "/tavrel-no-such-folder/plan.txt" << "plan.txt" << ""
+            << "\"plan.txt\" was not exported: the folder " + here + "/tavrel-no-such-folder/ does not exist."
+            << true;
+    }
+
+    void theOriginalTargetRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QString, refusal);
+        QFETCH(bool, missing);
+        const ListedExport::Target target = ListedExport::originalTarget(path, name);
+        QCOMPARE(target.file, file);
+        QCOMPARE(target.refusal, refusal);
+        QCOMPARE(target.pathNotFound.isEmpty(), !missing);
+        if (missing)
+            QCOMPARE(target.pathNotFound, QStringLiteral("Path does not exist.\r\n File not exported.\r\n")
+                                              + QDir::tempPath() + QStringLiteral("/tavrel-no-such-folder/plan.txt"));
     }
 
     void writerReplacesWholeOrNothing()

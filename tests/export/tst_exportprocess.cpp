@@ -2,7 +2,9 @@
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
+#include "export/winConfirmOverwriteOriginalFiles.h"
 #include "export/winExportDialog_MACOS_sheet.h"
+#include "export/winExportToOriginalLocation.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
@@ -10,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,14 +42,37 @@ QByteArray oneLine(const QString &text)
 
 } // namespace
 
-// argv: --export-child single <rowID> [fileSizeLimit] | --export-child listed [fileSizeLimit]
+// Presses Export on an export sheet (and, for the original locations, answers
+// the confirmation with the typed phrase) and waits for its run to end.
+template <typename Sheet>
+void exportThroughSheet(Sheet *sheet, CooperativeThread *thread, bool listed)
+{
+    if (listed) {
+        QObject::connect(thread, &CooperativeThread::userInterfaceUpdate, sheet,
+                         [](const QList<UpdateMessage> &messages) {
+                             for (const UpdateMessage &m : messages)
+                                 childSays(m.key.toUtf8() + ' ' + oneLine(m.value.toString()));
+                         });
+        sheet->RadioButtonListedCards->setChecked(true);
+    }
+    childSays("EXPORT");
+    sheet->pbExport->click();
+    (void)QTest::qWaitFor([thread] { return !thread->isRunning(); }, 600000);
+    childSays("BANNER " + oneLine(sheet->CanvasBanner->isVisible() ? sheet->p_BannerMessage : QString()));
+    sheet->close();
+}
+
+// argv: --export-child <mode> [<rowID>] [fileSizeLimit], the mode one of
+// single, listed (the export folder), original-single, original-listed.
 int runExportChild(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     Keyboard::install();
     const QString mode = QString::fromLatin1(argv[2]);
-    const qint64 rowId = mode == QLatin1String("single") && argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
-    const int limitAt = mode == QLatin1String("single") ? 4 : 3;
+    const bool single = mode.endsWith(QLatin1String("single"));
+    const bool original = mode.startsWith(QLatin1String("original"));
+    const qint64 rowId = single && argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
+    const int limitAt = single ? 4 : 3;
     const qint64 limit = argc > limitAt ? QByteArray(argv[limitAt]).toLongLong() : 0;
 
     App app;
@@ -61,35 +87,27 @@ int runExportChild(int argc, char *argv[])
         childSays("NO STORE");
         return 2;
     }
+    const auto limitFileSize = [limit] {
+        if (limit > 0) {
+            // Writes past the limit are cut short, not killed.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{rlim_t(limit), rlim_t(limit)};
+            setrlimit(RLIMIT_FSIZE, &size);
+        }
+    };
     Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
                           [&](QDialog *dialog) {
-                              auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog);
-                              if (!sheet)
-                                  return;
-                              if (limit > 0) {
-                                  // Writes past the limit are cut short, not killed.
-                                  std::signal(SIGXFSZ, SIG_IGN);
-                                  const rlimit size{rlim_t(limit), rlim_t(limit)};
-                                  setrlimit(RLIMIT_FSIZE, &size);
+                              if (auto *confirm = qobject_cast<winConfirmOverwriteOriginalFiles *>(dialog)) {
+                                  confirm->TextFieldConfirm->setText(winConfirmOverwriteOriginalFiles::phrase());
+                                  confirm->PushButtonOVERWRITE->click();
+                              } else if (auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog)) {
+                                  limitFileSize();
+                                  exportThroughSheet(sheet, sheet->Thread_exportListedCardsToExportsFolder, !single);
+                              } else if (auto *sheet = qobject_cast<winExportToOriginalLocation *>(dialog)) {
+                                  limitFileSize();
+                                  exportThroughSheet(sheet, sheet->Thread_exportListedCardsToOriginalLocations,
+                                                     !single);
                               }
-                              if (mode == QLatin1String("listed")) {
-                                  QObject::connect(sheet->Thread_exportListedCardsToExportsFolder,
-                                                   &CooperativeThread::userInterfaceUpdate, sheet,
-                                                   [](const QList<UpdateMessage> &messages) {
-                                                       for (const UpdateMessage &m : messages)
-                                                           childSays(m.key.toUtf8() + ' '
-                                                                     + oneLine(m.value.toString()));
-                                                   });
-                                  sheet->RadioButtonListedCards->setChecked(true);
-                              }
-                              childSays("EXPORT");
-                              sheet->pbExport->click();
-                              (void)QTest::qWaitFor(
-                                  [sheet] { return !sheet->Thread_exportListedCardsToExportsFolder->isRunning(); },
-                                  600000);
-                              childSays("BANNER " + oneLine(sheet->CanvasBanner->isVisible() ? sheet->p_BannerMessage
-                                                                                              : QString()));
-                              sheet->close();
                           }});
 
     winMain *window = openMainWindow();
@@ -101,7 +119,10 @@ int runExportChild(int argc, char *argv[])
         window->m_cardDisplaySelectedRowID();
         waitForCardShown(window);
     }
-    window->exporter()->m_filesExport();
+    if (original)
+        window->exporter()->m_filesExportToOriginalLocation();
+    else
+        window->exporter()->m_filesExport();
     childSays("DONE");
     // Ends here: nothing of the window is stored (the store may lie past the file-size limit).
     std::fflush(stdout);
@@ -116,7 +137,6 @@ private:
     std::unique_ptr<StoreFixture> m_store;
 
     static QString exports() { return Paths::exportsFolder(); }
-    static QString exported(const QString &name) { return QDir(exports()).filePath(name); }
     static QByteArray readAll(const QString &path)
     {
         QFile file(path);
@@ -128,14 +148,11 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(bytes), bytes.size());
     }
-    static QStringList exportedFiles()
-    {
-        return QDir(exports()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
 
-    qint64 addCard(const QString &name, const QByteArray &bytes, bool binary)
+    // A card as the import stores it; its stored path is /src/<name> unless given.
+    qint64 addCard(const QString &name, const QByteArray &bytes, bool binary, const QString &path = QString())
     {
-        const qint64 id = m_store->addCard(name, QStringLiteral("/src/") + name, {},
+        const qint64 id = m_store->addCard(name, path.isEmpty() ? QStringLiteral("/src/") + name : path, {},
                                            binary ? QStringLiteral("Binary") : QStringLiteral("Text"));
         m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
                               {binary ? QVariant() : QVariant(bytes),
@@ -208,63 +225,98 @@ private slots:
 
     void cleanup() { m_store.reset(); }
 
+    void aWriteCutShortIsToldAndLeavesNothingTruncated_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::newRow("export folder") << false;
+        QTest::newRow("original locations") << true;
+    }
+
     void aWriteCutShortIsToldAndLeavesNothingTruncated()
     {
+        QFETCH(bool, original);
+        // Into the export folder, or back over the originals in a folder of their own.
+        const QString folder = original ? m_store->m_home.filePath(QStringLiteral("originals")) : exports();
+        QVERIFY(QDir().mkpath(folder));
+        const auto at = [&](const QString &name) { return QDir(folder).filePath(name); };
         const QByteArray small = bytesOf(1, 1000);
         const QByteArray big = bytesOf(2, 200000);
-        addCard(QStringLiteral("a.txt"), small, false);
-        const qint64 bigId = addCard(QStringLiteral("b.bin"), big, true);
-        addCard(QStringLiteral("c.txt"), small, false);
-        writeFile(exported(QStringLiteral("b.bin")), "earlier");
+        addCard(QStringLiteral("a.txt"), small, false, at(QStringLiteral("a.txt")));
+        const qint64 bigId = addCard(QStringLiteral("b.bin"), big, true, at(QStringLiteral("b.bin")));
+        addCard(QStringLiteral("c.txt"), small, false, at(QStringLiteral("c.txt")));
+        writeFile(at(QStringLiteral("b.bin")), "earlier");
         const QString limit = QStringLiteral("102400");
         const QString cutShort =
             QStringLiteral("\"b.bin\" was not exported: only 102,400 of 200,000 bytes could be written.");
+        const QString prefix = original ? QStringLiteral("original-") : QString();
+        const auto files = [&] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
 
         // The current card.
-        QStringList lines = runChild({QStringLiteral("single"), QString::number(bigId), limit});
+        QStringList lines = runChild({prefix + QStringLiteral("single"), QString::number(bigId), limit});
         QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.join(QLatin1Char('|'))));
         QVERIFY(lines.contains(QStringLiteral("MESSAGE ") + cutShort));
         QVERIFY(lines.contains(QStringLiteral("BANNER ")));
-        QCOMPARE(exportedFiles(), QStringList{QStringLiteral("b.bin")});
-        QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), QByteArray("earlier"));
+        QCOMPARE(files(), QStringList{QStringLiteral("b.bin")});
+        QCOMPARE(readAll(at(QStringLiteral("b.bin"))), QByteArray("earlier"));
 
         // Listed cards: the others are written, the one is counted and listed.
-        lines = runChild({QStringLiteral("listed"), limit});
+        lines = runChild({prefix + QStringLiteral("listed"), limit});
         QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.join(QLatin1Char('|'))));
         const QString banner =
             QStringLiteral("Export finished: 1 of 3 cards not exported. Click me to close.");
         QVERIFY(lines.contains(QStringLiteral("BannerMessage ") + banner));
         QVERIFY(lines.contains(QStringLiteral("BANNER ") + banner));
         QVERIFY(lines.contains(QStringLiteral("MESSAGE ") + cutShort));
-        QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
-        QCOMPARE(readAll(exported(QStringLiteral("a.txt"))), small);
-        QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), QByteArray("earlier"));
-        QCOMPARE(readAll(exported(QStringLiteral("c.txt"))), small);
+        QCOMPARE(files(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
+        QCOMPARE(readAll(at(QStringLiteral("a.txt"))), small);
+        QCOMPARE(readAll(at(QStringLiteral("b.bin"))), QByteArray("earlier"));
+        QCOMPARE(readAll(at(QStringLiteral("c.txt"))), small);
+    }
+
+    void aRunKilledHalfwayLeavesOnlyWholeFiles_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::newRow("export folder, earlier versions of some") << false;
+        QTest::newRow("original locations in 20 folders") << true;
     }
 
     void aRunKilledHalfwayLeavesOnlyWholeFiles()
     {
+        QFETCH(bool, original);
         constexpr int Cards = 2000;
-        QHash<QString, QByteArray> cardBytes;
+        constexpr int Folders = 20;
+        QHash<QString, QByteArray> cardBytes; // by file path
         QHash<QString, QByteArray> earlier;
+        QStringList folders{exports()};
+        if (original) {
+            folders.clear();
+            for (int f = 0; f < Folders; ++f) {
+                folders << m_store->m_home.filePath(QStringLiteral("originals/f%1").arg(f, 2, 10, QLatin1Char('0')));
+                QVERIFY(QDir().mkpath(folders.last()));
+            }
+        }
         m_store->db().begin();
         for (int i = 0; i < Cards; ++i) {
             const bool binary = i % 2 == 1;
             const QString name = QStringLiteral("c%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(binary ? "bin" : "txt");
+            const QString file = QDir(folders.at(i % folders.size())).filePath(name);
             const QByteArray bytes = bytesOf(i, 2000 + (i * 7919) % 30000);
-            addCard(name, bytes, binary);
-            cardBytes.insert(name, bytes);
-            if (i % 2 == 0 || i % 3 == 0) {
+            addCard(name, bytes, binary, original ? file : QString());
+            cardBytes.insert(file, bytes);
+            if (original || i % 2 == 0 || i % 3 == 0) {
                 // An earlier version, longer or shorter than the card's.
                 const QByteArray old = bytesOf(i + 100000, i % 4 == 0 ? bytes.size() * 2 : bytes.size() / 3);
-                writeFile(exported(name), old);
-                earlier.insert(name, old);
+                writeFile(file, old);
+                earlier.insert(file, old);
             }
         }
         m_store->db().commit();
         const QByteArray digest = storeDigest();
 
-        std::unique_ptr<QProcess> child(startChild({QStringLiteral("listed")}));
+        std::unique_ptr<QProcess> child(
+            startChild({original ? QStringLiteral("original-listed") : QStringLiteral("listed")}));
         QVERIFY(child->waitForStarted());
         int exporting = 0;
         QByteArray pending;
@@ -284,22 +336,37 @@ private slots:
 
         int written = 0;
         int kept = 0;
-        for (const QString &file : exportedFiles()) {
-            QVERIFY2(cardBytes.contains(file), qPrintable(QStringLiteral("another file: ") + file));
-            const QByteArray bytes = readAll(exported(file));
-            if (bytes == cardBytes.value(file))
-                ++written;
-            else if (earlier.contains(file) && bytes == earlier.value(file))
-                ++kept;
-            else
-                QFAIL(qPrintable(QStringLiteral("%1 holds neither its earlier bytes nor its card's").arg(file)));
+        int leftovers = 0;
+        for (const QString &folder : std::as_const(folders)) {
+            for (const QString &name :
+                 QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+                const QString file = QDir(folder).filePath(name);
+                const QByteArray bytes = readAll(file);
+                if (!cardBytes.contains(file)) {
+                    // A write under way when the kill came leaves its temporary
+                    // beside the target (the name and six characters), holding
+                    // a part of the card's bytes; the target itself is whole.
+                    const QString target = file.chopped(7);
+                    QVERIFY2(file.at(file.size() - 7) == QLatin1Char('.') && cardBytes.contains(target)
+                                 && cardBytes.value(target).startsWith(bytes),
+                             qPrintable(QStringLiteral("another file: ") + file));
+                    QVERIFY(++leftovers <= ListedExport::WritesInFlight);
+                    continue;
+                }
+                if (bytes == cardBytes.value(file))
+                    ++written;
+                else if (earlier.contains(file) && bytes == earlier.value(file))
+                    ++kept;
+                else
+                    QFAIL(qPrintable(QStringLiteral("%1 holds neither its earlier bytes nor its card's").arg(file)));
+            }
         }
-        qInfo("written %d, earlier kept %d, of %d cards", written, kept, Cards);
+        qInfo("written %d, earlier kept %d, temporaries left %d, of %d cards", written, kept, leftovers, Cards);
         // Each "Exporting" message comes before its write; a few writes may have been under way.
         QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - 1);
         QVERIFY(kept > 0);
         for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
-            QVERIFY2(QFileInfo::exists(exported(it.key())), qPrintable(it.key()));
+            QVERIFY2(QFileInfo::exists(it.key()), qPrintable(it.key()));
 
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         QCOMPARE(storeDigest(), digest);

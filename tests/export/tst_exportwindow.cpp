@@ -1,4 +1,4 @@
-#include "CardWindowFixture.h"
+#include "ExportWindowFixture.h"
 #include "search/StoreDamage.h"
 
 #include "export/Exporter.h"
@@ -24,33 +24,17 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include <map>
 
 // The export commands, the three sheets and the listed run in the main
 // window over a real encrypted store, writing real files.
-class ExportWindowTest : public QObject
+class ExportWindowTest : public QObject, private ExportWindowFixture
 {
     Q_OBJECT
 
 private:
-    using Answer = std::function<void(QDialog *)>;
-
-    std::unique_ptr<StoreFixture> m_store;
-    winMain *m_window = nullptr;
-    QStringList m_messages;
-    QStringList m_sheetsShown;
-    std::map<QString, Answer> m_answers; // by the sheet's object name
-
-    Exporter *exporter() { return m_window->exporter(); }
-    App &app() { return *m_store->app; }
     static QString exports() { return Paths::exportsFolder(); }
     static QString exported(const QString &name) { return QDir(exports()).filePath(name); }
 
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);
@@ -62,74 +46,15 @@ private:
         return QDir(exports()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    qint64 addCard(const QString &name, const QString &path, const QVariant &text, const QString &type = "Text",
-                   const QVariant &hex = QVariant())
-    {
-        const qint64 id = m_store->addCard(name, path, {}, type);
-        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
-                              {text, hex, id});
-        return id;
-    }
-
-    bool show(qint64 rowId)
-    {
-        app().p_cardRowID = rowId;
-        m_window->m_cardDisplaySelectedRowID();
-        return waitForCardShown(m_window);
-    }
-
-    // Lists every card again, with the result-list pane open or closed.
-    bool relist(bool paneOpen = true)
-    {
-        m_window->mFindWords();
-        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : 13);
-        return waitForCardShown(m_window);
-    }
-
-    void answer(const QString &sheet, Answer a) { m_answers[sheet] = std::move(a); }
-
-    template <typename Sheet>
-    static Sheet *as(QDialog *dialog)
-    {
-        auto *sheet = qobject_cast<Sheet *>(dialog);
-        if (!sheet)
-            qWarning("Unexpected sheet %s", qPrintable(dialog->objectName()));
-        return sheet;
-    }
-
     static bool waitForRun(winExportDialog_MACOS_sheet *sheet)
     {
         return QTest::qWaitFor([sheet] { return !sheet->Thread_exportListedCardsToExportsFolder->isRunning(); },
                                20000);
     }
 
-    // Opens the export sheet, sets the name (when given), presses Export and
-    // records what the sheet showed; the banner closes the sheet.
-    struct SingleResult
-    {
-        bool opened = false;
-        bool bannerShown = false;
-        QString banner;
-    };
     SingleResult exportShownCard(const std::optional<QString> &typed = std::nullopt)
     {
-        SingleResult result;
-        answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
-            auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
-            result.opened = true;
-            if (typed)
-                sheet->TextFieldFileNameData->setText(*typed);
-            sheet->pbExport->click();
-            result.bannerShown = sheet->CanvasBanner->isVisible();
-            result.banner = sheet->p_BannerMessage;
-            QVERIFY(!sheet->pbCancel->isEnabled());
-            if (result.bannerShown)
-                QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
-            else
-                sheet->close(); // Esc: the run is idle
-        });
-        exporter()->m_filesExport();
-        return result;
+        return exportShownCardThrough<winExportDialog_MACOS_sheet>(&Exporter::m_filesExport, typed);
     }
 
     // Exports every listed card through the sheet; the messages of the run in order.
@@ -182,12 +107,7 @@ private:
     static QList<StoredCard> storedCards()
     {
         const QByteArray odd("\xe9\r\n\x00\x41\r", 6);
-        QByteArray random(1 << 20, Qt::Uninitialized);
-        quint32 x = 7;
-        for (char &b : random) {
-            x = x * 1664525u + 1013904223u;
-            b = char(x >> 24);
-        }
+        const QByteArray random = randomBytes(1 << 20);
         const QString text = QStringLiteral("Text");
         const QString binary = QStringLiteral("Binary");
         return {
@@ -204,37 +124,14 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_store = std::make_unique<StoreFixture>();
-        QVERIFY(m_store->ok);
-        m_store->removeAllCards();
-        m_window = openFreshMainWindow(*m_store);
-        QVERIFY(m_window);
-        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}, [this](QDialog *sheet) {
-                                  m_sheetsShown << sheet->objectName();
-                                  const auto found = m_answers.find(sheet->objectName());
-                                  if (found != m_answers.end()) {
-                                      const Answer a = found->second; // may replace the answers
-                                      a(sheet);
-                                  }
-                              }});
-    }
+    void initTestCase() { QVERIFY(openWindow()); }
 
-    void cleanupTestCase()
-    {
-        closeMainWindow();
-        m_store.reset();
-    }
+    void cleanupTestCase() { closeWindow(); }
 
     void init()
     {
-        m_store->removeAllCards();
-        m_messages.clear();
-        m_sheetsShown.clear();
-        m_answers.clear();
+        startAfresh();
         QDir(exports()).removeRecursively();
-        m_window->p_UI_fileType.clear();
     }
 
     // ---- Commands ----

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <memory>
+
 // The main window over a real store, shown and active (so that the focus
 // moves as it does for the user), for the font controls' tests.
 
@@ -21,6 +23,15 @@ inline winMain *openActiveFontWindow(StoreFixture &store)
     if (!QTest::qWaitForWindowActive(window))
         return nullptr;
     return window;
+}
+
+// The font tests' store: the first run's, with one small card more.
+inline std::unique_ptr<StoreFixture> storeWithOneCard()
+{
+    auto store = std::make_unique<StoreFixture>();
+    if (store->ok)
+        store->addCard(QStringLiteral("a.txt"), QStringLiteral("/home/me/a.txt"), "a card");
+    return store;
 }
 
 inline QString storedSetting(StoreFixture &store, const QString &name)

@@ -3,16 +3,16 @@
 // main window, says "dragging", then moves the font-size slider as a drag
 // does, from 14 up to 40 and back again, until it is killed.
 //   tavrel_slider_child <store> <password>
+#include "../OpenStore.h"
+
 #include "app/App.h"
 #include "mainwindow/winMain.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QSlider>
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -20,14 +20,8 @@ int main(int argc, char *argv[])
     if (argc != 3)
         return 2;
     App app;
-    app.setQuitHandler([](int) {});
     Dialogs::setAnswerer({[](const QString &text) { std::printf("message %s\n", qPrintable(text)); }, {}, {}});
-    app.p_db_databaseFile = QString::fromLocal8Bit(argv[1]);
-    app.setPassword(app.m_encryptPW(QString::fromLocal8Bit(argv[2])));
-    app.p_db = std::make_unique<Database>();
-    app.p_db->setDatabaseFile(app.p_db_databaseFile);
-    app.p_db->setEncryptionKey(app.databaseKey());
-    if (!app.p_db->connect())
+    if (!openStoreWithPassword(app, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])))
         return 3;
 
     winMain *window = winMain::instance();

@@ -82,9 +82,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_store = std::make_unique<StoreFixture>();
+        m_store = storeWithOneCard();
         QVERIFY(m_store->ok);
-        m_store->addCard(QStringLiteral("a.txt"), QStringLiteral("/home/me/a.txt"), "a card");
     }
 
     void cleanupTestCase()

@@ -2,7 +2,7 @@
 // value it passes is stored by a statement of its own, so whenever the
 // kill comes the store passes integrity_check and holds one of the values
 // passed.
-#include "StoreFixture.h"
+#include "FontWindowFixture.h"
 
 #include "platform/Database.h"
 
@@ -21,9 +21,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_store = std::make_unique<StoreFixture>();
+        m_store = storeWithOneCard();
         QVERIFY(m_store->ok);
-        m_store->addCard(QStringLiteral("a.txt"), QStringLiteral("/home/me/a.txt"), "a card");
         m_store->db().close();
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MadeUpData.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -58,20 +60,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
-// Random-looking bytes, the same for the same seed.
-inline QByteArray patternBytes(qsizetype size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 x = seed * 2654435761u + 1;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        bytes[i] = char(x);
-    }
-    return bytes;
-}
 
 // What the original file's dates are, to see that the import leaves them.
 inline QString fileDates(const QString &path)

@@ -3,10 +3,11 @@
 // "committed" once its first card is stored and "finished" at the end.
 // Arguments: the store's password, the folder, the length of the import's
 // steps in milliseconds (short, so that a run holds many commits).
+#include "../OpenStore.h"
+
 #include "app/App.h"
 #include "import/Importer.h"
 #include "mainwindow/winMain.h"
-#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
@@ -21,15 +22,9 @@ int main(int argc, char *argv[])
     if (argc < 4)
         return 2;
     App app;
-    app.setQuitHandler([](int) {});
     Dialogs::setAnswerer({[](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }, {}, {}});
     app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.setPassword(app.m_encryptPW(QString::fromUtf8(argv[1])));
-    app.p_db = std::make_unique<Database>();
-    app.p_db->setDatabaseFile(app.p_db_databaseFile);
-    app.p_db->setEncryptionKey(app.databaseKey());
-    if (!app.p_db->connect())
+    if (!openStoreWithPassword(app, Paths::databaseFile(), QString::fromUtf8(argv[1])))
         return 3;
 
     winMain *window = winMain::instance();

@@ -3,14 +3,14 @@
 // does, says "rekeying" the moment before the change begins, then changes the
 // password through the change sheet's own path and says how it ended.
 //   tavrel_rekey_child <store> <old password> <new password>
+#include "../OpenStore.h"
+
 #include "app/App.h"
 #include "password/PasswordRekey.h"
-#include "platform/Database.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -21,13 +21,7 @@ int main(int argc, char *argv[])
     const QString newPassword = QString::fromLocal8Bit(argv[3]);
 
     App app;
-    app.setQuitHandler([](int) {});
-    app.p_db_databaseFile = QString::fromLocal8Bit(argv[1]);
-    app.setPassword(app.m_encryptPW(oldPassword));
-    app.p_db = std::make_unique<Database>();
-    app.p_db->setDatabaseFile(app.p_db_databaseFile);
-    app.p_db->setEncryptionKey(app.databaseKey());
-    if (!app.p_db->connect())
+    if (!openStoreWithPassword(app, QString::fromLocal8Bit(argv[1]), oldPassword))
         return 3;
 
     std::printf("rekeying\n");

@@ -5,6 +5,7 @@
 // case the file is asked which password opens it, through the program's own
 // Database and through the sqlcipher tool.
 #include "CardWindowFixture.h"
+#include "PasswordSheetChecks.h"
 #include "QuotaVfs.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
@@ -37,20 +38,6 @@ const QString NewPassword = QStringLiteral("Newpass-42X");
 const QString SpaceMessage = QStringLiteral("There is a space before or after your password.\r\n"
                                             "Please remove any spaces before or after your password.");
 
-// The six rule labels' colours, one letter each: d as designed, g holds, r fails.
-QString changeSheetRuleColours(const ChangeSheet &sheet)
-{
-    QString text;
-    for (int rule = 0; rule < PasswordRules::RuleCount; ++rule) {
-        const QColor colour = sheet.ruleLabel(PasswordRules::Rule(rule))->palette().color(QPalette::WindowText);
-        text += colour == PasswordRules::DesignColour ? QLatin1Char('d')
-            : colour == PasswordRules::HoldsColour    ? QLatin1Char('g')
-            : colour == PasswordRules::FailsColour    ? QLatin1Char('r')
-                                                      : QLatin1Char('?');
-    }
-    return text;
-}
-
 } // namespace
 
 class ChangeSheetTest : public QObject
@@ -75,12 +62,6 @@ private:
         return sheet;
     }
 
-    // Waits until the check armed by the last change has run.
-    static bool checked(ChangeSheet &sheet)
-    {
-        return QTest::qWaitFor([&] { return !sheet.Timer_ValidatePasswords->isArmed(); }, 2000);
-    }
-
     static void fillIn(ChangeSheet &sheet, const QString &current, const QString &password, const QString &confirmation)
     {
         sheet.TextFieldPasswordCurrentHidden->setText(current);
@@ -94,7 +75,7 @@ private:
     {
         QPointer<ChangeSheet> sheet = openSheet();
         fillIn(*sheet, current, password, password);
-        if (!checked(*sheet) || !sheet->PushButtonSetPassword->isEnabled()) {
+        if (!rulesChecked(*sheet) || !sheet->PushButtonSetPassword->isEnabled()) {
             qWarning("Set Password was not enabled");
             return sheet;
         }
@@ -196,14 +177,8 @@ private slots:
         QCOMPARE(sheet->LabelTitle->text(), QStringLiteral("Change Password"));
         QCOMPARE(sheet->LabelTitle->geometry(), QRect(0, 0, 511, 26));
 
-        struct Place
-        {
-            const char *name;
-            QRect geometry;
-            bool visible;
-        };
         // As the open step leaves them: every field 265 wide, each plain one on its masked twin.
-        const QList<Place> places = {
+        const QList<ControlPlace> places = {
             {"RectangleBackgroundTitle", {0, 0, 511, 26}, true},
             {"TextFieldPasswordCurrentHidden", {178, 101, 265, 24}, true},
             {"LabelCurrentPassword", {20, 104, 146, 20}, true},
@@ -227,12 +202,9 @@ private slots:
             {"TextFieldPasswordConfirmReadable", {178, 170, 265, 22}, false},
             {"CanBtnPasswordShowHideConfirm", {448, 170, 33, 22}, true},
         };
-        for (const Place &place : places) {
-            auto *widget = sheet->findChild<QWidget *>(QLatin1String(place.name));
-            QVERIFY2(widget, place.name);
-            QCOMPARE(widget->geometry(), place.geometry);
-            QCOMPARE(widget->isVisible(), place.visible);
-        }
+        verifyPlaces(*sheet, places);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(sheet->PushButtonSetPassword->text(), QStringLiteral("Set Password"));
         QCOMPARE(sheet->PushButtonCancel->text(), QStringLiteral("Cancel / Close"));
         QCOMPARE(sheet->LabelCurrentPassword->text(), QStringLiteral("Current Password"));
@@ -246,7 +218,7 @@ private slots:
             QVERIFY(warning.horizontalAdvance(line) <= sheet->Label1->width());
         QVERIFY(2 * warning.lineSpacing() <= sheet->Label1->height());
         QCOMPARE(sheet->Label1->palette().color(QPalette::WindowText), PasswordRules::DesignColour);
-        QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("dddddd"));
+        QCOMPARE(ruleColours(*sheet), QStringLiteral("dddddd"));
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
         for (QLineEdit *field : {sheet->TextFieldPasswordCurrentHidden, sheet->TextFieldPasswordNewHidden,
                                  sheet->TextFieldPasswordConfirmHidden})
@@ -326,13 +298,13 @@ private slots:
         ChangeSheet *sheet = openSheet();
         // The new password alone: the confirmation fails.
         sheet->TextFieldPasswordNewHidden->setText(NewPassword);
-        QVERIFY(checked(*sheet));
-        QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("gggggr"));
+        QVERIFY(rulesChecked(*sheet));
+        QCOMPARE(ruleColours(*sheet), QStringLiteral("gggggr"));
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
         // A confirmation that differs only in letter case is not the same password.
         sheet->TextFieldPasswordConfirmHidden->setText(NewPassword.toLower());
-        QVERIFY(checked(*sheet));
-        QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("gggggr"));
+        QVERIFY(rulesChecked(*sheet));
+        QCOMPARE(ruleColours(*sheet), QStringLiteral("gggggr"));
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
         // Return presses nothing while the button is disabled.
         sheet->TextFieldPasswordConfirmHidden->setFocus();
@@ -344,8 +316,8 @@ private slots:
         for (bool enabled : {false, true}) {
             if (enabled) {
                 sheet->TextFieldPasswordConfirmHidden->setText(NewPassword);
-                QVERIFY(checked(*sheet));
-                QCOMPARE(changeSheetRuleColours(*sheet), QStringLiteral("gggggg"));
+                QVERIFY(rulesChecked(*sheet));
+                QCOMPARE(ruleColours(*sheet), QStringLiteral("gggggg"));
             }
             QCOMPARE(sheet->PushButtonSetPassword->isEnabled(), enabled);
             QTest::keyClicks(sheet->TextFieldPasswordCurrentHidden, QStringLiteral("ab"));
@@ -354,7 +326,7 @@ private slots:
             QCOMPARE(sheet->TextFieldPasswordCurrentHidden->text(), sheet->TextFieldPasswordCurrentReadable->text());
             QVERIFY(!sheet->Timer_ValidatePasswords->isArmed());
             QCOMPARE(sheet->PushButtonSetPassword->isEnabled(), enabled);
-            QCOMPARE(changeSheetRuleColours(*sheet), enabled ? QStringLiteral("gggggg") : QStringLiteral("gggggr"));
+            QCOMPARE(ruleColours(*sheet), enabled ? QStringLiteral("gggggg") : QStringLiteral("gggggr"));
             sheet->Timer_ShowHidePasswordCurrent_Action();
             sheet->TextFieldPasswordCurrentHidden->clear();
         }
@@ -379,7 +351,7 @@ private slots:
         QPointer<ChangeSheet> sheet = openSheet();
         QCOMPARE(ChangeSheet::instance(), sheet.data()); // one sheet while it is open
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         sheet->Timer_ShowHidePasswordCurrent_Action();
         sheet->Timer_ShowHidePasswordNew_Action();
         QTest::mouseClick(sheet->CanBtnPasswordShowHideConfirm, Qt::LeftButton); // armed at the close
@@ -409,7 +381,7 @@ private slots:
             QVERIFY(!pair->isPlainShown());
             QVERIFY(pair->masked()->isVisible());
         }
-        QCOMPARE(changeSheetRuleColours(*next), QStringLiteral("dddddd"));
+        QCOMPARE(ruleColours(*next), QStringLiteral("dddddd"));
         QVERIFY(!next->PushButtonSetPassword->isEnabled());
         QVERIFY(onlyThisOpens(OldPassword));
     }
@@ -418,7 +390,7 @@ private slots:
     {
         ChangeSheet *sheet = openSheet();
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         sheet->TextFieldPasswordConfirmHidden->setFocus();
         QTest::keyClick(sheet->TextFieldPasswordConfirmHidden, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
@@ -465,7 +437,7 @@ private slots:
             QuotaVfs fullDisk(40 * 1024);
             app().p_db->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
-            QVERIFY(checked(*sheet));
+            QVERIFY(rulesChecked(*sheet));
             QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
             QVERIFY(QuotaVfs::wasFull());
             verifyRefused(sheet, QStringLiteral("Operation failed"), OldPassword, NewPassword);
@@ -484,7 +456,7 @@ private slots:
             QuotaVfs fullDisk(40 * 1024, true);
             app().p_db->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
-            QVERIFY(checked(*sheet));
+            QVERIFY(rulesChecked(*sheet));
             QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
         }
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Database not availble.")});
@@ -509,7 +481,7 @@ private slots:
         QCOMPARE(window->findChildren<ChangeSheet *>().size(), 1);
         QCOMPARE(ChangeSheet::instance(), sheet.data());
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
         QTRY_VERIFY(!sheet);

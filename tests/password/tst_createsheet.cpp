@@ -1,5 +1,6 @@
 // The sheet that sets the first password: its layout, the live rule check,
 // the masked and plain field pairs, and how it ends.
+#include "PasswordSheetChecks.h"
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
 #include "password/PasswordDigest.h"
@@ -41,20 +42,6 @@ QString look(const PictureCanvas *eye)
     return QStringLiteral("other");
 }
 
-// The six rule labels' colours, one letter each: d as designed, g holds, r fails.
-QString ruleColours(const Sheet &sheet)
-{
-    QString text;
-    for (int rule = 0; rule < PasswordRules::RuleCount; ++rule) {
-        const QColor colour = sheet.ruleLabel(PasswordRules::Rule(rule))->palette().color(QPalette::WindowText);
-        text += colour == PasswordRules::DesignColour ? QLatin1Char('d')
-            : colour == PasswordRules::HoldsColour    ? QLatin1Char('g')
-            : colour == PasswordRules::FailsColour    ? QLatin1Char('r')
-                                                      : QLatin1Char('?');
-    }
-    return text;
-}
-
 void enter(QWidget *widget)
 {
     QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -86,12 +73,6 @@ private:
         if (!QTest::qWaitForWindowActive(sheet.get()))
             qWarning("the sheet did not become active");
         return sheet;
-    }
-
-    // Waits until the check armed by the last change has run.
-    static bool checked(Sheet &sheet)
-    {
-        return QTest::qWaitFor([&] { return !sheet.Timer_ValidatePasswords->isArmed(); }, 2000);
     }
 
     static void fillIn(Sheet &sheet, const QString &password, const QString &confirmation)
@@ -134,14 +115,8 @@ private slots:
         QCOMPARE(sheet->LabelTitle->text(), QStringLiteral("Create a Password"));
         QCOMPARE(sheet->LabelTitle->parentWidget(), sheet->RectangleBackgroundTitle);
 
-        struct Place
-        {
-            const char *name;
-            QRect geometry;
-            bool visible;
-        };
         // Fields as the open step leaves them: 265 wide, each plain field 3 left of its masked one.
-        const QList<Place> places = {
+        const QList<ControlPlace> places = {
             {"RectangleBackgroundTitle", {0, 0, 515, 26}, true},
             {"TextFieldPasswordNewHidden", {178, 38, 265, 22}, true},
             {"LabelNewPassword", {20, 40, 146, 20}, true},
@@ -160,12 +135,9 @@ private slots:
             {"CanBtnPasswordShowHideConfirm", {455, 72, 33, 22}, true},
             {"PushButtonCancel", {282, 251, 80, 20}, true},
         };
-        for (const Place &place : places) {
-            auto *widget = sheet->findChild<QWidget *>(QLatin1String(place.name));
-            QVERIFY2(widget, place.name);
-            QCOMPARE(widget->geometry(), place.geometry);
-            QCOMPARE(widget->isVisible(), place.visible);
-        }
+        verifyPlaces(*sheet, places);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(sheet->LabelTitle->geometry(), QRect(0, 0, 515, 26));
 
         QCOMPARE(sheet->TextFieldPasswordNewHidden->echoMode(), QLineEdit::Password);
@@ -212,7 +184,7 @@ private slots:
         auto sheet = openSheet();
         fillIn(*sheet, password, confirmation);
         QCOMPARE(ruleColours(*sheet), QStringLiteral("dddddd")); // not before the delay
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QCOMPARE(ruleColours(*sheet), colours);
         QCOMPARE(sheet->PushButtonSetPassword->isEnabled(), enabled);
         QCOMPARE(sheet->p_pwnew, password);
@@ -225,29 +197,29 @@ private slots:
         QSignalSpy checks(sheet->Timer_ValidatePasswords, &ModeTimer::action);
         QTest::keyClicks(sheet->TextFieldPasswordNewHidden, Good);
         QTest::keyClicks(sheet->TextFieldPasswordConfirmHidden, Good);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QCOMPARE(checks.size(), 1);
         QVERIFY(sheet->PushButtonSetPassword->isEnabled());
 
         QTest::keyClick(sheet->TextFieldPasswordConfirmHidden, Qt::Key_X);
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QCOMPARE(ruleColours(*sheet), QStringLiteral("gggggr"));
         QTest::keyClick(sheet->TextFieldPasswordConfirmHidden, Qt::Key_Backspace);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QVERIFY(sheet->PushButtonSetPassword->isEnabled());
 
         // Shortening to seven ("Abcdef1"): Length and Special Character fail,
         // the confirmation label keeps the colour of the last check.
         QTest::keyClick(sheet->TextFieldPasswordNewHidden, Qt::Key_Backspace);
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QCOMPARE(ruleColours(*sheet), QStringLiteral("rgggrg"));
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());
 
         // Deleting the whole password fails every rule.
         sheet->TextFieldPasswordNewHidden->clear();
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QCOMPARE(ruleColours(*sheet), QStringLiteral("rrrrrr"));
         QCOMPARE(checks.size(), 5);
     }
@@ -260,7 +232,7 @@ private slots:
         QCOMPARE(sheet->TextFieldPasswordConfirmReadable->text(), QString());
 
         sheet->Timer_ShowHidePasswordNew_Action();
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QTest::keyClicks(sheet->TextFieldPasswordNewReadable, QStringLiteral("def1!"));
         QVERIFY(sheet->Timer_ValidatePasswords->isArmed());
         QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), QStringLiteral("Abcdef1!"));
@@ -363,7 +335,7 @@ private slots:
             m_app->p_db.reset();
         auto sheet = openSheet();
         fillIn(*sheet, password, password);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
 
         QCOMPARE(sheet->result(), int(QDialog::Accepted));
@@ -406,7 +378,7 @@ private slots:
         QFETCH(QString, password);
         auto sheet = openSheet();
         fillIn(*sheet, password, password);
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         QVERIFY(sheet->PushButtonSetPassword->isEnabled());
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
         QCOMPARE(m_messages, QStringList{QStringLiteral("There is a space before or after your password.\r\n"
@@ -434,7 +406,7 @@ private slots:
         Sheet sheet;
         QTimer::singleShot(0, &sheet, [&] {
             fillIn(sheet, Good, Good);
-            QVERIFY(checked(sheet));
+            QVERIFY(rulesChecked(sheet));
             if (how == QLatin1String("cancel")) {
                 QTest::mouseClick(sheet.PushButtonCancel, Qt::LeftButton);
             } else if (how == QLatin1String("esc-field")) {
@@ -476,7 +448,7 @@ private slots:
         QFETCH(QString, outcome);
         auto sheet = openSheet();
         fillIn(*sheet, rulesHold ? Good : QStringLiteral("abc"), rulesHold ? Good : QStringLiteral("abc"));
-        QVERIFY(checked(*sheet));
+        QVERIFY(rulesChecked(*sheet));
         auto *target = sheet->findChild<QWidget *>(focus);
         target->setFocus();
         QTRY_VERIFY(target->hasFocus());

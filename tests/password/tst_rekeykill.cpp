@@ -6,8 +6,8 @@
 // committed (the next open rolls the journal back), the new one after; the
 // store passes integrity_check and holds every card and setting as before,
 // also when the other password was tried first.
+#include "MadeUpData.h"
 #include "StoreKeys.h"
-#include "app/DefaultSettings.h"
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
@@ -28,19 +28,8 @@ constexpr qint64 KillPageSize = 4096;
 // A page in the journal: its number, the page, a checksum.
 constexpr qint64 KillJournalRecord = KillPageSize + 8;
 
-QByteArray killCardText(QRandomGenerator &random)
-{
-    static const char *const words[] = {"amber", "basalt", "cinder", "delta", "fjord", "glacier", "harbor",
-                                        "island", "juniper", "kestrel", "lagoon", "meadow", "nectar", "onyx"};
-    const int size = 2048 + int(random.bounded(2048));
-    QByteArray text;
-    text.reserve(size + 16);
-    while (text.size() < size) {
-        text += words[random.bounded(int(std::size(words)))];
-        text += random.bounded(10) == 0 ? "\n" : " ";
-    }
-    return text;
-}
+const char *const KillWords[] = {"amber", "basalt", "cinder", "delta", "fjord", "glacier", "harbor",
+                                 "island", "juniper", "kestrel", "lagoon", "meadow", "nectar", "onyx"};
 
 qint64 killFileSize(const QString &path)
 {
@@ -150,25 +139,12 @@ private slots:
         db.setDatabaseFile(m_original);
         db.setEncryptionKey(storeKeyOf(KillOldPassword));
         db.createDatabase();
-        db.execute(CreateCardsTableSql);
-        db.execute(CreateParametersTableSql);
-        for (const QString &sql : CreateCardIndexesSql)
-            db.execute(sql);
+        createFirstRunTables(db);
         db.begin();
-        for (const DefaultSetting &setting : defaultSettings())
-            db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
-                       {setting.name, setting.value});
-        for (const RuleLine &rule : defaultSearchFieldRules())
-            db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
-                       {rule.first, rule.second, rule.third});
         QRandomGenerator random(7);
         for (int i = 0; i < KillStoreCards; ++i) {
             const QString name = QStringLiteral("card_%1.txt").arg(i);
-            db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, "
-                                      "p_modificationDate, p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) "
-                                      "VALUES (?, '3000', ?, '2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', "
-                                      "'0', 'Text', ?);"),
-                       {name, QStringLiteral("/home/me/") + name, killCardText(random)});
+            insertOldTextCard(db, name, QStringLiteral("/home/me/") + name, wordCardText(random, KillWords, 10));
         }
         db.commit();
         m_contents = storeContentDigest(db);

@@ -114,18 +114,6 @@ private:
         return m_store->db().selectOptional(QStringLiteral("SELECT rowID FROM cards WHERE rowID = ?;"), {id}).has_value();
     }
 
-    QByteArray parametersRows()
-    {
-        QByteArray all;
-        Query q = m_store->db().select(QStringLiteral("SELECT * FROM parameters ORDER BY ID;"));
-        while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i)
-                all += q.bytes(i) + '\x1f';
-            all += '\n';
-        }
-        return all;
-    }
-
     static void typeInto(QLineEdit *field, const QString &text)
     {
         field->clear();
@@ -688,7 +676,7 @@ private slots:
     void deletingEveryCard()
     {
         const auto ids = listCards({"a.txt", "b.txt", "c.txt", "d.txt"});
-        const QByteArray settings = parametersRows();
+        const QByteArray settings = settingsRowsOf(m_store->db());
         QStringList banners;
         answerSheets([&banners](QDialog *dialog) {
             auto *sheet = static_cast<AllSheet *>(dialog);
@@ -723,7 +711,7 @@ private slots:
         QCOMPARE(m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM cards WHERE p_fileName IN "
                                                           "('a.txt', 'b.txt', 'c.txt', 'd.txt');")),
                  QStringLiteral("0"));
-        QCOMPARE(parametersRows(), settings);
+        QCOMPARE(settingsRowsOf(m_store->db()), settings);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
                                                           "AND name IN ('cards_p_fileName', 'cards_p_path');")),
                  QStringLiteral("2"));

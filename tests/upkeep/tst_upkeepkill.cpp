@@ -6,8 +6,8 @@
 // after a deletion with every card or none, the settings unchanged. No
 // plaintext reaches the disk: an empty TMPDIR stays empty, and a word that
 // every card holds is in no file of the store's folder.
+#include "MadeUpData.h"
 #include "StoreKeys.h"
-#include "app/DefaultSettings.h"
 #include "platform/Database.h"
 
 #include <QDir>
@@ -28,18 +28,8 @@ const QString KillPassword = QStringLiteral("Kill-Passw0rd!");
 const QByteArray KillMarker = "zanzibarquokka";
 constexpr int KillCards = 8000;
 
-QByteArray upkeepKillText(QRandomGenerator &random)
-{
-    static const char *const words[] = {"amber", "basalt", "cinder", "delta", "fjord", "glacier", "harbor",
-                                        "island", "juniper", "kestrel", "lagoon", "meadow", "nectar", "onyx"};
-    const int size = 2048 + int(random.bounded(2048));
-    QByteArray text = KillMarker + ' ';
-    while (text.size() < size) {
-        text += words[random.bounded(int(std::size(words)))];
-        text += random.bounded(10) == 0 ? "\n" : " ";
-    }
-    return text;
-}
+const char *const UpkeepKillWords[] = {"amber", "basalt", "cinder", "delta", "fjord", "glacier", "harbor",
+                                       "island", "juniper", "kestrel", "lagoon", "meadow", "nectar", "onyx"};
 
 // Every file under the folder that holds the bytes.
 QStringList filesHolding(const QString &folder, const QByteArray &bytes)
@@ -88,18 +78,6 @@ private:
         return false;
     }
 
-    QByteArray settingsOf(Database &db)
-    {
-        QByteArray all;
-        Query q = db.select(QStringLiteral("SELECT * FROM parameters ORDER BY ID;"));
-        while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i)
-                all += q.bytes(i) + '\x1f';
-            all += '\n';
-        }
-        return all;
-    }
-
     // The store as the kill left it: it opens, it is whole, and it holds what
     // the work allows.
     void verifyStore(const QByteArray &mode)
@@ -109,7 +87,7 @@ private:
         db.setEncryptionKey(storeKeyOf(KillPassword));
         QVERIFY2(db.connect(), qPrintable(db.lastError().message()));
         QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        QCOMPARE(settingsOf(db), m_settings);
+        QCOMPARE(settingsRowsOf(db), m_settings);
         const qint64 cards = db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
         if (mode == "vacuum" || cards != 0) {
             QCOMPARE(cards, m_cards);
@@ -139,31 +117,20 @@ private slots:
         db.setDatabaseFile(m_original);
         db.setEncryptionKey(storeKeyOf(KillPassword));
         db.createDatabase();
-        db.execute(CreateCardsTableSql);
-        db.execute(CreateParametersTableSql);
-        for (const QString &sql : CreateCardIndexesSql)
-            db.execute(sql);
+        createFirstRunTables(db);
         db.begin();
-        for (const DefaultSetting &setting : defaultSettings())
-            db.execute(QStringLiteral("INSERT INTO parameters (name, value) VALUES (?, ?);"),
-                       {setting.name, setting.value});
-        for (const RuleLine &rule : defaultSearchFieldRules())
-            db.execute(QStringLiteral("INSERT INTO parameters (name, value, description) VALUES (?, ?, ?);"),
-                       {rule.first, rule.second, rule.third});
         QRandomGenerator random(11);
         for (int i = 0; i < KillCards; ++i) {
             const QString name = QStringLiteral("card_%1.txt").arg(i);
-            db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_creationDate, "
-                                      "p_modificationDate, p_timeZone, p_secondsFromGMT, p_fileType, cardDataText) "
-                                      "VALUES (?, '3000', ?, '2024-01-01 10:00:00', '2024-01-01 10:00:00', 'UTC', "
-                                      "'0', 'Text', ?);"),
-                       {name, QStringLiteral("/home/me/") + name, upkeepKillText(random)});
+            // Every card holds the marker word, which must reach no file in plain.
+            insertOldTextCard(db, name, QStringLiteral("/home/me/") + name,
+                              KillMarker + ' ' + wordCardText(random, UpkeepKillWords, 10));
         }
         // Every third card goes, so that a compaction has pages to give back.
         db.execute(QStringLiteral("DELETE FROM cards WHERE rowID % 3 = 0;"));
         db.commit();
         m_contents = storeContentDigest(db);
-        m_settings = settingsOf(db);
+        m_settings = settingsRowsOf(db);
         m_cards = db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
         db.close();
         QVERIFY(QFileInfo(m_original).size() > 25'000'000);

@@ -68,18 +68,6 @@ private:
         return names;
     }
 
-    QByteArray parametersDigest()
-    {
-        QByteArray all;
-        Query rows = db().select(QStringLiteral("SELECT * FROM parameters ORDER BY ID;"));
-        while (rows.next()) {
-            for (int i = 0; i < rows.columnCount(); ++i)
-                all += rows.bytes(i) + '\x1f';
-            all += '\n';
-        }
-        return all;
-    }
-
 private slots:
     void init()
     {
@@ -287,7 +275,7 @@ private slots:
     void deletingEveryCardKeepsTheRest()
     {
         addCards(25);
-        const QByteArray settings = parametersDigest();
+        const QByteArray settings = settingsRowsOf(db());
         const QStringList indexes = indexNames();
         QVERIFY(indexes.contains(QStringLiteral("cards_p_fileName")));
         const QList<qint64> ids = storedIds();
@@ -303,7 +291,7 @@ private slots:
         deletion.commit();
 
         QVERIFY(!CardDeletionStore::hasCards(db()));
-        QCOMPARE(parametersDigest(), settings);
+        QCOMPARE(settingsRowsOf(db()), settings);
         QCOMPARE(indexNames(), indexes);
         QCOMPARE(db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }

@@ -1,12 +1,12 @@
 // Run by the upkeep reliability tests as a process of their own, which the
 // tests kill in the middle or watch for temporary files: opens a store with
-// a password and compacts it, or deletes every card, through the program's
-// own store code. It says "working" the moment before the work begins, then
-// how it ended.
+// a password as the program does and compacts it, or deletes every card,
+// through the program's own store code. It says "working" the moment before
+// the work begins, then how it ended.
 //   tavrel_upkeep_child vacuum|deleteall <store> <password>
+#include "../OpenStore.h"
+
 #include "app/App.h"
-#include "password/PasswordDigest.h"
-#include "platform/Database.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/StoreVacuum.h"
 
@@ -32,23 +32,21 @@ int main(int argc, char *argv[])
         return 2;
     const QByteArray mode(argv[1]);
     const QString file = QString::fromLocal8Bit(argv[2]);
-    const SecretBytes key = passwordDigest(QString::fromLocal8Bit(argv[3])).withPrefix(Database::KeyPrefix);
+    App app;
+    if (!openStoreWithPassword(app, file, QString::fromLocal8Bit(argv[3])))
+        return 3;
 
     if (mode == "vacuum") {
+        // Beside the open store, as File > Vacuum runs it.
         std::atomic<App::VacuumState> state{App::VacuumState::None};
         say("working");
-        const StoreVacuum::Result result = StoreVacuum::run(file, key, state);
+        const StoreVacuum::Result result = StoreVacuum::run(file, app.databaseKey(), state);
         say(result.completed() ? "done" : "failed");
         return result.completed() ? 0 : 1;
     }
     if (mode == "deleteall") {
-        Database db;
-        db.setDatabaseFile(file);
-        db.setEncryptionKey(key);
-        if (!db.connect())
-            return 3;
         try {
-            CardDeletionStore::AllCardsDeletion deletion(db);
+            CardDeletionStore::AllCardsDeletion deletion(*app.p_db);
             say("working");
             deletion.begin();
             for (qint64 id : deletion.rowIds())

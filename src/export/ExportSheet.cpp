@@ -1,0 +1,324 @@
+#include "export/ExportSheet.h"
+
+#include "app/App.h"
+#include "app/StoreConnection.h"
+#include "export/ExportSheetParts.h"
+#include "export/ExportSummary.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/SheetBanner.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+ExportSheet::ExportSheet(winMain &window)
+    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , w(window)
+    , m_cardRowID(window.p_cardShownRowID)
+{
+    // A quit stops the run between files; the writes under way end first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ExportSheet::quitting);
+}
+
+ExportSheet::~ExportSheet()
+{
+    // The run's body goes before the run it steps through; its writes end.
+    if (m_worker) {
+        m_worker->requestStop();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    m_listed.reset();
+}
+
+void ExportSheet::quitting()
+{
+    if (m_worker)
+        m_worker->requestStop();
+    if (m_listed)
+        m_listed->waitForWrites();
+}
+
+// ---- Window settings and controls made alike ----
+
+void ExportSheet::applyWindowSettings(const QString &name, const QString &title, const QSize &size,
+                                      const QSize &minimum)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    resize(size);
+    setMinimumSize(minimum);
+    setMaximumSize(32000, 32000);
+    setSizeGripEnabled(false);
+}
+
+CooperativeThread *ExportSheet::makeListedWorker(const QString &name)
+{
+    m_worker = new CooperativeThread(name, this);
+    return m_worker;
+}
+
+void ExportSheet::makeNameField(const QRect &geometry, EdgeLocks::Locks locks)
+{
+    TextFieldFileNameData = placeControl(new QLineEdit(this), QStringLiteral("TextFieldFileNameData"), geometry, locks);
+    QPalette palette = TextFieldFileNameData->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    TextFieldFileNameData->setPalette(palette);
+    connect(TextFieldFileNameData, &QLineEdit::textChanged, this, [this] { TextFieldFileNameData_TextChange(); });
+    ControlEvents::of(TextFieldFileNameData)->keyDown = [this](const QString &key) {
+        return TextFieldFileNameData_KeyDown(key);
+    };
+}
+
+void ExportSheet::makeBanner(const QRect &geometry, EdgeLocks::Locks locks)
+{
+    CanvasBanner = placeControl(new SheetBanner(this, QStringLiteral("CanvasBanner")), QStringLiteral("CanvasBanner"),
+                                geometry, locks);
+    CanvasBanner->setTextSource([this] { return p_BannerMessage; });
+    CanvasBanner->setTextSize(28);
+    CanvasBanner->setTextColor(App::instance().p_colorWhite);
+    CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+}
+
+void ExportSheet::setNameFieldText(const QString &text)
+{
+    ExportSheetParts::setFieldText(TextFieldFileNameData, text, [this] { TextFieldFileNameData_TextChange(); });
+}
+
+void ExportSheet::setNameFieldBackground(const QColor &colour)
+{
+    QPalette palette = TextFieldFileNameData->palette();
+    palette.setColor(QPalette::Base, colour);
+    TextFieldFileNameData->setPalette(palette);
+}
+
+void ExportSheet::emptyValueLabels()
+{
+    for (QLabel *label : {LabelSizeData, LabelNativePathData, LabelCreationDateData, LabelModificationDateData,
+                          LabelTimeZoneData, LabelSecondsFromGMTData})
+        label->setText(QString());
+}
+
+// ---- The shown card ----
+
+std::optional<ExportSheet::ShownValues> ExportSheet::readShownValues() const
+{
+    ShownValues values;
+    try {
+        Query q = StoreConnection::connected().select(
+            QStringLiteral("select p_fileName, p_fileType, p_path, p_size, p_creationDate, p_modificationDate, "
+                           "p_timeZone, p_secondsFromGMT from cards where rowID = ?;"),
+            {m_cardRowID});
+        values.found = q.next();
+        if (values.found) {
+            values.fileName = q.text(0);
+            values.fileType = q.text(1);
+            values.path = q.text(2);
+            values.size = q.text(3);
+            values.creationDate = q.text(4);
+            values.modificationDate = q.text(5);
+            values.timeZone = q.text(6);
+            values.secondsFromGMT = q.text(7);
+        }
+    } catch (const DatabaseError &) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+void ExportSheet::showValues(const ShownValues &values)
+{
+    p_fileType = values.fileType;
+    p_nativePath = values.path;
+    LabelNativePathData->setText(p_nativePath);
+    LabelSizeData->setText(values.size);
+    LabelCreationDateData->setText(values.creationDate);
+    LabelModificationDateData->setText(values.modificationDate);
+    LabelTimeZoneData->setText(values.timeZone);
+    LabelSecondsFromGMTData->setText(values.secondsFromGMT);
+}
+
+ExportContent::Card ExportSheet::readShownCard() const
+{
+    ExportContent::Card card;
+    try {
+        card = ExportContent::read(StoreConnection::connected(), m_cardRowID);
+    } catch (const DatabaseError &error) {
+        card.rowId = m_cardRowID;
+        card.status = ExportContent::Card::Status::StoreError;
+        card.storeError = error.message().trimmed();
+    }
+    return card;
+}
+
+void ExportSheet::writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links)
+{
+    const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content.view(), links);
+    if (!outcome.written) {
+        Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
+        return;
+    }
+    p_BannerMessage = ExportSummary::completeText();
+    CanvasBanner->showNow();
+}
+
+// ---- The listed run ----
+
+void ExportSheet::disableAfterExport()
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
+                                                             pbCancel})
+        control->setEnabled(false);
+}
+
+void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links)
+{
+    if (m_worker->isRunning())
+        return;
+    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(w), std::move(rule), links);
+    m_worker->start();
+}
+
+CoTask ExportSheet::runListed()
+{
+    CooperativeThread *thread = m_worker;
+    if (ListedExport *run = m_listed.get())
+        co_await run->run(*thread);
+    // The run ends only once its messages are applied: a box may still be
+    // open with messages waiting behind it, and a sheet closed meanwhile
+    // goes when the run ends.
+    co_await thread->yieldNow();
+    while (!thread->stopRequested() && (m_applyingUpdates || !m_updates.isEmpty()))
+        co_await thread->sleep(20);
+}
+
+void ExportSheet::applyListedUpdates(const QList<UpdateMessage> &messages)
+{
+    m_updates.append(messages);
+    // A box's event loop delivers the next messages here: the call under way
+    // applies them in turn, after the box.
+    if (m_applyingUpdates)
+        return;
+    m_applyingUpdates = true;
+    QPointer<ExportSheet> self(this);
+    bool banner = false;
+    for (qsizetype i = 0; i < m_updates.size(); ++i) {
+        const UpdateMessage message = m_updates.at(i);
+        if (message.is(QStringLiteral("BannerMessage"))) {
+            // A closed sheet shows nothing more.
+            const QString text = message.value.toString();
+            if (!m_closed && !text.trimmed().isEmpty()) {
+                p_BannerMessage = text;
+                banner = true;
+            }
+        }
+        if (message.is(QStringLiteral("pathNotFound")) || message.is(QStringLiteral("FailureList"))) {
+            if (banner && !m_closed)
+                CanvasBanner->showNow();
+            banner = false;
+            Dialogs::message(messageParent(), message.value.toString());
+            if (!self)
+                return;
+        }
+    }
+    m_updates.clear();
+    m_applyingUpdates = false;
+    // One paint shows the last text of the delivery.
+    if (banner && !m_closed) {
+        CanvasBanner->setVisible(true);
+        CanvasBanner->update();
+    }
+}
+
+QWidget *ExportSheet::messageParent() const
+{
+    if (m_closed || !isVisible())
+        return &w;
+    return const_cast<ExportSheet *>(this);
+}
+
+// ---- Closing, keys and size ----
+
+void ExportSheet::pbCancel_Action()
+{
+    close();
+}
+
+bool ExportSheet::TextFieldFileNameData_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    if (code == KeyCode::Esc) {
+        close(); // whatever the run is doing; a run goes on hidden
+        return true;
+    }
+    // A typed "/" never enters the name.
+    return code == '/';
+}
+
+bool ExportSheet::CanvasBanner_MouseDown(int, int)
+{
+    CanvasBanner->hideNow();
+    close(); // whatever the run is doing; a run goes on hidden
+    return false;
+}
+
+bool ExportSheet::Event_KeyDown(const QString &key)
+{
+    if (m_worker->isRunning())
+        return false;
+    if (keyCodeOfText(key) == KeyCode::Esc) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void ExportSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (Event_KeyDown(keyTextOf(event))) {
+        event->accept();
+        return;
+    }
+    // In place of the dialog's own habits: Esc does only what the sheet's
+    // keys say, and Return or Enter press the default button (Cancel, or
+    // Close) while it is enabled.
+    const int code = keyCodeOf(event);
+    if (code == KeyCode::Return || code == KeyCode::Enter) {
+        if (pbCancel->isEnabled())
+            pbCancel->click();
+        event->accept();
+        return;
+    }
+    if (code == KeyCode::Esc) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExportSheet::done(int result)
+{
+    m_closed = true; // never shown again
+    QDialog::done(result);
+}
+
+void ExportSheet::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_resizing();
+}
+
+void ExportSheet::m_resizing()
+{
+    ExportSheetParts::centreButtons(this, pbExport, pbCancel);
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "export/ExportContent.h"
+#include "export/ExportWriter.h"
+#include "export/ListedExport.h"
+#include "platform/CooperativeThread.h"
+#include "platform/EdgeLocks.h"
+
+#include <QDialog>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QResizeEvent;
+class SheetBanner;
+class winMain;
+
+// What the two export sheets (into the export folder, back to the original
+// locations) are and do alike: the card's properties, the controls both
+// have, Cancel, the keys, the banner's click, the name field's keys, the
+// buttons kept centred, reading the shown card, writing one card, and the
+// listed run with its messages. Each sheet makes its controls in its own
+// order and places, and has its own choices, name rule and Export.
+//
+// Each sheet has one live instance at a time; a closed sheet is never shown
+// again. A sheet closed while its listed run goes on stays hidden until the
+// run has written its last card and its boxes have been shown; its banner
+// messages are dropped meanwhile.
+class ExportSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ~ExportSheet() override;
+
+    // Properties.
+    QString p_fileName;
+    QString p_nativePath;
+    QString p_fileType;
+    QString p_BannerMessage;
+
+    // The controls both sheets have; each sheet makes them in its own order.
+    QRadioButton *RadioButtonListedCards = nullptr;
+    QRadioButton *RadioButtonSingle = nullptr;
+    QLabel *StaticTextSingle5 = nullptr;
+    QLabel *LabelCreationDate = nullptr;
+    QLabel *LabelNativePath = nullptr;
+    QLabel *LabelModificationDate = nullptr;
+    QLabel *LabelTimeZone = nullptr;
+    QLabel *LabelSecondsFromGMT = nullptr;
+    QLabel *LabelCreationDateData = nullptr;
+    QLabel *LabelSecondsFromGMTData = nullptr;
+    QLabel *LabelTimeZoneData = nullptr;
+    QLabel *LabelModificationDateData = nullptr;
+    QPushButton *pbExport = nullptr;
+    QPushButton *pbCancel = nullptr;
+    QLineEdit *TextFieldFileNameData = nullptr;
+    QLabel *LabelNativePathData = nullptr;
+    QLabel *LabelFilename = nullptr;
+    QLabel *LabelSize = nullptr;
+    QLabel *LabelSizeData = nullptr;
+    SheetBanner *CanvasBanner = nullptr;
+
+    // Handlers both sheets have.
+    void pbCancel_Action();
+    virtual void TextFieldFileNameData_TextChange() = 0;
+    bool TextFieldFileNameData_KeyDown(const QString &key);
+    bool CanvasBanner_MouseDown(int x, int y);
+    bool Event_KeyDown(const QString &key);
+    void m_resizing();
+
+    // The worker of the listed run.
+    CooperativeThread *listedWorker() const { return m_worker; }
+    // True once the sheet has closed.
+    bool isClosed() const { return m_closed; }
+
+    void done(int result) override;
+
+protected:
+    explicit ExportSheet(winMain &window);
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    // The window settings both sheets apply alike: a name, a title, the
+    // design size and a minimum; no maximum but 32000 in each direction.
+    void applyWindowSettings(const QString &name, const QString &title, const QSize &size, const QSize &minimum);
+
+    // Controls made alike. The worker's body and update handler are the
+    // sheet's own, wired by the sheet.
+    CooperativeThread *makeListedWorker(const QString &name);
+    // The name field: black on white, its changes and keys to the handlers.
+    void makeNameField(const QRect &geometry, EdgeLocks::Locks locks);
+    // The banner, white text of size 28 from p_BannerMessage; a click closes.
+    void makeBanner(const QRect &geometry, EdgeLocks::Locks locks);
+
+    // Sets the name field's text; its change handler runs also when the
+    // text is unchanged, as it would for a change made by code.
+    void setNameFieldText(const QString &text);
+    void setNameFieldBackground(const QColor &colour);
+    // Empties the six value labels, in the order the sheets give.
+    void emptyValueLabels();
+
+    // The shown card's stored values. Only the columns shown are read: a
+    // card's data may be hundreds of megabytes.
+    struct ShownValues
+    {
+        bool found = false;
+        QString fileName;
+        QString fileType;
+        QString path;
+        QString size;
+        QString creationDate;
+        QString modificationDate;
+        QString timeZone;
+        QString secondsFromGMT;
+    };
+    // None when the store could not be read; a card without a row gives
+    // empty values.
+    std::optional<ShownValues> readShownValues() const;
+    // p_fileType, p_nativePath and the value labels from those values.
+    void showValues(const ShownValues &values);
+
+    // The shown card, its content read whole and checked; a store error
+    // comes back as such.
+    ExportContent::Card readShownCard() const;
+    // Writes a card whose content is ready to the file, whole or not at all;
+    // a failure is told, a write shows the completion banner.
+    void writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links);
+
+    // After Export the choices and both buttons stay disabled: the sheet is
+    // left through the banner or Esc.
+    void disableAfterExport();
+    // Starts the listed run over the result list's cards, taken now; nothing
+    // when a run is under way.
+    void startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links);
+    // The worker's body: the run, then its messages applied.
+    CoTask runListed();
+    // Applies the run's messages in posting order: the last banner text of a
+    // delivery is painted, and each box is shown before the messages after
+    // it are applied (a box's event loop delivers more; they wait here).
+    void applyListedUpdates(const QList<UpdateMessage> &messages);
+    // The window boxes are shown over: the sheet, or the main window once
+    // the sheet has closed.
+    QWidget *messageParent() const;
+
+    winMain &w;
+    // The card the sheet acts on: the one the main window shows.
+    const qint64 m_cardRowID;
+
+private:
+    void quitting();
+
+    CooperativeThread *m_worker = nullptr;
+    bool m_closed = false;
+    std::unique_ptr<ListedExport> m_listed;
+    QList<UpdateMessage> m_updates;
+    bool m_applyingUpdates = false;
+};

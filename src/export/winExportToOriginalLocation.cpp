@@ -1,0 +1,339 @@
+#include "export/winExportToOriginalLocation.h"
+
+#include "app/App.h"
+#include "export/ExportNames.h"
+#include "export/ExportSheetParts.h"
+#include "export/ExportSummary.h"
+#include "export/winConfirmOverwriteOriginalFiles.h"
+#include "mainwindow/winMain.h"
+#include "platform/ControlEvents.h"
+#include "platform/ControlPlacement.h"
+#include "platform/Dialogs.h"
+#include "platform/Keys.h"
+#include "platform/SheetBanner.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QPointer<winExportToOriginalLocation> g_originalLocationSheet;
+
+const QColor OriginalFrameRed(0xFF, 0x26, 0x00);
+const QColor OriginalTitleYellow(0xFF, 0xFB, 0x00);
+const QColor OriginalWarningPink(0xFF, 0x2F, 0x92);
+
+constexpr EdgeLocks::Locks OriginalLT = EdgeLocks::Left | EdgeLocks::Top;
+constexpr EdgeLocks::Locks OriginalLTR = OriginalLT | EdgeLocks::Right;
+constexpr EdgeLocks::Locks OriginalLB = EdgeLocks::Left | EdgeLocks::Bottom;
+
+QRadioButton *makeOriginalChoice(QWidget *sheet, const QString &name, const QString &caption, int top)
+{
+    auto *choice = placeControl(new QRadioButton(caption, sheet), name, QRect(56, top, 597, 20), OriginalLTR);
+    ExportSheetParts::setTextSize(choice, 12);
+    return choice;
+}
+
+} // namespace
+
+winExportToOriginalLocation *winExportToOriginalLocation::instance(winMain &window)
+{
+    // A closed sheet is never shown again.
+    if (!g_originalLocationSheet || g_originalLocationSheet->isClosed())
+        g_originalLocationSheet = new winExportToOriginalLocation(window);
+    return g_originalLocationSheet;
+}
+
+winExportToOriginalLocation::winExportToOriginalLocation(winMain &window)
+    : ExportSheet(window)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+void winExportToOriginalLocation::Layout()
+{
+    applyWindowSettings(QStringLiteral("winExportToOriginalLocation"), QStringLiteral("EXPORT TO ORIGINAL LOCATION(S)"),
+                        QSize(Width, Height), QSize(Width, Height));
+}
+
+void winExportToOriginalLocation::CreateControls()
+{
+    _CreateControls0();
+}
+
+void winExportToOriginalLocation::_CreateControls0()
+{
+    using ExportSheetParts::makeLabel;
+    const QString title = QStringLiteral("Export / Overwrite Files to their Original Locations");
+
+    // 1: the listed-cards choice; both choices sit on the sheet, one group.
+    RadioButtonListedCards = makeOriginalChoice(
+        this, QStringLiteral("RadioButtonListedCards"),
+        QStringLiteral("WRITE / OVERWRITE LISTED CARDS TO THEIR ORIGINAL LOCATIONS (Search results must be open)"),
+        149);
+    RadioButtonListedCards->setEnabled(false);
+    connect(RadioButtonListedCards, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButtonListedCards_ValueChanged();
+    });
+
+    // 2: the warning, two lines.
+    StaticTextSingle5 = makeLabel(this, QStringLiteral("StaticTextSingle5"),
+                                  ExportSheetParts::labelLines(
+                                      QStringLiteral("EXISTING FILES WITH THE SAME NAMES \rWILL BE ERASED!\r")),
+                                  QRect(20, 49, 657, 56), OriginalLTR);
+    StaticTextSingle5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StaticTextSingle5->setWordWrap(true);
+    ExportSheetParts::setTextSize(StaticTextSingle5, 18, true);
+    {
+        QFont font = StaticTextSingle5->font();
+        font.setUnderline(true);
+        StaticTextSingle5->setFont(font);
+    }
+    ExportSheetParts::setTextColour(StaticTextSingle5, OriginalWarningPink);
+
+    // 3, 4: the top strip of the red frame and its title.
+    WindowTitleRectangleBackground = new SheetTitleStrip(this, title, QStringLiteral("WindowTitleRectangleBackground"),
+                                                         QStringLiteral("WindowTitleLabel"));
+    WindowTitleRectangleBackground->setFillColor(OriginalFrameRed);
+    WindowTitleRectangleBackground->setTitleColor(OriginalTitleYellow);
+    WindowTitleRectangleBackground->setLabelPlacement(3, 20);
+    WindowTitleLabel = WindowTitleRectangleBackground->label();
+
+    // 5 to 13: captions and values of the file information.
+    const auto caption = [this](const QString &name, const QString &text, int top) {
+        return makeLabel(this, name, text, QRect(56, top, 129, 20), OriginalLT, Qt::AlignRight);
+    };
+    const auto value = [this](const QString &name, const QString &text, int top) {
+        return makeLabel(this, name, text, QRect(197, top, 462, 20), OriginalLTR);
+    };
+    LabelCreationDate = caption(QStringLiteral("LabelCreationDate"), QStringLiteral("Creation Date:"), 269);
+    LabelNativePath = caption(QStringLiteral("LabelNativePath"), QStringLiteral("Path: "), 248);
+    LabelModificationDate = caption(QStringLiteral("LabelModificationDate"), QStringLiteral("Modification Date:"), 290);
+    LabelTimeZone = caption(QStringLiteral("LabelTimeZone"), QStringLiteral("Time Zone:"), 311);
+    LabelSecondsFromGMT = caption(QStringLiteral("LabelSecondsFromGMT"), QStringLiteral("Seconds from GMT:"), 332);
+    LabelCreationDateData = value(QStringLiteral("LabelCreationDateData"), QStringLiteral("creationDateData"), 269);
+    LabelSecondsFromGMTData = value(QStringLiteral("LabelSecondsFromGMTData"), QStringLiteral("secondsFromGMTData"),
+                                    332);
+    LabelTimeZoneData = value(QStringLiteral("LabelTimeZoneData"), QStringLiteral("timeZoneData"), 311);
+    LabelModificationDateData = value(QStringLiteral("LabelModificationDateData"),
+                                      QStringLiteral("modificationDateData"), 290);
+
+    // 14, 15: Export and Cancel; Cancel is the default button.
+    pbExport = ExportSheetParts::makePushButton(this, QStringLiteral("pbExport"), QStringLiteral("Export"),
+                                                QRect(261, 388, 80, 22), OriginalLB);
+    connect(pbExport, &QPushButton::clicked, this, &winExportToOriginalLocation::pbExport_Action);
+    ControlEvents::of(pbExport)->keyDown = [this](const QString &key) { return pbExport_KeyDown(key); };
+    pbCancel = ExportSheetParts::makePushButton(this, QStringLiteral("pbCancel"), QStringLiteral("Cancel"),
+                                                QRect(356, 388, 80, 22), OriginalLB);
+    pbCancel->setDefault(true);
+    connect(pbCancel, &QPushButton::clicked, this, &winExportToOriginalLocation::pbCancel_Action);
+
+    // 16: the name the current card is written under.
+    makeNameField(QRect(197, 199, 462, 22), OriginalLTR);
+
+    // 17, 18
+    LabelNativePathData = value(QStringLiteral("LabelNativePathData"), QStringLiteral("nativePath"), 248);
+    LabelNativePathData->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 201);
+
+    // 19 to 22: the bottom strip with its title, then the two side strips,
+    // which lie over the ends of the top and bottom strips.
+    WindowRectangleBackgroundBottom = new SheetTitleStrip(this, title, QStringLiteral("WindowRectangleBackgroundBottom"),
+                                                          QStringLiteral("WindowTitleLabelBottom"));
+    WindowRectangleBackgroundBottom->setFillColor(OriginalFrameRed);
+    WindowRectangleBackgroundBottom->setTitleColor(OriginalTitleYellow);
+    WindowRectangleBackgroundBottom->setLabelPlacement(428 - 424, 20);
+    WindowRectangleBackgroundBottom->move(0, 424);
+    // It follows the sheet's width itself; the lock keeps it on the bottom edge.
+    EdgeLocks::set(WindowRectangleBackgroundBottom, EdgeLocks::Bottom);
+    WindowTitleLabelBottom = WindowRectangleBackgroundBottom->label();
+    WindowRectangleBackgroundBottom1 =
+        ExportSheetParts::makeRectangle(this, QStringLiteral("WindowRectangleBackgroundBottom1"), QRect(0, 0, 26, 450),
+                                        OriginalFrameRed, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Bottom);
+    WindowRectangleBackgroundBottom2 = ExportSheetParts::makeRectangle(
+        this, QStringLiteral("WindowRectangleBackgroundBottom2"), QRect(671, 0, 26, 450), OriginalFrameRed,
+        EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+
+    // 23: the worker of the listed run.
+    Thread_exportListedCardsToOriginalLocations =
+        makeListedWorker(QStringLiteral("Thread_exportListedCardsToOriginalLocations"));
+    Thread_exportListedCardsToOriginalLocations->setBody(
+        [this] { return Thread_exportListedCardsToOriginalLocations_Run(); });
+    connect(Thread_exportListedCardsToOriginalLocations, &CooperativeThread::userInterfaceUpdate, this,
+            &winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate);
+
+    // 24: the current-card choice.
+    RadioButtonSingle = makeOriginalChoice(
+        this, QStringLiteral("RadioButtonSingle"),
+        QStringLiteral("WRITE / OVERWRITE THE CURRENT CARD TO IT'S ORIGINAL LOCATION"), 117);
+    connect(RadioButtonSingle, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            RadioButtonSingle_ValueChanged();
+    });
+
+    // 25, 26
+    LabelSize = caption(QStringLiteral("LabelSize"), QStringLiteral("Size: "), 226);
+    LabelSizeData = value(QStringLiteral("LabelSizeData"), QStringLiteral("size"), 226);
+
+    // 27: the banner, made last, above everything it covers.
+    makeBanner(QRect(38, 191, 621, 169), OriginalLTR);
+
+    setTabOrder(RadioButtonSingle, RadioButtonListedCards);
+    setTabOrder(RadioButtonListedCards, pbExport);
+    setTabOrder(pbExport, pbCancel);
+    setTabOrder(pbCancel, TextFieldFileNameData);
+}
+
+// ---- Opening and the card's information ----
+
+void winExportToOriginalLocation::Event_Open()
+{
+    // The listed-cards choice, decided once: the result list open and not empty.
+    if (w.WindowSplitterWest->Position() >= w.p_WindowSplitterWestIsOpenPosition
+        && w.searchResultsModel()->rowCount() > 0)
+        RadioButtonListedCards->setEnabled(true);
+    RadioButtonSingle->setChecked(true); // runs its handler
+    m_readCardMetaData();
+    pbCancel->setFocus();
+}
+
+void winExportToOriginalLocation::m_readCardMetaData()
+{
+    const std::optional<ShownValues> values = readShownValues();
+    if (!values)
+        return; // the sheet keeps what it shows
+    // A card without a row shows empty values (and its empty name offers no Export).
+    p_fileName = values->fileName;
+    showValues(*values);
+}
+
+// ---- The two choices and the name ----
+
+void winExportToOriginalLocation::RadioButtonSingle_ValueChanged()
+{
+    m_readCardMetaData();
+    setNameFieldBackground(App::instance().p_colorWhite);
+    setNameFieldText(p_fileName);
+    TextFieldFileNameData->setEnabled(true);
+}
+
+void winExportToOriginalLocation::RadioButtonListedCards_ValueChanged()
+{
+    RadioButtonSingle->setChecked(false);
+    setNameFieldBackground(App::instance().p_colorGray);
+    TextFieldFileNameData->setEnabled(false);
+    setNameFieldText(QString());
+    emptyValueLabels();
+}
+
+void winExportToOriginalLocation::TextFieldFileNameData_TextChange()
+{
+    const QString text = TextFieldFileNameData->text();
+    if (!text.trimmed().isEmpty())
+        pbExport->setEnabled(true);
+    else if (RadioButtonSingle->isChecked())
+        pbExport->setEnabled(false);
+    p_fileName = text;
+    // The shown path follows the name; the file written is worked out again
+    // at Export, from the stored row and the trimmed name.
+    const QString path = ExportNames::withLastPart(p_nativePath, text);
+    if (path != p_nativePath) {
+        p_nativePath = path;
+        LabelNativePathData->setText(p_nativePath);
+    }
+}
+
+// ---- Export ----
+
+bool winExportToOriginalLocation::exportConfirmed()
+{
+    p_confrm_exportFileOrFilesToOriginalLocations = false;
+    {
+        // A new window each time: nothing typed before survives.
+        winConfirmOverwriteOriginalFiles confirmation(this);
+        p_confrm_exportFileOrFilesToOriginalLocations = Dialogs::execSheet(&confirmation) == QDialog::Accepted;
+    }
+    if (!p_confrm_exportFileOrFilesToOriginalLocations)
+        return false; // the sheet keeps its state
+    disableAfterExport();
+    if (RadioButtonSingle->isChecked())
+        m_ExportCardSingleToOriginalLocation();
+    else if (RadioButtonListedCards->isChecked())
+        startListedRun(ListedExport::originalLocationRule(), ExportWriter::Links::Follow);
+    return true;
+}
+
+void winExportToOriginalLocation::pbExport_Action()
+{
+    exportConfirmed();
+}
+
+bool winExportToOriginalLocation::pbExport_KeyDown(const QString &key)
+{
+    const int code = keyCodeOfText(key);
+    if (code != KeyCode::Return && code != KeyCode::Enter && code != ' ')
+        return false;
+    // Consumed either way: the button's own click must not run the command
+    // again, and after a cancelled confirmation the sheet keeps its state.
+    exportConfirmed();
+    return true;
+}
+
+void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
+{
+    const QString trimmed = TextFieldFileNameData->text().trimmed();
+    if (!trimmed.isEmpty()) {
+        p_nativePath = ExportNames::folderOfStoredPath(p_nativePath);
+        p_fileName = trimmed;
+    }
+
+    // The target comes from the stored row as it is now, and the content is
+    // read whole and checked before the file is opened: a refused card
+    // replaces nothing.
+    const ExportContent::Card card = readShownCard();
+    if (card.isFolder()) {
+        Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported"));
+        return;
+    }
+    if (card.status == ExportContent::Card::Status::Missing
+        || card.status == ExportContent::Card::Status::StoreError) {
+        Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
+        return;
+    }
+    const ListedExport::Target target = ListedExport::originalTarget(card.path, p_fileName);
+    if (!target.pathNotFound.isEmpty()) {
+        Dialogs::message(this, target.pathNotFound);
+        return;
+    }
+    if (target.file.isEmpty()) {
+        Dialogs::message(this, target.refusal);
+        return;
+    }
+    if (!card.ready()) {
+        Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
+        return;
+    }
+    // A link at the stored path is the file the import read: its target is replaced.
+    writeShownCard(target.file, card, ExportWriter::Links::Follow);
+}
+
+// ---- The listed run ----
+
+CoTask winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_Run()
+{
+    return runListed();
+}
+
+void winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate(
+    const QList<UpdateMessage> &messages)
+{
+    applyListedUpdates(messages);
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "CardWindowFixture.h"
+
+#include "export/Exporter.h"
+#include "platform/Dialogs.h"
+#include "platform/SheetBanner.h"
+#include "platform/WindowSplitter.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// What the export window tests share: the main window over a real encrypted
+// store, cards stored as the import stores them, messages kept, and sheets
+// answered by their object names.
+class ExportWindowFixture
+{
+protected:
+    using Answer = std::function<void(QDialog *)>;
+
+    std::unique_ptr<StoreFixture> m_store;
+    winMain *m_window = nullptr;
+    QStringList m_messages;
+    QStringList m_sheetsShown;
+    std::map<QString, Answer> m_answers; // by the sheet's object name
+
+    Exporter *exporter() { return m_window->exporter(); }
+    App &app() { return *m_store->app; }
+
+    // An empty store and a fresh main window, its sheets answered.
+    bool openWindow()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        if (!m_store->ok)
+            return false;
+        m_store->removeAllCards();
+        m_window = openFreshMainWindow(*m_store);
+        useTheAnswerer();
+        return m_window != nullptr;
+    }
+
+    void closeWindow()
+    {
+        closeMainWindow();
+        m_store.reset();
+    }
+
+    // Before each test: no cards, nothing recorded, no answers.
+    void startAfresh()
+    {
+        m_store->removeAllCards();
+        m_messages.clear();
+        m_sheetsShown.clear();
+        m_answers.clear();
+        m_window->p_UI_fileType.clear();
+    }
+
+    // Messages are kept; a sheet is answered by the answer given for its name.
+    void useTheAnswerer()
+    {
+        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}, [this](QDialog *sheet) {
+                                  m_sheetsShown << sheet->objectName();
+                                  const auto found = m_answers.find(sheet->objectName());
+                                  if (found != m_answers.end()) {
+                                      const Answer a = found->second; // may replace the answers
+                                      a(sheet);
+                                  }
+                              }});
+    }
+
+    void answer(const QString &sheet, Answer a) { m_answers[sheet] = std::move(a); }
+
+    template <typename Sheet>
+    static Sheet *as(QDialog *dialog)
+    {
+        auto *sheet = qobject_cast<Sheet *>(dialog);
+        if (!sheet)
+            qWarning("Unexpected sheet %s", qPrintable(dialog->objectName()));
+        return sheet;
+    }
+
+    // Runs an export command for the shown card: its sheet gets the name (when
+    // given), Export is pressed, and what the sheet showed is recorded; the
+    // banner, or else Esc, closes the sheet.
+    struct SingleResult
+    {
+        bool opened = false;
+        bool bannerShown = false;
+        QString banner;
+        QString pathShown;
+    };
+    template <typename Sheet>
+    SingleResult exportShownCardThrough(void (Exporter::*command)(), const std::optional<QString> &typed)
+    {
+        SingleResult result;
+        answer(Sheet::staticMetaObject.className(), [&](QDialog *dialog) {
+            auto *sheet = as<Sheet>(dialog);
+            result.opened = true;
+            if (typed)
+                sheet->TextFieldFileNameData->setText(*typed);
+            result.pathShown = sheet->LabelNativePathData->text();
+            sheet->pbExport->click();
+            result.bannerShown = sheet->CanvasBanner->isVisible();
+            result.banner = sheet->p_BannerMessage;
+            QVERIFY(!sheet->pbCancel->isEnabled());
+            if (result.bannerShown)
+                QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+            else
+                QTest::keyClick(sheet, Qt::Key_Escape); // no run: Esc closes
+            QVERIFY(!sheet->isVisible());
+        });
+        (exporter()->*command)();
+        return result;
+    }
+
+    qint64 addCard(const QString &name, const QString &path, const QVariant &text, const QString &type = "Text",
+                   const QVariant &hex = QVariant())
+    {
+        const qint64 id = m_store->addCard(name, path, {}, type);
+        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
+                              {text, hex, id});
+        return id;
+    }
+
+    bool show(qint64 rowId)
+    {
+        app().p_cardRowID = rowId;
+        m_window->m_cardDisplaySelectedRowID();
+        return waitForCardShown(m_window);
+    }
+
+    // Lists every card again, with the result-list pane open or closed.
+    bool relist(bool paneOpen = true)
+    {
+        m_window->mFindWords();
+        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : 13);
+        return waitForCardShown(m_window);
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Bytes that look random, the same every time.
+    static QByteArray randomBytes(int size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        quint32 x = 7;
+        for (char &b : bytes) {
+            x = x * 1664525u + 1013904223u;
+            b = char(x >> 24);
+        }
+        return bytes;
+    }
+};

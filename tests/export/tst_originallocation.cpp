@@ -1,0 +1,669 @@
+#include "ExportWindowFixture.h"
+
+#include "export/Exporter.h"
+#include "export/ListedExport.h"
+#include "export/winConfirmOverwriteOriginalFiles.h"
+#include "export/winExportToOriginalLocation.h"
+#include "platform/EdgeLocks.h"
+#include "platform/Keys.h"
+#include "platform/SheetBanner.h"
+#include "platform/WindowSplitter.h"
+#include "search/ResultListModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+
+// Export to original locations in the main window over a real encrypted
+// store, writing back over real files in a temporary folder.
+class OriginalLocationTest : public QObject, private ExportWindowFixture
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_originals;
+    // How the confirmation answers; also what it showed at opening.
+    enum class Confirm { Overwrite, Cancel, EscInField, EscOnWindow, CloseBox };
+    Confirm m_confirm = Confirm::Overwrite;
+    QStringList m_confirmOpenings;
+
+    QString original(const QString &relative) const { return m_originals->filePath(relative); }
+
+    // A file with its bytes and a modification time in the past.
+    static void writeOriginal(const QString &path, const QByteArray &bytes)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+        QVERIFY(file.setFileTime(QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)), QFileDevice::FileModificationTime));
+    }
+    static QDateTime modified(const QString &path) { return QFileInfo(path).lastModified(); }
+    // Every file and folder under the originals' folder, as relative paths.
+    QStringList everything() const
+    {
+        QStringList found;
+        QDirIterator it(m_originals->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(m_originals->path()).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+
+    static winExportToOriginalLocation *sheetOf(QDialog *dialog) { return as<winExportToOriginalLocation>(dialog); }
+
+    static bool waitForRun(winExportToOriginalLocation *sheet)
+    {
+        return QTest::qWaitFor(
+            [sheet] { return !sheet->Thread_exportListedCardsToOriginalLocations->isRunning(); }, 30000);
+    }
+
+    // The confirmation as the person answers it.
+    void answerConfirmation(QDialog *dialog)
+    {
+        auto *confirm = qobject_cast<winConfirmOverwriteOriginalFiles *>(dialog);
+        QVERIFY(confirm);
+        m_confirmOpenings << QStringLiteral("field \"%1\", overwrite %2")
+                                 .arg(confirm->TextFieldConfirm->text(),
+                                      confirm->PushButtonOVERWRITE->isEnabled() ? "enabled" : "disabled");
+        QTest::keyClicks(confirm->TextFieldConfirm, winConfirmOverwriteOriginalFiles::phrase());
+        QVERIFY(confirm->PushButtonOVERWRITE->isEnabled());
+        switch (m_confirm) {
+        case Confirm::Overwrite: QTest::mouseClick(confirm->PushButtonOVERWRITE, Qt::LeftButton); break;
+        case Confirm::Cancel: QTest::mouseClick(confirm->PushButtonCancel, Qt::LeftButton); break;
+        case Confirm::EscInField: QTest::keyClick(confirm->TextFieldConfirm, Qt::Key_Escape); break;
+        case Confirm::EscOnWindow: QTest::keyClick(confirm, Qt::Key_Escape); break;
+        case Confirm::CloseBox: confirm->close(); break;
+        }
+        QVERIFY(!confirm->isVisible());
+    }
+
+    SingleResult exportShownCard(const std::optional<QString> &typed = std::nullopt)
+    {
+        return exportShownCardThrough<winExportToOriginalLocation>(&Exporter::m_filesExportToOriginalLocation, typed);
+    }
+
+    // Exports every listed card; the run's messages in order, as "key: value".
+    QStringList exportListed(const std::function<void(const QList<UpdateMessage> &)> &onMessages = {},
+                             bool closeAtExport = false)
+    {
+        QStringList posted;
+        QPointer<winExportToOriginalLocation> kept;
+        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
+            auto *sheet = sheetOf(dialog);
+            kept = sheet;
+            QVERIFY(sheet->RadioButtonListedCards->isEnabled());
+            // Recorded before the sheet applies them: a box the sheet shows
+            // runs an event loop, in which the next delivery arrives.
+            CooperativeThread *thread = sheet->Thread_exportListedCardsToOriginalLocations;
+            const auto apply = &winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate;
+            QVERIFY(disconnect(thread, &CooperativeThread::userInterfaceUpdate, sheet, apply));
+            connect(thread, &CooperativeThread::userInterfaceUpdate, this, [&](const QList<UpdateMessage> &messages) {
+                for (const UpdateMessage &m : messages)
+                    posted << m.key + QStringLiteral(": ") + m.value.toString();
+                if (onMessages)
+                    onMessages(messages);
+            });
+            connect(thread, &CooperativeThread::userInterfaceUpdate, sheet, apply);
+            sheet->RadioButtonListedCards->setChecked(true);
+            sheet->pbExport->click();
+            if (closeAtExport) {
+                sheet->close();
+                return;
+            }
+            QVERIFY(waitForRun(sheet));
+            QVERIFY(sheet->CanvasBanner->isVisible());
+            const QStringList banners = posted.filter(QStringLiteral("BannerMessage: "));
+            QCOMPARE(QStringLiteral("BannerMessage: ") + sheet->p_BannerMessage, banners.value(banners.size() - 1));
+            QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        });
+        exporter()->m_filesExportToOriginalLocation();
+        // A sheet closed during its run goes when the run has ended.
+        if (!QTest::qWaitFor([&] { return kept.isNull(); }, 30000))
+            qWarning("the sheet was not deleted");
+        return posted;
+    }
+
+    static QString exporting(const QString &file)
+    {
+        return QStringLiteral("BannerMessage: Exporting ") + QDir::toNativeSeparators(file);
+    }
+    static QString pathNotFound(const QString &folder, const QString &name)
+    {
+        return QStringLiteral("Path does not exist.\r\n File not exported.\r\n") + QDir::toNativeSeparators(folder)
+               + QLatin1Char('/') + name;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(openWindow()); }
+
+    void cleanupTestCase() { closeWindow(); }
+
+    void init()
+    {
+        startAfresh();
+        m_originals = std::make_unique<QTemporaryDir>();
+        m_confirm = Confirm::Overwrite;
+        m_confirmOpenings.clear();
+        // The confirmation answers as m_confirm says.
+        answer(QStringLiteral("winConfirmOverwriteOriginalFiles"), [this](QDialog *sheet) { answerConfirmation(sheet); });
+    }
+
+    // ---- The confirmation ----
+
+    void onlyTheExactPhraseEnablesOverwrite_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("lower case") << "erase original files" << false;
+        QTest::newRow("one letter in lower case") << "ERASE ORIGINAL FILEs" << false;
+        QTest::newRow("a leading blank") << " ERASE ORIGINAL FILES" << false;
+        QTest::newRow("a trailing blank") << "ERASE ORIGINAL FILES " << false;
+        QTest::newRow("a double blank") << "ERASE  ORIGINAL FILES" << false;
+        QTest::newRow("the phrase") << "ERASE ORIGINAL FILES" << true;
+    }
+
+    void onlyTheExactPhraseEnablesOverwrite()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        winConfirmOverwriteOriginalFiles confirm(m_window);
+        confirm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&confirm));
+        QCOMPARE(confirm.focusWidget(), static_cast<QWidget *>(confirm.PushButtonCancel));
+        QVERIFY(!confirm.PushButtonOVERWRITE->isEnabled());
+        QCOMPARE(confirm.minimumSize(), QSize(434, 284));
+        QCOMPARE(confirm.maximumSize(), QSize(434, 284));
+        QTest::keyClicks(confirm.TextFieldConfirm, typed);
+        QCOMPARE(confirm.PushButtonOVERWRITE->isEnabled(), enabled);
+        // Return and Enter never answer, from the field or the focused button.
+        for (QWidget *at : {static_cast<QWidget *>(confirm.TextFieldConfirm),
+                            static_cast<QWidget *>(confirm.PushButtonOVERWRITE)}) {
+            if (at->isEnabled())
+                at->setFocus();
+            QTest::keyClick(at, Qt::Key_Return);
+            QTest::keyClick(at, Qt::Key_Enter);
+            QVERIFY(confirm.isVisible());
+            QCOMPARE(confirm.result(), 0);
+        }
+        if (!enabled)
+            return;
+        // Any change after the phrase disables it again.
+        QTest::keyClick(confirm.TextFieldConfirm, Qt::Key_S);
+        QVERIFY(!confirm.PushButtonOVERWRITE->isEnabled());
+        QTest::keyClick(confirm.TextFieldConfirm, Qt::Key_Backspace);
+        QVERIFY(confirm.PushButtonOVERWRITE->isEnabled());
+        QTest::keyClick(confirm.TextFieldConfirm, Qt::Key_Backspace);
+        QVERIFY(!confirm.PushButtonOVERWRITE->isEnabled());
+        QTest::keyClicks(confirm.TextFieldConfirm, QStringLiteral("S"));
+        // Space on the focused button gives the answer.
+        confirm.PushButtonOVERWRITE->setFocus();
+        QTest::keyClick(confirm.PushButtonOVERWRITE, Qt::Key_Space);
+        QVERIFY(!confirm.isVisible());
+        QCOMPARE(confirm.result(), int(QDialog::Accepted));
+    }
+
+    void aCancelledConfirmationChangesNothing_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("key"); // the key on Export for the second try
+        QTest::newRow("Cancel") << int(Confirm::Cancel) << int(Qt::Key_Return);
+        QTest::newRow("Esc in the field") << int(Confirm::EscInField) << int(Qt::Key_Enter);
+        QTest::newRow("Esc on the window") << int(Confirm::EscOnWindow) << int(Qt::Key_Space);
+        QTest::newRow("the close box") << int(Confirm::CloseBox) << int(Qt::Key_Return);
+    }
+
+    void aCancelledConfirmationChangesNothing()
+    {
+        QFETCH(int, how);
+        QFETCH(int, key);
+        m_confirm = Confirm(how);
+        const QString file = original(QStringLiteral("plan.txt"));
+        writeOriginal(file, "the original");
+        const QDateTime before = modified(file);
+        addCard(QStringLiteral("other.txt"), original(QStringLiteral("other.txt")), "o");
+        QVERIFY(relist(true));
+        QVERIFY(show(addCard(QStringLiteral("plan.txt"), file, "the card")));
+        bool checked = false;
+        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
+            auto *sheet = sheetOf(dialog);
+            sheet->pbExport->click();
+            QCOMPARE(sheet->p_confrm_exportFileOrFilesToOriginalLocations, false);
+            // Again by a key on Export: it runs once and goes no further.
+            sheet->pbExport->setFocus();
+            QTest::keyClick(sheet->pbExport, Qt::Key(key));
+            QCOMPARE(m_confirmOpenings.size(), 2);
+            QVERIFY(sheet->isVisible());
+            for (QWidget *control : std::initializer_list<QWidget *>{sheet->RadioButtonSingle,
+                                                                     sheet->RadioButtonListedCards, sheet->pbExport,
+                                                                     sheet->pbCancel, sheet->TextFieldFileNameData})
+                QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+            QVERIFY(sheet->RadioButtonSingle->isChecked());
+            QVERIFY(!sheet->CanvasBanner->isVisible());
+            checked = true;
+            sheet->pbCancel->click();
+        });
+        exporter()->m_filesExportToOriginalLocation();
+        QVERIFY(checked);
+        // Each showing was a new, empty window.
+        QCOMPARE(m_confirmOpenings, QStringList(2, QStringLiteral("field \"\", overwrite disabled")));
+        QCOMPARE(readAll(file), QByteArray("the original"));
+        QCOMPARE(modified(file), before);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // ---- The current card ----
+
+    void theCurrentCardReplacesItsOriginal_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QVariant>("hex");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("throughLink");
+        const QByteArray odd("\xe9\r\n\x00\x41\r", 6);
+        const QByteArray random = randomBytes(1 << 20);
+        QTest::newRow("text E9 0D 0A 00 41 0D") << "Text" << QVariant(odd) << QVariant() << odd << false;
+        QTest::newRow("binary 00 FF 41") << "Binary" << QVariant() << QVariant(QByteArray("00FF41"))
+                                         << QByteArray("\x00\xff\x41", 3) << false;
+        QTest::newRow("1 MB of random bytes") << "Binary" << QVariant() << QVariant(random.toHex().toUpper()) << random
+                                              << false;
+        QTest::newRow("a link at the stored path") << "Text" << QVariant(odd) << QVariant() << odd << true;
+    }
+
+    void theCurrentCardReplacesItsOriginal()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, text);
+        QFETCH(QVariant, hex);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, throughLink);
+        // A longer original with its own permissions; or a link to it, as imported.
+        const QString real = original(QStringLiteral("Notes/card.dat"));
+        writeOriginal(real, QByteArray(3 << 20, 'z'));
+        QVERIFY(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const QFileDevice::Permissions modes = QFile::permissions(real);
+        const QString stored = throughLink ? original(QStringLiteral("Notes/link.dat")) : real;
+        if (throughLink)
+            QVERIFY(QFile::link(real, stored));
+        const QStringList before = everything();
+        const qint64 id = addCard(QFileInfo(stored).fileName(), stored, text, type, hex);
+        QVERIFY(show(id));
+
+        const SingleResult result = exportShownCard();
+        QVERIFY(result.opened);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(result.banner, QStringLiteral("Export complete. Click me to close."));
+        QCOMPARE(readAll(real), file);
+        QCOMPARE(QFile::permissions(real), modes);
+        QCOMPARE(QFileInfo(stored).isSymLink(), throughLink);
+        QCOMPARE(everything(), before);
+        QCOMPARE(app().p_cardRowID, id);
+        QTRY_VERIFY(m_window->findChildren<winExportToOriginalLocation *>().isEmpty());
+    }
+
+    void aTypedNameIsWrittenBesideTheOriginal()
+    {
+        const QString file = original(QStringLiteral("N/plan.txt"));
+        writeOriginal(file, "the original");
+        QVERIFY(show(addCard(QStringLiteral("plan.txt"), file, "the card")));
+        const SingleResult result = exportShownCard(QStringLiteral(" new.txt "));
+        // The path shown follows the Part's rule, blanks and all; the file is the trimmed name.
+        QCOMPARE(result.pathShown, original(QStringLiteral("N/ new.txt ")));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(readAll(original(QStringLiteral("N/new.txt"))), QByteArray("the card"));
+        QCOMPARE(readAll(file), QByteArray("the original"));
+        QCOMPARE(everything(), (QStringList{QStringLiteral("N"), QStringLiteral("N/new.txt"),
+                                            QStringLiteral("N/plan.txt")}));
+    }
+
+    void aRemovedFolderGivesThePartsMessage()
+    {
+        const QString folder = original(QStringLiteral("Gone"));
+        QVERIFY(show(addCard(QStringLiteral("plan.txt"), folder + QStringLiteral("/plan.txt"), "the card")));
+        const SingleResult result = exportShownCard(QStringLiteral("new.txt "));
+        QCOMPARE(m_messages, QStringList{pathNotFound(folder, QStringLiteral("new.txt"))});
+        QVERIFY(!result.bannerShown);
+        QVERIFY(everything().isEmpty()); // nothing created
+    }
+
+    void refusedCardsLeaveTheOriginal_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path"); // under the originals' folder, unless it starts with "!"
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QString>("message");
+        const QString binary = QStringLiteral("Binary");
+        const QString notHex = QStringLiteral("\"c.bin\" was not exported: its stored data is not hexadecimal text.");
+        QTest::newRow("bad hex") << "c.bin" << "c.bin" << binary << QByteArray("0G41") << notHex;
+        QTest::newRow("over-limit text")
+            << "c.bin" << "c.bin" << binary
+            << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
+            << QStringLiteral("\"c.bin\" was not exported: it holds only the note that its file was too large to "
+                              "import.");
+        QTest::newRow("row deleted") << "c.bin" << "c.bin" << binary << QByteArray("4142")
+                                     << QStringLiteral("\"c.bin\" was not exported: the card is no longer in the "
+                                                       "card store.");
+        QTest::newRow("stored name a/b") << "a/b" << "c.bin" << binary << QByteArray("4142")
+                                         << QStringLiteral("\"a/b\" cannot be used as a file name.");
+        QTest::newRow("a folder at the target") << "d" << "d" << binary << QByteArray("4142")
+                                                << QStringLiteral("\"d\" was not exported: a folder of that name is "
+                                                                  "in the way.");
+        QTest::newRow("relative path") << "c.bin" << "!Notes/c.bin" << binary << QByteArray("4142")
+                                       << QStringLiteral("\"Notes/c.bin\" is not an absolute path.");
+        QTest::newRow("dot dot") << "c.bin" << "d/../c.bin" << binary << QByteArray("4142") << QString();
+    }
+
+    void refusedCardsLeaveTheOriginal()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(QString, type);
+        QFETCH(QByteArray, hex);
+        QFETCH(QString, message);
+        const QString file = original(QStringLiteral("c.bin"));
+        writeOriginal(file, "the original");
+        QVERIFY(QDir().mkpath(original(QStringLiteral("d/inner"))));
+        const QDateTime before = modified(file);
+        const QStringList all = everything();
+        const QString stored = path.startsWith(QLatin1Char('!')) ? path.mid(1) : original(path);
+        if (message.isEmpty())
+            message = QStringLiteral("\"%1\" is not an absolute path.").arg(stored);
+        const qint64 id = addCard(name, stored, QVariant(), type, hex);
+        QVERIFY(show(id));
+        const bool deleteRow = QByteArray(QTest::currentDataTag()) == "row deleted";
+
+        bool opened = false;
+        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
+            auto *sheet = sheetOf(dialog);
+            opened = true;
+            if (deleteRow)
+                m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
+            sheet->pbExport->click();
+            QVERIFY(!sheet->CanvasBanner->isVisible());
+            QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_Escape);
+            QVERIFY(!sheet->isVisible());
+        });
+        exporter()->m_filesExportToOriginalLocation();
+        QVERIFY(opened);
+        QCOMPARE(m_messages, QStringList{message});
+        QCOMPARE(readAll(file), QByteArray("the original"));
+        QCOMPARE(modified(file), before);
+        QCOMPARE(everything(), all);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("Notes"))); // nothing in the working folder
+    }
+
+    // ---- Listed cards ----
+
+    void listedCardsGoBackToTheirFolders()
+    {
+        const QByteArray odd("\xe9\r\n\x00\x41\r", 6);
+        const qint64 shown = addCard(QStringLiteral("one.txt"), original(QStringLiteral("A/one.txt")), QVariant(odd));
+        addCard(QStringLiteral("two.bin"), original(QStringLiteral("B/two.bin")), QVariant(), QStringLiteral("Binary"),
+                QByteArray("00FF41"));
+        addCard(QStringLiteral("three"), original(QStringLiteral("B/three")), QVariant(), QStringLiteral("folder"));
+        // A stored name unlike the path's last part is written under the stored name.
+        addCard(QStringLiteral("three.txt"), original(QStringLiteral("C/renamed.txt")), "3");
+        // A type the export does not know: its original stays, and it is told.
+        addCard(QStringLiteral("pic.dat"), original(QStringLiteral("B/pic.dat")), "p", QStringLiteral("Picture"));
+        // Two cards that come to one target: the later row's bytes remain.
+        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/x.txt")), "first");
+        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/y.txt")), "second");
+        for (const char *name : {"A/one.txt", "B/two.bin", "B/pic.dat", "C/three.txt", "C/renamed.txt", "C/same.txt"})
+            writeOriginal(original(QString::fromLatin1(name)), QByteArray(5000, 'o'));
+        QVERIFY(relist(true));
+        QVERIFY(show(shown));
+        // The list's order is by name here: one, pic, same, same, three (folder), three.txt, two.
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QStringList order;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            order << rows->cell(row, ResultListModel::FileNameColumn);
+        QCOMPARE(order, (QStringList{"one.txt", "pic.dat", "same.txt", "same.txt", "three", "three.txt", "two.bin"}));
+
+        const QString otherType =
+            QStringLiteral("\"pic.dat\" was not exported: its type \"Picture\" is neither Text nor Binary.");
+        const QStringList posted = exportListed();
+        QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/one.txt"))),
+                                      exporting(original(QStringLiteral("C/same.txt"))),
+                                      exporting(original(QStringLiteral("C/same.txt"))),
+                                      exporting(original(QStringLiteral("C/three.txt"))),
+                                      exporting(original(QStringLiteral("B/two.bin"))),
+                                      QStringLiteral("BannerMessage: Export finished: 1 of 6 cards not exported. "
+                                                     "Click me to close."),
+                                      QStringLiteral("FailureList: ") + otherType}));
+        QCOMPARE(m_messages, QStringList{otherType});
+        QCOMPARE(readAll(original(QStringLiteral("A/one.txt"))), odd);
+        QCOMPARE(readAll(original(QStringLiteral("B/two.bin"))), QByteArray("\x00\xff\x41", 3));
+        QCOMPARE(readAll(original(QStringLiteral("C/three.txt"))), QByteArray("3"));
+        QCOMPARE(readAll(original(QStringLiteral("C/renamed.txt"))), QByteArray(5000, 'o'));
+        QCOMPARE(readAll(original(QStringLiteral("B/pic.dat"))), QByteArray(5000, 'o'));
+        QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("second"));
+        QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/pic.dat", "B/two.bin", "C", "C/renamed.txt",
+                                            "C/same.txt", "C/three.txt"}));
+        QCOMPARE(app().p_cardRowID, shown);
+    }
+
+    // A folder missing from the start, or removed while the run goes on:
+    // one box for each of its cards, shown one at a time; the others are
+    // written and the summary counts them.
+    void aMissingFolderGivesOneBoxPerCard_data()
+    {
+        QTest::addColumn<bool>("duringRun");
+        QTest::addColumn<bool>("closeAtExport");
+        QTest::newRow("missing at Export") << false << false;
+        QTest::newRow("removed during the run") << true << false;
+        QTest::newRow("missing, sheet closed at Export") << false << true;
+    }
+
+    void aMissingFolderGivesOneBoxPerCard()
+    {
+        QFETCH(bool, duringRun);
+        QFETCH(bool, closeAtExport);
+        // Far more cards before the folder's than writes in flight: the run
+        // gives way long before it reaches them, and its first messages
+        // remove the folder.
+        const int before = 1000;
+        m_store->db().begin();
+        for (int i = 0; i < before; ++i)
+            addCard(QStringLiteral("a%1.txt").arg(i, 3, 10, QLatin1Char('0')),
+                    original(QStringLiteral("A/a%1.txt").arg(i, 3, 10, QLatin1Char('0'))), QByteArray(1000, 'a'));
+        addCard(QStringLiteral("b1.txt"), original(QStringLiteral("B/b1.txt")), "b1");
+        addCard(QStringLiteral("b2.txt"), original(QStringLiteral("B/b2.txt")), "b2");
+        addCard(QStringLiteral("c.txt"), original(QStringLiteral("C/c.txt")), "c");
+        m_store->db().commit();
+        QVERIFY(QDir().mkpath(original(QStringLiteral("A"))));
+        QVERIFY(QDir().mkpath(original(QStringLiteral("C"))));
+        if (duringRun)
+            writeOriginal(original(QStringLiteral("B/b1.txt")), "old");
+        QVERIFY(relist(true));
+
+        // Boxes are shown one at a time, each with an event loop of its own.
+        int open = 0;
+        bool nested = false;
+        QStringList boxes;
+        Dialogs::Answerer answerer;
+        answerer.message = [&](const QString &text) {
+            nested = nested || open > 0;
+            ++open;
+            boxes << text;
+            QTest::qWait(20);
+            --open;
+        };
+        answerer.execSheet = [this](QDialog *sheet) { m_answers.at(sheet->objectName())(sheet); };
+        Dialogs::setAnswerer(answerer);
+        bool removed = false;
+        const QStringList posted = exportListed(
+            [&](const QList<UpdateMessage> &) {
+                if (duringRun && !removed)
+                    removed = QDir(original(QStringLiteral("B"))).removeRecursively();
+            },
+            closeAtExport);
+        useTheAnswerer();
+
+        QVERIFY(!duringRun || removed);
+        QVERIFY(!nested);
+        const QString summary = QStringLiteral("Export finished: 2 of %1 cards not exported. Click me to close.")
+                                    .arg(before + 3);
+        const QString b = original(QStringLiteral("B"));
+        QStringList expected{pathNotFound(b, QStringLiteral("b1.txt")), pathNotFound(b, QStringLiteral("b2.txt")),
+                             QStringLiteral("\"b1.txt\" was not exported: the folder %1/ does not exist.\n"
+                                            "\"b2.txt\" was not exported: the folder %1/ does not exist.")
+                                 .arg(QDir::toNativeSeparators(b))};
+        QCOMPARE(boxes, expected);
+        QCOMPARE(posted.filter(QStringLiteral("pathNotFound: ")).size(), 2);
+        QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Exporting ")).size(), before + 1);
+        QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Export finished")),
+                 QStringList{QStringLiteral("BannerMessage: ") + summary});
+        for (int i = 0; i < before; ++i)
+            QCOMPARE(readAll(original(QStringLiteral("A/a%1.txt").arg(i, 3, 10, QLatin1Char('0')))),
+                     QByteArray(1000, 'a'));
+        QCOMPARE(readAll(original(QStringLiteral("C/c.txt"))), QByteArray("c"));
+        QVERIFY(!QFileInfo::exists(b)); // nothing created
+        QVERIFY(!exporter()->exportStillRunning());
+    }
+
+    // ---- Opening ----
+
+    void theListedChoiceNeedsAnOpenPaneWithRows_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("rows");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("splitter at 31") << 31 << true << true;
+        QTest::newRow("splitter at 30") << 30 << true << false;
+        QTest::newRow("empty list") << 350 << false << false;
+    }
+
+    void theListedChoiceNeedsAnOpenPaneWithRows()
+    {
+        QFETCH(int, position);
+        QFETCH(bool, rows);
+        QFETCH(bool, offered);
+        const qint64 id = addCard(QStringLiteral("a.txt"), original(QStringLiteral("a.txt")), "a");
+        QVERIFY(relist(true));
+        QVERIFY(show(id));
+        if (!rows)
+            m_window->searchResultsModel()->removeRowAt(0);
+        m_window->WindowSplitterWest->setPosition(position);
+        QCOMPARE(m_window->WindowSplitterWest->Position(), position);
+        bool checked = false;
+        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
+            auto *sheet = sheetOf(dialog);
+            QCOMPARE(sheet->RadioButtonListedCards->isEnabled(), offered);
+            QVERIFY(sheet->RadioButtonSingle->isChecked());
+            checked = true;
+            sheet->close();
+        });
+        exporter()->m_filesExportToOriginalLocation();
+        QVERIFY(checked);
+    }
+
+    void openingShowsTheCardInARedFrame()
+    {
+        const QString path = original(QStringLiteral("Data/Notes/plan.txt"));
+        const qint64 id = addCard(QStringLiteral("plan.txt"), path, "p");
+        QVERIFY(relist(true));
+        QVERIFY(show(id));
+        bool checked = false;
+        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
+            auto *sheet = sheetOf(dialog);
+            QCOMPARE(sheet->windowTitle(), QStringLiteral("EXPORT TO ORIGINAL LOCATION(S)"));
+            QCOMPARE(sheet->size(), QSize(697, 450));
+            QCOMPARE(sheet->minimumSize(), QSize(697, 450));
+            QCOMPARE(sheet->TextFieldFileNameData->text(), QStringLiteral("plan.txt"));
+            QCOMPARE(sheet->LabelNativePathData->text(), path);
+            QCOMPARE(sheet->LabelSizeData->text(), QStringLiteral("0"));
+            QCOMPARE(sheet->LabelCreationDateData->text(), QStringLiteral("2024-01-02 03:04:05"));
+            QCOMPARE(sheet->LabelTimeZoneData->text(), QStringLiteral("UTC"));
+            QCOMPARE(sheet->StaticTextSingle5->text(), QStringLiteral("EXISTING FILES WITH THE SAME NAMES \n"
+                                                                      "WILL BE ERASED!\n"));
+            QCOMPARE(sheet->WindowTitleRectangleBackground->fillColor(), QColor(0xFF, 0x26, 0x00));
+            QCOMPARE(sheet->WindowTitleLabelBottom->palette().color(QPalette::WindowText), QColor(0xFF, 0xFB, 0x00));
+            QVERIFY(sheet->pbCancel->isDefault());
+            QVERIFY(!sheet->pbExport->isDefault() && !sheet->pbExport->autoDefault());
+            QCOMPARE(sheet->focusWidget(), static_cast<QWidget *>(sheet->pbCancel));
+            QVERIFY(sheet->pbExport->isEnabled());
+
+            // A blanked name disables Export; the listed choice leaves it so;
+            // the current card again restores the stored name.
+            sheet->TextFieldFileNameData->setText(QStringLiteral("   "));
+            QVERIFY(!sheet->pbExport->isEnabled());
+            sheet->RadioButtonListedCards->setChecked(true);
+            QVERIFY(!sheet->pbExport->isEnabled());
+            QVERIFY(!sheet->TextFieldFileNameData->isEnabled());
+            QVERIFY(sheet->LabelNativePathData->text().isEmpty());
+            sheet->RadioButtonSingle->setChecked(true);
+            QCOMPARE(sheet->TextFieldFileNameData->text(), QStringLiteral("plan.txt"));
+            QVERIFY(sheet->pbExport->isEnabled());
+            // A typed "/" never enters the name.
+            QTest::keyClicks(sheet->TextFieldFileNameData, QStringLiteral("/"));
+            QCOMPARE(sheet->TextFieldFileNameData->text(), QStringLiteral("plan.txt"));
+
+            // The frame and the controls follow the edges; the buttons stay centred.
+            const auto geometryOf = [sheet](const char *name) {
+                return sheet->findChild<QWidget *>(QString::fromLatin1(name))->geometry();
+            };
+            QCOMPARE(sheet->pbExport->x(), 261);
+            QCOMPARE(sheet->pbCancel->x(), 356);
+            sheet->resize(800, 500);
+            QCOMPARE(sheet->pbExport->geometry(), QRect(312, 438, 80, 22));
+            QCOMPARE(sheet->pbCancel->geometry(), QRect(407, 438, 80, 22));
+            QCOMPARE(geometryOf("WindowTitleRectangleBackground"), QRect(0, 0, 800, 26));
+            QCOMPARE(geometryOf("WindowRectangleBackgroundBottom"), QRect(0, 474, 800, 26));
+            QCOMPARE(geometryOf("WindowRectangleBackgroundBottom1"), QRect(0, 0, 26, 500));
+            QCOMPARE(geometryOf("WindowRectangleBackgroundBottom2"), QRect(774, 0, 26, 500));
+            QCOMPARE(geometryOf("WindowTitleLabel"), QRect(0, 3, 800, 20));
+            QCOMPARE(geometryOf("WindowTitleLabelBottom"), QRect(0, 4, 800, 20));
+            QCOMPARE(geometryOf("RadioButtonSingle"), QRect(56, 117, 700, 20));
+            QCOMPARE(geometryOf("StaticTextSingle5"), QRect(20, 49, 760, 56));
+            QCOMPARE(geometryOf("LabelCreationDate"), QRect(56, 269, 129, 20));
+            QCOMPARE(geometryOf("LabelCreationDateData"), QRect(197, 269, 565, 20));
+            QCOMPARE(geometryOf("TextFieldFileNameData"), QRect(197, 199, 565, 22));
+            QCOMPARE(geometryOf("CanvasBanner"), QRect(38, 191, 724, 169));
+            checked = true;
+            // Esc in the name field closes.
+            QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_Escape);
+            QVERIFY(!sheet->isVisible());
+        });
+        exporter()->m_filesExportToOriginalLocation();
+        QVERIFY(checked);
+        QVERIFY(m_confirmOpenings.isEmpty());
+    }
+
+    void theMenuItemRunsTheSharedCommand()
+    {
+        const qint64 id = addCard(QStringLiteral("x.txt"), QStringLiteral("/A/x.txt"), "1");
+        QVERIFY(show(id));
+        answer(QStringLiteral("winExportToOriginalLocation"), [](QDialog *sheet) { sheet->close(); });
+        answer(QStringLiteral("winDuplicatesFound_MACOS_sheet"), [](QDialog *sheet) { sheet->close(); });
+        m_window->ExportToOriginalLocations()->trigger();
+        QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winExportToOriginalLocation")});
+        // Paths that differ in letter case only: the duplicates sheet instead.
+        addCard(QStringLiteral("X.txt"), QStringLiteral("/a/X.txt"), "2");
+        m_window->ExportToOriginalLocations()->trigger();
+        QCOMPARE(m_sheetsShown.last(), QStringLiteral("winDuplicatesFound_MACOS_sheet"));
+        // A folder card: refused before the check.
+        QVERIFY(show(addCard(QStringLiteral("f"), QStringLiteral("/f"), QVariant(), QStringLiteral("Folder"))));
+        m_window->ExportToOriginalLocations()->trigger();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Folders cannot be imported or exported")});
+        QCOMPARE(m_sheetsShown.size(), 2);
+    }
+};
+
+QObject *makeOriginalLocationTest()
+{
+    return new OriginalLocationTest;
+}
+
+#include "tst_originallocation.moc"
