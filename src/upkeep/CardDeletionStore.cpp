@@ -41,17 +41,17 @@ bool hasCards(Database &db)
     return db.select(QStringLiteral("Select rowID from cards limit 1;")).next();
 }
 
-QString cardSummary(const SummaryValues &values)
+QString cardSummary(const QString &cardSlot, const CardDetails &card)
 {
     const std::pair<const char *, const QString *> lines[] = {
-        {"Deleting card:", &values.cardSlot},
-        {"Filename:", &values.fileName},
-        {"Size:", &values.size},
-        {"Path:", &values.path},
-        {"Creation Date:", &values.creationDate},
-        {"Modification Date:", &values.modificationDate},
-        {"Time Zone:", &values.timeZone},
-        {"Seconds from GMT:", &values.secondsFromGMT},
+        {"Deleting card:", &cardSlot},
+        {"Filename:", &card.fileName},
+        {"Size:", &card.size},
+        {"Path:", &card.path},
+        {"Creation Date:", &card.creationDate},
+        {"Modification Date:", &card.modificationDate},
+        {"Time Zone:", &card.timeZone},
+        {"Seconds from GMT:", &card.secondsFromGMT},
     };
     QStringList text;
     for (const auto &[caption, value] : lines)

@@ -50,20 +50,11 @@ inline bool isConfirmationPhrase(const QString &typed)
 }
 
 // The eight-line summary of a card being deleted, for the main window's
-// banner: each caption padded with blanks to 20 characters, followed by its
-// value; lines joined by CR LF, nothing after the last.
-struct SummaryValues
-{
-    QString cardSlot;
-    QString fileName;
-    QString size;
-    QString path;
-    QString creationDate;
-    QString modificationDate;
-    QString timeZone;
-    QString secondsFromGMT;
-};
-QString cardSummary(const SummaryValues &values);
+// banner: its position in the list ("Deleting card:") and its file
+// information but the type, each caption padded with blanks to 20
+// characters, followed by its value; lines joined by CR LF, nothing after
+// the last.
+QString cardSummary(const QString &cardSlot, const CardDetails &card);
 
 // Deleting every card: the row ids are read first (the reading statement is
 // closed before anything is deleted), then a transaction (BEGIN IMMEDIATE)

@@ -268,9 +268,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_Action()
         return;
     }
     // The card's summary on the main window's banner, on screen before the run.
-    w.p_BannerMessage = CardDeletionStore::cardSummary({m_cardSlot, m_card->fileName, m_card->size, m_card->path,
-                                                        m_card->creationDate, m_card->modificationDate,
-                                                        m_card->timeZone, m_card->secondsFromGMT});
+    w.p_BannerMessage = CardDeletionStore::cardSummary(m_cardSlot, *m_card);
     w.CanvasBanner->setVisible(true);
     w.CanvasBanner->refreshNow();
     Thread_DeleteCard->requestRun();

@@ -114,6 +114,35 @@ private:
         return m_store->db().selectOptional(QStringLiteral("SELECT rowID FROM cards WHERE rowID = ?;"), {id}).has_value();
     }
 
+    // Runs the command while the window's connection cannot write: another
+    // connection holds a reader's lock (and the busy timeout is short), or
+    // the disk is full. The connection is as it was afterwards.
+    void whileWritesFail(bool fullDisk, const std::function<void()> &command)
+    {
+        Database &db = m_store->db();
+        std::unique_ptr<Database> reader;
+        std::unique_ptr<Query> readLock;
+        std::unique_ptr<QuotaVfs> quota;
+        db.close();
+        if (fullDisk) {
+            quota = std::make_unique<QuotaVfs>(0);
+        } else {
+            reader = db.cloneUnconnected();
+            QVERIFY(reader->connect());
+            readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
+            QVERIFY(readLock->next());
+            db.setBusyTimeout(100);
+        }
+        QVERIFY(db.connect());
+        command();
+        readLock.reset();
+        reader.reset();
+        db.close();
+        quota.reset();
+        db.setBusyTimeout(Database::DefaultBusyTimeoutMs);
+        QVERIFY(db.connect());
+    }
+
     static void typeInto(QLineEdit *field, const QString &text)
     {
         field->clear();
@@ -524,28 +553,10 @@ private slots:
         QFETCH(bool, fullDisk);
         const auto ids = listCards({"a.txt", "b.txt", "c.txt"});
         selectRow(1);
-        std::unique_ptr<Database> reader;
-        std::unique_ptr<Query> readLock;
-        std::unique_ptr<QuotaVfs> quota;
-        m_store->db().close();
-        if (fullDisk) {
-            quota = std::make_unique<QuotaVfs>(0);
-        } else {
-            reader = m_store->db().cloneUnconnected();
-            QVERIFY(reader->connect());
-            readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
-            QVERIFY(readLock->next());
-            m_store->db().setBusyTimeout(100);
-        }
-        QVERIFY(m_store->db().connect());
         answerSheets(pressDelete);
-        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
-        readLock.reset();
-        reader.reset();
-        m_store->db().close();
-        quota.reset();
-        m_store->db().setBusyTimeout(Database::DefaultBusyTimeoutMs);
-        QVERIFY(m_store->db().connect());
+        whileWritesFail(fullDisk, [this] { QVERIFY(m_window->_CardDeleteSingleCard_Action(2)); });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(m_store->messages.size(), 1);
         const QString message = m_store->messages.first();
@@ -738,33 +749,15 @@ private slots:
         listCards({"a.txt", "b.txt", "c.txt"});
         m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
         const QByteArray contents = storeContentDigest(m_store->db());
-        std::unique_ptr<Database> reader;
-        std::unique_ptr<Query> readLock;
-        std::unique_ptr<QuotaVfs> quota;
-        m_store->db().close();
-        if (fullDisk) {
-            quota = std::make_unique<QuotaVfs>(0);
-        } else {
-            reader = m_store->db().cloneUnconnected();
-            QVERIFY(reader->connect());
-            readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
-            QVERIFY(readLock->next());
-            m_store->db().setBusyTimeout(100);
-        }
-        QVERIFY(m_store->db().connect());
         answerSheets([](QDialog *dialog) {
             auto *sheet = static_cast<AllSheet *>(dialog);
             typeInto(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
             QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
         });
-        QVERIFY(m_window->_CardDeleteAllCards_Action());
-        readLock.reset();
-        reader.reset();
-        m_store->db().close();
-        quota.reset();
-        m_store->db().setBusyTimeout(Database::DefaultBusyTimeoutMs);
-        QVERIFY(m_store->db().connect());
+        whileWritesFail(fullDisk, [this] { QVERIFY(m_window->_CardDeleteAllCards_Action()); });
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(m_store->messages.size(), 1);
         const QString message = m_store->messages.first();

@@ -261,7 +261,8 @@ private slots:
     void summaryLines()
     {
         const QString summary = CardDeletionStore::cardSummary(
-            {"3", "a.txt", "12", "/p/a.txt", "2024-01-02 03:04:05", "2024-02-03 04:05:06", "UTC", "-3600"});
+            QStringLiteral("3"), {"a.txt", "12", "/p/a.txt", "2024-01-02 03:04:05", "2024-02-03 04:05:06", "UTC", "-3600",
+                                  "Text"});
         QCOMPARE(summary, QStringLiteral("Deleting card:      3\r\n"
                                          "Filename:           a.txt\r\n"
                                          "Size:               12\r\n"
