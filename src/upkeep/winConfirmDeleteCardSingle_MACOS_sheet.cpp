@@ -131,10 +131,14 @@ void winConfirmDeleteCardSingle_MACOS_sheet::Event_Open()
 void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
 {
     // The card of the selected row, by the row id the sheet keeps from now
-    // on: the card shown is the card deleted.
+    // on, and only while it is the card on screen (the display records the
+    // id of the card it shows): the card shown is the card deleted. While
+    // the display is still catching up with the selection there is no card
+    // to delete.
     const ResultListModel *rows = w.searchResultsModel();
     const int row = w.ListboxSearchResults->ListIndex();
-    m_rowId = row >= 0 ? rows->rowId(row) : 0;
+    const qint64 selected = row >= 0 ? rows->rowId(row) : 0;
+    m_rowId = selected != 0 && selected == w.p_cardShownRowID ? selected : 0;
     m_card.reset();
     if (m_rowId != 0) {
         try {

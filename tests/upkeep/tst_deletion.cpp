@@ -381,6 +381,7 @@ private slots:
     {
         QTest::addColumn<QString>("why");
         QTest::newRow("no selected row") << "no row";
+        QTest::newRow("the selected row's card not shown yet") << "not shown";
         QTest::newRow("the card is gone") << "gone";
         QTest::newRow("a store error") << "error";
     }
@@ -391,6 +392,11 @@ private slots:
         const auto ids = listCards({"a.txt", "b.txt"});
         if (why == QLatin1String("no row"))
             m_window->ListboxSearchResults->setListIndex(-1);
+        if (why == QLatin1String("not shown")) {
+            // The selection moved on; the display still shows the first card.
+            m_window->ListboxSearchResults->setListIndex(1);
+            QCOMPARE(m_window->p_cardShownRowID, rows()->rowId(0));
+        }
         if (why == QLatin1String("gone"))
             m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {ids["a.txt"]});
         const QString storeFile = m_store->db().databaseFile();
