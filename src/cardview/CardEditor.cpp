@@ -356,8 +356,21 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
 {
     const App &app = App::instance();
     const int code = keyCodeOfText(key);
-    auto saved = [](const QString &answer) {
-        return answer == QLatin1String("save") || answer == QLatin1String("revert");
+    // Leaving for target: at once while the card is clean, else after the
+    // sheet's save or discard; its cancel keeps the focus in the area. No
+    // answer leaves the key to the next rule.
+    auto leaveTo = [&](QWidget *target) {
+        if (app.p_cardDirtyTF) {
+            const QString answer = askSaveRevertOrCancel();
+            if (answer == QLatin1String("cancel")) {
+                area->setFocus();
+                return true;
+            }
+            if (answer != QLatin1String("save") && answer != QLatin1String("revert"))
+                return false;
+        }
+        target->setFocus();
+        return true;
     };
     // The modifiers held as the key came: a sheet shown by one rule changes
     // what is held before the next rule is tried. Control+Tab takes the
@@ -365,21 +378,8 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
     // Control.
     const bool control = Keyboard::controlKey() || Keyboard::commandKey();
     const bool shift = Keyboard::shiftKey();
-    if (code == KeyCode::Tab && control) {
-        if (!app.p_cardDirtyTF) {
-            w.sliderCardNumber->setFocus();
-            return true;
-        }
-        const QString answer = askSaveRevertOrCancel();
-        if (saved(answer)) {
-            w.sliderCardNumber->setFocus();
-            return true;
-        }
-        if (answer == QLatin1String("cancel")) {
-            area->setFocus();
-            return true;
-        }
-    }
+    if (code == KeyCode::Tab && control && leaveTo(w.sliderCardNumber))
+        return true;
     if (code == KeyCode::Tab && shift) {
         if (app.p_cardDirtyTF) {
             const QString answer = askSaveRevertOrCancel();
@@ -391,21 +391,8 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
         backwardFocusMove();
         return true;
     }
-    if (code == KeyCode::Esc) {
-        if (!app.p_cardDirtyTF) {
-            w.CanBtnCardAdd->setFocus();
-            return true;
-        }
-        const QString answer = askSaveRevertOrCancel();
-        if (saved(answer)) {
-            w.CanBtnCardAdd->setFocus();
-            return true;
-        }
-        if (answer == QLatin1String("cancel")) {
-            area->setFocus();
-            return true;
-        }
-    }
+    if (code == KeyCode::Esc && leaveTo(w.CanBtnCardAdd))
+        return true;
     return false;
 }
 
