@@ -7,7 +7,7 @@
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
 #include "cardview/CardAreaText.h"
-#include "cardview/CardSave.h"
+#include "cardview/CardEdits.h"
 #include "cardview/CardText.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
@@ -59,22 +59,22 @@ void setLook(QPlainTextEdit *area, bool editable, bool writable)
     area->setEnabled(editable);
 }
 
-// A card message carries the run's view count and, for the areas, the card
-// the run read: its row id, type and byte-order mark.
-QVariant cardMessage(quint64 view, const CardDisplay::ShownCard &card = {})
+} // namespace
+
+Q_DECLARE_METATYPE(CardDisplay::ReadCard)
+
+namespace {
+
+// A card message carries the run's view count and, for the areas, what the
+// run read.
+QVariant cardMessage(const CardDisplay::ReadCard &read)
 {
-    return QVariantList{view, card.rowId, card.fileType, card.utf8Bom};
+    return QVariant::fromValue(read);
 }
 
-quint64 viewOf(const QVariant &value)
+CardDisplay::ReadCard readOf(const QVariant &value)
 {
-    return value.toList().value(0).toULongLong();
-}
-
-CardDisplay::ShownCard cardOf(const QVariant &value)
-{
-    const QVariantList fields = value.toList();
-    return {fields.value(1).toLongLong(), fields.value(2).toString(), fields.value(3).toBool()};
+    return value.value<CardDisplay::ReadCard>();
 }
 
 QString readErrorText(const DatabaseError &error)
@@ -106,7 +106,7 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     App &app = App::instance();
     // The card messages carry this run's view count; once a search has
     // emptied the view, they are not applied.
-    const quint64 view = m_cardViewEmptied;
+    const quint64 view = m_cardViewReplaced;
 
     thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), false);
     co_await thread->yieldNow();
@@ -114,15 +114,15 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     // The whole row is read at once, so that no statement stays open while
     // the thread gives way. The card shown is the one this run read, by the
     // id it read, whatever App::p_cardRowID holds when its messages arrive.
-    const qint64 rowId = app.p_cardRowID;
+    ReadCard read;
+    read.view = view;
+    read.readRowId = app.p_cardRowID;
     CardKind kind = CardKind::Other;
-    ShownCard card;
-    QString cardText;
     bool rows = false;
     QString readError;
     try {
         Database &db = StoreConnection::connected();
-        Query q = db.select(CardSql, {rowId});
+        Query q = db.select(CardSql, {read.readRowId});
         const bool found = q.next();
         auto column = [&](int index) { return found ? q.text(index) : QString(); };
         w.p_UI_fileName = column(0);
@@ -140,15 +140,17 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         if (kind == CardKind::Text || kind == CardKind::Locked) {
             const QByteArrayView stored = q.view(8);
             const QByteArray bytes = QByteArray::fromRawData(stored.data(), stored.size());
-            card = {rowId, w.p_UI_fileType, CardSave::hasUtf8Bom(stored) && CardText::isUtf8(bytes)};
+            CardText::Decoded decoded;
             if (kind == CardKind::Text)
-                cardText = CardText::forDisplay(bytes);
+                decoded = CardText::decodeCard(bytes, true);
             else if (w.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
-                cardText = QStringLiteral("Binary Data");
+                decoded.text = QStringLiteral("Binary Data");
             else
-                cardText = CardText::decode(q.bytes(8));
+                decoded = CardText::decodeCard(bytes, false);
+            read.card = {read.readRowId, w.p_UI_fileType, std::move(decoded.form)};
+            read.text = std::move(decoded.text);
         }
-        rows = CardText::needsRows(cardText);
+        rows = CardText::needsRows(read.text);
     } catch (const DatabaseError &error) {
         // A card that cannot be read is shown as no card, empty and locked,
         // never with the text of the card shown before; the person is told.
@@ -158,23 +160,24 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
                                   &w.p_UI_fileType})
             property->clear();
         kind = CardKind::Missing;
-        card = {};
-        cardText.clear();
+        read.card = {};
+        read.text.clear();
         rows = false;
     }
 
-    if (view == m_cardViewEmptied) {
-        thread->postUpdate(QStringLiteral("LoadHeader"), cardMessage(view));
+    if (view == m_cardViewReplaced) {
+        ReadCard header;
+        header.view = view;
+        thread->postUpdate(QStringLiteral("LoadHeader"), cardMessage(header));
         co_await thread->yieldNow();
     }
-    // Emptied meanwhile: the empty view stays as it is.
-    if (view == m_cardViewEmptied) {
-        w.p_cardOriginalText = cardText;
-        w.p_cardNewText = cardText;
-        app.p_cardDirtyTF = false;
+    // Replaced meanwhile: the view stays as other code left it. The card's
+    // texts and its clean state are set as the message is applied, so that
+    // what is typed before then is weighed against the card read.
+    if (view == m_cardViewReplaced) {
         // A card deleted since it was asked for shows as an empty, locked card.
         thread->postUpdate(kind == CardKind::Text ? QStringLiteral("DisplayAsText") : QStringLiteral("DisplayAsBinary"),
-                           cardMessage(view, card));
+                           cardMessage(read));
         co_await thread->yieldNow();
     } else {
         rows = false;
@@ -210,22 +213,13 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
         // A card message of a run begun before the view was emptied is dropped.
         const bool cardMessage = message.is(QStringLiteral("LoadHeader")) || message.is(QStringLiteral("DisplayAsText"))
             || message.is(QStringLiteral("DisplayAsBinary"));
-        if (cardMessage && viewOf(message.value) != m_cardViewEmptied)
+        if (cardMessage && readOf(message.value).view != m_cardViewReplaced)
             continue;
         if (message.is(QStringLiteral("ListboxSearchResultsFocusRing")))
             w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
 
-        if (message.is(QStringLiteral("LoadHeader"))) {
-            // A click below the rows disabled the caption; a card is shown again.
-            w.LabelFilename->setEnabled(true);
-            w.LabelFilenameData->setText(w.p_UI_fileName);
-            w.LabelSizeData->setText(w.p_UI_size);
-            w.LabelNativepathData->setText(w.p_UI_path);
-            w.LabelCreationDateData->setText(w.p_UI_creationDate);
-            w.LabelModificationDateData->setText(w.p_UI_modificationDate);
-            w.LabelTimeZoneData->setText(w.p_UI_timeZone);
-            w.LabelSecondsFromGMTData->setText(w.p_UI_secondsfromGMT);
-        }
+        if (message.is(QStringLiteral("LoadHeader")))
+            setInformationLabels();
 
         // The size label's design text is never shown as a size.
         if (w.LabelSizeData->text().compare(QStringLiteral("size"), Qt::CaseInsensitive) == 0)
@@ -241,10 +235,10 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
         }
 
         if (message.is(QStringLiteral("DisplayAsBinary")))
-            showCardInAreas(false, cardOf(message.value));
+            showCardInAreas(false, readOf(message.value));
 
         if (message.is(QStringLiteral("DisplayAsText")))
-            showCardInAreas(true, cardOf(message.value));
+            showCardInAreas(true, readOf(message.value));
 
         if (message.is(QStringLiteral("ListboxSearchResultsReselectRow"))) {
             // The run's last message: the hidden twin area takes the card now.
@@ -277,11 +271,53 @@ void CardDisplay::copyCardText(QPlainTextEdit *from, QPlainTextEdit *to)
     cardAreaText()->copy(from, to);
 }
 
-void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
+void CardDisplay::setInformationLabels()
 {
-    // The same card shown again (after a save, or Discard Changes) keeps
-    // the place of the cursor and the scrolling of an area that takes its
-    // text now: typing goes on where it was.
+    // A click below the rows disabled the caption; a card is shown again.
+    w.LabelFilename->setEnabled(true);
+    w.LabelFilenameData->setText(w.p_UI_fileName);
+    w.LabelSizeData->setText(w.p_UI_size);
+    w.LabelNativepathData->setText(w.p_UI_path);
+    w.LabelCreationDateData->setText(w.p_UI_creationDate);
+    w.LabelModificationDateData->setText(w.p_UI_modificationDate);
+    w.LabelTimeZoneData->setText(w.p_UI_timeZone);
+    w.LabelSecondsFromGMTData->setText(w.p_UI_secondsfromGMT);
+}
+
+void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
+{
+    const ShownCard &card = read.card;
+    const QString &text = read.text;
+    m_displayedRowId = read.readRowId;
+    // A line too long to lay out at every key makes the card read-only, its
+    // long lines cut into display rows; the card's own text stays in
+    // w.p_cardOriginalText and w.p_cardNewText, as loaded.
+    const bool rows = CardText::needsRows(text);
+    const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
+
+    if (again && !rows && !m_cardShownInRows) {
+        // The card on screen, read again (after a save, a discard): what was
+        // typed since it was asked for stays, and leaves the card unsaved
+        // against the text read; a clean card whose text is the one read
+        // changes nothing on screen.
+        const bool edited = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText);
+        if (edited || !CardEdits::textsDiffer(text, w.p_cardNewText)) {
+            m_shownCard = card;
+            w.p_cardShownRowID = card.rowId;
+            w.p_cardOriginalText = text;
+            if (!edited) {
+                for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+                    setLook(area, editable, editable);
+                    area->setReadOnly(w.p_importingIsRunning);
+                }
+            }
+            w.mCardShowDirtyOrClean();
+            return;
+        }
+    }
+
+    // The same card shown again with another text keeps the place of the
+    // cursor and the scrolling of an area that takes its text now.
     struct Place
     {
         int anchor = 0;
@@ -289,7 +325,6 @@ void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
         int vertical = 0;
         int horizontal = 0;
     };
-    const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
     std::array<Place, 2> places;
     const std::array<QPlainTextEdit *, 2> areas = {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap};
     for (size_t i = 0; i < areas.size(); ++i) {
@@ -299,10 +334,8 @@ void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
     }
     m_shownCard = card;
     w.p_cardShownRowID = card.rowId;
-    // A line too long to lay out at every key makes the card read-only, its
-    // long lines cut into display rows; the card's own text stays in
-    // w.p_cardOriginalText and w.p_cardNewText, as loaded.
-    const bool rows = CardText::needsRows(w.p_cardOriginalText);
+    w.p_cardOriginalText = text;
+    w.p_cardNewText = text;
     m_cardShownInRows = rows;
     const bool writable = editable && !rows;
     for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
@@ -311,7 +344,7 @@ void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
         if (rows) // read, scrolled and copied by keys and pointer
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
-    cardAreaText()->setText(rows ? CardText::cutIntoRows(w.p_cardOriginalText) : w.p_cardOriginalText);
+    cardAreaText()->setText(rows ? CardText::cutIntoRows(text) : text);
     if (again) {
         for (size_t i = 0; i < areas.size(); ++i) {
             QPlainTextEdit *area = areas[i];
@@ -326,20 +359,40 @@ void CardDisplay::showCardInAreas(bool editable, const ShownCard &card)
             area->horizontalScrollBar()->setValue(places[i].horizontal);
         }
     }
-    if (rows) {
-        // The areas' text-change handling did not run: the state follows the
-        // card's text, which is unchanged.
-        w.mCardShowDirtyOrClean();
-    } else if (w.CanvasBanner->isVisibleTo(&w) && w.p_BannerMessage == CardText::rowsBanner()) {
+    // The areas' text-change handling has set the state, where it ran: not
+    // for rows, nor for an area that waits, hidden, for its text.
+    w.mCardShowDirtyOrClean();
+    if (!rows && w.CanvasBanner->isVisibleTo(&w) && w.p_BannerMessage == CardText::rowsBanner()) {
         // The note of a card shown in rows before does not belong to this one.
         w.CanvasBanner->setVisible(false);
         w.CanvasBanner->update();
     }
 }
 
+void CardDisplay::showNewCard(const NewCardValues &card)
+{
+    // Messages of a display run begun before are not applied.
+    ++m_cardViewReplaced;
+    w.p_UI_fileName = card.fileName;
+    w.p_UI_size = card.size;
+    w.p_UI_path = card.path;
+    w.p_UI_creationDate = card.creationDate;
+    w.p_UI_modificationDate = card.modificationDate;
+    w.p_UI_timeZone = card.timeZone;
+    w.p_UI_secondsfromGMT = card.secondsFromGMT;
+    w.p_UI_fileType = QStringLiteral("Text");
+    setInformationLabels();
+    ReadCard read;
+    read.view = m_cardViewReplaced;
+    read.readRowId = card.rowId;
+    read.card = {card.rowId, QStringLiteral("Text"), {}};
+    showCardInAreas(true, read);
+}
+
 void CardDisplay::clearCardView()
 {
-    ++m_cardViewEmptied;
+    ++m_cardViewReplaced;
+    m_displayedRowId = 0;
     w.p_UI_fileName.clear();
     w.p_UI_size.clear();
     w.p_UI_path.clear();
@@ -524,7 +577,14 @@ void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<Upda
         // current card stays the one on screen.
         if (app.p_cardDirtyTF || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
             continue;
-        app.p_cardRowID = w.searchResultsModel()->rowId(slider->value() - 1);
+        // A card is asked for only when the slider names another card than
+        // the one shown or on its way: the card resting under the pointer is
+        // not read again (and put back over what is typed) every 200 ms.
+        const qint64 named = w.searchResultsModel()->rowId(slider->value() - 1);
+        if (named == app.p_cardRowID
+            && (named == m_displayedRowId || w.Thread_CardDisplayRequestedID->isRunning()))
+            continue;
+        app.p_cardRowID = named;
         m_cardDisplaySelectedRowID();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cardview/CardText.h"
 #include "platform/CooperativeThread.h"
 
 #include <QList>
@@ -58,26 +59,51 @@ public:
     // The card whose text the areas hold, as the display put it there: its
     // row id (also winMain::p_cardShownRowID; 0 for none: no card, a missing
     // row, a card that could not be read or of no known type), its type, and
-    // whether its stored bytes began with a UTF-8 byte-order mark (the shown
-    // text does not hold it). Saves write this card and no other.
+    // the form its stored bytes were read in, which a save writes back.
+    // Saves write this card and no other.
     struct ShownCard
     {
         qint64 rowId = 0;
         QString fileType;
-        bool utf8Bom = false;
+        CardText::StoredForm form;
     };
     const ShownCard &shownCard() const { return m_shownCard; }
+    // A save wrote the shown card's text in this form.
+    void cardSaved(const CardText::StoredForm &form) { m_shownCard.form = form; }
+
+    // A new, empty text card made by the program is the shown card at once:
+    // its file information, empty editable areas, clean. A display run begun
+    // before does not show its card over it.
+    struct NewCardValues
+    {
+        qint64 rowId = 0;
+        QString fileName, size, path, creationDate, modificationDate, timeZone, secondsFromGMT;
+    };
+    void showNewCard(const NewCardValues &card);
 
     // Fills the card areas: the shown one at once, the hidden twin later.
     CardAreaText *cardAreaText();
 
+    // What a display run read for the areas.
+    struct ReadCard
+    {
+        quint64 view = 0;
+        qint64 readRowId = 0; // the row id the run read, also when no card was found
+        ShownCard card;
+        QString text;
+    };
+
 private:
-    void showCardInAreas(bool editable, const ShownCard &card);
+    void showCardInAreas(bool editable, const ReadCard &read);
+    void setInformationLabels();
 
     winMain &w;
-    // Counts the times the card view was emptied; a display run begun
-    // before that must not show its card.
-    quint64 m_cardViewEmptied = 0;
+    // Counts the times other code emptied the card view or put a card in
+    // it; a display run begun before that must not show its card.
+    quint64 m_cardViewReplaced = 0;
+    // The row id whose display the areas show last (0 after the view was
+    // emptied): the slider asks for no card that is shown already.
+    qint64 m_displayedRowId = 0;
     bool m_cardShownInRows = false;
     ShownCard m_shownCard;
     CardAreaText *m_cardAreaText = nullptr;

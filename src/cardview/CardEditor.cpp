@@ -243,15 +243,23 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
     if (isType(card.fileType, "Binary"))
         return refuse(QStringLiteral("The card was not saved: a binary card's data cannot be replaced by text."));
 
+    // Every character not edited goes back as the bytes it was read from.
+    const CardSave::Encoded encoded = CardSave::encode(w.p_cardOriginalText, text, card.form);
     const QDateTime now = QDateTime::currentDateTime();
     int changed = 0;
     try {
-        changed = CardSave::writeText(StoreConnection::connected(), card.rowId, text, card.utf8Bom, now);
+        changed = CardSave::writeText(StoreConnection::connected(), card.rowId, text, encoded.bytes, now);
     } catch (const DatabaseError &error) {
         return refuse(CardSave::failureText(error));
     }
     if (changed != 1)
         return refuse(CardSave::missingRowText());
+    w.cardDisplay()->cardSaved(encoded.form);
+    if (encoded.becameUtf8) {
+        w.p_BannerMessage = CardSave::becameUtf8Banner();
+        w.CanvasBanner->setVisible(true);
+        w.CanvasBanner->update();
+    }
 
     w.sliderCardNumber->setEnabled(true);
     w.sliderCardNumber->update();
@@ -449,6 +457,10 @@ void CardEditor::m_cardAddNew()
         // The values inserted are shown.
     }
     rows->appendRow(card.rowId, count + 1, fileName, path);
+    // From now on the areas hold the new card: what is typed goes into it and
+    // a save writes it. The display that follows reads it back.
+    w.cardDisplay()->showNewCard({card.rowId, fileName, QStringLiteral("0"), path, card.stamp, card.stamp,
+                                  card.timeZone, card.secondsFromGmt});
     w.m_cardDisplaySelectedRowID();
 
     DataView *list = w.ListboxSearchResults;
@@ -463,20 +475,6 @@ void CardEditor::m_cardAddNew()
                                     .arg(w.sliderCardNumber->value())
                                     .arg(w.sliderCardNumber->maximum()));
     w.focusCardTextArea();
-    // The areas take the focus once the display has unlocked them for the
-    // new card, unless the focus has gone elsewhere meanwhile.
-    m_focusNewCard = card.rowId;
-    connect(w.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, &CardEditor::newCardShown,
-            Qt::UniqueConnection);
-}
-
-void CardEditor::newCardShown()
-{
-    if (m_focusNewCard == 0 || w.p_cardShownRowID != m_focusNewCard)
-        return;
-    m_focusNewCard = 0;
-    if (w.focusWidget() == w.ListboxSearchResults)
-        w.focusCardTextArea();
 }
 
 void CardEditor::newCardRequest(bool *cancelled)

@@ -83,7 +83,6 @@ private:
     void cardInfoToggle();
     void startDisplayIfIdle();
     bool storedTextHoldsCr();
-    void newCardShown();
 
     winMain &w;
     // Changes told by each area's document since its last text change.
@@ -92,6 +91,4 @@ private:
     // Whether the stored text holds a CR, kept per stored text.
     QString m_crCheckedText;
     bool m_crCheckedHoldsCr = false;
-    // The new card whose display gives the card text the focus.
-    qint64 m_focusNewCard = 0;
 };

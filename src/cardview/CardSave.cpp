@@ -3,6 +3,8 @@
 #include "cardview/CardEdits.h"
 #include "platform/Database.h"
 
+#include <algorithm>
+
 namespace CardSave {
 
 namespace {
@@ -27,6 +29,87 @@ QByteArray bytesOf(const QString &text, bool utf8Bom)
     return bytes;
 }
 
+namespace {
+
+// The text's bytes: the character at each stray place as the one byte it
+// stands for, every other character as UTF-8.
+QByteArray withStrayBytes(const QString &text, const QList<qsizetype> &strays)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() + text.size() / 2);
+    qsizetype from = 0;
+    for (const qsizetype at : strays) {
+        bytes.append(QStringView(text).mid(from, at - from).toUtf8());
+        bytes.append(char(text.at(at).unicode()));
+        from = at + 1;
+    }
+    bytes.append(QStringView(text).mid(from).toUtf8());
+    return bytes;
+}
+
+bool fitsLatin1(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Encoded encode(const QString &original, const QString &edited, const CardText::StoredForm &form)
+{
+    using CardText::Encoding;
+    Encoded out;
+    out.form = form;
+    switch (form.encoding) {
+    case Encoding::Utf8:
+        out.bytes = bytesOf(edited, form.utf8Bom);
+        break;
+    case Encoding::Latin1:
+        if (fitsLatin1(edited)) {
+            out.bytes = edited.toLatin1();
+        } else {
+            out.bytes = edited.toUtf8();
+            out.form = {};
+            out.becameUtf8 = true;
+        }
+        break;
+    case Encoding::Mixed: {
+        // The edit lies between the longest common start and end of the two
+        // texts; the stray bytes outside it stay, moved with their text.
+        const qsizetype shorter = std::min(original.size(), edited.size());
+        qsizetype start = 0;
+        while (start < shorter && original.at(start) == edited.at(start))
+            ++start;
+        qsizetype end = 0;
+        while (end < shorter - start
+               && original.at(original.size() - 1 - end) == edited.at(edited.size() - 1 - end))
+            ++end;
+        const qsizetype shift = edited.size() - original.size();
+        QList<qsizetype> strays;
+        for (const qsizetype at : form.strayBytes) {
+            if (at < start)
+                strays.append(at);
+            else if (at >= original.size() - end)
+                strays.append(at + shift);
+        }
+        out.bytes = withStrayBytes(edited, strays);
+        out.form.strayBytes = strays;
+        if (strays.isEmpty())
+            out.form.encoding = Encoding::Utf8;
+        break;
+    }
+    }
+    return out;
+}
+
+QString becameUtf8Banner()
+{
+    return QStringLiteral("Saved as UTF-8: a character typed is not in the card's Latin-1 encoding.\r\n\r\nClick me "
+                          "to close.");
+}
+
 qint64 sizeOf(const QString &text)
 {
     qsizetype from = 0;
@@ -48,9 +131,8 @@ bool hasUtf8Bom(QByteArrayView stored)
     return stored.startsWith(QByteArrayView(Utf8Bom, 3));
 }
 
-int writeText(Database &db, qint64 rowId, const QString &text, bool utf8Bom, const QDateTime &when)
+int writeText(Database &db, qint64 rowId, const QString &text, const QByteArray &bytes, const QDateTime &when)
 {
-    const QByteArray bytes = bytesOf(text, utf8Bom);
     Query update = db.prepareStatement(QStringLiteral(
         "UPDATE cards SET cardDataText = ?, p_size = ?, p_modificationDate = ? WHERE rowID = ?;"));
     update.bindBytesInPlace(1, bytes);

@@ -7,33 +7,85 @@
 
 namespace CardText {
 
-bool isUtf8(const QByteArray &bytes)
+namespace {
+
+// The length of the well-formed UTF-8 sequence that begins at `at`, or 0
+// when the byte there begins none.
+int utf8SequenceLength(const uchar *bytes, qsizetype at, qsizetype size)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    const uchar lead = bytes[at];
+    if (lead < 0x80)
+        return 1;
+    auto follows = [&](qsizetype i, uchar low = 0x80, uchar high = 0xBF) {
+        return at + i < size && bytes[at + i] >= low && bytes[at + i] <= high;
+    };
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return follows(1) ? 2 : 0;
+    if (lead == 0xE0)
+        return follows(1, 0xA0) && follows(2) ? 3 : 0;
+    if (lead == 0xED) // no surrogates
+        return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return follows(1) && follows(2) ? 3 : 0;
+    if (lead == 0xF0)
+        return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return follows(1) && follows(2) && follows(3) ? 4 : 0;
+    if (lead == 0xF4) // up to U+10FFFF
+        return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
+    return 0;
 }
 
-QString decode(const QByteArray &stored)
+bool holdsMultiByteSequence(const QByteArray &stored)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(stored);
-    if (decoder.hasError())
-        text = QString::fromLatin1(stored);
+    const auto *bytes = reinterpret_cast<const uchar *>(stored.constData());
+    const qsizetype size = stored.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        if (bytes[at] >= 0x80 && utf8SequenceLength(bytes, at, size) > 1)
+            return true;
+    }
+    return false;
+}
+
+// Well-formed UTF-8 as UTF-8, every other byte as its Latin-1 character,
+// whose place is noted.
+QString decodeMixed(const QByteArray &stored, QList<qsizetype> &strays)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(stored.constData());
+    const qsizetype size = stored.size();
+    QString text;
+    text.reserve(size);
+    qsizetype run = 0; // the start of the current run of UTF-8
+    qsizetype at = 0;
+    while (at < size) {
+        const int length = utf8SequenceLength(bytes, at, size);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text.append(QString::fromUtf8(stored.constData() + run, at - run));
+        strays.append(text.size());
+        text.append(QChar(bytes[at]));
+        run = ++at;
+    }
+    text.append(QString::fromUtf8(stored.constData() + run, size - run));
     return text;
 }
 
-QString forDisplay(const QByteArray &stored)
+// CR LF and lone CR become LF, in one pass, in place; the noted places
+// move with their characters.
+void lineEndingsToLf(QString &text, QList<qsizetype> &strays)
 {
-    QString text = decode(stored);
-    // One pass, in place: CR LF and lone CR become LF.
     if (!text.contains(QLatin1Char('\r')))
-        return text;
+        return;
     QChar *out = text.data();
     const QChar *in = text.constData();
     const qsizetype size = text.size();
     qsizetype length = 0;
+    qsizetype next = 0; // the next noted place
     for (qsizetype i = 0; i < size; ++i) {
+        if (next < strays.size() && strays.at(next) == i)
+            strays[next++] = length;
         if (in[i] == QLatin1Char('\r')) {
             out[length++] = QLatin1Char('\n');
             if (i + 1 < size && in[i + 1] == QLatin1Char('\n'))
@@ -43,7 +95,44 @@ QString forDisplay(const QByteArray &stored)
         }
     }
     text.truncate(length);
-    return text;
+}
+
+} // namespace
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+Decoded decodeCard(const QByteArray &stored, bool lineEndings)
+{
+    Decoded card;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    card.text = decoder.decode(stored); // a leading byte-order mark is left out
+    if (!decoder.hasError()) {
+        card.form.utf8Bom = stored.startsWith("\xEF\xBB\xBF");
+    } else if (!holdsMultiByteSequence(stored)) {
+        card.form.encoding = Encoding::Latin1;
+        card.text = QString::fromLatin1(stored);
+    } else {
+        card.form.encoding = Encoding::Mixed;
+        card.text = decodeMixed(stored, card.form.strayBytes);
+    }
+    if (lineEndings)
+        lineEndingsToLf(card.text, card.form.strayBytes);
+    return card;
+}
+
+QString forDisplay(const QByteArray &stored)
+{
+    return decodeCard(stored, true).text;
+}
+
+QString decode(const QByteArray &stored)
+{
+    return decodeCard(stored, false).text;
 }
 
 } // namespace CardText

@@ -1,18 +1,45 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Card text as the store holds it (bytes) and as the card areas show it.
 namespace CardText {
 
-// The stored bytes as text with every line ending (CR, LF, CR LF) made LF.
-// Bytes that are not valid UTF-8 are shown readably as Latin-1; nothing is
-// written back until the user saves an edit.
+// How a card's stored bytes became its text, which is the form a save writes
+// back: every character the user did not edit goes back as the bytes it
+// was read from.
+enum class Encoding {
+    Utf8,   // valid UTF-8
+    Latin1, // not UTF-8, and no UTF-8 sequence of two or more bytes in it
+    Mixed,  // UTF-8 with bytes in it that are not: each of those reads as its Latin-1 character
+};
+
+struct StoredForm
+{
+    Encoding encoding = Encoding::Utf8;
+    // UTF-8: the bytes began with a byte-order mark, which the text leaves out.
+    bool utf8Bom = false;
+    // Mixed: where the text holds a byte that is not UTF-8 (in UTF-16 units,
+    // in order).
+    QList<qsizetype> strayBytes;
+};
+
+struct Decoded
+{
+    QString text;
+    StoredForm form;
+};
+
+// The stored bytes as text, and how they were read. With lineEndingsToLf,
+// every line ending (CR, LF, CR LF) becomes LF.
+Decoded decodeCard(const QByteArray &stored, bool lineEndingsToLf);
+
+// The stored bytes as text with every line ending made LF.
 QString forDisplay(const QByteArray &stored);
 
-// The stored bytes as text, line endings as they are: UTF-8, or Latin-1
-// where the bytes are not valid UTF-8.
+// The stored bytes as text, line endings as they are.
 QString decode(const QByteArray &stored);
 
 // True when the bytes are valid UTF-8.

@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
 SearchPane::SearchPane(winMain &window)
     : QObject(&window)
     , w(window)
@@ -268,11 +270,22 @@ void SearchPane::mFindWordsExactPhrase()
             return WordSearch::build({phrase}, WordSearch::enabledColumns(db), WordSearch::Sort::rowIdOrder());
         },
         true, 0);
-    if (found > 0)
+    if (found > 0) {
         openListPane();
+        // The card shown is a card of the new list: the one at the slider's
+        // place, shown now, whatever control has the focus (the slider's run
+        // shows no card while the find field has it).
+        App &app = App::instance();
+        const int place = std::clamp(w.sliderCardNumber->value(), 1, found);
+        app.p_cardRowID = w.searchResultsModel()->rowId(place - 1);
+        w.m_cardDisplaySelectedRowID();
+    } else {
+        // No card of the list is on screen.
+        showNothingFound();
+    }
     w.markStep("");
-    // The slider's next run fits it to the new list and shows the card at
-    // its place; with nothing found the shown card stays.
+    // The slider's next run fits it to the new list and writes the card's
+    // place into the status line.
     w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
 }
 

@@ -110,6 +110,12 @@ winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(w
     ControlEvents::of(PushButtonCancel)->keyDown = [this](const QString &k) { return PushButtonCancel_KeyDown(k); };
     ControlEvents::of(PushButtonDelete)->keyDown = [this](const QString &k) { return PushButtonDelete_KeyDown(k); };
     setTabOrder(PushButtonCancel, PushButtonDelete);
+    // A sheet opened while the display catches up with the selection reads
+    // the card again once the display has shown it.
+    connect(w.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, [this] {
+        if (m_waitingForDisplay && !m_requested && !m_closed)
+            m_readCardMetaDataIncudeFullData();
+    });
 
     Event_Open();
 }
@@ -133,29 +139,41 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
     // The card of the selected row, by the row id the sheet keeps from now
     // on, and only while it is the card on screen (the display records the
     // id of the card it shows): the card shown is the card deleted. While
-    // the display is still catching up with the selection there is no card
-    // to delete.
+    // the display is still catching up with the selection the sheet waits
+    // for it; with no card to delete, Delete is off and the sheet says why.
     const ResultListModel *rows = w.searchResultsModel();
     const int row = w.ListboxSearchResults->ListIndex();
     const qint64 selected = row >= 0 ? rows->rowId(row) : 0;
-    m_rowId = selected != 0 && selected == w.p_cardShownRowID ? selected : 0;
+    const CooperativeThread *display = w.Thread_CardDisplayRequestedID;
+    m_rowId = 0;
     m_card.reset();
-    if (m_rowId != 0) {
+    m_waitingForDisplay = false;
+    QString why;
+    if (selected == 0) {
+        why = QStringLiteral("No card is selected in the list.");
+    } else if (selected != w.p_cardShownRowID) {
+        m_waitingForDisplay = display->isRunning() || display->rerunPending();
+        why = m_waitingForDisplay ? QStringLiteral("Waiting for the selected card to be shown…")
+                                  : QStringLiteral("The selected card is not the card shown.");
+    } else {
         try {
-            m_card = CardDeletionStore::readCard(StoreConnection::connected(), m_rowId);
+            m_card = CardDeletionStore::readCard(StoreConnection::connected(), selected);
+            if (m_card)
+                m_rowId = selected;
+            else
+                why = QStringLiteral("This card is no longer in the store.");
         } catch (const DatabaseError &error) {
             Dialogs::message(&w, UpkeepSheets::withCause(QStringLiteral("This card could not be read from the store"),
                                                          error)
                                      + QStringLiteral(" The store may be damaged."));
+            why = QStringLiteral("This card could not be read from the store.");
         }
     }
-    if (!m_card)
-        m_rowId = 0;
     m_cardSlot = m_card ? rows->cell(row, ResultListModel::SlotColumn) : QString();
 
-    // With no card to show, every value is empty: Delete then deletes nothing.
+    // With no card to show, the values are empty and the first says why.
     const CardDeletionStore::CardDetails card = m_card.value_or(CardDeletionStore::CardDetails{});
-    LabelCardData->setText(m_cardSlot);
+    LabelCardData->setText(m_card ? m_cardSlot : why);
     LabelFilenameData->setText(card.fileName);
     LabelSizeData->setText(card.size);
     LabelNativePathData->setText(card.path);
@@ -164,6 +182,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
     LabelFileTypeData->setText(card.fileType);
     LabelTimeZoneData->setText(card.timeZone);
     LabelSecondsFromGMTData->setText(card.secondsFromGMT);
+    PushButtonDelete->setEnabled(m_card.has_value() && !m_requested);
 }
 
 void winConfirmDeleteCardSingle_MACOS_sheet::resizeEvent(QResizeEvent *event)
@@ -259,18 +278,13 @@ void winConfirmDeleteCardSingle_MACOS_sheet::done(int result)
 
 void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_Action()
 {
-    // One request per sheet: a second Delete, by click or key, finds it under way.
-    if (m_requested)
+    // One request per sheet: a second Delete, by click or key, finds it
+    // under way. With no card, Delete is off and nothing happens.
+    if (m_requested || !m_card)
         return;
     m_requested = true;
     PushButtonDelete->setEnabled(false);
     PushButtonCancel->setEnabled(false);
-    if (!m_card) {
-        // No card to delete: nothing is deleted, and the sheet closes.
-        m_closing = true;
-        done(QDialog::Accepted);
-        return;
-    }
     // The card's summary on the main window's banner, on screen before the run.
     w.p_BannerMessage = CardDeletionStore::cardSummary(m_cardSlot, *m_card);
     w.CanvasBanner->setVisible(true);

@@ -17,8 +17,9 @@ class SheetTitleStrip;
 class winMain;
 
 // Delete This Card?: shows the card of the result list's selected row, read
-// from the store by the row id the sheet takes when it opens, and deletes
-// that card when asked. Delete runs the sheet's thread; once the run has
+// from the store by its row id once it is the card on screen (a sheet opened
+// while the display catches up waits for it), and deletes that card when
+// asked; with no such card Delete is off and the sheet says why. Delete runs the sheet's thread; once the run has
 // ended and its messages are applied, the card's row (found by its id) has
 // left the list, the row that took its place is selected and shown, and the
 // sheet closes. The shower waits (Dialogs::execSheet); the sheet is the
@@ -103,6 +104,7 @@ private:
     QString m_cardSlot;
     std::optional<CardDeletionStore::CardDetails> m_card;
     bool m_requested = false;
+    bool m_waitingForDisplay = false;
     bool m_closing = false;
     bool m_closed = false;
     bool m_buttonsPlaced = false;

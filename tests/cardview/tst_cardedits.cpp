@@ -135,7 +135,7 @@ private slots:
 
         const QString text = QStringLiteral("it's 'quoted'\n") + QChar(0) + emoji() + "\n";
         const QDateTime when(QDate(2026, 5, 6), QTime(7, 8, 9));
-        QCOMPARE(CardSave::writeText(store.db(), id, text, true, when), 1);
+        QCOMPARE(CardSave::writeText(store.db(), id, text, CardSave::bytesOf(text, true), when), 1);
         QCOMPARE(storedText(store, id), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
         QStringList after = row(store, id);
         QCOMPARE(after.at(1), QStringLiteral("16")); // trimmed of its last LF
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(row(store, other), otherBefore);
 
         // A row that is gone changes nothing and says so by its count.
-        QCOMPARE(CardSave::writeText(store.db(), id + 100, QStringLiteral("x"), false, when), 0);
+        QCOMPARE(CardSave::writeText(store.db(), id + 100, QStringLiteral("x"), "x", when), 0);
     }
 
     void writeFailuresChangeNothing()
@@ -161,7 +161,7 @@ private slots:
         const qint64 pages = store.db().selectValue(QStringLiteral("PRAGMA page_count;")).toLongLong();
         store.db().selectValue(QStringLiteral("PRAGMA max_page_count = %1;").arg(pages));
         try {
-            CardSave::writeText(store.db(), id, QString(200000, QLatin1Char('x')), false, when);
+            CardSave::writeText(store.db(), id, QString(), QByteArray(200000, 'x'), when);
             QFAIL("a full store took the text");
         } catch (const DatabaseError &error) {
             QVERIFY(error.isDiskFull());
@@ -178,7 +178,7 @@ private slots:
         store.db().close();
         QVERIFY(store.db().connect());
         try {
-            CardSave::writeText(store.db(), id, QStringLiteral("new"), false, when);
+            CardSave::writeText(store.db(), id, QStringLiteral("new"), "new", when);
             QFAIL("a locked store took the text");
         } catch (const DatabaseError &error) {
             QCOMPARE(error.kind(), DatabaseErrorKind::Busy);

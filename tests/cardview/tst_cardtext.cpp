@@ -1,3 +1,4 @@
+#include "cardview/CardSave.h"
 #include "cardview/CardText.h"
 
 #include <QTest>
@@ -101,6 +102,98 @@ private slots:
         QVERIFY(CardText::longestLine(rows) <= CardText::DisplayRowLength);
         QCOMPARE(QString(rows).remove(QLatin1Char('\n')), line);
         QVERIFY(!CardText::needsRows(QString(CardText::EditableLineLength, QLatin1Char('z'))));
+    }
+
+    // How stored bytes read: UTF-8, Latin-1, or UTF-8 with stray bytes, each
+    // of which reads as its Latin-1 character at a noted place.
+    void howBytesRead_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<QList<qsizetype>>("strays");
+        const int utf8 = int(CardText::Encoding::Utf8);
+        const int latin1 = int(CardText::Encoding::Latin1);
+        const int mixed = int(CardText::Encoding::Mixed);
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << QString::fromUtf8("café") << utf8 << false
+                               << QList<qsizetype>{};
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx") << "x" << utf8 << true << QList<qsizetype>{};
+        QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\n") << QString::fromUtf8("café\n") << latin1 << false
+                                 << QList<qsizetype>{};
+        QTest::newRow("UTF-8 and stray bytes, CR LF before one")
+            << QByteArray("\xC3\xBC\xFF\r\n\xE9") << QString::fromUtf8("ü\xC3\xBF\n\xC3\xA9") << mixed << false
+            << QList<qsizetype>{1, 3};
+        QTest::newRow("an overlong form is not UTF-8")
+            << QByteArray("\xC0\xAF\xC3\xA9") << QString::fromUtf8("\xC3\x80\xC2\xAF\xC3\xA9") << mixed << false
+            << QList<qsizetype>{0, 1};
+        QTest::newRow("nor is an encoded surrogate")
+            << QByteArray("\xED\xA0\x80\xF0\x9F\x98\x80") << QString::fromUtf8("\xC3\xAD\xC2\xA0\xC2\x80\xF0\x9F\x98\x80")
+            << mixed << false << QList<qsizetype>{0, 1, 2};
+    }
+
+    void howBytesRead()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(bool, bom);
+        QFETCH(QList<qsizetype>, strays);
+        const CardText::Decoded read = CardText::decodeCard(stored, true);
+        QCOMPARE(read.text, text);
+        QCOMPARE(int(read.form.encoding), encoding);
+        QCOMPARE(read.form.utf8Bom, bom);
+        QCOMPARE(read.form.strayBytes, strays);
+    }
+
+    // A saved edit: every byte outside it is written back as it was read.
+    void savedBytes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("at"); // where the edit begins in the text read
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<bool>("becameUtf8");
+        const QString eAcute = QString::fromUtf8("é");
+        QTest::newRow("UTF-8, byte-order mark kept")
+            << QByteArray("\xEF\xBB\xBF" "ab") << 1 << 0 << eAcute << QByteArray("\xEF\xBB\xBF" "a\xC3\xA9" "b")
+            << false;
+        QTest::newRow("Latin-1 stays Latin-1") << QByteArray("\xE9t\xE9") << 1 << 1 << eAcute
+                                               << QByteArray("\xE9\xE9\xE9") << false;
+        QTest::newRow("Latin-1 cannot hold the euro sign")
+            << QByteArray("\xE9t\xE9") << 3 << 0 << QString::fromUtf8("€")
+            << QByteArray("\xC3\xA9t\xC3\xA9\xE2\x82\xAC") << true;
+        QTest::newRow("stray bytes around an edit in the middle")
+            << QByteArray("\xFF a \xC3\xBC b \xFE") << 4 << 0 << eAcute
+            << QByteArray("\xFF a \xC3\xA9\xC3\xBC b \xFE") << false;
+        QTest::newRow("a stray byte deleted, the next kept")
+            << QByteArray("\xFF a \xFE") << 0 << 1 << QString() << QByteArray(" a \xFE") << false;
+        QTest::newRow("a typed character is UTF-8, the stray byte like it kept")
+            << QByteArray("\xFF a \xC3\xBC") << 3 << 0 << QString::fromUtf8("ÿ")
+            << QByteArray("\xFF a\xC3\xBF \xC3\xBC") << false;
+        QTest::newRow("appended, CR LF made LF")
+            << QByteArray("\xC3\xBC\r\n\xFF") << 3 << 0 << "X" << QByteArray("\xC3\xBC\n\xFFX") << false;
+    }
+
+    void savedBytes()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, at);
+        QFETCH(int, removed);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, saved);
+        QFETCH(bool, becameUtf8);
+        const CardText::Decoded read = CardText::decodeCard(stored, true);
+        const QString edited = QString(read.text).replace(at, removed, typed);
+        const CardSave::Encoded written = CardSave::encode(read.text, edited, read.form);
+        QCOMPARE(written.bytes, saved);
+        QCOMPARE(written.becameUtf8, becameUtf8);
+        // The form written is the form the bytes read in again.
+        const CardText::Decoded again = CardText::decodeCard(written.bytes, true);
+        QCOMPARE(again.text, edited);
+        QCOMPARE(again.form.strayBytes, written.form.strayBytes);
+        QCOMPARE(CardSave::encode(again.text, again.text, written.form).bytes, saved);
     }
 
     void utf8Check()

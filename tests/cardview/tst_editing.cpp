@@ -4,6 +4,7 @@
 #include "cardview/CardEdits.h"
 #include "cardview/CardEditor.h"
 #include "mainwindow/Pictures.h"
+#include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
 #include "platform/Database.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTextCursor>
 
@@ -147,7 +149,10 @@ private slots:
         m_sheetsShown = 0;
         m_store->messages.clear();
         app().p_saveRevertOrCancel.clear();
+        // The cards go behind the window's back, and row ids come again: no
+        // card, edited or not, is left on screen.
         m_store->removeAllCards();
+        m_window->clearCardView();
     }
 
     void cleanOnLoad_data()
@@ -325,7 +330,16 @@ private slots:
             << QByteArray("it's") << QStringLiteral(" 'x' ") + QChar(0) + emoji()
             << QByteArray("it's 'x' \0\xF0\x9F\x98\x80", 14) << "11";
         QTest::newRow("edited CR LF card") << QByteArray("a\r\nb\r\n") << "c" << QByteArray("a\nb\nc") << "5";
-        QTest::newRow("Latin-1 card") << QByteArray("caf\xE9") << "!" << QByteArray("caf\xC3\xA9!") << "5";
+        // Every byte not edited goes back as it was read.
+        QTest::newRow("UTF-8") << QByteArray("na\xC3\xAFve \xE2\x82\xAC") << "X"
+                               << QByteArray("na\xC3\xAFve \xE2\x82\xACX") << "8";
+        QTest::newRow("Latin-1 card") << QByteArray("caf\xE9") << "!" << QByteArray("caf\xE9!") << "5";
+        QTest::newRow("Latin-1 copyright sign") << QByteArray("\xA9 2020") << "X" << QByteArray("\xA9 2020X") << "7";
+        QTest::newRow("UTF-8 with one stray byte") << QByteArray("\xC3\xBC ok \xFF end") << "X"
+                                                   << QByteArray("\xC3\xBC ok \xFF endX") << "11";
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << "X" << QByteArray("a\0bX", 4) << "4";
+        QTest::newRow("line separator U+2028") << QByteArray("a\xE2\x80\xA8" "b") << "X"
+                                               << QByteArray("a\xE2\x80\xA8" "bX") << "4";
         QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF" "bom") << "!"
                                               << QByteArray("\xEF\xBB\xBF" "bom!") << "4";
         QTest::newRow("blanks only") << QByteArray(" ") << "\t" << QByteArray(" \t") << "0";
@@ -363,6 +377,126 @@ private slots:
         QVERIFY(waitForCardShown(m_window));
         QVERIFY(!dirty());
         QCOMPARE(area()->textCursor().position(), area()->document()->characterCount() - 1);
+    }
+
+    // A Latin-1 card that cannot hold a typed character is saved as UTF-8,
+    // and the banner says so.
+    void aLatin1CardTakingACharacterItCannotHoldBecomesUtf8()
+    {
+        const qint64 id = add("caf\xE9");
+        QVERIFY(listAll());
+        typeAtEnd(QString::fromUtf8("\xE2\x82\xAC"));
+        QVERIFY(m_window->_FileSave_Action());
+        QCOMPARE(stored(id), QByteArray("caf\xC3\xA9\xE2\x82\xAC"));
+        QVERIFY(m_window->CanvasBanner->isVisibleTo(m_window));
+        QVERIFY(m_window->p_BannerMessage.startsWith(QStringLiteral("Saved as UTF-8")));
+        QVERIFY(waitForCardShown(m_window));
+        QVERIFY(!dirty());
+        // From now on the card is UTF-8.
+        typeAtEnd(QString::fromUtf8("\xC3\xA9"));
+        QVERIFY(m_window->_FileSave_Action());
+        QCOMPARE(stored(id), QByteArray("caf\xC3\xA9\xE2\x82\xAC\xC3\xA9"));
+        QVERIFY(waitForCardShown(m_window));
+        m_window->CanvasBanner->setVisible(false);
+    }
+
+    // Keys typed right after a save, before the display that follows it has
+    // put the card back, stay in the card and leave it unsaved.
+    void keysTypedRightAfterASaveAreKept_data()
+    {
+        QTest::addColumn<bool>("afterTheRead");
+        QTest::newRow("before the display run reads the card") << false;
+        QTest::newRow("after it read the card, before its text arrives") << true;
+    }
+
+    void keysTypedRightAfterASaveAreKept()
+    {
+        QFETCH(bool, afterTheRead);
+        const qint64 id = add("saved");
+        QVERIFY(listAll());
+        typeAtEnd(QStringLiteral("a"));
+        CooperativeThread *display = m_window->Thread_CardDisplayRequestedID;
+        QObject context;
+        bool typed = false;
+        if (afterTheRead) {
+            connect(display, &CooperativeThread::userInterfaceUpdate, &context,
+                    [&](const QList<UpdateMessage> &messages) {
+                        for (const UpdateMessage &message : messages) {
+                            if (!typed && message.is(QStringLiteral("LoadHeader"))) {
+                                typed = true;
+                                QTest::keyClicks(area(), QStringLiteral("bcd"));
+                            }
+                        }
+                    });
+        }
+        QTest::keyClick(area(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(stored(id), QByteArray("saveda"));
+        QVERIFY(!dirty());
+        QVERIFY(display->isRunning());
+        if (!afterTheRead) {
+            QTest::keyClicks(area(), QStringLiteral("bcd"));
+            typed = true;
+        }
+        QVERIFY(waitForCardShown(m_window));
+        QVERIFY(typed);
+        QCOMPARE(area()->toPlainText(), QStringLiteral("savedabcd"));
+        QCOMPARE(m_window->p_cardNewText, QStringLiteral("savedabcd"));
+        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("saveda"));
+        QVERIFY(dirty());
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel*"));
+        QCOMPARE(area()->textCursor().position(), 9);
+        QVERIFY(m_window->_FileSave_Action());
+        QCOMPARE(stored(id), QByteArray("savedabcd"));
+        QVERIFY(waitForCardShown(m_window));
+        QVERIFY(!dirty());
+        QCOMPARE(area()->toPlainText(), QStringLiteral("savedabcd"));
+    }
+
+    // The card shown again, clean and as stored, changes nothing on screen;
+    // one changed behind the window shows its new text.
+    void theSameCleanCardShownAgainChangesNothingOnScreen()
+    {
+        const qint64 id = add("same text");
+        QVERIFY(show(id));
+        QTextCursor cursor = area()->textCursor();
+        cursor.setPosition(4);
+        area()->setTextCursor(cursor);
+        QSignalSpy changes(area(), &QPlainTextEdit::textChanged);
+        QVERIFY(show(id));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(area()->textCursor().position(), 4);
+        QVERIFY(!dirty());
+        setCardColumn(*m_store, id, QStringLiteral("cardDataText"), QByteArray("changed"));
+        QVERIFY(show(id));
+        QCOMPARE(area()->toPlainText(), QStringLiteral("changed"));
+        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("changed"));
+        QVERIFY(!dirty());
+    }
+
+    // Card > New, then keys and a save with no pause: they go into the new
+    // card, which the areas hold from the moment it is made.
+    void aNewCardIsTheCardTypedInto()
+    {
+        const qint64 old = add("old text");
+        QVERIFY(listAll());
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        area()->setFocus();
+        area()->moveCursor(QTextCursor::End);
+        QTest::keyClick(area(), Qt::Key_N, Qt::ControlModifier);
+        const qint64 made = m_window->searchResultsModel()->rowId(1);
+        QCOMPARE(m_window->p_cardShownRowID, made);
+        QCOMPARE(m_window->focusWidget(), area());
+        QVERIFY(area()->toPlainText().isEmpty());
+        QTest::keyClicks(area(), QStringLiteral("hello"));
+        QTest::keyClick(area(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(stored(old), QByteArray("old text"));
+        QCOMPARE(stored(made), QByteArray("hello"));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->p_cardShownRowID, made);
+        QCOMPARE(area()->toPlainText(), QStringLiteral("hello"));
+        QCOMPARE(m_window->LabelFilenameData->text(), m_window->searchResultsModel()->cell(1, 2));
+        QVERIFY(!dirty());
     }
 
     void theSaveButtonsKeys_data()

@@ -52,7 +52,7 @@ int runSaveLoopIfAsked()
         return 2;
     const QString texts[] = {reliabilityText(0), reliabilityText(1)};
     for (int n = 0;; ++n) {
-        CardSave::writeText(db, card.toLongLong(), texts[n % 2], false, QDateTime::currentDateTime());
+        CardSave::writeText(db, card.toLongLong(), texts[n % 2], texts[n % 2].toUtf8(), QDateTime::currentDateTime());
         if (n == 1) {
             std::printf("saving\n");
             std::fflush(stdout);

@@ -144,6 +144,39 @@ private slots:
         QVERIFY(m_f.settle());
     }
 
+    // The pointer resting on the slider while the card text has the focus:
+    // the slider's runs go on, but the card it names is the one shown, so it
+    // is not read again, and what is typed stays.
+    void aCardRestingUnderThePointerIsNotReadAgain()
+    {
+        slider()->setValue(4);
+        QTest::mouseMove(slider());
+        QTRY_COMPARE_WITH_TIMEOUT(m_f.shownCard(), 4, 2000);
+        QPlainTextEdit *area = m_f.window->cardDataTextAreaWrap;
+        QVERIFY(focusOn(area));
+        pointerAway();
+        QTest::mouseMove(slider());
+        QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("sliderCardNumber"));
+        int sliderRuns = 0;
+        int displayRuns = 0;
+        QObject context;
+        connect(m_f.window->Thread_cardSliderRealTime, &CooperativeThread::finished, &context, [&] { ++sliderRuns; });
+        connect(m_f.window->Thread_CardDisplayRequestedID, &CooperativeThread::finished, &context,
+                [&] { ++displayRuns; });
+        QVERIFY(QTest::qWaitFor([&] { return sliderRuns >= 3; }, 5000));
+        QCOMPARE(displayRuns, 0);
+        area->moveCursor(QTextCursor::End);
+        QTest::keyClicks(area, QStringLiteral("kept"));
+        QVERIFY(QTest::qWaitFor([&] { return sliderRuns >= 5; }, 5000));
+        QCOMPARE(displayRuns, 0);
+        QCOMPARE(area->toPlainText(), QStringLiteral("card 4kept"));
+        QVERIFY(m_f.app().p_cardDirtyTF);
+        // Back to the stored text: clean again.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(area, Qt::Key_Backspace);
+        QVERIFY(!m_f.app().p_cardDirtyTF);
+    }
+
     // A disabled slider only takes the focus record; leaving a slider that
     // was disabled meanwhile still ends the repeating timer and the read-out.
     void disabledSlider()

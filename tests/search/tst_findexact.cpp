@@ -103,40 +103,53 @@ private slots:
     }
 
     // Rows in rowID order with slots 1..n, whichever fields are searched and
-    // whatever the list's sort; the card at the slider's place is current
-    // and shown once the slider's timer has run.
+    // whatever the list's sort; the card at the slider's place is current,
+    // shown and selected, also when Card > Find Exact is chosen with the
+    // focus in the find field (where the slider's run shows no card).
     void rowIdOrderAndTheSlidersCard_data()
     {
         QTest::addColumn<bool>("cardText");
         QTest::addColumn<QString>("direction");
-        QTest::newRow("name and path only") << false << "Ascending";
-        QTest::newRow("with card text") << true << "Ascending";
-        QTest::newRow("name and path, sorted descending") << false << "Descending";
-        QTest::newRow("with card text, sorted descending") << true << "Descending";
+        QTest::addColumn<bool>("fromTheMenu");
+        QTest::newRow("name and path only") << false << "Ascending" << false;
+        QTest::newRow("with card text") << true << "Ascending" << false;
+        QTest::newRow("name and path, sorted descending") << false << "Descending" << false;
+        QTest::newRow("with card text, sorted descending") << true << "Descending" << false;
+        QTest::newRow("the menu, the focus in the find field") << true << "Ascending" << true;
     }
 
     void rowIdOrderAndTheSlidersCard()
     {
         QFETCH(bool, cardText);
         QFETCH(QString, direction);
+        QFETCH(bool, fromTheMenu);
         setRules(true, cardText, true);
         m_f.window->searchPane()->setSortOrder(0, direction);
         m_f.window->sliderCardNumber->setValue(3);
         // Every card holds "t" or "/" in its name or path.
-        findExact(QStringLiteral("t"));
+        if (fromTheMenu) {
+            m_f.window->cardTextFieldFind->setText(QStringLiteral("t"));
+            m_f.window->cardTextFieldFind->setFocus();
+            QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("cardTextFieldFind"));
+            m_f.window->CardFindExact(1)->trigger();
+            QVERIFY(m_f.settle());
+        } else {
+            findExact(QStringLiteral("t"));
+        }
         QCOMPARE(listedCards(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(listedSlots(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(m_f.currentCard(), 3);
         QCOMPARE(m_f.shownCard(), 3);
+        QCOMPARE(m_f.window->p_cardShownRowID, m_f.ids.at(2));
         QCOMPARE(m_f.selectedCard(), 3);
         QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("Card 3 of 8"));
         QCOMPARE(m_f.window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 3 of 8"));
         QCOMPARE(m_f.window->sliderCardNumber->maximum(), 8);
     }
 
-    // Nothing found, or no field to look in: an empty list, the card and the
-    // status line as they were.
-    void nothingFoundKeepsTheCard_data()
+    // Nothing found, or no field to look in: an empty list and the
+    // nothing-found state; no card outside the list stays on screen.
+    void nothingFoundShowsNoCard_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("anyField");
@@ -144,19 +157,19 @@ private slots:
         QTest::newRow("no field enabled") << "cat" << false;
     }
 
-    void nothingFoundKeepsTheCard()
+    void nothingFoundShowsNoCard()
     {
         QFETCH(QString, text);
         QFETCH(bool, anyField);
-        const int card = m_f.currentCard();
-        const QString status = m_f.window->Label_statusLine->text();
         if (!anyField)
             setRules(false, false, false);
         findExact(text);
         QCOMPARE(m_f.rows().rowCount(), 0);
-        QCOMPARE(m_f.currentCard(), card);
-        QCOMPARE(m_f.shownCard(), card);
-        QCOMPARE(m_f.window->Label_statusLine->text(), status);
+        QCOMPARE(m_f.shownCard(), 0);
+        QCOMPARE(m_f.window->p_cardShownRowID, 0);
+        QVERIFY(!m_f.window->cardDataTextAreaWrap->isEnabled());
+        QVERIFY(m_f.window->cardDataTextAreaWrap->toPlainText().isEmpty());
+        QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
         QCOMPARE(m_f.window->sliderCardNumberValueTextField->text(), QStringLiteral("No Cards Found"));
         QCOMPARE(m_f.window->sliderCardNumber->maximum(), 0);
         QCOMPARE(m_f.window->sliderCardNumber->value(), 0);

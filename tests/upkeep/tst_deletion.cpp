@@ -377,23 +377,27 @@ private slots:
         QCOMPARE(cardCount(), 3);
     }
 
-    void withNoCardTheSheetShowsNothingAndDeletesNothing_data()
+    // With no card selected and on screen, the values are empty, the first
+    // says why, Delete is off and the sheet never closes as if done.
+    void withNoCardDeleteIsOffAndTheSheetSaysWhy_data()
     {
         QTest::addColumn<QString>("why");
-        QTest::newRow("no selected row") << "no row";
-        QTest::newRow("the selected row's card not shown yet") << "not shown";
-        QTest::newRow("the card is gone") << "gone";
-        QTest::newRow("a store error") << "error";
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no selected row") << "no row" << "No card is selected in the list.";
+        QTest::newRow("the selected row's card not shown") << "not shown" << "The selected card is not the card shown.";
+        QTest::newRow("the card is gone") << "gone" << "This card is no longer in the store.";
+        QTest::newRow("a store error") << "error" << "This card could not be read from the store.";
     }
 
-    void withNoCardTheSheetShowsNothingAndDeletesNothing()
+    void withNoCardDeleteIsOffAndTheSheetSaysWhy()
     {
         QFETCH(QString, why);
+        QFETCH(QString, says);
         const auto ids = listCards({"a.txt", "b.txt"});
         if (why == QLatin1String("no row"))
             m_window->ListboxSearchResults->setListIndex(-1);
         if (why == QLatin1String("not shown")) {
-            // The selection moved on; the display still shows the first card.
+            // The selection moved on, and no display follows it.
             m_window->ListboxSearchResults->setListIndex(1);
             QCOMPARE(m_window->p_cardShownRowID, rows()->rowId(0));
         }
@@ -405,25 +409,63 @@ private slots:
             m_store->db().setDatabaseFile(storeFile + QStringLiteral(".elsewhere"));
         }
         QStringList values;
-        answerSheets([&values](QDialog *sheet) {
+        bool deleteEnabled = true;
+        answerSheets([&](QDialog *sheet) {
             for (const char *name : {"LabelCardData", "LabelFilenameData", "LabelSizeData", "LabelNativePathData",
                                      "LabelCreationDateData", "LabelModificationDateData", "LabelFileTypeData",
                                      "LabelTimeZoneData", "LabelSecondsFromGMTData"})
                 values << sheet->findChild<QLabel *>(QLatin1String(name))->text();
-            pressDelete(sheet);
+            auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            deleteEnabled = del->isEnabled();
+            // Neither a click nor Return on Delete closes the sheet.
+            QTest::mouseClick(del, Qt::LeftButton);
+            QTest::keyClick(sheet, Qt::Key_Return);
+            QVERIFY(sheet->isVisible());
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QVERIFY(!sheet->isVisible());
         });
         QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
         m_store->db().setDatabaseFile(storeFile);
         QVERIFY(m_store->db().connect());
-        QCOMPARE(values, QStringList(9, QString()));
+        QVERIFY(!deleteEnabled);
+        QCOMPARE(values, QStringList{says} + QStringList(8, QString()));
         QCOMPARE(cardCount(), why == QLatin1String("gone") ? 1 : 2);
         QCOMPARE(rows()->rowCount(), 2);
+        QVERIFY(m_window->CanvasBanner->isHidden());
         if (why == QLatin1String("error")) {
             QCOMPARE(m_store->messages.size(), 1);
             QVERIFY(m_store->messages.first().startsWith(QStringLiteral("This card could not be read from the store: ")));
         } else {
             QVERIFY(m_store->messages.isEmpty());
         }
+    }
+
+    // Down, then Delete before the display has caught up: the sheet waits,
+    // then shows and deletes the card selected and on screen.
+    void aSheetOpenedWhileTheDisplayCatchesUpWaitsForIt()
+    {
+        const auto ids = listCards({"a.txt", "b.txt", "c.txt"});
+        m_window->ListboxSearchResults->setListIndex(1);
+        app().p_cardRowID = ids["b.txt"];
+        m_window->m_cardDisplaySelectedRowID();
+        QVERIFY(m_window->Thread_CardDisplayRequestedID->isRunning());
+        QStringList waiting;
+        QString shown;
+        answerSheets([&](QDialog *sheet) {
+            auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            auto *slot = sheet->findChild<QLabel *>(QStringLiteral("LabelCardData"));
+            waiting << slot->text() << (del->isEnabled() ? "on" : "off");
+            QTRY_VERIFY_WITH_TIMEOUT(del->isEnabled(), 5000);
+            shown = sheet->findChild<QLabel *>(QStringLiteral("LabelFilenameData"))->text() + " " + slot->text();
+            pressDelete(sheet);
+        });
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QCOMPARE(waiting, QStringList({"Waiting for the selected card to be shown…", "off"}));
+        QCOMPARE(shown, QStringLiteral("b.txt 2"));
+        QVERIFY(!cardExists(ids["b.txt"]));
+        QCOMPARE(listedNames(), QStringList({"a.txt", "c.txt"}));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_window->p_cardShownRowID, ids["c.txt"]);
     }
 
     void deletesTheSelectedCardAndRenumbers_data()
