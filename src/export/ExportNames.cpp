@@ -42,14 +42,17 @@ QString folderOfStoredPath(const QString &path)
 QString originalFolder(const QString &storedPath, QString *why)
 {
     const QString folder = folderOfStoredPath(storedPath);
-    bool refused = !folder.startsWith(QLatin1Char('/')) || storedPath.contains(QChar(0));
-    const QStringList parts = folder.split(QLatin1Char('/'));
-    for (const QString &part : parts)
-        refused = refused || part == QLatin1String(".") || part == QLatin1String("..");
-    if (!refused)
+    bool dots = false;
+    for (const QString &part : folder.split(QLatin1Char('/')))
+        dots = dots || part == QLatin1String(".") || part == QLatin1String("..");
+    if (folder.startsWith(QLatin1Char('/')) && !storedPath.contains(QChar(0)) && !dots)
         return folder;
-    if (why)
-        *why = QStringLiteral("\"%1\" is not an absolute path.").arg(storedPath);
+    if (why) {
+        // Said as it is: an absolute path may still climb out of its folder.
+        *why = dots && folder.startsWith(QLatin1Char('/'))
+            ? QStringLiteral("\"%1\" holds \".\" or \"..\" parts.").arg(storedPath)
+            : QStringLiteral("\"%1\" is not an absolute path.").arg(storedPath);
+    }
     return QString();
 }
 

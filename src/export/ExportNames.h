@@ -24,7 +24,7 @@ QString folderOfStoredPath(const QString &path);
 // The folder a card goes back to: the folder part of its stored path, which
 // must be absolute, with no "." or ".." part (a relative one would land in
 // the working folder). Empty, with *why set to "\"<path>\" is not an absolute
-// path.", when it is not.
+// path." or "\"<path>\" holds \".\" or \"..\" parts.", when it is not.
 QString originalFolder(const QString &storedPath, QString *why);
 
 // A shown path whose last part follows a typed name: the path searched

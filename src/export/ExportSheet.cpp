@@ -161,24 +161,49 @@ ExportContent::Card ExportSheet::readShownCard() const
     return card;
 }
 
-void ExportSheet::writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links)
+bool ExportSheet::writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links)
 {
+    ExportWriter::Folders().prepareFor(file, links);
     const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content.view(), links);
     if (!outcome.written) {
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
-        return;
+        return false;
     }
     p_BannerMessage = ExportSummary::completeText();
     CanvasBanner->showNow();
+    return true;
+}
+
+QString ExportSheet::nameToWrite() const
+{
+    const QString typed = TextFieldFileNameData->text();
+    // "notes.txt " is a file of its own: a name left as loaded is never trimmed.
+    if (typed == m_loadedName)
+        return typed;
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? p_fileName : trimmed;
 }
 
 // ---- The listed run ----
 
-void ExportSheet::disableAfterExport()
+ExportSheet::ControlsEnabled ExportSheet::disableAfterExport()
 {
+    const ControlsEnabled before{RadioButtonListedCards->isEnabled(), RadioButtonSingle->isEnabled(),
+                                 pbExport->isEnabled(), pbCancel->isEnabled()};
     for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
                                                              pbCancel})
         control->setEnabled(false);
+    return before;
+}
+
+void ExportSheet::restoreAfterRefusal(const ControlsEnabled &before)
+{
+    if (m_closed)
+        return;
+    RadioButtonListedCards->setEnabled(before.listed);
+    RadioButtonSingle->setEnabled(before.single);
+    pbExport->setEnabled(before.exportButton);
+    pbCancel->setEnabled(before.cancel);
 }
 
 void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links)

@@ -132,12 +132,28 @@ protected:
     // comes back as such.
     ExportContent::Card readShownCard() const;
     // Writes a card whose content is ready to the file, whole or not at all;
-    // a failure is told, a write shows the completion banner.
-    void writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links);
+    // a failure is told, a write shows the completion banner. True when written.
+    bool writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links);
+
+    // The name the current card is written under: the name field's text as
+    // it was loaded (the card's stored name, byte for byte) or, when the
+    // user changed it, trimmed; the stored name when that leaves nothing.
+    QString nameToWrite() const;
+    // The stored name the name field was loaded with.
+    QString m_loadedName;
 
     // After Export the choices and both buttons stay disabled: the sheet is
-    // left through the banner or Esc.
-    void disableAfterExport();
+    // left through the banner or Esc. A current card that was refused gives
+    // them back as they were (restoreAfterRefusal).
+    struct ControlsEnabled
+    {
+        bool listed = false;
+        bool single = false;
+        bool exportButton = false;
+        bool cancel = false;
+    };
+    ControlsEnabled disableAfterExport();
+    void restoreAfterRefusal(const ControlsEnabled &before);
     // Starts the listed run over the result list's cards, taken now; nothing
     // when a run is under way.
     void startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links);

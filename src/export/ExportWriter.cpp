@@ -1,8 +1,9 @@
 #include "export/ExportWriter.h"
 
+#include "platform/ReplacingFile.h"
+
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace ExportWriter {
 
@@ -18,18 +19,24 @@ Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
         outcome.reason = QStringLiteral("a folder of that name is in the way.");
         return outcome;
     }
-    QSaveFile out(file);
-    // Unbuffered: the bytes go to the file as they are, with no copy.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // A link the write goes through is replaced at its target, as the
+    // import read it.
+    const QString target = writtenPath(file, links);
+    if (target != file && QFileInfo(target).isDir()) {
+        outcome.reason = QStringLiteral("a folder of that name is in the way.");
+        return outcome;
+    }
+    ReplacingFile out(target);
+    if (!out.open()) {
         outcome.reason = QStringLiteral("the file could not be created: %1").arg(out.errorString());
         return outcome;
     }
-    // A write cut short (disk full, a file-size limit) may still commit
-    // cleanly: only the full count proves the file whole.
+    // A write cut short (disk full, a file-size limit): only the full count
+    // proves the file whole.
     const qint64 taken = bytes.isEmpty() ? 0 : out.write(bytes.data(), bytes.size());
     if (taken != bytes.size()) {
         const QString cause = out.errorString();
-        out.cancelWriting();
+        out.cancel();
         const QLocale numbers(QLocale::English);
         outcome.reason = QStringLiteral("only %1 of %2 bytes could be written")
                              .arg(numbers.toString(qMax<qint64>(taken, 0)), numbers.toString(qint64(bytes.size())));
@@ -42,6 +49,39 @@ Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
     }
     outcome.written = true;
     return outcome;
+}
+
+QString writtenPath(const QString &file, Links links)
+{
+    const QFileInfo info(file);
+    if (links != Links::Follow || !info.isSymLink())
+        return file;
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+}
+
+bool tellsCaseApart(const QString &folder)
+{
+    return ReplacingFile::tellsCaseApart(folder).value_or(true);
+}
+
+void Folders::prepareFor(const QString &file, Links links)
+{
+    const QString folder = QFileInfo(writtenPath(file, links)).absolutePath();
+    Folder &known = m_folders[folder];
+    if (!known.cleaned) {
+        known.cleaned = true;
+        ReplacingFile::removeLeftovers(folder);
+    }
+}
+
+QString Folders::identity(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    Folder &known = m_folders[folder];
+    if (!known.caseApart)
+        known.caseApart = tellsCaseApart(folder);
+    return *known.caseApart ? file : file.toCaseFolded();
 }
 
 } // namespace ExportWriter

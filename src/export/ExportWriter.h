@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 // Writes a whole file or leaves what is there as it was. Safe to call on a
 // pool thread: it touches no shared state.
@@ -19,10 +22,42 @@ enum class Links {
     Follow, // the link's target is replaced
 };
 
-// Replaces (or creates) the file through QSaveFile: the bytes go to a
-// temporary file that takes the file's name only when every byte was written
-// and synced. A folder of that name, a refused link, a write that took fewer
-// bytes than given, or a failed commit leaves the file as it was.
+// Replaces (or creates) the file through ReplacingFile: the bytes go to a
+// temporary file of the program's own name, 0600, that takes the file's name
+// only when every byte was written and synced. A folder of that name, a
+// refused link, a write that took fewer bytes than given, or a failed commit
+// leaves the file as it was. Temporaries that killed runs left in the folder
+// are removed by the caller, once per folder (ReplacingFile::removeLeftovers).
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
+
+// The path a write of the file replaces: the file, or a link's target when
+// links are followed.
+QString writtenPath(const QString &file, Links links);
+
+// Whether the folder's file system tells names apart by letter case (tried
+// with a file made there and removed); true where no file can be made.
+bool tellsCaseApart(const QString &folder);
+
+// What one export knows of the folders it writes into, learnt once per
+// folder: the temporaries that killed runs left there are removed before the
+// first write, and whether the folder tells letter case apart. GUI thread.
+class Folders
+{
+public:
+    // Before a write of the file: its folder's leftovers go, the first time.
+    void prepareFor(const QString &file, Links links);
+    // The file as its folder's file system knows it: the path exactly, or
+    // case-folded where the folder does not tell letter case apart. Two files
+    // of one identity are one file.
+    QString identity(const QString &file);
+
+private:
+    struct Folder
+    {
+        bool cleaned = false;
+        std::optional<bool> caseApart;
+    };
+    QHash<QString, Folder> m_folders;
+};
 
 } // namespace ExportWriter

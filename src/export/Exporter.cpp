@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "export/ExportContent.h"
+#include "export/ExportWriter.h"
 #include "export/StoredNames.h"
 #include "export/winChangeFileName_MACOS_sheet.h"
 #include "export/winDuplicatesFound_MACOS_sheet.h"
@@ -14,6 +15,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "search/ResultListModel.h"
 
@@ -77,7 +79,7 @@ void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
 bool Exporter::m_duplicateCardCheckTF()
 {
     try {
-        w.p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected());
+        w.p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected(), pathCase());
     } catch (const DatabaseError &error) {
         // The check must not pass for one that found nothing.
         Dialogs::message(&w, QStringLiteral("The card store could not be read: ") + error.message().trimmed());
@@ -130,6 +132,13 @@ bool Exporter::LabelFilename_MouseDown(int, int)
         return false;
     showChangeFileNameSheet(&w);
     return false;
+}
+
+StoredNames::PathCase Exporter::pathCase()
+{
+    const QString folder = Paths::exportsFolder();
+    Paths::makePrivateFolder(folder);
+    return ExportWriter::tellsCaseApart(folder) ? StoredNames::PathCase::Exact : StoredNames::PathCase::Ignored;
 }
 
 void Exporter::showChangeFileNameSheet(QWidget *over)

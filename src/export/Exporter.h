@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/StoredNames.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +50,9 @@ public:
     // Shows the change-file-name sheet for App.p_cardRowID over a window and
     // returns when it has closed.
     static void showChangeFileNameSheet(QWidget *over);
+    // How stored paths compare when looking for duplicates: as the export
+    // folder's file system compares names (made, 0700, when missing).
+    static StoredNames::PathCase pathCase();
 
 private:
     winMain &w;

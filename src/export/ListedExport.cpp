@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links)
     : m_rowIds(std::move(rowIds))
     , m_rule(std::move(rule))
@@ -47,6 +49,7 @@ ListedExport::Target ListedExport::originalTarget(const QString &storedPath, con
     // Nothing is created: a folder that is gone stays gone.
     if (!QFileInfo(folder).isDir()) {
         target.pathNotFound = pathNotFoundText(folder, name);
+        target.missingFolder = folder;
         target.refusal = ExportSummary::failureLine(
             name, QStringLiteral("the folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
         return target;
@@ -63,18 +66,21 @@ QString ListedExport::pathNotFoundText(const QString &folder, const QString &nam
     return QStringLiteral("Path does not exist.\r\n File not exported.\r\n") + shown + QLatin1Char('/') + name;
 }
 
+QString ListedExport::pathNotFoundText(const QString &folder, int cards)
+{
+    QString shown = QDir::toNativeSeparators(folder);
+    if (shown.endsWith(QDir::separator()))
+        shown.chop(1);
+    return QStringLiteral("Path does not exist.\r\n %1 files not exported.\r\n").arg(cards) + shown;
+}
+
 ListedExport::TargetRule ListedExport::originalLocationRule()
 {
     return [](const ExportContent::Card &card) { return originalTarget(card.path, card.fileName); };
 }
 
-const ListedExport::Write *ListedExport::blockingWrite(const QString &file, qint64 size) const
+const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const
 {
-    // Letter case aside too: on a file system that ignores it, the two are one file.
-    for (const Write &write : m_writes) {
-        if (write.file.compare(file, Qt::CaseInsensitive) == 0)
-            return &write;
-    }
     if (m_writes.isEmpty())
         return nullptr;
     if (m_writes.size() >= WritesInFlight || m_bytesInFlight + size > BytesInFlight)
@@ -122,8 +128,21 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
         return {};
     }
     Target target = m_rule(card);
-    if (target.file.isEmpty())
+    if (target.file.isEmpty()) {
         m_summary.addFailure(order, target.refusal);
+        return target;
+    }
+    // One file, one card: a later card for a file taken is told, never
+    // written over the earlier one.
+    const QString identity = m_folders.identity(target.file);
+    if (m_targetsTaken.contains(identity)) {
+        m_summary.addFailure(order, ExportSummary::failureLine(
+                                        name, QStringLiteral("another card of this export goes to the same file, %1.")
+                                                  .arg(QDir::toNativeSeparators(target.file))));
+        return {};
+    }
+    m_targetsTaken.insert(identity);
+    m_folders.prepareFor(target.file, m_links);
     return target;
 }
 
@@ -134,14 +153,22 @@ CoTask ListedExport::run(CooperativeThread &thread)
         ExportContent::Card card;
         QString name;
         const Target target = prepare(order, card, name);
-        if (!target.pathNotFound.isEmpty())
-            thread.postUpdate(QStringLiteral("pathNotFound"), target.pathNotFound);
+        if (!target.missingFolder.isEmpty()) {
+            // Told once per folder, at the end: a moved folder of 30 cards is
+            // one message, not 30.
+            auto known = std::find_if(m_missingFolders.begin(), m_missingFolders.end(),
+                                      [&](const MissingFolder &missing) { return missing.folder == target.missingFolder; });
+            if (known == m_missingFolders.end())
+                m_missingFolders.append({target.missingFolder, 1, target.pathNotFound});
+            else
+                ++known->cards;
+        }
         if (!target.file.isEmpty()) {
             thread.postUpdate(QStringLiteral("BannerMessage"),
                               QStringLiteral("Exporting ") + QDir::toNativeSeparators(target.file));
             const qint64 size = card.content.size();
             collectEnded(false);
-            while (const Write *blocking = blockingWrite(target.file, size)) {
+            while (const Write *blocking = blockingWrite(size)) {
                 // Awaited by name: GCC 12 destroys a temporary argument inside
                 // a co_await expression twice.
                 auto waitForIt = thread.inPool([wait = blocking->outcome]() mutable { wait.waitForFinished(); });
@@ -174,6 +201,10 @@ CoTask ListedExport::run(CooperativeThread &thread)
     collectEnded(true);
     if (thread.stopRequested())
         co_return;
+    for (const MissingFolder &missing : std::as_const(m_missingFolders))
+        thread.postUpdate(QStringLiteral("pathNotFound"), missing.cards == 1
+                                                             ? missing.firstMessage
+                                                             : pathNotFoundText(missing.folder, missing.cards));
     thread.postUpdate(QStringLiteral("BannerMessage"), m_summary.bannerText());
     if (!m_summary.allWritten())
         thread.postUpdate(QStringLiteral("FailureList"), m_summary.failureList());

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
@@ -18,15 +19,17 @@
 // thread, checked, and written through a bounded number of writes in flight
 // on threads of the run's own (each write syncs its file, so one at a time
 // would wait on the disk for every card). The card ids are taken once, when
-// the run is made. A repeated target waits for its earlier write, so the
-// later card's bytes remain. Folder cards are skipped; every other card that
-// is not written is counted and told.
+// the run is made. A card whose file another card of the run was written to
+// (the same name, or one its folder's file system takes for the same) is not
+// written over it: it is counted and told. Folder cards are skipped; every
+// other card that is not written is counted and told.
 //
 // Messages the run posts on its thread, in order:
 //   "BannerMessage": "Exporting <file>" before each file, and at the end the
 //                    summary's banner text;
-//   "pathNotFound":  for a card whose folder is missing (the rule of the
-//                    original locations), the message that says so;
+//   "pathNotFound":  at the end, once for each missing folder (the rule of
+//                    the original locations), the message that says so, with
+//                    how many cards it held;
 //   "FailureList":   at the end, when any card was not written, the list.
 class ListedExport
 {
@@ -48,6 +51,7 @@ public:
         QString file;
         QString refusal;
         QString pathNotFound;
+        QString missingFolder;
     };
     using TargetRule = std::function<Target(const ExportContent::Card &card)>;
 
@@ -72,6 +76,9 @@ public:
     // "Path does not exist.", CR LF, " File not exported.", CR LF, the
     // folder's native path without its final "/", "/" and the name.
     static QString pathNotFoundText(const QString &folder, const QString &name);
+    // The same for several cards of one missing folder: their number in
+    // place of " File not exported." and the folder alone.
+    static QString pathNotFoundText(const QString &folder, int cards);
     // The original-location rule for a listed card: its stored name in the
     // folder of its stored path.
     static TargetRule originalLocationRule();
@@ -87,7 +94,7 @@ private:
     };
     Target prepare(int order, ExportContent::Card &card, QString &name);
     // The write to wait for before this file can start, or none.
-    const Write *blockingWrite(const QString &file, qint64 size) const;
+    const Write *blockingWrite(qint64 size) const;
     void collectEnded(bool all);
 
     QList<qint64> m_rowIds;
@@ -96,6 +103,17 @@ private:
     std::optional<ExportContent::Reader> m_reader;
     ExportSummary m_summary;
     QList<Write> m_writes;
+    ExportWriter::Folders m_folders;
+    // Missing folders in the order met, with their cards' count and the
+    // message for the first of them.
+    struct MissingFolder
+    {
+        QString folder;
+        int cards = 0;
+        QString firstMessage;
+    };
+    QList<MissingFolder> m_missingFolders;
+    QSet<QString> m_targetsTaken;
     qint64 m_bytesInFlight = 0;
     QElapsedTimer m_sinceYield;
     QThreadPool m_pool;

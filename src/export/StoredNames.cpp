@@ -4,18 +4,35 @@
 
 namespace StoredNames {
 
-bool duplicatePathsExist(Database &db)
+namespace {
+
+// One path of each group of paths equal but for letter case.
+const char LikePaths[] = "select p_path from cards group by p_path having count(p_path) > 1";
+
+} // namespace
+
+bool duplicatePathsExist(Database &db, PathCase compare)
 {
-    const QString found = db.selectValue(QStringLiteral(
-        "select exists (select 1 from cards group by p_path having count(p_path) > 1);"));
+    const QString found = db.selectValue(
+        compare == PathCase::Ignored
+            ? QStringLiteral("select exists (%1);").arg(QLatin1String(LikePaths))
+            : QStringLiteral("select exists (select 1 from cards where p_path in (%1) group by p_path collate binary "
+                             "having count(p_path) > 1);")
+                  .arg(QLatin1String(LikePaths)));
     return found == QLatin1String("1");
 }
 
-Query duplicateCards(Database &db)
+Query duplicateCards(Database &db, PathCase compare)
 {
-    return db.select(QStringLiteral(
-        "select rowID, p_fileName, p_path from cards where p_path in "
-        "(select p_path from cards group by p_path having count(p_path) > 1) order by p_path, rowID;"));
+    if (compare == PathCase::Ignored)
+        return db.select(QStringLiteral("select rowID, p_fileName, p_path from cards where p_path in (%1) "
+                                        "order by p_path, rowID;")
+                             .arg(QLatin1String(LikePaths)));
+    return db.select(QStringLiteral("select rowID, p_fileName, p_path from cards where p_path collate binary in "
+                                    "(select p_path collate binary from cards where p_path in (%1) group by p_path "
+                                    "collate binary having count(p_path) > 1) "
+                                    "order by p_path, p_path collate binary, rowID;")
+                         .arg(QLatin1String(LikePaths)));
 }
 
 std::optional<Renamed> rename(Database &db, qint64 rowId, const QString &newName)

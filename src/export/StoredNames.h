@@ -12,14 +12,18 @@ class Query;
 // card's stored name. Each raises DatabaseError when the store fails.
 namespace StoredNames {
 
-// True when a stored path is held by more than one card. Paths compare in
-// their column's collation (letter case of A-Z ignored); NULL paths never
-// count. The (p_path, ...) index answers it without reading the cards.
-bool duplicatePathsExist(Database &db);
+// How paths compare: exactly (a file system that tells letter case apart)
+// or in their column's collation (letter case of A-Z ignored).
+enum class PathCase { Exact, Ignored };
+
+// True when a stored path is held by more than one card; NULL paths never
+// count. The (p_path, ...) index answers it without reading the cards: the
+// paths equal but for letter case are found there, then compared exactly.
+bool duplicatePathsExist(Database &db, PathCase compare);
 
 // The cards whose path another card also holds: rowID, p_fileName, p_path,
 // in path order and, within one path, in rowID order.
-Query duplicateCards(Database &db);
+Query duplicateCards(Database &db, PathCase compare);
 
 struct Renamed
 {

@@ -183,7 +183,7 @@ void winDuplicatesFound_MACOS_sheet::listboxDuplicatePaths_Open()
 void winDuplicatesFound_MACOS_sheet::m_duplicateFileNameCheck()
 {
     try {
-        Query query = StoredNames::duplicateCards(StoreConnection::connected());
+        Query query = StoredNames::duplicateCards(StoreConnection::connected(), Exporter::pathCase());
         m_rows->fill(query, true); // the running number counts 1, 2, 3 ... from the top
     } catch (const DatabaseError &) {
         Dialogs::message(this, QStringLiteral("Error"));

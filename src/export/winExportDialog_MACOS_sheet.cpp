@@ -225,7 +225,9 @@ void winExportDialog_MACOS_sheet::Event_Open()
 void winExportDialog_MACOS_sheet::m_readCardMetaData()
 {
     const QString folder = Paths::exportsFolder();
-    if ((folder.isEmpty() || !QDir().mkpath(folder)) && !m_toldFolderProblem) {
+    // Made for its owner alone: its files are decrypted cards.
+    if ((folder.isEmpty() || Paths::makePrivateFolder(folder).problem != Paths::FolderProblem::None)
+        && !m_toldFolderProblem) {
         // Told once; the sheet stays usable.
         m_toldFolderProblem = true;
         Dialogs::message(messageParent(), QStringLiteral("The export folder could not be created: ")
@@ -237,6 +239,7 @@ void winExportDialog_MACOS_sheet::m_readCardMetaData()
         return; // the sheet keeps what it shows
     // A card without a row shows empty values.
     m_cardFound = values->found;
+    m_loadedName = values->fileName;
     setNameFieldText(values->fileName);
     showValues(*values);
 }
@@ -296,18 +299,19 @@ bool winExportDialog_MACOS_sheet::TextArea_ExportSingleCardPath_MouseDown(int, i
 
 void winExportDialog_MACOS_sheet::pbExport_Action()
 {
-    if (RadioButtonSingle->isChecked())
-        m_ExportCardSingle();
-    else if (RadioButtonListedCards->isChecked())
+    const ControlsEnabled before = disableAfterExport();
+    if (RadioButtonSingle->isChecked()) {
+        // A refused card leaves the sheet as it was before Export.
+        if (!m_ExportCardSingle())
+            restoreAfterRefusal(before);
+    } else if (RadioButtonListedCards->isChecked()) {
         startListedRun(ListedExport::exportFolderRule(Paths::exportsFolder()), ExportWriter::Links::Refuse);
-    disableAfterExport();
+    }
 }
 
-void winExportDialog_MACOS_sheet::m_ExportCardSingle()
+bool winExportDialog_MACOS_sheet::m_ExportCardSingle()
 {
-    const QString trimmed = TextFieldFileNameData->text().trimmed();
-    if (!trimmed.isEmpty())
-        p_fileName = trimmed;
+    p_fileName = nameToWrite();
 
     // Everything is checked, and the content read whole, before the file is
     // opened: a refused card creates nothing and replaces nothing.
@@ -315,22 +319,22 @@ void winExportDialog_MACOS_sheet::m_ExportCardSingle()
     const QString file = ExportNames::fileIn(Paths::exportsFolder(), p_fileName, &why);
     if (file.isEmpty()) {
         Dialogs::message(this, why);
-        return;
+        return false;
     }
     if (QFileInfo(file).isDir()) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
-        return;
+        return false;
     }
     const ExportContent::Card card = readShownCard();
     if (card.isFolder()) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
-        return;
+        return false;
     }
     if (!card.ready()) {
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
-        return;
+        return false;
     }
-    writeShownCard(file, card, ExportWriter::Links::Refuse);
+    return writeShownCard(file, card, ExportWriter::Links::Refuse);
 }
 
 CoTask winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_Run()

@@ -37,7 +37,8 @@ public:
     bool Label_ExportListedCardsPath_MouseDown(int x, int y);
     bool TextArea_ExportSingleCardPath_MouseDown(int x, int y);
     void Event_Open();
-    void m_ExportCardSingle();
+    // True when the card was written; false when it was refused (and told).
+    bool m_ExportCardSingle();
     void m_readCardMetaData();
 
 private:

@@ -212,6 +212,7 @@ void winExportToOriginalLocation::m_readCardMetaData()
         return; // the sheet keeps what it shows
     // A card without a row shows empty values (and its empty name offers no Export).
     p_fileName = values->fileName;
+    m_loadedName = values->fileName;
     showValues(*values);
 }
 
@@ -263,11 +264,14 @@ bool winExportToOriginalLocation::exportConfirmed()
     }
     if (!p_confrm_exportFileOrFilesToOriginalLocations)
         return false; // the sheet keeps its state
-    disableAfterExport();
-    if (RadioButtonSingle->isChecked())
-        m_ExportCardSingleToOriginalLocation();
-    else if (RadioButtonListedCards->isChecked())
+    const ControlsEnabled before = disableAfterExport();
+    if (RadioButtonSingle->isChecked()) {
+        // A refused card leaves the sheet as it was before Export.
+        if (!m_ExportCardSingleToOriginalLocation())
+            restoreAfterRefusal(before);
+    } else if (RadioButtonListedCards->isChecked()) {
         startListedRun(ListedExport::originalLocationRule(), ExportWriter::Links::Follow);
+    }
     return true;
 }
 
@@ -287,13 +291,11 @@ bool winExportToOriginalLocation::pbExport_KeyDown(const QString &key)
     return true;
 }
 
-void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
+bool winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
 {
-    const QString trimmed = TextFieldFileNameData->text().trimmed();
-    if (!trimmed.isEmpty()) {
+    if (!TextFieldFileNameData->text().trimmed().isEmpty())
         p_nativePath = ExportNames::folderOfStoredPath(p_nativePath);
-        p_fileName = trimmed;
-    }
+    p_fileName = nameToWrite();
 
     // The target comes from the stored row as it is now, and the content is
     // read whole and checked before the file is opened: a refused card
@@ -301,28 +303,28 @@ void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
     const ExportContent::Card card = readShownCard();
     if (card.isFolder()) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported"));
-        return;
+        return false;
     }
     if (card.status == ExportContent::Card::Status::Missing
         || card.status == ExportContent::Card::Status::StoreError) {
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
-        return;
+        return false;
     }
     const ListedExport::Target target = ListedExport::originalTarget(card.path, p_fileName);
     if (!target.pathNotFound.isEmpty()) {
         Dialogs::message(this, target.pathNotFound);
-        return;
+        return false;
     }
     if (target.file.isEmpty()) {
         Dialogs::message(this, target.refusal);
-        return;
+        return false;
     }
     if (!card.ready()) {
         Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
-        return;
+        return false;
     }
     // A link at the stored path is the file the import read: its target is replaced.
-    writeShownCard(target.file, card, ExportWriter::Links::Follow);
+    return writeShownCard(target.file, card, ExportWriter::Links::Follow);
 }
 
 // ---- The listed run ----

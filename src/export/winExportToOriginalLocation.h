@@ -41,7 +41,8 @@ public:
     void Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void RadioButtonSingle_ValueChanged();
     void Event_Open();
-    void m_ExportCardSingleToOriginalLocation();
+    // True when the card was written; false when it was refused (and told).
+    bool m_ExportCardSingleToOriginalLocation();
     void m_readCardMetaData();
 
 private:

@@ -102,16 +102,16 @@ void Importer::m_filesImport()
     request.prompt = QStringLiteral("Select one or more files");
     request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QStringList chosen = Dialogs::openFiles(&w, request);
-    queueEntries(chosen, false);
+    queueEntries(chosen);
 }
 
-void Importer::queueEntries(const QStringList &paths, bool startWithNone)
+void Importer::queueEntries(const QStringList &paths)
 {
     CooperativeThread *thread = w.Thread_ImportFiles;
     if (!thread->isRunning()) {
         importQueue() = paths;
         m_nextRunStart = 0;
-        if (!paths.isEmpty() || startWithNone)
+        if (!paths.isEmpty())
             thread->start();
         return;
     }
@@ -128,12 +128,15 @@ void Importer::queueEntries(const QStringList &paths, bool startWithNone)
 
 void Importer::dropped(const QStringList &paths)
 {
+    // A drop that holds no file (text, a picture's data) changes nothing.
+    if (paths.isEmpty())
+        return;
     // The new card would replace the edited one.
     if (App::instance().p_cardDirtyTF) {
         Dialogs::message(&w, DirtyCardRefusal);
         return;
     }
-    queueEntries(paths, true);
+    queueEntries(paths);
 }
 
 void Importer::cardDataTextAreaWrap_DropObject(const QStringList &paths) { dropped(paths); }

@@ -75,7 +75,7 @@ private:
     struct StepEntry;
 
     // Queues entries and starts the thread; during a run they join its queue.
-    void queueEntries(const QStringList &paths, bool startWithNone);
+    void queueEntries(const QStringList &paths);
     void dropped(const QStringList &paths);
 
     void storeStep(Run &run, Database &db);

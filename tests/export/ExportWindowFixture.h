@@ -111,11 +111,18 @@ protected:
             sheet->pbExport->click();
             result.bannerShown = sheet->CanvasBanner->isVisible();
             result.banner = sheet->p_BannerMessage;
-            QVERIFY(!sheet->pbCancel->isEnabled());
-            if (result.bannerShown)
+            if (result.bannerShown) {
+                // Written: the sheet is left through the banner (or Esc).
+                QVERIFY(!sheet->pbCancel->isEnabled());
+                QVERIFY(!sheet->pbExport->isEnabled());
                 QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
-            else
+            } else {
+                // Refused and told: the sheet is as it was before Export.
+                QVERIFY(sheet->pbCancel->isEnabled());
+                QVERIFY(sheet->pbExport->isEnabled());
+                QVERIFY(sheet->RadioButtonSingle->isEnabled());
                 QTest::keyClick(sheet, Qt::Key_Escape); // no run: Esc closes
+            }
             QVERIFY(!sheet->isVisible());
         });
         (exporter()->*command)();

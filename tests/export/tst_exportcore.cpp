@@ -182,10 +182,14 @@ private slots:
         QTest::newRow("only a first slash") << "/plan.txt" << "other.txt" << "/other.txt" << "" << false;
         QTest::newRow("relative") << "notes/plan.txt" << "plan.txt" << "" << notAbsolute("notes/plan.txt") << false;
         QTest::newRow("no slash") << "plan.txt" << "plan.txt" << "" << notAbsolute("plan.txt") << false;
-        QTest::newRow("dot dot") << here + "/a/../plan.txt" << "plan.txt" << ""
-                                 << notAbsolute(here + "/a/../plan.txt") << false;
-        QTest::newRow("dot") << here + "/./plan.txt" << "plan.txt" << "" << notAbsolute(here + "/./plan.txt")
-                             << false;
+        const auto dots = [](const QString &path) {
+            return QStringLiteral("\"%1\" holds \".\" or \"..\" parts.").arg(path);
+        };
+        QTest::newRow("dot dot") << here + "/a/../plan.txt" << "plan.txt" << "" << dots(here + "/a/../plan.txt")
+                                 << false;
+        QTest::newRow("dot") << here + "/./plan.txt" << "plan.txt" << "" << dots(here + "/./plan.txt") << false;
+        QTest::newRow("relative with dot dot") << "../plan.txt" << "plan.txt" << "" << notAbsolute("../plan.txt")
+                                               << false;
         QTest::newRow("name with a slash") << here + "/plan.txt" << "a/b" << ""
                                            << "\"a/b\" cannot be used as a file name." << false;
         QTest::newRow("name dot dot") << here + "/plan.txt" << ".." << ""
@@ -381,25 +385,49 @@ private slots:
         QCOMPARE(ExportContent::read(m_store->db(), id).content.toByteArray(), bytes);
     }
 
-    void duplicatePathsIgnoreCaseAndNull()
+    // Paths that differ in letter case only are duplicates where the file
+    // system ignores case, and two cards each where it tells case apart.
+    void duplicatePathsAsTheFileSystemComparesAndNeverNull()
     {
+        using StoredNames::PathCase;
         Database &db = m_store->db();
-        m_store->addCard(QStringLiteral("x.txt"), QStringLiteral("/A/x.txt"), "1");
+        const auto ids = [](Query q) {
+            QList<qint64> found;
+            while (q.next())
+                found << q.text(0).toLongLong();
+            return found;
+        };
+        const qint64 lower = m_store->addCard(QStringLiteral("x.txt"), QStringLiteral("/A/x.txt"), "1");
         m_store->addCard(QStringLiteral("y.txt"), QStringLiteral("/A/y.txt"), "2");
-        QVERIFY(!StoredNames::duplicatePathsExist(db));
         const qint64 none1 = m_store->addCard(QStringLiteral("n1"), QString(), "3");
         const qint64 none2 = m_store->addCard(QStringLiteral("n2"), QString(), "4");
         db.execute(QStringLiteral("UPDATE cards SET p_path = NULL WHERE rowID IN (?, ?);"), {none1, none2});
-        QVERIFY(!StoredNames::duplicatePathsExist(db)); // NULL never counts
-        m_store->addCard(QStringLiteral("X.txt"), QStringLiteral("/a/X.txt"), "5");
-        QVERIFY(StoredNames::duplicatePathsExist(db));
-        // The path index answers it; no card row is read.
-        Query plan = db.select(QStringLiteral("explain query plan select exists (select 1 from cards group by p_path "
-                                              "having count(p_path) > 1);"));
-        QString steps;
-        while (plan.next())
-            steps += plan.text(3) + QLatin1Char(';');
-        QVERIFY2(steps.contains(QStringLiteral("COVERING INDEX cards_p_path")), qPrintable(steps));
+        for (const PathCase compare : {PathCase::Exact, PathCase::Ignored})
+            QVERIFY(!StoredNames::duplicatePathsExist(db, compare)); // NULL never counts
+        const qint64 upper = m_store->addCard(QStringLiteral("X.txt"), QStringLiteral("/a/X.txt"), "5");
+        QVERIFY(StoredNames::duplicatePathsExist(db, PathCase::Ignored));
+        QVERIFY(!StoredNames::duplicatePathsExist(db, PathCase::Exact));
+        QCOMPARE(ids(StoredNames::duplicateCards(db, PathCase::Ignored)), (QList<qint64>{lower, upper}));
+        QVERIFY(ids(StoredNames::duplicateCards(db, PathCase::Exact)).isEmpty());
+        // Exactly the same path: a duplicate either way, listed with its
+        // likes in letter case only where they count.
+        const qint64 same = m_store->addCard(QStringLiteral("X2.txt"), QStringLiteral("/a/X.txt"), "6");
+        QVERIFY(StoredNames::duplicatePathsExist(db, PathCase::Exact));
+        QCOMPARE(ids(StoredNames::duplicateCards(db, PathCase::Exact)), (QList<qint64>{upper, same}));
+        QCOMPARE(ids(StoredNames::duplicateCards(db, PathCase::Ignored)), (QList<qint64>{lower, upper, same}));
+        // The path index answers both; no card row is read.
+        for (const char *sql :
+             {"explain query plan select exists (select 1 from cards group by p_path having count(p_path) > 1);",
+              "explain query plan select exists (select 1 from cards where p_path in (select p_path from cards group by "
+              "p_path having count(p_path) > 1) group by p_path collate binary having count(p_path) > 1);"}) {
+            Query plan = db.select(QString::fromLatin1(sql));
+            QString steps;
+            while (plan.next())
+                steps += plan.text(3) + QLatin1Char(';');
+            QVERIFY2(steps.contains(QStringLiteral("COVERING INDEX cards_p_path")), qPrintable(steps));
+            QVERIFY2(!steps.contains(QStringLiteral("SCAN cards;")) && !steps.endsWith(QStringLiteral("SCAN cards")),
+                     qPrintable(steps));
+        }
     }
 
     void renameKeepsTheFolderAndStoresExactly_data()

@@ -6,6 +6,7 @@
 #include "export/winExportDialog_MACOS_sheet.h"
 #include "export/winExportToOriginalLocation.h"
 #include "platform/Paths.h"
+#include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -344,12 +347,13 @@ private slots:
                 const QByteArray bytes = readAll(file);
                 if (!cardBytes.contains(file)) {
                     // A write under way when the kill came leaves its temporary
-                    // beside the target (the name and six characters), holding
-                    // a part of the card's bytes; the target itself is whole.
-                    const QString target = file.chopped(7);
-                    QVERIFY2(file.at(file.size() - 7) == QLatin1Char('.') && cardBytes.contains(target)
-                                 && cardBytes.value(target).startsWith(bytes),
-                             qPrintable(QStringLiteral("another file: ") + file));
+                    // beside the target, by the program's own name and 0600,
+                    // holding a part of a card's bytes; the target is whole.
+                    QVERIFY2(ReplacingFile::isTemporaryName(name), qPrintable(QStringLiteral("another file: ") + file));
+                    QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                | QFileDevice::ReadUser | QFileDevice::WriteUser);
+                    QVERIFY(std::any_of(cardBytes.cbegin(), cardBytes.cend(),
+                                        [&](const QByteArray &card) { return card.startsWith(bytes); }));
                     QVERIFY(++leftovers <= ListedExport::WritesInFlight);
                     continue;
                 }
@@ -367,6 +371,19 @@ private slots:
         QVERIFY(kept > 0);
         for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
             QVERIFY2(QFileInfo::exists(it.key()), qPrintable(it.key()));
+
+        // The next export into those folders removes what the killed one left,
+        // and writes every card whole.
+        const QStringList lines = runChild({original ? QStringLiteral("original-listed") : QStringLiteral("listed")});
+        QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.mid(0, 5).join(QLatin1Char('|'))));
+        for (const QString &folder : std::as_const(folders)) {
+            for (const QString &name :
+                 QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+                const QString file = QDir(folder).filePath(name);
+                QVERIFY2(cardBytes.contains(file), qPrintable(QStringLiteral("left beside the cards: ") + file));
+                QCOMPARE(readAll(file), cardBytes.value(file));
+            }
+        }
 
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         QCOMPARE(storeDigest(), digest);

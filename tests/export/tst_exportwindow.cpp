@@ -1,4 +1,6 @@
 #include "ExportWindowFixture.h"
+
+#include "export/ExportWriter.h"
 #include "search/StoreDamage.h"
 
 #include "export/Exporter.h"
@@ -172,7 +174,16 @@ private slots:
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winExportDialog_MACOS_sheet")});
         QVERIFY(!m_window->p_duplicatesFoundTF);
 
+        // Paths that differ in letter case only are two files here, where
+        // the file system tells case apart (Linux): no duplicates.
+        QVERIFY(ExportWriter::tellsCaseApart(m_store->m_home.path()));
         addCard(QStringLiteral("X.txt"), QStringLiteral("/a/X.txt"), "4");
+        m_sheetsShown.clear();
+        exporter()->m_filesExport();
+        QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winExportDialog_MACOS_sheet")});
+        QVERIFY(!m_window->p_duplicatesFoundTF);
+
+        addCard(QStringLiteral("x2.txt"), QStringLiteral("/A/x.txt"), "5");
         m_sheetsShown.clear();
         exporter()->m_filesExport();
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winDuplicatesFound_MACOS_sheet")});
@@ -242,6 +253,33 @@ private slots:
         // The sheet is gone once closed.
         QTRY_VERIFY(m_window->findChildren<winExportDialog_MACOS_sheet *>().isEmpty());
         QCOMPARE(app().p_cardRowID, id);
+    }
+
+    // A name left as loaded is written byte for byte; only a typed name is
+    // trimmed. An unrelated file of the trimmed name stays.
+    void aNameLeftAsLoadedIsWrittenExactly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // none: left as loaded
+        QTest::addColumn<QString>("written");
+        QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt ";
+        QTest::newRow("leading blank, left") << " lead space.txt" << QString() << " lead space.txt";
+        QTest::newRow("typed with blanks: trimmed") << "notes.txt " << " other.txt " << "other.txt";
+    }
+
+    void aNameLeftAsLoadedIsWrittenExactly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QVERIFY(show(addCard(stored, QStringLiteral("/p/") + stored, "the card")));
+        QVERIFY(QDir().mkpath(exports()));
+        writeFile(exported(stored.trimmed()), "an unrelated file");
+        const SingleResult result = exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(readAll(exported(written)), QByteArray("the card"));
+        QCOMPARE(readAll(exported(stored.trimmed())), QByteArray("an unrelated file"));
     }
 
     void refusedCardsWriteNothing_data()
@@ -419,6 +457,25 @@ private slots:
         QCOMPARE(m_sheetsShown.size(), 1);
     }
 
+    // Its files are decrypted cards: a folder the program makes is its
+    // owner's alone; one the user made keeps its rights.
+    void theExportFolderIsMadeForItsOwnerAlone()
+    {
+        QVERIFY(show(addCard(QStringLiteral("a.txt"), QStringLiteral("/a.txt"), "a")));
+        QDir(exports()).removeRecursively();
+        answer(QStringLiteral("winExportDialog_MACOS_sheet"), [](QDialog *sheet) { sheet->close(); });
+        exporter()->m_filesExport();
+        const QFileDevice::Permissions owner =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+            | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        QCOMPARE(QFile::permissions(exports()), owner);
+        const QFileDevice::Permissions shared = owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+        QVERIFY(QFile::setPermissions(exports(), shared));
+        exporter()->m_filesExport();
+        QCOMPARE(QFile::permissions(exports()), shared);
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void anExportFolderThatCannotBeMadeIsTold()
     {
         QVERIFY(show(addCard(QStringLiteral("a.txt"), QStringLiteral("/a.txt"), "a")));
@@ -489,22 +546,37 @@ private slots:
         QCOMPARE(exportedFiles().size(), cards.size());
     }
 
-    void aRepeatedNameEndsWithTheLaterRow()
+    // Cards of one stored name from several folders: the first listed is
+    // written, the others are told, never written over it. Names that differ
+    // in letter case only are files of their own here (Linux).
+    void aRepeatedNameIsWrittenOnceAndTheOthersTold()
     {
-        // Same name from two folders: listed by name, then path.
-        for (int i = 0; i < 40; ++i)
-            addCard(QStringLiteral("same.txt"), QStringLiteral("/f%1/same.txt").arg(i, 2, 10, QLatin1Char('0')),
-                    QVariant(QByteArray(20000 + i, char('a' + i % 26))));
+        for (int i = 0; i < 3; ++i)
+            addCard(QStringLiteral("same.txt"), QStringLiteral("/f%1/same.txt").arg(i),
+                    QVariant(QByteArray(20000 + i, char('a' + i))));
+        addCard(QStringLiteral("ChangeLog.gz"), QStringLiteral("/g/ChangeLog.gz"), "upper");
+        addCard(QStringLiteral("changelog.gz"), QStringLiteral("/h/changelog.gz"), "lower");
         QVERIFY(relist(true));
         const ResultListModel *rows = m_window->searchResultsModel();
-        const QString lastPath = rows->cell(rows->rowCount() - 1, ResultListModel::PathColumn);
-        Query q = m_store->db().select(QStringLiteral("select cardDataText from cards where p_path = ?;"), {lastPath});
+        QStringList paths;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->cell(row, ResultListModel::FileNameColumn) == QLatin1String("same.txt"))
+                paths << rows->cell(row, ResultListModel::PathColumn);
+        QCOMPARE(paths.size(), 3);
+        Query q = m_store->db().select(QStringLiteral("select cardDataText from cards where p_path = ?;"), {paths.first()});
         QVERIFY(q.next());
-        const QByteArray expected = q.bytes(0);
+        const QByteArray first = q.bytes(0);
         const ListedResult result = exportListed();
-        QCOMPARE(result.banners.size(), 41);
-        QCOMPARE(exportedFiles(), QStringList{QStringLiteral("same.txt")});
-        QCOMPARE(readAll(exported(QStringLiteral("same.txt"))), expected);
+        QCOMPARE(result.banners.last(), QStringLiteral("Export finished: 2 of 5 cards not exported. Click me to close."));
+        const QString told = QStringLiteral("\"same.txt\" was not exported: another card of this export goes to the "
+                                            "same file, %1.")
+                                 .arg(exported(QStringLiteral("same.txt")));
+        QCOMPARE(result.failureLists, QStringList{told + QLatin1Char('\n') + told});
+        QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("ChangeLog.gz"), QStringLiteral("changelog.gz"),
+                                               QStringLiteral("same.txt")}));
+        QCOMPARE(readAll(exported(QStringLiteral("same.txt"))), first);
+        QCOMPARE(readAll(exported(QStringLiteral("ChangeLog.gz"))), QByteArray("upper"));
+        QCOMPARE(readAll(exported(QStringLiteral("changelog.gz"))), QByteArray("lower"));
     }
 
     void failuresAreCountedAndListed()
@@ -604,7 +676,8 @@ private slots:
         QList<qint64> ids;
         ids << addCard(QStringLiteral("x.txt"), QStringLiteral("/d/x.txt"), "1");
         addCard(QStringLiteral("lone.txt"), QStringLiteral("/d/lone.txt"), "l");
-        ids << addCard(QStringLiteral("X.txt"), QStringLiteral("/D/X.txt"), "2");
+        // Another file where letter case counts (Linux): not listed.
+        addCard(QStringLiteral("X.txt"), QStringLiteral("/D/X.txt"), "2");
         ids << addCard(QStringLiteral("x.txt"), QStringLiteral("/d/x.txt"), "3");
         ids << addCard(QStringLiteral("x.txt"), QStringLiteral("/d/x.txt"), "4");
         addCard(QStringLiteral("a.txt"), QStringLiteral("/a/a.txt"), "a");
@@ -615,8 +688,10 @@ private slots:
         answer(QStringLiteral("winDuplicatesFound_MACOS_sheet"), [&](QDialog *dialog) {
             auto *sheet = as<winDuplicatesFound_MACOS_sheet>(dialog);
             ResultListModel *rows = sheet->duplicatesModel();
-            QVERIFY(QTest::qWaitFor([rows] { return rows->rowCount() == 4; }));
-            for (int row = 0; row < 4; ++row) {
+            QVERIFY(QTest::qWaitFor([rows] { return rows->rowCount() == 3; }));
+            QTest::qWait(50);
+            QCOMPARE(rows->rowCount(), 3);
+            for (int row = 0; row < 3; ++row) {
                 QCOMPARE(rows->rowId(row), ids.at(row));
                 QCOMPARE(rows->cell(row, ResultListModel::SlotColumn), QString::number(row + 1));
             }
@@ -640,7 +715,7 @@ private slots:
     void aRenameThatResolvesThemEmptiesTheList()
     {
         const qint64 first = addCard(QStringLiteral("x.txt"), QStringLiteral("/d/x.txt"), "1");
-        const qint64 second = addCard(QStringLiteral("X.TXT"), QStringLiteral("/D/X.TXT"), "2");
+        const qint64 second = addCard(QStringLiteral("X.TXT"), QStringLiteral("/d/x.txt"), "2");
         QVERIFY(relist(true));
         QVERIFY(show(first));
         bool renamed = false;
@@ -672,7 +747,7 @@ private slots:
         exporter()->m_filesExport();
         QVERIFY(renamed);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("select p_path from cards where rowID = ?;"), {second}),
-                 QStringLiteral("/D/y.txt"));
+                 QStringLiteral("/d/y.txt"));
         QCOMPARE(app().p_cardRowID, first);
         // The main window shows another card: its labels are not the renamed card's.
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("x.txt"));

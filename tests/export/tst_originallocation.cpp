@@ -327,6 +327,39 @@ private slots:
                                             QStringLiteral("N/plan.txt")}));
     }
 
+    // A name left as loaded is the card's own file, byte for byte; only a
+    // typed name is trimmed. An unrelated file of the trimmed name stays.
+    void aNameLeftAsLoadedIsTheCardsOwnFile_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // none: left as loaded
+        QTest::addColumn<QString>("written");
+        QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt ";
+        QTest::newRow("leading blank, left") << " lead space.txt" << QString() << " lead space.txt";
+        QTest::newRow("trailing blank, typed again as loaded") << "notes.txt " << "notes.txt " << "notes.txt ";
+        QTest::newRow("typed with blanks: trimmed") << "notes.txt " << " other.txt " << "other.txt";
+    }
+
+    void aNameLeftAsLoadedIsTheCardsOwnFile()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const QString own = original(QStringLiteral("T/") + stored);
+        const QString unrelated = original(QStringLiteral("T/") + stored.trimmed());
+        writeOriginal(own, "the card's original");
+        writeOriginal(unrelated, "an unrelated file");
+        QVERIFY(show(addCard(stored, own, "the card")));
+        const SingleResult result =
+            exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(readAll(original(QStringLiteral("T/") + written)), QByteArray("the card"));
+        QCOMPARE(readAll(unrelated), QByteArray("an unrelated file"));
+        if (written != stored)
+            QCOMPARE(readAll(own), QByteArray("the card's original"));
+    }
+
     void aRemovedFolderGivesThePartsMessage()
     {
         const QString folder = original(QStringLiteral("Gone"));
@@ -379,7 +412,7 @@ private slots:
         const QStringList all = everything();
         const QString stored = path.startsWith(QLatin1Char('!')) ? path.mid(1) : original(path);
         if (message.isEmpty())
-            message = QStringLiteral("\"%1\" is not an absolute path.").arg(stored);
+            message = QStringLiteral("\"%1\" holds \".\" or \"..\" parts.").arg(stored);
         const qint64 id = addCard(name, stored, QVariant(), type, hex);
         QVERIFY(show(id));
         const bool deleteRow = QByteArray(QTest::currentDataTag()) == "row deleted";
@@ -417,7 +450,7 @@ private slots:
         addCard(QStringLiteral("three.txt"), original(QStringLiteral("C/renamed.txt")), "3");
         // A type the export does not know: its original stays, and it is told.
         addCard(QStringLiteral("pic.dat"), original(QStringLiteral("B/pic.dat")), "p", QStringLiteral("Picture"));
-        // Two cards that come to one target: the later row's bytes remain.
+        // Two cards that come to one target: the first is written, the second told.
         addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/x.txt")), "first");
         addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/y.txt")), "second");
         for (const char *name : {"A/one.txt", "B/two.bin", "B/pic.dat", "C/three.txt", "C/renamed.txt", "C/same.txt"})
@@ -433,31 +466,34 @@ private slots:
 
         const QString otherType =
             QStringLiteral("\"pic.dat\" was not exported: its type \"Picture\" is neither Text nor Binary.");
+        const QString sameFile = QStringLiteral("\"same.txt\" was not exported: another card of this export goes to "
+                                                "the same file, %1.")
+                                     .arg(original(QStringLiteral("C/same.txt")));
+        const QString failures = otherType + QLatin1Char('\n') + sameFile;
         const QStringList posted = exportListed();
         QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/one.txt"))),
                                       exporting(original(QStringLiteral("C/same.txt"))),
-                                      exporting(original(QStringLiteral("C/same.txt"))),
                                       exporting(original(QStringLiteral("C/three.txt"))),
                                       exporting(original(QStringLiteral("B/two.bin"))),
-                                      QStringLiteral("BannerMessage: Export finished: 1 of 6 cards not exported. "
+                                      QStringLiteral("BannerMessage: Export finished: 2 of 6 cards not exported. "
                                                      "Click me to close."),
-                                      QStringLiteral("FailureList: ") + otherType}));
-        QCOMPARE(m_messages, QStringList{otherType});
+                                      QStringLiteral("FailureList: ") + failures}));
+        QCOMPARE(m_messages, QStringList{failures});
         QCOMPARE(readAll(original(QStringLiteral("A/one.txt"))), odd);
         QCOMPARE(readAll(original(QStringLiteral("B/two.bin"))), QByteArray("\x00\xff\x41", 3));
         QCOMPARE(readAll(original(QStringLiteral("C/three.txt"))), QByteArray("3"));
         QCOMPARE(readAll(original(QStringLiteral("C/renamed.txt"))), QByteArray(5000, 'o'));
         QCOMPARE(readAll(original(QStringLiteral("B/pic.dat"))), QByteArray(5000, 'o'));
-        QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("second"));
+        QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("first"));
         QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/pic.dat", "B/two.bin", "C", "C/renamed.txt",
                                             "C/same.txt", "C/three.txt"}));
         QCOMPARE(app().p_cardRowID, shown);
     }
 
     // A folder missing from the start, or removed while the run goes on:
-    // one box for each of its cards, shown one at a time; the others are
-    // written and the summary counts them.
-    void aMissingFolderGivesOneBoxPerCard_data()
+    // one box for the folder with the number of its cards, after the run;
+    // the others are written and the summary counts and lists them.
+    void aMissingFolderGivesOneBox_data()
     {
         QTest::addColumn<bool>("duringRun");
         QTest::addColumn<bool>("closeAtExport");
@@ -466,7 +502,7 @@ private slots:
         QTest::newRow("missing, sheet closed at Export") << false << true;
     }
 
-    void aMissingFolderGivesOneBoxPerCard()
+    void aMissingFolderGivesOneBox()
     {
         QFETCH(bool, duringRun);
         QFETCH(bool, closeAtExport);
@@ -478,14 +514,18 @@ private slots:
         for (int i = 0; i < before; ++i)
             addCard(QStringLiteral("a%1.txt").arg(i, 3, 10, QLatin1Char('0')),
                     original(QStringLiteral("A/a%1.txt").arg(i, 3, 10, QLatin1Char('0'))), QByteArray(1000, 'a'));
-        addCard(QStringLiteral("b1.txt"), original(QStringLiteral("B/b1.txt")), "b1");
-        addCard(QStringLiteral("b2.txt"), original(QStringLiteral("B/b2.txt")), "b2");
+        const int inB = 30;
+        for (int i = 1; i <= inB; ++i)
+            addCard(QStringLiteral("b%1.txt").arg(i, 2, 10, QLatin1Char('0')),
+                    original(QStringLiteral("B/b%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "b");
         addCard(QStringLiteral("c.txt"), original(QStringLiteral("C/c.txt")), "c");
+        // One card alone in a missing folder: the message names its file.
+        addCard(QStringLiteral("d.txt"), original(QStringLiteral("D/d.txt")), "d");
         m_store->db().commit();
         QVERIFY(QDir().mkpath(original(QStringLiteral("A"))));
         QVERIFY(QDir().mkpath(original(QStringLiteral("C"))));
         if (duringRun)
-            writeOriginal(original(QStringLiteral("B/b1.txt")), "old");
+            writeOriginal(original(QStringLiteral("B/b01.txt")), "old");
         QVERIFY(relist(true));
 
         // Boxes are shown one at a time, each with an event loop of its own.
@@ -513,13 +553,22 @@ private slots:
 
         QVERIFY(!duringRun || removed);
         QVERIFY(!nested);
-        const QString summary = QStringLiteral("Export finished: 2 of %1 cards not exported. Click me to close.")
-                                    .arg(before + 3);
+        const QString summary = QStringLiteral("Export finished: %1 of %2 cards not exported. Click me to close.")
+                                    .arg(inB + 1)
+                                    .arg(before + inB + 2);
         const QString b = original(QStringLiteral("B"));
-        QStringList expected{pathNotFound(b, QStringLiteral("b1.txt")), pathNotFound(b, QStringLiteral("b2.txt")),
-                             QStringLiteral("\"b1.txt\" was not exported: the folder %1/ does not exist.\n"
-                                            "\"b2.txt\" was not exported: the folder %1/ does not exist.")
-                                 .arg(QDir::toNativeSeparators(b))};
+        const QString d = original(QStringLiteral("D"));
+        QStringList failures;
+        for (int i = 1; i <= inB; ++i)
+            failures << QStringLiteral("\"b%1.txt\" was not exported: the folder %2/ does not exist.")
+                            .arg(i, 2, 10, QLatin1Char('0'))
+                            .arg(QDir::toNativeSeparators(b));
+        failures << QStringLiteral("\"d.txt\" was not exported: the folder %1/ does not exist.")
+                        .arg(QDir::toNativeSeparators(d));
+        QString listed = failures.mid(0, 20).join(QLatin1Char('\n'));
+        listed += QStringLiteral("\n… and %1 more").arg(failures.size() - 20);
+        const QStringList expected{QStringLiteral("Path does not exist.\r\n 30 files not exported.\r\n") + b,
+                                   pathNotFound(d, QStringLiteral("d.txt")), listed};
         QCOMPARE(boxes, expected);
         QCOMPARE(posted.filter(QStringLiteral("pathNotFound: ")).size(), 2);
         QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Exporting ")).size(), before + 1);
@@ -649,15 +698,19 @@ private slots:
         answer(QStringLiteral("winDuplicatesFound_MACOS_sheet"), [](QDialog *sheet) { sheet->close(); });
         m_window->ExportToOriginalLocations()->trigger();
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winExportToOriginalLocation")});
-        // Paths that differ in letter case only: the duplicates sheet instead.
+        // Paths that differ in letter case only are two files here (Linux);
+        // the same path twice gives the duplicates sheet instead.
         addCard(QStringLiteral("X.txt"), QStringLiteral("/a/X.txt"), "2");
+        m_window->ExportToOriginalLocations()->trigger();
+        QCOMPARE(m_sheetsShown.last(), QStringLiteral("winExportToOriginalLocation"));
+        addCard(QStringLiteral("x2.txt"), QStringLiteral("/A/x.txt"), "3");
         m_window->ExportToOriginalLocations()->trigger();
         QCOMPARE(m_sheetsShown.last(), QStringLiteral("winDuplicatesFound_MACOS_sheet"));
         // A folder card: refused before the check.
         QVERIFY(show(addCard(QStringLiteral("f"), QStringLiteral("/f"), QVariant(), QStringLiteral("Folder"))));
         m_window->ExportToOriginalLocations()->trigger();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Folders cannot be imported or exported")});
-        QCOMPARE(m_sheetsShown.size(), 2);
+        QCOMPARE(m_sheetsShown.size(), 3);
     }
 };
 

@@ -298,26 +298,29 @@ private slots:
         QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->p_cardOriginalText);
     }
 
-    // A drop of text finds no file: it runs an import over an empty queue,
+    // A drop of text finds no file: it changes nothing (no run, no banner),
     // and the text area does not take the text.
-    void aTextDropRunsTheEmptyRun()
+    void aTextDropChangesNothing()
     {
         showTextCard();
         for (QWidget *target : {window()->cardDataTextAreaWrap->viewport(),
                                 static_cast<QWidget *>(window()->cardDataGroupBoxFileInfo)}) {
             m_import->app().p_importFileFolderItemsArray = QStringList{QStringLiteral("/earlier/entry")};
             m_import->messages.clear();
+            const bool bannerShown = window()->CanvasBanner->isVisibleTo(window());
             QMimeData mime;
             mime.setText(QStringLiteral("dropped words"));
             dropOn(target, mime);
+            QVERIFY(!window()->Thread_ImportFiles->isRunning());
             QVERIFY(m_import->waitForImport());
-            QVERIFY(m_import->app().p_importFileFolderItemsArray.isEmpty());
-            QCOMPARE(m_import->messages.size(), 5);
-            QCOMPARE(m_import->messages.first(), QStringLiteral("ListboxSearchResultsFocusRing=false"));
+            QCOMPARE(m_import->app().p_importFileFolderItemsArray, QStringList{QStringLiteral("/earlier/entry")});
+            QVERIFY(m_import->messages.isEmpty());
+            QCOMPARE(window()->CanvasBanner->isVisibleTo(window()), bannerShown);
             QCOMPARE(m_import->cardCount(), 1);
             QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), QStringLiteral("shown"));
             QCOMPARE(window()->p_cardNewText, QStringLiteral("shown"));
         }
+        m_import->app().p_importFileFolderItemsArray.clear();
     }
 
     void aDropWithUnsavedChangesIsRefused()

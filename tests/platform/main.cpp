@@ -4,8 +4,9 @@ QObject *makeDatabaseTest();
 QObject *makeThreadsTest();
 QObject *makeDialogsTest();
 QObject *makeControlEventsTest();
+QObject *makeReplacingFileTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest});
+    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest});
 }
