@@ -58,20 +58,28 @@ ListedExport::Target ListedExport::originalTarget(const QString &storedPath, con
     return target;
 }
 
-QString ListedExport::pathNotFoundText(const QString &folder, const QString &name)
+namespace {
+
+// A folder as the missing-folder message names it: native, no final "/".
+QString folderShown(const QString &folder)
 {
     QString shown = QDir::toNativeSeparators(folder);
     if (shown.endsWith(QDir::separator()))
         shown.chop(1);
-    return QStringLiteral("Path does not exist.\r\n File not exported.\r\n") + shown + QLatin1Char('/') + name;
+    return shown;
+}
+
+} // namespace
+
+QString ListedExport::pathNotFoundText(const QString &folder, const QString &name)
+{
+    return QStringLiteral("Path does not exist.\r\n File not exported.\r\n") + folderShown(folder) + QLatin1Char('/')
+        + name;
 }
 
 QString ListedExport::pathNotFoundText(const QString &folder, int cards)
 {
-    QString shown = QDir::toNativeSeparators(folder);
-    if (shown.endsWith(QDir::separator()))
-        shown.chop(1);
-    return QStringLiteral("Path does not exist.\r\n %1 files not exported.\r\n").arg(cards) + shown;
+    return QStringLiteral("Path does not exist.\r\n %1 files not exported.\r\n").arg(cards) + folderShown(folder);
 }
 
 ListedExport::TargetRule ListedExport::originalLocationRule()
