@@ -29,6 +29,7 @@ QLabel *makeChangeNameLabel(QWidget *sheet, const QString &name, const QString &
                             Qt::Alignment alignment, EdgeLocks::Locks locks)
 {
     auto *label = new QLabel(text, sheet);
+    label->setTextFormat(Qt::PlainText); // it shows stored names
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);

@@ -87,6 +87,7 @@ void winDuplicatesFound_MACOS_sheet::_CreateControls0()
     LabelInstructions = new QLabel(QStringLiteral("Filenames must be unique.") + QChar(10)
                                        + QStringLiteral("Double click a row to change the filename."),
                                    this);
+    LabelInstructions->setTextFormat(Qt::PlainText);
     LabelInstructions->setObjectName(QStringLiteral("LabelInstructions"));
     LabelInstructions->setGeometry(20, 39, 560, 35);
     LabelInstructions->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -2,20 +2,26 @@
 
 #include "platform/EdgeLocks.h"
 
+#include <QLabel>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <type_traits>
+
 // Places a control as its window's design gives it: its name (its
 // objectName, by which tests and handlers find it), its geometry in its
 // parent, and the edges of the parent it keeps its distance to when the
-// parent is resized (none: it stays where it is).
+// parent is resized (none: it stays where it is). A label shows its text as
+// plain text: names and paths are the user's, and "<h1>" in one is not markup.
 template <typename Control>
 Control *placeControl(Control *control, const QString &name, const QRect &geometry,
                       EdgeLocks::Locks locks = EdgeLocks::None)
 {
     control->setObjectName(name);
     control->setGeometry(geometry);
+    if constexpr (std::is_base_of_v<QLabel, Control>)
+        control->setTextFormat(Qt::PlainText);
     if (locks != EdgeLocks::None)
         EdgeLocks::set(control, locks);
     return control;

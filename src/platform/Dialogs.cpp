@@ -36,6 +36,7 @@ void message(QWidget *parent, const QString &text)
         return;
     }
     QMessageBox box(parent);
+    box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

@@ -14,6 +14,7 @@ SheetTitleStrip::SheetTitleStrip(QWidget *sheet, const QString &title, const QSt
     setObjectName(rectangleName);
     setGeometry(0, 0, sheet ? sheet->width() : 0, Height);
     m_label = new QLabel(title, this);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setObjectName(labelName);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_label->setWordWrap(false);

@@ -377,6 +377,40 @@ private slots:
         QCOMPARE(cardCount(), 3);
     }
 
+    // Names and paths are the user's: "<h1>" in one is shown, never drawn.
+    void storedNamesShowAsPlainText()
+    {
+        const QString name = QStringLiteral("<h1>BIG</h1><font color=red>red</font>.txt");
+        const QString path = QStringLiteral("/tmp/<u>under</u>/x.txt");
+        m_store->removeAllCards();
+        m_store->addCard(name, path, "text");
+        m_window->cardTextFieldFind->clear();
+        m_window->mFindWords();
+        QVERIFY(waitForCardShown(m_window));
+        const auto allPlain = [](QWidget *window) {
+            QStringList rich;
+            for (QLabel *label : window->findChildren<QLabel *>())
+                if (label->textFormat() != Qt::PlainText)
+                    rich << label->objectName();
+            return rich;
+        };
+        QCOMPARE(allPlain(m_window), QStringList());
+        QCOMPARE(m_window->LabelFilenameData->text(), name);
+        QStringList rich{QStringLiteral("not shown")};
+        QString shownName;
+        QString shownPath;
+        answerSheets([&](QDialog *sheet) {
+            rich = allPlain(sheet);
+            shownName = sheet->findChild<QLabel *>(QStringLiteral("LabelFilenameData"))->text();
+            shownPath = sheet->findChild<QLabel *>(QStringLiteral("LabelNativePathData"))->text();
+            sheet->reject();
+        });
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QCOMPARE(rich, QStringList());
+        QCOMPARE(shownName, name);
+        QCOMPARE(shownPath, path);
+    }
+
     // With no card selected and on screen, the values are empty, the first
     // says why, Delete is off and the sheet never closes as if done.
     void withNoCardDeleteIsOffAndTheSheetSaysWhy_data()
