@@ -148,6 +148,8 @@ QString App::folderProblemText(const Paths::FolderCheck &check)
 
 QString App::writeFailureText(const DatabaseError *error) const
 {
+    if (error && error->kind() == DatabaseErrorKind::Busy)
+        return QStringLiteral("Another program is using the card store.");
     if (error && error->isDiskFull())
         return folderProblemText({Paths::FolderProblem::DiskFull, p_db_databaseFolder, QString(), false});
     const Paths::FolderCheck why = Paths::whyNotWritable(p_db_databaseFolder);

@@ -34,4 +34,25 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     return Outcome::Changed;
 }
 
+QString failedText(const DatabaseError &cause)
+{
+    QString why;
+    if (cause.isDiskFull()) {
+        why = QStringLiteral("the disk is full.");
+    } else if (cause.kind() == DatabaseErrorKind::Busy) {
+        why = QStringLiteral("another program is using the card store.");
+    } else if (cause.kind() == DatabaseErrorKind::WriteFailed) {
+        // SQLite's re-key may report success without having written, so the
+        // cause is not always known.
+        why = QStringLiteral("the new key could not be written to the card store; the disk may be full.");
+    } else {
+        why = cause.message().trimmed();
+        if (why.isEmpty())
+            why = QStringLiteral("the card store could not be changed");
+        if (!why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+    }
+    return QStringLiteral("Operation failed: %1 The old password still opens the card store.").arg(why);
+}
+
 } // namespace PasswordRekey

@@ -3,6 +3,7 @@
 #include <QString>
 
 class App;
+class DatabaseError;
 
 // The password change of a running program: the current password is
 // verified against the digest in force, the open store is re-keyed with the
@@ -22,5 +23,10 @@ enum class Outcome {
 // exactly as typed. Runs synchronously; the re-key takes as long as the
 // store is large. No text typed reaches a message or the store.
 Outcome change(App &app, const QString &currentPassword, const QString &newPassword);
+
+// What a failed change says: "Operation failed", the cause (the disk is
+// full, another program uses the store, or the store's own words), and
+// that the old password still opens the store.
+QString failedText(const DatabaseError &cause);
 
 } // namespace PasswordRekey

@@ -779,9 +779,22 @@ bool Database::rekey(const SecretBytes &newKey)
         }
         return false; // m_lastError tells why neither key opens it now
     }
-    m_lastError = rc == SQLITE_OK
+    if (rc != SQLITE_OK) {
+        m_lastError = rekeyError;
+        return false;
+    }
+    // SQLCipher's re-key reports success when it could not write: another
+    // connection's lock, or a failed write. The lock is looked for.
+    sqlite3 *db = m_connection->db;
+    sqlite3_busy_timeout(db, 0);
+    const int locked = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    if (locked == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    m_lastError = locked == SQLITE_BUSY || locked == SQLITE_LOCKED
         ? DatabaseError(SQLITE_BUSY, DatabaseErrorKind::Busy,
-                        QStringLiteral("The new key could not be written; the old key still opens the file."))
-        : rekeyError;
+                        QStringLiteral("Another connection holds a lock; the old key still opens the file."))
+        : DatabaseError(SQLITE_IOERR, DatabaseErrorKind::WriteFailed,
+                        QStringLiteral("The new key could not be written; the old key still opens the file."));
     return false;
 }

@@ -157,12 +157,13 @@ bool SearchPane::findWords()
     // card, the last count gives the room it needs.
     const int listed = listCards(
         [&](Database &db) {
-            const QStringList columns = words.isEmpty() ? QStringList() : WordSearch::enabledColumns(db);
+            const QStringList columns = words.isEmpty() ? QStringList() : searchColumns(db);
             return WordSearch::build(words, columns, {int(p_searchResultsSortWhichColumn), ascending});
         },
         ascending, words.isEmpty() ? app.p_cardCount : 0);
     const bool failed = listed < 0;
     const int found = qMax(0, listed);
+    tellDamagedRules();
 
     if (found == 0) {
         showNothingFound();
@@ -250,6 +251,27 @@ int SearchPane::listCards(const std::function<WordSearch::Statement(Database &db
     }
 }
 
+QStringList SearchPane::searchColumns(Database &db)
+{
+    m_damagedRules.clear();
+    QStringList columns = WordSearch::enabledColumns(db, &m_damagedRules);
+    m_defaultsSearched = columns.isEmpty() && !m_damagedRules.isEmpty();
+    if (m_defaultsSearched)
+        columns = WordSearch::defaultColumns();
+    return columns;
+}
+
+void SearchPane::tellDamagedRules()
+{
+    if (m_damagedRules.isEmpty())
+        return;
+    const QString text = WordSearch::damagedRulesText(m_damagedRules, m_defaultsSearched);
+    if (text == m_damagedRulesTold)
+        return;
+    m_damagedRulesTold = text;
+    Dialogs::message(&w, text);
+}
+
 void SearchPane::openListPane()
 {
     if (w.WindowSplitterWest->Position() < w.p_WindowSplitterWestClosedPosition + 10) {
@@ -267,9 +289,10 @@ void SearchPane::mFindWordsExactPhrase()
         return;
     const int found = listCards(
         [&](Database &db) {
-            return WordSearch::build({phrase}, WordSearch::enabledColumns(db), WordSearch::Sort::rowIdOrder());
+            return WordSearch::build({phrase}, searchColumns(db), WordSearch::Sort::rowIdOrder());
         },
         true, 0);
+    tellDamagedRules();
     if (found > 0) {
         openListPane();
         // The card shown is a card of the new list: the one at the slider's

@@ -86,6 +86,11 @@ private:
     // rows listed, or -1 after a store error.
     int listCards(const std::function<WordSearch::Statement(Database &db)> &build, bool ascending,
                   qsizetype expectedRows);
+    // The columns a search with words looks in: the enabled rules', or the
+    // built-in ones when the enabled rules name no column of the cards
+    // (damaged settings, told by tellDamagedRules() once until they change).
+    QStringList searchColumns(Database &db);
+    void tellDamagedRules();
     // Opens a nearly closed list pane after a search that found cards.
     void openListPane();
     bool cardIsDirty() const;
@@ -101,4 +106,7 @@ private:
     qint64 p_searchResultsSortWhichColumn = 0;
     QString p_searchResultsSortDirection = QStringLiteral("Ascending");
     SearchFieldFlags m_searchFieldFlags;
+    QStringList m_damagedRules;
+    bool m_defaultsSearched = false;
+    QString m_damagedRulesTold; // said once, until the damage changes
 };

@@ -40,17 +40,41 @@ QString phrase(const QString &findText)
     return findText.trimmed();
 }
 
-QStringList enabledColumns(Database &db)
+QStringList enabledColumns(Database &db, QStringList *damaged)
 {
     QStringList columns;
-    Parameters(db).forEachNamedLike(QStringLiteral("searchField%"), [&columns](const Parameters::Setting &rule) {
+    Parameters(db).forEachNamedLike(QStringLiteral("searchField%"), [&](const Parameters::Setting &rule) {
         // Enabled is "True" as stored; "true" is not.
         if (!Parameters::isTrueExactly(rule.value))
             return;
-        if (isCardsColumn(rule.description) && !columns.contains(rule.description, Qt::CaseInsensitive))
+        if (!isCardsColumn(rule.description)) {
+            if (damaged)
+                *damaged << rule.name;
+            return;
+        }
+        if (!columns.contains(rule.description, Qt::CaseInsensitive))
             columns << rule.description;
     });
     return columns;
+}
+
+QStringList defaultColumns()
+{
+    QStringList columns;
+    for (const RuleLine &rule : defaultSearchFieldRules())
+        if (rule.second == QLatin1String("True"))
+            columns << rule.third;
+    return columns;
+}
+
+QString damagedRulesText(const QStringList &damaged, bool defaultsSearched)
+{
+    QString text = QStringLiteral("The search settings are damaged: %1 %2 no column of the cards.")
+                       .arg(damaged.join(QStringLiteral(", ")),
+                            damaged.size() == 1 ? QStringLiteral("names") : QStringLiteral("name"));
+    if (defaultsSearched)
+        text += QStringLiteral(" The default fields (file name, card text, path) were searched.");
+    return text + QStringLiteral(" Preferences can set the search fields again.");
 }
 
 QString orderBy(const Sort &sort)

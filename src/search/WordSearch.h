@@ -21,9 +21,16 @@ QStringList words(const QString &findText);
 QString phrase(const QString &findText);
 
 // The enabled search columns named by the search-field rules, in the order the
-// store returns them. A name that is not a column of the cards table is skipped.
+// store returns them. A name that is not a column of the cards table is
+// skipped, and the rule's name goes into *damaged when that is given.
 // Raises DatabaseError when the rules cannot be read.
-QStringList enabledColumns(Database &db);
+QStringList enabledColumns(Database &db, QStringList *damaged = nullptr);
+
+// The columns the built-in search-field rules search.
+QStringList defaultColumns();
+
+// What a search says when enabled rules name no column of the cards.
+QString damagedRulesText(const QStringList &damaged, bool defaultsSearched);
 
 struct Statement
 {

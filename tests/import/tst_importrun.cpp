@@ -187,6 +187,31 @@ private slots:
         QVERIFY(!m_import->window->cardDataTextAreaWrap->isReadOnly());
     }
 
+    // A store another program holds a write lock on: the import says so.
+    void anImportUnderAnotherProgramsLockSaysSo()
+    {
+        Database &db = m_import->store->db();
+        db.close();
+        db.setBusyTimeout(100);
+        QVERIFY(db.connect());
+        std::unique_ptr<Database> other = db.cloneUnconnected();
+        QVERIFY(other->connect());
+        other->execute(QStringLiteral("BEGIN IMMEDIATE;"));
+        ImportFiles files;
+        m_import->run(makeEntries(files, {QStringLiteral("a.txt")}));
+        const bool ended = m_import->waitForImport();
+        other->rollback();
+        other.reset();
+        db.close();
+        db.setBusyTimeout(Database::DefaultBusyTimeoutMs);
+        QVERIFY(db.connect());
+        QVERIFY(ended);
+        const QStringList banners = m_import->messages.filter(QStringLiteral("BannerMessage="));
+        QVERIFY(!banners.isEmpty());
+        QVERIFY2(banners.last().contains(QStringLiteral("The import stopped: Another program is using the card store.")),
+                 qPrintable(banners.last()));
+        QCOMPARE(m_import->cardCount(), 0);
+    }
 };
 
 QObject *makeImportRunTest()

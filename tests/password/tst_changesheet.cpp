@@ -410,7 +410,10 @@ private slots:
         const QByteArray before = fileBytesOf(storeFile());
 
         QPointer<ChangeSheet> sheet = changeWith(OldPassword, NewPassword);
-        verifyRefused(sheet, QStringLiteral("Operation failed"), OldPassword, NewPassword);
+        verifyRefused(sheet,
+                      QStringLiteral("Operation failed: another program is using the card store. The old password "
+                                     "still opens the card store."),
+                      OldPassword, NewPassword);
         QCOMPARE(fileBytesOf(storeFile()), before);
         QCOMPARE(app().p_db->databaseFile(), storeFile());
 
@@ -440,7 +443,10 @@ private slots:
             QVERIFY(rulesChecked(*sheet));
             QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
             QVERIFY(QuotaVfs::wasFull());
-            verifyRefused(sheet, QStringLiteral("Operation failed"), OldPassword, NewPassword);
+            verifyRefused(sheet,
+                          QStringLiteral("Operation failed: the new key could not be written to the card store; the "
+                                         "disk may be full. The old password still opens the card store."),
+                          OldPassword, NewPassword);
         }
         QCOMPARE(fileBytesOf(storeFile()), before);
         QVERIFY(!QFile::exists(storeFile() + QStringLiteral("-journal")));

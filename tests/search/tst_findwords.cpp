@@ -250,11 +250,35 @@ private slots:
         setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("True"),
                 QStringLiteral("p_fileName) OR 1=1 OR (p_path"));
         setRule(QStringLiteral("searchFieldPathTF"), QStringLiteral("True"), QStringLiteral("no_such_column"));
+        m_store->messages.clear();
         find(QStringLiteral("cat"));
         QCOMPARE(listedNames(), QStringList{"alpha.txt"});
+        QCOMPARE(m_store->messages.size(), 1);
+        QVERIFY(m_store->messages.first().startsWith(
+            QStringLiteral("The search settings are damaged: ")));
+        QVERIFY(m_store->messages.first().contains(QStringLiteral("searchFieldTimeZoneTF")));
+        QVERIFY(m_store->messages.first().contains(QStringLiteral("searchFieldPathTF")));
+        QVERIFY(m_store->messages.first().contains(QStringLiteral(" name no column of the cards. Preferences")));
         // Only the text column is searched now: a path word finds nothing.
+        m_store->messages.clear();
         find(QStringLiteral("/n/t"));
         QCOMPARE(listedNames(), QStringList());
+        // The damage was told once, naming the rules.
+        QCOMPARE(m_store->messages, QStringList());
+
+        // Every enabled rule names no column: the default fields (name, text,
+        // path) are searched, and that is told.
+        m_store->db().execute(QStringLiteral("UPDATE parameters SET value = 'False' WHERE name LIKE 'searchField%';"));
+        setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("True"), QStringLiteral("no_such_column"));
+        find(QStringLiteral("/n/t"));
+        QCOMPARE(listedNames(), (QStringList{"Beta.txt", "gamma.txt"}));
+        QCOMPARE(m_store->messages,
+                 QStringList{QStringLiteral("The search settings are damaged: searchFieldTimeZoneTF names no column "
+                                            "of the cards. The default fields (file name, card text, path) were "
+                                            "searched. Preferences can set the search fields again.")});
+        setRule(QStringLiteral("searchFieldTimeZoneTF"), QStringLiteral("False"), QStringLiteral("p_timeZone"));
+        setRule(QStringLiteral("searchFieldPathTF"), QStringLiteral("True"), QStringLiteral("p_path"));
+        setRule(QStringLiteral("searchFieldFileNameTF"), QStringLiteral("True"), QStringLiteral("p_fileName"));
     }
 
     void storeErrorsAreTold_data()
