@@ -5,6 +5,7 @@
 #include "cardview/NewCard.h"
 #include "password/PasswordDigest.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderLock.h"
 #include "platform/Paths.h"
 #include "shared/Palette.h"
 
@@ -12,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 namespace {
 App *g_app = nullptr;
@@ -96,17 +96,17 @@ bool App::takeStartLock()
         return false;
     }
     m_madeDataFolder = folder.created;
-    auto lock = std::make_unique<QLockFile>(QDir(p_db_databaseFolder).filePath(Paths::LockFileName));
-    // Held for the whole run: a lock is stale only when its program has
-    // ended, never for its age.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    // Held for the whole run, by the operating system on the folder itself:
+    // it needs no free disk and no lock file, and ends with the program.
+    auto lock = std::make_unique<FolderLock>();
+    const FolderLock::Result taken = lock->take(p_db_databaseFolder);
+    if (taken == FolderLock::Result::Taken) {
         m_startLock = std::move(lock);
         return true;
     }
-    const QString text = lock->error() == QLockFile::LockFailedError
+    const QString text = taken == FolderLock::Result::HeldElsewhere
         ? QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.")
-        : writeFailureText();
+        : CannotWrite + QLatin1Char(' ') + lock->errorString();
     lock.reset();
     releaseStartLock();
     Dialogs::message(nullptr, text);
@@ -116,7 +116,7 @@ bool App::takeStartLock()
 
 bool App::holdsStartLock() const
 {
-    return m_startLock && m_startLock->isLocked();
+    return m_startLock && m_startLock->isHeld();
 }
 
 void App::releaseStartLock()

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class FolderLock;
 
 // The application object: the start lock, the first-run steps, and every
 // piece of state that more than one window or worker shares. Workers run on
@@ -136,6 +136,6 @@ private:
 
     std::function<void(int)> m_quitHandler;
     std::function<void(const QString &)> m_stepObserver;
-    std::unique_ptr<QLockFile> m_startLock;
+    std::unique_ptr<FolderLock> m_startLock;
     bool m_madeDataFolder = false;
 };

@@ -116,12 +116,6 @@ QString databaseFile()
     return folder.isEmpty() ? QString() : QDir(folder).filePath(DatabaseFileName);
 }
 
-QString lockFile()
-{
-    const QString folder = dataFolder();
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(LockFileName);
-}
-
 QString exportsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

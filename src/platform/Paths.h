@@ -8,8 +8,6 @@ namespace Paths {
 
 inline const QString AppIdentifier = QStringLiteral("org.tavrel.Tavrel");
 inline const QString DatabaseFileName = QStringLiteral("tavrelV3a");
-// Held by the running program for its whole run: one program per store.
-inline const QString LockFileName = QStringLiteral("tavrelV3a.lock");
 // SQLite's rollback journal beside the store.
 inline const QString JournalSuffix = QStringLiteral("-journal");
 
@@ -19,8 +17,6 @@ QString applicationDataFolder();
 QString dataFolder();
 // The store's file in the data folder.
 QString databaseFile();
-// The lock file in the data folder.
-QString lockFile();
 // The folder in the user's Documents folder that exports go to.
 QString exportsFolder();
 // The folder of files that ship beside the program (help page).

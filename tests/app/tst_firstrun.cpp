@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Startup.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderLock.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -256,14 +256,18 @@ private slots:
         QVERIFY(m_quits.isEmpty());
         // The store is this run's while the login is up.
         QVERIFY(app.holdsStartLock());
-        QLockFile other(Paths::lockFile());
-        QVERIFY(!other.tryLock(0));
+        FolderLock other;
+        QCOMPARE(other.take(Paths::dataFolder()), FolderLock::Result::HeldElsewhere);
+        // The lock is the system's, on the folder: no file is made for it.
+        QCOMPARE(QDir(Paths::dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{Paths::DatabaseFileName});
         login->close();
     }
 
     // A second program on the same store is turned away, at the first run and
-    // at the login, for as long as the first one runs; the lock of one that
-    // was killed is taken over. The first program is the real one.
+    // at the login, for as long as the first one runs, whatever is deleted in
+    // its folder; the lock of one that was killed is gone with it. The first
+    // program is the real one.
     void oneProgramPerStore()
     {
         clearDataHome();
@@ -277,18 +281,21 @@ private slots:
         first.start(QStringLiteral(TAVREL_PROGRAM), {});
         QVERIFY2(first.waitForStarted(10000), qPrintable(first.errorString()));
         // It shows its creation sheet and holds the lock meanwhile.
-        qint64 holder = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(QLockFile(Paths::lockFile()).getLockInfo(&holder, nullptr, nullptr)
-                                     && holder == first.processId(),
-                                 30000);
+        const auto heldElsewhere = [] {
+            FolderLock probe;
+            return probe.take(Paths::dataFolder()) == FolderLock::Result::HeldElsewhere;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(heldElsewhere(), 30000);
 
         const auto refused = [this] {
             start(cancel);
             QVERIFY(!m_sheetShown);
             QCOMPARE(m_messages, QStringList{AlreadyRunning});
             QCOMPARE(m_quits, QList<int>{App::ExitFailed});
-            QVERIFY(QFile::exists(Paths::lockFile()));
         };
+        refused();
+        // A lock file deleted by hand (an older version's) changes nothing.
+        QFile::remove(QDir(Paths::dataFolder()).filePath(QStringLiteral("tavrelV3a.lock")));
         refused();
         // With a store in place, the login is not shown either.
         QFile store(Paths::databaseFile());
@@ -301,13 +308,12 @@ private slots:
 
         first.kill();
         QVERIFY(first.waitForFinished(10000));
-        QVERIFY(QFile::exists(Paths::lockFile()));
-        // The killed program's lock is stale: this start takes it and asks for a password.
+        // The killed program's lock went with it: this start asks for a password.
         start(cancel);
         QVERIFY(m_sheetShown);
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(m_quits, QList<int>{App::ExitNormal});
-        QVERIFY(!QFile::exists(Paths::lockFile()));
+        QVERIFY(!heldElsewhere());
         clearDataHome();
     }
 
@@ -370,7 +376,6 @@ private slots:
             QCOMPARE(log, (QStringList{QStringLiteral("message:") + message, QStringLiteral("quit:1")}));
             QCOMPARE(QDir(share).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      fault == QStringLiteral("readOnlyFolder") ? QStringList{QStringLiteral("org.tavrel.Tavrel")} : QStringList{});
-            QVERIFY(!QFileInfo::exists(Paths::lockFile()));
             clearDataHome();
             return;
         }
