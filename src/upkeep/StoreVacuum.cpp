@@ -2,6 +2,7 @@
 
 #include "upkeep/UpkeepSheets.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace StoreVacuum {
@@ -160,6 +161,18 @@ QString runningLine(int dots)
     for (int i = 0; i < qBound(1, dots, 3); ++i)
         parts << QStringLiteral(".");
     return parts.join(QLatin1Char(' '));
+}
+
+std::optional<QString> memoryRefusal(quint64 storeBytes, std::optional<quint64> availableBytes)
+{
+    // The program's own working memory on top of the store's copy.
+    constexpr quint64 Margin = 64ull * 1024 * 1024;
+    if (!availableBytes || *availableBytes >= storeBytes + Margin)
+        return std::nullopt;
+    const auto megabytes = [](quint64 bytes) { return QLocale(QLocale::English).toString((bytes + (1 << 20) - 1) >> 20); };
+    return QStringLiteral("Vacuum needs about %1 MB of free memory for this card store, and %2 MB are free. Close "
+                          "other programs and try again. The card store is unchanged.")
+        .arg(megabytes(storeBytes + Margin), megabytes(*availableBytes));
 }
 
 QString failureMessage(const DatabaseError &error)

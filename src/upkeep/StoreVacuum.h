@@ -72,4 +72,10 @@ inline const QString FailedLine = QStringLiteral("Vacuum failed. Click me to clo
 // The message after a failure: SQLite's reason, and that the store is as it was.
 QString failureMessage(const DatabaseError &error);
 
+// The compacted store is built in memory (temp_store = MEMORY: a temporary
+// file would hold the cards' plaintext), up to the store's size. The
+// message that refuses a compaction the available memory cannot hold, or
+// none when it can (or when the system does not say what is available).
+std::optional<QString> memoryRefusal(quint64 storeBytes, std::optional<quint64> availableBytes);
+
 } // namespace StoreVacuum

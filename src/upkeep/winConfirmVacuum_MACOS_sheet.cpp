@@ -8,6 +8,7 @@
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
+#include "platform/SystemMemory.h"
 #include "upkeep/Compaction.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/UpkeepSheets.h"
@@ -149,6 +150,12 @@ void winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action()
 {
     if (!PushButtonVacuum->isEnabled())
         return;
+    // Refused before anything starts when the memory cannot hold the copy.
+    if (const std::optional<QString> refusal = StoreVacuum::memoryRefusal(
+            quint64(QFileInfo(App::instance().p_db_databaseFile).size()), SystemMemory::available())) {
+        Dialogs::message(this, *refusal);
+        return;
+    }
     p_startTime = QDateTime::currentDateTime();
     p_elapsedTime = 0;
     App::instance().p_vacuumState = App::VacuumState::None;

@@ -8,6 +8,7 @@
 #include "StoreKeys.h"
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
+#include "platform/SystemMemory.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/Compaction.h"
 #include "upkeep/StoreVacuum.h"
@@ -165,6 +166,28 @@ private slots:
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!sheet);
         QVERIFY(!m_window->Thread_vacuum->isRunning());
+    }
+
+    // Too little free memory for the copy the compaction builds: refused
+    // before anything starts, saying how much it needs; the sheet stays usable.
+    void tooLittleMemoryIsRefusedWithWhatItNeeds()
+    {
+        const quint64 size = quint64(QFileInfo(file()).size());
+        SystemMemory::setAvailableSource([size] { return std::optional<quint64>(size); });
+        QPointer<VacuumSheet> sheet = openSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        SystemMemory::setAvailableSource({});
+        QCOMPARE(m_store->messages.size(), 1);
+        QVERIFY2(m_store->messages.first().startsWith(QStringLiteral("Vacuum needs about ")),
+                 qPrintable(m_store->messages.first()));
+        QVERIFY(sheet->PushButtonVacuum->isEnabled());
+        QVERIFY(sheet->PushButtonCancel->isEnabled());
+        QVERIFY(!sheet->TimerStartVacuum->isArmed());
+        QVERIFY(!m_window->Thread_vacuum->isRunning());
+        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::None);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
     }
 
     void closingInTheFirstSecondsStartsNothing_data()

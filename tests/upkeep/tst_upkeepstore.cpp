@@ -79,6 +79,35 @@ private slots:
 
     // ---- The compaction sheet's texts ----
 
+    // The compaction builds its copy in memory: it is refused when the free
+    // memory cannot hold the store and the program's margin of 64 MB.
+    void memoryRefusal_data()
+    {
+        QTest::addColumn<quint64>("store");
+        QTest::addColumn<qint64>("available"); // -1: the system does not say
+        QTest::addColumn<QString>("refusal");
+        const quint64 mb = 1 << 20;
+        QTest::newRow("plenty") << 400 * mb << qint64(8000 * mb) << QString();
+        QTest::newRow("exactly enough") << 400 * mb << qint64(464 * mb) << QString();
+        QTest::newRow("one byte short") << 400 * mb << qint64(464 * mb - 1)
+                                        << "Vacuum needs about 464 MB of free memory for this card store, and 464 MB "
+                                           "are free. Close other programs and try again. The card store is unchanged.";
+        QTest::newRow("several GB") << 5000 * mb << qint64(1200 * mb)
+                                    << "Vacuum needs about 5,064 MB of free memory for this card store, and 1,200 MB "
+                                       "are free. Close other programs and try again. The card store is unchanged.";
+        QTest::newRow("not known") << 5000 * mb << qint64(-1) << QString();
+    }
+
+    void memoryRefusal()
+    {
+        QFETCH(quint64, store);
+        QFETCH(qint64, available);
+        QFETCH(QString, refusal);
+        const std::optional<QString> said = StoreVacuum::memoryRefusal(
+            store, available < 0 ? std::nullopt : std::optional<quint64>(quint64(available)));
+        QCOMPARE(said.value_or(QString()), refusal);
+    }
+
     void sizeLine_data()
     {
         QTest::addColumn<qint64>("length");
