@@ -142,14 +142,24 @@ void toUpperHex(QByteArrayView bytes, char *out)
     }
 }
 
+namespace {
+
+void markOverLimit(CardData &card)
+{
+    card.type = TypeBinary;
+    card.data = OverLimitData.toUtf8();
+    card.overLimit = true;
+}
+
+} // namespace
+
 CardData m_importCardData(const Entry &entry, const QString &type)
 {
     const Plan plan = planCardData(type, entry.size);
     CardData card;
     card.type = plan.type;
     if (plan.read == Read::None) {
-        card.data = OverLimitData.toUtf8();
-        card.overLimit = true;
+        markOverLimit(card);
         return card;
     }
     QFile file(entry.nativePath);
@@ -157,48 +167,64 @@ CardData m_importCardData(const Entry &entry, const QString &type)
         card.readFailed = true;
         return card;
     }
-    // The length was taken when the entry was looked at; the read takes
-    // every byte the file holds now.
-    const qsizetype expected = qsizetype(std::max<qint64>(entry.size, 0));
-    if (plan.read == Read::Raw) {
-        QByteArray data(expected, Qt::Uninitialized);
-        qsizetype filled = 0;
-        for (;;) {
-            if (filled == data.size())
-                data.resize(std::max<qsizetype>(2 * data.size(), 4096));
-            const qint64 got = file.read(data.data() + filled, data.size() - filled);
-            if (got < 0) {
-                card.readFailed = true;
+    // The limits hold for the bytes read, not for the length the file system
+    // gave (a file may grow, and some say 0 and never end): reading stops
+    // within a page past a limit (reads are whole pages: some files refuse
+    // any other), and one byte past it decides.
+    const qsizetype expected = qsizetype(std::clamp<qint64>(entry.size, 0, BinaryLimit));
+    bool text = plan.read == Read::Raw;
+    QByteArray raw;
+    QByteArray hex;
+    if (text)
+        raw.reserve(std::min<qsizetype>(expected, TextLimit + 1));
+    else
+        hex.resize(2 * expected);
+    qsizetype bytes = 0;
+    constexpr qint64 Page = 4096;
+    // A small file is read in one piece of its own size (one byte more shows its end).
+    QByteArray chunk(std::clamp<qsizetype>((expected + Page) / Page * Page, Page, ReadChunkBytes), Qt::Uninitialized);
+    for (;;) {
+        const qint64 limit = text ? TextLimit : BinaryLimit;
+        const qint64 wanted = limit + 1 - bytes;
+        if (wanted <= 0) {
+            if (!text) {
+                // Over the binary limit: the note, as for a file of that length.
+                markOverLimit(card);
                 return card;
             }
-            if (got == 0)
-                break;
-            filled += qsizetype(got);
+            // Over the text limit: the binary rule, from the bytes read so far.
+            text = false;
+            card.type = TypeBinary;
+            hex.resize(2 * std::max(expected, raw.size()));
+            toUpperHex(raw, hex.data());
+            raw = QByteArray();
+            continue;
         }
-        data.truncate(filled);
-        card.data = std::move(data);
-        return card;
-    }
-    // Hex: one buffer at the full size, filled piece by piece, so that the
-    // file's bytes are never held whole beside their hex.
-    QByteArray hex(2 * expected, Qt::Uninitialized);
-    QByteArray chunk(std::clamp<qsizetype>(expected, 4096, ReadChunkBytes), Qt::Uninitialized);
-    qsizetype bytes = 0;
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
+        const qint64 request = std::min<qint64>(chunk.size(), (wanted + Page - 1) / Page * Page);
+        const qint64 got = file.read(chunk.data(), request);
         if (got < 0) {
             card.readFailed = true;
             return card;
         }
         if (got == 0)
             break;
-        if (2 * (bytes + got) > hex.size())
-            hex.resize(2 * (bytes + qsizetype(got)));
-        toUpperHex(QByteArrayView(chunk.constData(), qsizetype(got)), hex.data() + 2 * bytes);
+        const QByteArrayView piece(chunk.constData(), qsizetype(got));
+        if (text) {
+            raw.append(piece);
+        } else {
+            if (2 * (bytes + got) > hex.size())
+                hex.resize(std::min<qsizetype>(std::max(2 * hex.size(), 2 * (bytes + qsizetype(got))),
+                                               2 * (BinaryLimit + Page)));
+            toUpperHex(piece, hex.data() + 2 * bytes);
+        }
         bytes += qsizetype(got);
     }
-    hex.truncate(2 * bytes);
-    card.data = std::move(hex);
+    if (text) {
+        card.data = std::move(raw);
+    } else {
+        hex.truncate(2 * bytes);
+        card.data = std::move(hex);
+    }
     return card;
 }
 

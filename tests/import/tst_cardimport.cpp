@@ -236,6 +236,45 @@ private slots:
         }
     }
 
+    // The limits hold for the bytes read, not for the length the file
+    // system gave: a file that never ends (it says 0), one that grew past the
+    // text limit and one that shrank after it was looked at.
+    void theLimitsHoldForTheBytesRead()
+    {
+        ImportFiles files;
+        const QString endless = files.path(QStringLiteral("endless.txt"));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), endless));
+        const CardImport::Entry endlessEntry = CardImport::inspect(endless);
+        QCOMPARE(endlessEntry.kind, CardImport::Entry::Kind::File);
+        QCOMPARE(endlessEntry.size, 0);
+        const CardImport::CardData over = CardImport::m_importCardData(endlessEntry, QStringLiteral("Text"));
+        QVERIFY(!over.readFailed);
+        QVERIFY(over.overLimit);
+        QCOMPARE(over.type, QStringLiteral("Binary"));
+        QCOMPARE(over.data, CardImport::OverLimitData.toUtf8());
+
+        const QString grown = files.file(QStringLiteral("grown.txt"), "0123456789");
+        const CardImport::Entry grownEntry = CardImport::inspect(grown);
+        QCOMPARE(grownEntry.size, 10);
+        const QByteArray more(CardImport::TextLimit, 'g');
+        {
+            QFile file(grown);
+            QVERIFY(file.open(QIODevice::Append));
+            QCOMPARE(file.write(more), more.size());
+        }
+        const CardImport::CardData binary = CardImport::m_importCardData(grownEntry, QStringLiteral("Text"));
+        QVERIFY(!binary.readFailed && !binary.overLimit);
+        QCOMPARE(binary.type, QStringLiteral("Binary"));
+        QCOMPARE(binary.data, (QByteArray("0123456789") + more).toHex().toUpper());
+
+        const QString shrunk = files.file(QStringLiteral("shrunk.txt"), QByteArray(1000, 's'));
+        const CardImport::Entry shrunkEntry = CardImport::inspect(shrunk);
+        QVERIFY(QFile::resize(shrunk, 10));
+        const CardImport::CardData text = CardImport::m_importCardData(shrunkEntry, QStringLiteral("Text"));
+        QCOMPARE(text.type, QStringLiteral("Text"));
+        QCOMPARE(text.data, QByteArray(10, 's'));
+    }
+
     void aFolderCard()
     {
         ImportFiles files;
