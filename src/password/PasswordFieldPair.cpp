@@ -1,6 +1,7 @@
 #include "password/PasswordFieldPair.h"
 
 #include "mainwindow/Pictures.h"
+#include "password/MaskedFieldAccessibility.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 void setUpField(QLineEdit *field, bool masked)
 {
+    // Neither field tells accessibility clients its text, the plain one
+    // shown by the eye included.
+    MaskedFieldAccessibility::protect(field);
     field->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     field->setMaxLength(std::numeric_limits<int>::max());
     field->setFrame(true);
@@ -62,13 +66,14 @@ bool PasswordFieldPair::isPlainShown() const
     return isShown(m_plain);
 }
 
-bool PasswordFieldPair::copyToTwin(QLineEdit *changed)
+QString PasswordFieldPair::text() const
 {
-    if (!isShown(changed))
-        return false;
-    QLineEdit *twin = changed == m_masked ? m_plain : m_masked;
-    twin->setText(changed->text());
-    return true;
+    return isPlainShown() ? m_plain->text() : m_masked->text();
+}
+
+bool PasswordFieldPair::isShownField(QLineEdit *changed) const
+{
+    return isShown(changed);
 }
 
 bool PasswordFieldPair::press()
@@ -100,10 +105,19 @@ void PasswordFieldPair::switchFields()
     QLineEdit *hidden = toPlain ? m_masked : m_plain;
     m_eye->setBackdrop(toPlain ? Pictures::bmpEyeOpen33x22_boarderBlack() : Pictures::bmpEyeClosed33x22_borderBlack());
     const bool hadFocus = holdsFocus(hidden);
+    // The text moves while the field taking it is still hidden: its change
+    // is not the user's.
+    const int cursor = hidden->cursorPosition();
+    shown->setText(hidden->text());
+    shown->setCursorPosition(cursor);
     shown->setVisible(true);
     if (hadFocus)
         shown->setFocus(Qt::OtherFocusReason);
     hidden->setVisible(false);
+    {
+        const QSignalBlocker blocker(hidden);
+        hidden->clear();
+    }
     // Without pictures the button's drawing follows the pair's state.
     if (!m_eye->backdrop())
         m_eye->update();

@@ -11,8 +11,11 @@ class QPainter;
 // One password entry of a password sheet: a masked and a plain text field at
 // one place, an eye button that switches between them, and the switch timer
 // that a press on the button arms. Exactly one field is visible at a time and
-// both hold the same text. The sheet creates the controls in its own order and
-// places them; the pair sets them up and carries the behaviour that the
+// only it holds the text: the hidden twin is empty (an accessibility client
+// could read a hidden plain field), and the text moves across at a switch.
+// The masked field tells accessibility clients nothing of its text
+// (MaskedFieldAccessibility). The sheet creates the controls in its own order
+// and places them; the pair sets them up and carries the behaviour that the
 // sheet's handlers call.
 class PasswordFieldPair : public QObject
 {
@@ -30,10 +33,13 @@ public:
     // The state of the pair is the visibility of its plain field.
     bool isPlainShown() const;
 
-    // Text change of either field: when that field is the visible one, its
-    // text is copied into the twin and true returned; a hidden field's change
-    // (the copy coming back) gives false and does nothing.
-    bool copyToTwin(QLineEdit *changed);
+    // The password as typed: the text of the visible field.
+    QString text() const;
+
+    // Text change of either field: true when that field is the visible one
+    // (the user's change); false for the hidden one (the text moving across
+    // at a switch, or its emptying).
+    bool isShownField(QLineEdit *changed) const;
 
     // A press on the eye button: arms the switch, 125 ms later. Returns false.
     bool press();
@@ -42,8 +48,9 @@ public:
     void pointerEntered();
     void pointerLeft();
     // The run of the switch timer: shows the other field, with the
-    // black-bordered picture of its eye. When the hidden field held the
-    // focus, its twin takes it.
+    // black-bordered picture of its eye, and moves the text into it (the
+    // field now hidden is emptied). When the hidden field held the focus,
+    // its twin takes it, with the cursor where it was.
     void switchFields();
 
     // Empties both fields without raising their text-change handlers.

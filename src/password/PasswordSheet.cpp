@@ -172,7 +172,7 @@ void PasswordSheet::keyPressEvent(QKeyEvent *event)
 
 void PasswordSheet::passwordTextChanged(PasswordFieldPair *pair, QLineEdit *field, QString &property)
 {
-    if (!pair->copyToTwin(field))
+    if (!pair->isShownField(field))
         return;
     // The field has moved to a buffer of its own: the old text is ours to wipe.
     PasswordFieldPair::wipe(property);

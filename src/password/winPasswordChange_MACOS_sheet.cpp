@@ -159,16 +159,14 @@ void winPasswordChange_MACOS_sheet::Event_Open()
     }
 }
 
-// The current password only keeps its two fields alike: it takes no part in
-// the rules and never touches Set Password.
+// The current password takes no part in the rules and never touches Set
+// Password; its text lives in the visible field alone.
 void winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentHidden_TextChange()
 {
-    m_pairCurrent->copyToTwin(TextFieldPasswordCurrentHidden);
 }
 
 void winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentReadable_TextChange()
 {
-    m_pairCurrent->copyToTwin(TextFieldPasswordCurrentReadable);
 }
 
 bool winPasswordChange_MACOS_sheet::CanBtnPasswordShowHideCurrent_MouseDown(int, int)
@@ -194,9 +192,8 @@ void winPasswordChange_MACOS_sheet::Timer_ShowHidePasswordCurrent_Action()
 void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
 {
     App &app = App::instance();
-    // The masked field holds the current password as typed, also while its
-    // plain twin is shown.
-    QString current = TextFieldPasswordCurrentHidden->text();
+    // The visible field holds the current password as typed.
+    QString current = m_pairCurrent->text();
     const PasswordRekey::Outcome outcome = PasswordRekey::change(app, current, p_pwnew);
     PasswordFieldPair::wipe(current);
 

@@ -81,7 +81,7 @@ void winPasswordCreate_MACOS_sheet::Event_Open()
 void winPasswordCreate_MACOS_sheet::PushButtonSetPassword_Action()
 {
     // The login trims every kind of white space, so none may stand at the ends.
-    if (PasswordRules::beginsOrEndsWithWhiteSpace(TextFieldPasswordNewHidden->text())) {
+    if (PasswordRules::beginsOrEndsWithWhiteSpace(p_pwnew)) {
         Dialogs::message(this, spaceMessage());
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
+#include "password/MaskedFieldAccessibility.h"
 #include "password/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
 #include "platform/ControlPlacement.h"
@@ -86,6 +87,7 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
                                 QRect(64, 120, 80, 20));
 
     TextFieldPassword = placeControl(new QLineEdit(this), QStringLiteral("TextFieldPassword"), QRect(20, 86, 263, 22));
+    MaskedFieldAccessibility::protect(TextFieldPassword);
     TextFieldPassword->setEchoMode(QLineEdit::Password);
     // As long as the creation sheet lets a password be.
     TextFieldPassword->setMaxLength(std::numeric_limits<int>::max());

@@ -3,7 +3,10 @@
 #include "password/PasswordSheet.h"
 #include "platform/ModeTimer.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -51,4 +54,28 @@ inline void verifyPlaces(const QWidget &sheet, const QList<ControlPlace> &places
         QCOMPARE(widget->geometry(), place.geometry);
         QCOMPARE(widget->isVisible(), place.visible);
     }
+}
+
+// Every text an accessibility client can ask of the window's text fields
+// (name, value, description, help, and the text interface's text), each
+// with the field's name, for those that hold any of the secrets.
+inline QStringList accessibleLeaks(const QWidget &window, const QStringList &secrets)
+{
+    QStringList leaks;
+    for (QLineEdit *field : window.findChildren<QLineEdit *>()) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+        if (!face)
+            continue;
+        QStringList texts;
+        for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Value, QAccessible::Description,
+                                       QAccessible::Help, QAccessible::Accelerator})
+            texts << face->text(kind);
+        if (QAccessibleTextInterface *text = face->textInterface())
+            texts << text->text(0, text->characterCount());
+        for (const QString &seen : std::as_const(texts))
+            for (const QString &secret : secrets)
+                if (!secret.isEmpty() && seen.contains(secret))
+                    leaks << field->objectName() + QStringLiteral(": ") + seen;
+    }
+    return leaks;
 }

@@ -118,7 +118,7 @@ private:
         QCOMPARE(m_store->messages, QStringList{message});
         QVERIFY(sheet && sheet->isVisible());
         QCOMPARE(sheet->TextFieldPasswordCurrentHidden->text(), current);
-        QCOMPARE(sheet->TextFieldPasswordCurrentReadable->text(), current);
+        QCOMPARE(sheet->TextFieldPasswordCurrentReadable->text(), QString()); // the hidden twin holds nothing
         QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), password);
         QCOMPARE(sheet->TextFieldPasswordConfirmHidden->text(), password);
         QCOMPARE(sheet->p_pwnew, password);
@@ -272,6 +272,31 @@ private slots:
         QTest::newRow("valid change") << OldPassword << NewPassword << "Success" << NewPassword;
     }
 
+    // No password reaches an accessibility client: not from a masked field,
+    // not from a hidden plain twin, not from a plain field the eye shows.
+    void accessibilityClientsReadNoPassword()
+    {
+        ChangeSheet *sheet = openSheet();
+        const QStringList secrets{OldPassword, NewPassword, QStringLiteral("Abcd")};
+        QTest::keyClicks(sheet->TextFieldPasswordCurrentHidden, OldPassword);
+        QTest::keyClicks(sheet->TextFieldPasswordNewHidden, NewPassword);
+        QTest::keyClicks(sheet->TextFieldPasswordConfirmHidden, NewPassword);
+        QCOMPARE(accessibleLeaks(*sheet, secrets), QStringList());
+        QAccessibleInterface *masked = QAccessible::queryAccessibleInterface(sheet->TextFieldPasswordNewHidden);
+        QVERIFY(masked->state().passwordEdit);
+        QVERIFY(!masked->textInterface());
+        QCOMPARE(masked->text(QAccessible::Value), QString(NewPassword.size(), QChar(0x2022)));
+        // Each eye open: the plain fields show the text, and still tell nothing.
+        sheet->Timer_ShowHidePasswordCurrent_Action();
+        sheet->Timer_ShowHidePasswordNew_Action();
+        sheet->Timer_ShowHidePasswordConfirm_Action();
+        QVERIFY(sheet->TextFieldPasswordNewReadable->isVisible());
+        QCOMPARE(sheet->TextFieldPasswordNewReadable->text(), NewPassword);
+        QTest::keyClicks(sheet->TextFieldPasswordNewReadable, QStringLiteral("Abcd"));
+        QCOMPARE(accessibleLeaks(*sheet, secrets), QStringList());
+        sheet->reject();
+    }
+
     void setPasswordPresses()
     {
         QFETCH(QString, current);
@@ -323,7 +348,8 @@ private slots:
             QTest::keyClicks(sheet->TextFieldPasswordCurrentHidden, QStringLiteral("ab"));
             sheet->Timer_ShowHidePasswordCurrent_Action();
             QTest::keyClicks(sheet->TextFieldPasswordCurrentReadable, QStringLiteral("c"));
-            QCOMPARE(sheet->TextFieldPasswordCurrentHidden->text(), sheet->TextFieldPasswordCurrentReadable->text());
+            QCOMPARE(sheet->TextFieldPasswordCurrentReadable->text(), QStringLiteral("abc"));
+            QCOMPARE(sheet->TextFieldPasswordCurrentHidden->text(), QString());
             QVERIFY(!sheet->Timer_ValidatePasswords->isArmed());
             QCOMPARE(sheet->PushButtonSetPassword->isEnabled(), enabled);
             QCOMPARE(ruleColours(*sheet), enabled ? QStringLiteral("gggggg") : QStringLiteral("gggggr"));

@@ -224,23 +224,34 @@ private slots:
         QCOMPARE(checks.size(), 5);
     }
 
-    void bothFieldsOfAPairHoldTheSameText()
+    // Only the visible field of a pair holds the text: the hidden twin is
+    // empty, and the text moves across at a switch, the cursor with it.
+    void onlyTheVisibleFieldHoldsTheText()
     {
         auto sheet = openSheet();
         QTest::keyClicks(sheet->TextFieldPasswordNewHidden, QStringLiteral("Abc"));
-        QCOMPARE(sheet->TextFieldPasswordNewReadable->text(), QStringLiteral("Abc"));
-        QCOMPARE(sheet->TextFieldPasswordConfirmReadable->text(), QString());
+        QCOMPARE(sheet->TextFieldPasswordNewReadable->text(), QString());
+        QCOMPARE(sheet->p_pwnew, QStringLiteral("Abc"));
 
         sheet->Timer_ShowHidePasswordNew_Action();
-        QVERIFY(rulesChecked(*sheet));
+        QCOMPARE(sheet->TextFieldPasswordNewReadable->text(), QStringLiteral("Abc"));
+        QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), QString());
+        QCOMPARE(sheet->TextFieldPasswordNewReadable->cursorPosition(), 3);
         QTest::keyClicks(sheet->TextFieldPasswordNewReadable, QStringLiteral("def1!"));
         QVERIFY(sheet->Timer_ValidatePasswords->isArmed());
-        QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), QStringLiteral("Abcdef1!"));
+        QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), QString());
         QCOMPARE(sheet->p_pwnew, QStringLiteral("Abcdef1!"));
 
-        // A change set by code in the hidden field is not copied back.
+        // A change set by code in the hidden field is not the password.
         sheet->TextFieldPasswordNewHidden->setText(QStringLiteral("stray"));
         QCOMPARE(sheet->TextFieldPasswordNewReadable->text(), QStringLiteral("Abcdef1!"));
+        QCOMPARE(sheet->p_pwnew, QStringLiteral("Abcdef1!"));
+        sheet->TextFieldPasswordNewHidden->clear();
+
+        // Back to the masked field: it takes the text, the plain one is emptied.
+        sheet->Timer_ShowHidePasswordNew_Action();
+        QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), QStringLiteral("Abcdef1!"));
+        QCOMPARE(sheet->TextFieldPasswordNewReadable->text(), QString());
         QCOMPARE(sheet->p_pwnew, QStringLiteral("Abcdef1!"));
     }
 

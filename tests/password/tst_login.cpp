@@ -2,6 +2,7 @@
 // that are not a store. Every attempt runs against a real encrypted store made
 // the way the first run makes it.
 #include "FileModes.h"
+#include "PasswordSheetChecks.h"
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
@@ -237,6 +238,19 @@ private slots:
         QTest::newRow("Enter on Open")
             << "PushButtonOpen" << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << "opening";
         QTest::newRow("click on Open") << "PushButtonOpen" << Qt::Key(0) << none << "opening";
+    }
+
+    // An accessibility client learns that the field is a password field and
+    // how many characters it holds, never the password.
+    void accessibilityClientsReadNoPassword()
+    {
+        openLogin();
+        QTest::keyClicks(m_login->TextFieldPassword, QStringLiteral("Secret-Typed1"));
+        QCOMPARE(accessibleLeaks(*m_login, {QStringLiteral("Secret-Typed1"), QStringLiteral("Secret")}), QStringList());
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(m_login->TextFieldPassword);
+        QVERIFY(field->state().passwordEdit);
+        QVERIFY(!field->textInterface());
+        m_login->TextFieldPassword->clear();
     }
 
     void keysMoveTheFocusOrAskToOpen()
