@@ -1,4 +1,5 @@
 #include "CardWindowFixture.h"
+#include "HeldWriteLock.h"
 
 #include "cardview/CardDisplay.h"
 #include "cardview/CardEdits.h"
@@ -905,20 +906,14 @@ private slots:
         // A failed insert (the store locked) changes nothing but says why.
         m_store->messages.clear();
         Database &db = m_store->db();
-        db.close();
-        db.setBusyTimeout(100);
-        QVERIFY(db.connect());
-        std::unique_ptr<Database> other = db.cloneUnconnected();
-        QVERIFY(other->connect());
-        other->execute(QStringLiteral("BEGIN IMMEDIATE;"));
         const QString status = m_window->Label_statusLine->text();
         const QString shownText = m_window->p_cardOriginalText;
-        m_window->CanBtnSave->setFocus();
-        m_window->_CardAddNew_Action();
-        other->rollback();
-        db.close();
-        db.setBusyTimeout(Database::DefaultBusyTimeoutMs);
-        QVERIFY(db.connect());
+        {
+            HeldWriteLock lock(db);
+            QVERIFY(lock.held);
+            m_window->CanBtnSave->setFocus();
+            m_window->_CardAddNew_Action();
+        }
         QCOMPARE(m_store->messages.size(), 1);
         QVERIFY(m_store->messages.at(0).startsWith(QStringLiteral("No new card was made.")));
         QCOMPARE(rows->rowCount(), 3);

@@ -1,3 +1,4 @@
+#include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
 
 #include <QPlainTextEdit>
@@ -190,21 +191,14 @@ private slots:
     // A store another program holds a write lock on: the import says so.
     void anImportUnderAnotherProgramsLockSaysSo()
     {
-        Database &db = m_import->store->db();
-        db.close();
-        db.setBusyTimeout(100);
-        QVERIFY(db.connect());
-        std::unique_ptr<Database> other = db.cloneUnconnected();
-        QVERIFY(other->connect());
-        other->execute(QStringLiteral("BEGIN IMMEDIATE;"));
-        ImportFiles files;
-        m_import->run(makeEntries(files, {QStringLiteral("a.txt")}));
-        const bool ended = m_import->waitForImport();
-        other->rollback();
-        other.reset();
-        db.close();
-        db.setBusyTimeout(Database::DefaultBusyTimeoutMs);
-        QVERIFY(db.connect());
+        bool ended = false;
+        {
+            HeldWriteLock lock(m_import->store->db());
+            QVERIFY(lock.held);
+            ImportFiles files;
+            m_import->run(makeEntries(files, {QStringLiteral("a.txt")}));
+            ended = m_import->waitForImport();
+        }
         QVERIFY(ended);
         const QStringList banners = m_import->messages.filter(QStringLiteral("BannerMessage="));
         QVERIFY(!banners.isEmpty());
