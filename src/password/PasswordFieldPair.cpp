@@ -125,10 +125,22 @@ void PasswordFieldPair::switchFields()
 
 void PasswordFieldPair::clear()
 {
-    for (QLineEdit *field : {m_masked, m_plain}) {
+    for (QLineEdit *field : {m_masked, m_plain})
+        wipeField(field);
+}
+
+void PasswordFieldPair::wipeField(QLineEdit *field)
+{
+    // The field's text shares the field's own buffer: once the field has let
+    // go of it, this copy is its last holder (unless a property still shares
+    // it, whose own wipe then overwrites it) and overwrites it before it is
+    // freed.
+    QString held = field->text();
+    {
         const QSignalBlocker blocker(field);
         field->setText(QString());
     }
+    wipe(held);
 }
 
 void PasswordFieldPair::wipe(QString &text)

@@ -53,8 +53,11 @@ public:
     // its twin takes it, with the cursor where it was.
     void switchFields();
 
-    // Empties both fields without raising their text-change handlers.
+    // Empties both fields without raising their text-change handlers,
+    // overwriting the text a field held before its buffer is freed.
     void clear();
+    // The same for one field.
+    static void wipeField(QLineEdit *field);
 
     // Overwrites the characters of a text held only by the caller, then
     // empties it.

@@ -6,6 +6,7 @@
 // Database and through the sqlcipher tool.
 #include "CardWindowFixture.h"
 #include "PasswordSheetChecks.h"
+#include "password/PasswordRekey.h"
 #include "QuotaVfs.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
@@ -295,6 +296,34 @@ private slots:
         QTest::keyClicks(sheet->TextFieldPasswordNewReadable, QStringLiteral("Abcd"));
         QCOMPARE(accessibleLeaks(*sheet, secrets), QStringList());
         sheet->reject();
+    }
+
+    // After a change, no password typed in the masked fields is left in the
+    // program's memory, freed blocks included: every buffer that held one
+    // was overwritten (the fields' own, the properties', the current's copy).
+    void noTypedPasswordIsLeftInMemory()
+    {
+        const QString current = QStringLiteral("Kiwi-Mango7!");
+        const QString next = QStringLiteral("Pear-Plum-9?");
+        QCOMPARE(timesInMemory(current), 0);
+        QCOMPARE(timesInMemory(next), 0);
+        // The store opens with "current" first.
+        QCOMPARE(PasswordRekey::change(app(), OldPassword, current), PasswordRekey::Outcome::Changed);
+        {
+            QPointer<ChangeSheet> sheet = openSheet();
+            QTest::keyClicks(sheet->TextFieldPasswordCurrentHidden, current);
+            QTest::keyClicks(sheet->TextFieldPasswordNewHidden, next);
+            QTest::keyClicks(sheet->TextFieldPasswordConfirmHidden, next);
+            QVERIFY(rulesChecked(*sheet));
+            QVERIFY(sheet->PushButtonSetPassword->isEnabled());
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+            QTRY_VERIFY(!sheet);
+        }
+        QCOMPARE(timesInMemory(current), 0);
+        QCOMPARE(timesInMemory(next), 0);
+        QCOMPARE(PasswordRekey::change(app(), next, OldPassword), PasswordRekey::Outcome::Changed);
+        m_store->messages.clear();
     }
 
     void setPasswordPresses()
