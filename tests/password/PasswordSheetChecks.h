@@ -116,7 +116,9 @@ inline int timesInMemory(const QString &text)
             continue;
         if (fields == 4 && std::strcmp(path, "[heap]") != 0)
             continue;
-        if (start == bufferStart)
+        // The scan's own buffer, and reservations far larger than any heap
+        // of this program (a sanitizer's shadow memory).
+        if (start == bufferStart || end - start > (4ull << 30))
             continue;
         // Read in chunks that overlap by the needle's length less one.
         for (unsigned long long at = start; at < end;) {

@@ -303,6 +303,9 @@ private slots:
     // was overwritten (the fields' own, the properties', the current's copy).
     void noTypedPasswordIsLeftInMemory()
     {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer keeps terabytes of shadow memory, too much to scan; the plain build runs this.");
+#endif
         const QString current = QStringLiteral("Kiwi-Mango7!");
         const QString next = QStringLiteral("Pear-Plum-9?");
         QCOMPARE(timesInMemory(current), 0);
