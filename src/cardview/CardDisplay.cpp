@@ -305,12 +305,8 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
             m_shownCard = card;
             w.p_cardShownRowID = card.rowId;
             w.p_cardOriginalText = text;
-            if (!edited) {
-                for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
-                    setLook(area, editable, editable);
-                    area->setReadOnly(w.p_importingIsRunning);
-                }
-            }
+            if (!edited)
+                setAreasLook(editable, false);
             w.mCardShowDirtyOrClean();
             return;
         }
@@ -337,13 +333,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     w.p_cardOriginalText = text;
     w.p_cardNewText = text;
     m_cardShownInRows = rows;
-    const bool writable = editable && !rows;
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
-        setLook(area, editable, writable);
-        area->setReadOnly(rows || w.p_importingIsRunning); // an import replaces the card again
-        if (rows) // read, scrolled and copied by keys and pointer
-            area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    }
+    setAreasLook(editable, rows);
     cardAreaText()->setText(rows ? CardText::cutIntoRows(text) : text);
     if (again) {
         for (size_t i = 0; i < areas.size(); ++i) {
@@ -366,6 +356,16 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
         // The note of a card shown in rows before does not belong to this one.
         w.CanvasBanner->setVisible(false);
         w.CanvasBanner->update();
+    }
+}
+
+void CardDisplay::setAreasLook(bool editable, bool rows)
+{
+    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+        setLook(area, editable, editable && !rows);
+        area->setReadOnly(rows || w.p_importingIsRunning); // an import replaces the card again
+        if (rows) // read, scrolled and copied by keys and pointer
+            area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
 }
 

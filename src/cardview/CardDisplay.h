@@ -96,6 +96,9 @@ public:
 private:
     void showCardInAreas(bool editable, const ReadCard &read);
     void setInformationLabels();
+    // Both areas editable or locked, read-only while they show display rows
+    // or an import runs.
+    void setAreasLook(bool editable, bool rows);
 
     winMain &w;
     // Counts the times other code emptied the card view or put a card in

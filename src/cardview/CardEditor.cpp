@@ -46,18 +46,6 @@ bool isType(const QString &type, const char *name)
     return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-QString storeErrorCause(const DatabaseError &error)
-{
-    if (error.isDiskFull())
-        return QStringLiteral("The disk is full.");
-    if (error.kind() == DatabaseErrorKind::Busy)
-        return QStringLiteral("Another program is using the card store.");
-    QString cause = error.message().trimmed();
-    if (!cause.endsWith(QLatin1Char('.')))
-        cause += QLatin1Char('.');
-    return cause;
-}
-
 } // namespace
 
 CardEditor::CardEditor(winMain &window)
@@ -435,7 +423,7 @@ void CardEditor::m_cardAddNew()
     } catch (const DatabaseError &error) {
         // No card was made: the list, the slider, the status line, the focus
         // and the texts stay as they were.
-        Dialogs::message(&w, QStringLiteral("No new card was made. %1").arg(storeErrorCause(error)));
+        Dialogs::message(&w, QStringLiteral("No new card was made. %1").arg(CardSave::causeOf(error)));
         return;
     }
     w.p_cardOriginalText.clear();

@@ -14,7 +14,6 @@ bool cardSaveIsTrimmed(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-const char Utf8Bom[] = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -24,7 +23,7 @@ QByteArray bytesOf(const QString &text, bool utf8Bom)
         return text.toUtf8();
     QByteArray bytes;
     bytes.reserve(3 + text.size() * 3);
-    bytes.append(Utf8Bom, 3);
+    bytes.append(CardText::Utf8Bom);
     bytes.append(text.toUtf8());
     return bytes;
 }
@@ -126,11 +125,6 @@ QString sqlDateTime(const QDateTime &when)
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool hasUtf8Bom(QByteArrayView stored)
-{
-    return stored.startsWith(QByteArrayView(Utf8Bom, 3));
-}
-
 int writeText(Database &db, qint64 rowId, const QString &text, const QByteArray &bytes, const QDateTime &when)
 {
     Query update = db.prepareStatement(QStringLiteral(
@@ -145,19 +139,21 @@ int writeText(Database &db, qint64 rowId, const QString &text, const QByteArray 
     return changed;
 }
 
+QString causeOf(const DatabaseError &error)
+{
+    if (error.isDiskFull())
+        return QStringLiteral("The disk is full.");
+    if (error.kind() == DatabaseErrorKind::Busy)
+        return QStringLiteral("Another program is using the card store.");
+    QString cause = error.message().trimmed();
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return cause;
+}
+
 QString failureText(const DatabaseError &error)
 {
-    QString cause;
-    if (error.isDiskFull())
-        cause = QStringLiteral("The disk is full.");
-    else if (error.kind() == DatabaseErrorKind::Busy)
-        cause = QStringLiteral("Another program is using the card store.");
-    else {
-        cause = error.message().trimmed();
-        if (!cause.endsWith(QLatin1Char('.')))
-            cause += QLatin1Char('.');
-    }
-    return QStringLiteral("The card was not saved. %1 Your changes are still in the card.").arg(cause);
+    return QStringLiteral("The card was not saved. %1 Your changes are still in the card.").arg(causeOf(error));
 }
 
 QString missingRowText()

@@ -42,14 +42,14 @@ qint64 sizeOf(const QString &text);
 // yyyy-MM-dd HH:mm:ss.
 QString sqlDateTime(const QDateTime &when);
 
-// True when the stored bytes begin with a UTF-8 byte-order mark.
-bool hasUtf8Bom(QByteArrayView stored);
-
 // Writes the text's bytes, its size and the modification date `when` into
 // the card `rowId`: one bound UPDATE in autocommit, so a crash leaves the old
 // or the new text. Returns the number of rows changed (1, or 0 for a row that
 // no longer exists); a store error throws DatabaseError.
 int writeText(Database &db, qint64 rowId, const QString &text, const QByteArray &bytes, const QDateTime &when);
+
+// Why a write to the store failed, as a sentence.
+QString causeOf(const DatabaseError &error);
 
 // The words that tell why a save failed.
 QString failureText(const DatabaseError &error);

@@ -99,6 +99,11 @@ void lineEndingsToLf(QString &text, QList<qsizetype> &strays)
 
 } // namespace
 
+bool hasUtf8Bom(QByteArrayView stored)
+{
+    return stored.startsWith(Utf8Bom);
+}
+
 bool isUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -112,7 +117,7 @@ Decoded decodeCard(const QByteArray &stored, bool lineEndings)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     card.text = decoder.decode(stored); // a leading byte-order mark is left out
     if (!decoder.hasError()) {
-        card.form.utf8Bom = stored.startsWith("\xEF\xBB\xBF");
+        card.form.utf8Bom = hasUtf8Bom(stored);
     } else if (!holdsMultiByteSequence(stored)) {
         card.form.encoding = Encoding::Latin1;
         card.text = QString::fromLatin1(stored);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -41,6 +42,10 @@ QString forDisplay(const QByteArray &stored);
 
 // The stored bytes as text, line endings as they are.
 QString decode(const QByteArray &stored);
+
+// The UTF-8 byte-order mark, and whether stored bytes begin with it.
+inline constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF", 3);
+bool hasUtf8Bom(QByteArrayView stored);
 
 // True when the bytes are valid UTF-8.
 bool isUtf8(const QByteArray &bytes);

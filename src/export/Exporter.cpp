@@ -20,6 +20,7 @@
 #include "search/ResultListModel.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -136,8 +137,15 @@ bool Exporter::LabelFilename_MouseDown(int, int)
 
 StoredNames::PathCase Exporter::pathCase()
 {
-    const QString folder = Paths::exportsFolder();
-    Paths::makePrivateFolder(folder);
+    // The export folder, or the folder it will be made in: the check makes
+    // nothing.
+    QString folder = Paths::exportsFolder();
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).path();
+        if (above == folder)
+            break;
+        folder = above;
+    }
     return ExportWriter::tellsCaseApart(folder) ? StoredNames::PathCase::Exact : StoredNames::PathCase::Ignored;
 }
 

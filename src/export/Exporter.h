@@ -51,7 +51,7 @@ public:
     // returns when it has closed.
     static void showChangeFileNameSheet(QWidget *over);
     // How stored paths compare when looking for duplicates: as the export
-    // folder's file system compares names (made, 0700, when missing).
+    // folder's file system (or, before it is made, its parent's) compares names.
     static StoredNames::PathCase pathCase();
 
 private:

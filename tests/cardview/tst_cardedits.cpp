@@ -2,6 +2,7 @@
 
 #include "cardview/CardEdits.h"
 #include "cardview/CardSave.h"
+#include "cardview/CardText.h"
 #include "cardview/NewCard.h"
 #include "platform/Database.h"
 
@@ -118,8 +119,8 @@ private slots:
         const QString text = QStringLiteral("it's\n") + QChar(0) + emoji();
         QCOMPARE(CardSave::bytesOf(text, false), text.toUtf8());
         QCOMPARE(CardSave::bytesOf(text, true), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
-        QVERIFY(CardSave::hasUtf8Bom(QByteArray("\xEF\xBB\xBFx")));
-        QVERIFY(!CardSave::hasUtf8Bom(QByteArray("\xEF\xBB")));
+        QVERIFY(CardText::hasUtf8Bom(QByteArray("\xEF\xBB\xBFx")));
+        QVERIFY(!CardText::hasUtf8Bom(QByteArray("\xEF\xBB")));
         QCOMPARE(CardSave::sqlDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("2026-01-02 03:04:05"));
     }
 
