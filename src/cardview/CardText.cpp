@@ -1,5 +1,7 @@
 #include "cardview/CardText.h"
 
+#include "platform/Utf8.h"
+
 #include <QLocale>
 #include <QStringDecoder>
 
@@ -9,39 +11,12 @@ namespace CardText {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence that begins at `at`, or 0
-// when the byte there begins none.
-int utf8SequenceLength(const uchar *bytes, qsizetype at, qsizetype size)
-{
-    const uchar lead = bytes[at];
-    if (lead < 0x80)
-        return 1;
-    auto follows = [&](qsizetype i, uchar low = 0x80, uchar high = 0xBF) {
-        return at + i < size && bytes[at + i] >= low && bytes[at + i] <= high;
-    };
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return follows(1) ? 2 : 0;
-    if (lead == 0xE0)
-        return follows(1, 0xA0) && follows(2) ? 3 : 0;
-    if (lead == 0xED) // no surrogates
-        return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
-    if (lead >= 0xE1 && lead <= 0xEF)
-        return follows(1) && follows(2) ? 3 : 0;
-    if (lead == 0xF0)
-        return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return follows(1) && follows(2) && follows(3) ? 4 : 0;
-    if (lead == 0xF4) // up to U+10FFFF
-        return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
-    return 0;
-}
-
 bool holdsMultiByteSequence(const QByteArray &stored)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(stored.constData());
     const qsizetype size = stored.size();
     for (qsizetype at = 0; at < size; ++at) {
-        if (bytes[at] >= 0x80 && utf8SequenceLength(bytes, at, size) > 1)
+        if (bytes[at] >= 0x80 && Utf8::sequenceLength(bytes, at, size) > 1)
             return true;
     }
     return false;
@@ -58,7 +33,7 @@ QString decodeMixed(const QByteArray &stored, QList<qsizetype> &strays)
     qsizetype run = 0; // the start of the current run of UTF-8
     qsizetype at = 0;
     while (at < size) {
-        const int length = utf8SequenceLength(bytes, at, size);
+        const int length = Utf8::sequenceLength(bytes, at, size);
         if (length > 0) {
             at += length;
             continue;

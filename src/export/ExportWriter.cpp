@@ -1,5 +1,6 @@
 #include "export/ExportWriter.h"
 
+#include "platform/FileStatus.h"
 #include "platform/ReplacingFile.h"
 
 #include <QFileInfo>
@@ -10,19 +11,18 @@ namespace ExportWriter {
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
 {
     Outcome outcome;
-    const QFileInfo info(file);
-    if (links == Links::Refuse && info.isSymLink()) {
+    if (links == Links::Refuse && FileStatus::isLink(file)) {
         outcome.reason = QStringLiteral("a link of that name is in the export folder.");
         return outcome;
     }
-    if (info.isDir()) {
+    if (FileStatus::isFolder(file)) {
         outcome.reason = QStringLiteral("a folder of that name is in the way.");
         return outcome;
     }
     // A link the write goes through is replaced at its target, as the
     // import read it.
     const QString target = writtenPath(file, links);
-    if (target != file && QFileInfo(target).isDir()) {
+    if (target != file && FileStatus::isFolder(target)) {
         outcome.reason = QStringLiteral("a folder of that name is in the way.");
         return outcome;
     }
@@ -53,11 +53,10 @@ Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
 
 QString writtenPath(const QString &file, Links links)
 {
-    const QFileInfo info(file);
-    if (links != Links::Follow || !info.isSymLink())
+    if (links != Links::Follow || !FileStatus::isLink(file))
         return file;
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+    const QString resolved = FileStatus::finalTarget(file);
+    return resolved.isEmpty() ? FileStatus::linkTarget(file) : resolved;
 }
 
 bool tellsCaseApart(const QString &folder)

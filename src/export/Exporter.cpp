@@ -10,6 +10,7 @@
 #include "export/winExportDialog_MACOS_sheet.h"
 #include "export/winExportToOriginalLocation.h"
 #include "mainwindow/winMain.h"
+#include "platform/FileStatus.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -140,7 +141,7 @@ StoredNames::PathCase Exporter::pathCase()
     // The export folder, or the folder it will be made in: the check makes
     // nothing.
     QString folder = Paths::exportsFolder();
-    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    while (!folder.isEmpty() && !FileStatus::isFolder(folder)) {
         const QString above = QFileInfo(folder).path();
         if (above == folder)
             break;

@@ -2,6 +2,7 @@
 
 #include "app/StoreConnection.h"
 #include "export/ExportNames.h"
+#include "platform/FileStatus.h"
 #include "platform/Database.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ ListedExport::Target ListedExport::originalTarget(const QString &storedPath, con
     if (file.isEmpty())
         return target;
     // Nothing is created: a folder that is gone stays gone.
-    if (!QFileInfo(folder).isDir()) {
+    if (!FileStatus::isFolder(folder)) {
         target.pathNotFound = pathNotFoundText(folder, name);
         target.missingFolder = folder;
         target.refusal = ExportSummary::failureLine(

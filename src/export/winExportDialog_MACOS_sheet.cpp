@@ -5,6 +5,7 @@
 #include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
 #include "mainwindow/winMain.h"
+#include "platform/FileStatus.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Dialogs.h"
@@ -321,7 +322,7 @@ bool winExportDialog_MACOS_sheet::m_ExportCardSingle()
         Dialogs::message(this, why);
         return false;
     }
-    if (QFileInfo(file).isDir()) {
+    if (FileStatus::isFolder(file)) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
         return false;
     }

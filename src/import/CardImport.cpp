@@ -1,12 +1,18 @@
 #include "import/CardImport.h"
 
+#include "platform/FileStatus.h"
+#include "platform/NativeName.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace CardImport {
 
@@ -61,17 +67,20 @@ Entry inspect(const QString &path)
 {
     Entry entry;
     // A folder's path may end in a slash; its name is its last part.
-    const QFileInfo info(QDir::cleanPath(path));
-    entry.fileName = info.fileName();
-    entry.nativePath = QDir::toNativeSeparators(info.absoluteFilePath());
+    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    entry.fileName = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
+    entry.nativePath = QDir::toNativeSeparators(absolute);
     entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
-    if (!info.exists())
-        return entry;
-    entry.kind = info.isDir() ? Entry::Kind::Folder : info.isFile() ? Entry::Kind::File : Entry::Kind::Other;
-    entry.size = info.size();
-    const QDateTime modified = info.lastModified().toLocalTime();
-    QDateTime created = info.birthTime();
-    created = created.isValid() ? created.toLocalTime() : modified;
+    const FileStatus::Status status = FileStatus::of(absolute);
+    switch (status.kind) {
+    case FileStatus::Kind::Missing: return entry;
+    case FileStatus::Kind::File: entry.kind = Entry::Kind::File; break;
+    case FileStatus::Kind::Folder: entry.kind = Entry::Kind::Folder; break;
+    case FileStatus::Kind::Other: entry.kind = Entry::Kind::Other; break;
+    }
+    entry.size = status.size;
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(status.modifiedMs);
+    const QDateTime created = status.bornMs >= 0 ? QDateTime::fromMSecsSinceEpoch(status.bornMs) : modified;
     entry.creationDate = sqlDateTime(created);
     entry.modificationDate = sqlDateTime(modified);
     entry.timeZone = created.timeZoneAbbreviation().trimmed();
@@ -144,6 +153,16 @@ void toUpperHex(QByteArrayView bytes, char *out)
 
 namespace {
 
+// Up to `wanted` bytes; 0 at the end, -1 on an error.
+qint64 readSome(int file, char *into, qint64 wanted)
+{
+    for (;;) {
+        const ssize_t got = ::read(file, into, size_t(wanted));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 void markOverLimit(CardData &card)
 {
     card.type = TypeBinary;
@@ -162,11 +181,12 @@ CardData m_importCardData(const Entry &entry, const QString &type)
         markOverLimit(card);
         return card;
     }
-    QFile file(entry.nativePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const int file = ::open(NativeName::encode(entry.nativePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
         card.readFailed = true;
         return card;
     }
+    const auto closing = qScopeGuard([file] { ::close(file); });
     // The limits hold for the bytes read, not for the length the file system
     // gave (a file may grow, and some say 0 and never end): reading stops
     // within a page past a limit (reads are whole pages: some files refuse
@@ -201,7 +221,7 @@ CardData m_importCardData(const Entry &entry, const QString &type)
             continue;
         }
         const qint64 request = std::min<qint64>(chunk.size(), (wanted + Page - 1) / Page * Page);
-        const qint64 got = file.read(chunk.data(), request);
+        const qint64 got = readSome(file, chunk.data(), request);
         if (got < 0) {
             card.readFailed = true;
             return card;

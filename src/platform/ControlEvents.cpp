@@ -1,6 +1,7 @@
 #include "platform/ControlEvents.h"
 
 #include "platform/Keys.h"
+#include "platform/NativeName.h"
 
 #include <QAbstractScrollArea>
 #include <QDropEvent>
@@ -20,7 +21,7 @@ QStringList ControlEvents::droppedFiles(const QMimeData *mime)
         return paths;
     for (const QUrl &url : urls) {
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << NativeName::fromUrl(url);
     }
     return paths;
 }

@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -223,7 +225,7 @@ QString Query::text(int index) const
     index = checkedIndex(index);
     const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
     const int size = sqlite3_column_bytes(m_statement, index);
-    return QString::fromUtf8(data, size);
+    return NativeName::decode(QByteArrayView(data, size));
 }
 
 QString Query::text(const QString &column) const
@@ -297,7 +299,7 @@ void Query::bind(int position, const QVariant &value)
                || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
         rc = sqlite3_bind_int64(m_statement, position, value.toLongLong());
     } else {
-        const QByteArray bytes = value.toString().toUtf8();
+        const QByteArray bytes = NativeName::encode(value.toString());
         rc = sqlite3_bind_text64(m_statement, position, bytes.constData(), sqlite3_uint64(bytes.size()),
                                  SQLITE_TRANSIENT, SQLITE_UTF8);
     }
@@ -436,7 +438,7 @@ void Database::createDatabase()
     close();
     // The file is made here, new and for its owner alone, whatever the umask;
     // SQLite gives its journal the same modes.
-    const QByteArray path = QFile::encodeName(m_path);
+    const QByteArray path = NativeName::encode(m_path);
     const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (file < 0 || ::fchmod(file, S_IRUSR | S_IWUSR) != 0) {
         const int error = errno;
@@ -481,7 +483,7 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     }
     auto connection = std::make_shared<detail::Connection>();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
-    const QByteArray path = QFile::encodeName(m_path);
+    const QByteArray path = NativeName::encode(m_path);
     int rc = sqlite3_open_v2(path.constData(), &connection->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString message = QStringLiteral("The database file %1 cannot be opened").arg(m_path);

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/NativeName.h"
+
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -44,17 +46,25 @@ void message(QWidget *parent, const QString &text)
 
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
-    if (answerer().openFiles)
-        return answerer().openFiles(request);
-    QFileDialog dialog(parent, request.title, request.startFolder);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setLabelText(QFileDialog::Accept, request.actionButton);
-    dialog.setLabelText(QFileDialog::Reject, request.cancelButton);
-    if (!request.prompt.isEmpty())
-        dialog.setLabelText(QFileDialog::FileName, request.prompt);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
+    QStringList chosen;
+    if (answerer().openFiles) {
+        chosen = answerer().openFiles(request);
+    } else {
+        QFileDialog dialog(parent, request.title, request.startFolder);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setLabelText(QFileDialog::Accept, request.actionButton);
+        dialog.setLabelText(QFileDialog::Reject, request.cancelButton);
+        if (!request.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::FileName, request.prompt);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        chosen = dialog.selectedFiles();
+    }
+    // The dialog decodes names as Qt does: a name that is not UTF-8 comes
+    // back with replacement marks, and is found again on the disk.
+    for (QString &path : chosen)
+        path = NativeName::recovered(path);
+    return chosen;
 }
 
 bool openWithDefaultApplication(const QString &path)

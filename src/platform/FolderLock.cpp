@@ -1,5 +1,7 @@
 #include "platform/FolderLock.h"
 
+#include "platform/NativeName.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -16,7 +18,7 @@ FolderLock::Result FolderLock::take(const QString &folder)
 {
     release();
     m_error.clear();
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = ::open(NativeName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         m_error = qt_error_string(errno);
         return Result::Failed;

@@ -1,5 +1,7 @@
 #include "platform/ReplacingFile.h"
 
+#include "platform/NativeName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@ namespace {
 
 QByteArray nativeName(const QString &path)
 {
-    return QFile::encodeName(path);
+    return NativeName::encode(path);
 }
 
 const QRegularExpression &temporaryPattern()
@@ -164,8 +166,7 @@ bool ReplacingFile::isTemporaryName(const QString &name)
 
 int ReplacingFile::removeLeftovers(const QString &folder)
 {
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".tavrel-*.part")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = NativeName::entriesOf(folder);
     int removed = 0;
     for (const QString &name : names) {
         const QRegularExpressionMatch match = temporaryPattern().match(name);

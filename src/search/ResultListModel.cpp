@@ -1,6 +1,7 @@
 #include "search/ResultListModel.h"
 
 #include "platform/Database.h"
+#include "platform/NativeName.h"
 
 ResultListModel::ResultListModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -101,7 +102,7 @@ void ResultListModel::clear()
 
 void ResultListModel::appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path)
 {
-    appendRow(rowId, slot, QByteArrayView(fileName.toUtf8()), QByteArrayView(path.toUtf8()));
+    appendRow(rowId, slot, QByteArrayView(NativeName::encode(fileName)), QByteArrayView(NativeName::encode(path)));
 }
 
 void ResultListModel::appendRow(qint64 rowId, int slot, QByteArrayView fileName, QByteArrayView path)
@@ -137,7 +138,7 @@ void ResultListModel::renumberAfterRemoval(int row, bool ascending)
 
 QString ResultListModel::text(quint32 start, quint32 end) const
 {
-    return QString::fromUtf8(m_bytes.data() + start, qsizetype(end - start));
+    return NativeName::decode(QByteArrayView(m_bytes.data() + start, qsizetype(end - start)));
 }
 
 QString ResultListModel::cell(int row, int column) const
@@ -165,7 +166,7 @@ void ResultListModel::setCell(int row, int column, const QString &value)
     case FileNameColumn:
     case PathColumn: {
         // The old bytes stay in the buffer until the next fill; edits are rare.
-        const QByteArray bytes = value.toUtf8();
+        const QByteArray bytes = NativeName::encode(value);
         const auto start = quint32(m_bytes.size());
         m_bytes.append(bytes.constData(), bytes.size());
         if (column == FileNameColumn) {

@@ -1,3 +1,4 @@
+#include "ByteNamedFolder.h"
 #include "ExportWindowFixture.h"
 
 #include "export/ExportWriter.h"
@@ -544,6 +545,34 @@ private slots:
         for (int i = 0; i < cards.size(); ++i)
             QVERIFY2(readAll(exported(QStringLiteral("r%1.dat").arg(i))) == cards[i].file, cards[i].label);
         QCOMPARE(exportedFiles().size(), cards.size());
+    }
+
+    // Names that are not UTF-8 are written as their bytes, by the current
+    // card's export (the name left as loaded) and by the listed run.
+    void aNameThatIsNotUtf8IsWrittenAsItsBytes()
+    {
+        const QString one = NativeName::decode("bad\xFF\xFE.txt");
+        const QString two = NativeName::decode("two\xE9.bin");
+        // The home folder's own removal cannot name them.
+        const auto removal = qScopeGuard([&] {
+            for (const QString &name : {one, two})
+                ::unlink(NativeName::encode(exported(name)).constData());
+        });
+        const qint64 shown = addCard(one, QStringLiteral("/p/") + one, "the card");
+        QVERIFY(show(shown));
+        const SingleResult result = exportShownCard(std::nullopt);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(ByteNamedFolder::read(exported(one)), QByteArray("the card"));
+
+        addCard(two, QStringLiteral("/p/") + two, QVariant(), QStringLiteral("Binary"), QByteArray("00FF"));
+        QVERIFY(relist(true));
+        const ListedResult listed = exportListed();
+        QCOMPARE(listed.banners.last(), QStringLiteral("Export complete. Click me to close."));
+        QCOMPARE(ByteNamedFolder::read(exported(two)), QByteArray("\x00\xFF", 2));
+        QStringList names = NativeName::entriesOf(exports());
+        names.sort();
+        QCOMPARE(names, (QStringList{one, two}));
     }
 
     // Cards of one stored name from several folders: the first listed is

@@ -1,3 +1,4 @@
+#include "ByteNamedFolder.h"
 #include "ExportWindowFixture.h"
 
 #include "export/Exporter.h"
@@ -358,6 +359,36 @@ private slots:
         QCOMPARE(readAll(unrelated), QByteArray("an unrelated file"));
         if (written != stored)
             QCOMPARE(readAll(own), QByteArray("the card's original"));
+    }
+
+    // A card whose name and folder are not UTF-8 goes back to the file of
+    // those bytes: the card shown, with the name left as loaded, and the
+    // listed run.
+    void namesThatAreNotUtf8GoBackAsTheirBytes()
+    {
+        ByteNamedFolder originals;
+        QVERIFY(!originals.folder("D\xE9").isEmpty());
+        const QString one = originals.file("D\xE9/bad\xFF\xFE.txt", "old one");
+        const QString two = originals.file("D\xE9/two\xFF.bin", "old two");
+        QVERIFY(!one.isEmpty() && !two.isEmpty());
+        const qint64 shown = addCard(NativeName::decode("bad\xFF\xFE.txt"), one, "new one");
+        addCard(NativeName::decode("two\xFF.bin"), two, QVariant(), QStringLiteral("Binary"), QByteArray("4142"));
+        QVERIFY(relist(true));
+        QVERIFY(show(shown));
+
+        const SingleResult result = exportShownCard();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(ByteNamedFolder::read(one), QByteArray("new one"));
+        QCOMPARE(ByteNamedFolder::read(two), QByteArray("old two"));
+
+        const QStringList posted = exportListed();
+        QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Export complete")).size(), 1);
+        QCOMPARE(ByteNamedFolder::read(one), QByteArray("new one"));
+        QCOMPARE(ByteNamedFolder::read(two), QByteArray("AB"));
+        QStringList names = NativeName::entriesOf(originals.path("D\xE9"));
+        names.sort();
+        QCOMPARE(names, (QStringList{NativeName::decode("bad\xFF\xFE.txt"), NativeName::decode("two\xFF.bin")}));
     }
 
     void aRemovedFolderGivesThePartsMessage()

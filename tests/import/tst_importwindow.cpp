@@ -1,3 +1,4 @@
+#include "ByteNamedFolder.h"
 #include "ImportWindowFixture.h"
 
 #include "fonts/FontPane.h"
@@ -296,6 +297,38 @@ private slots:
         QCOMPARE(m_import->cardNames(),
                  QStringList({"shown.txt", "second.txt", "first.bin", "Album (This is considered a Folder) "}));
         QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->p_cardOriginalText);
+    }
+
+    // A name that is not UTF-8 (as a file manager's drop and the file
+    // dialog give it) is stored as its bytes, the path too, and the card
+    // holds the file's content.
+    void aNameThatIsNotUtf8ImportsAsItsBytes()
+    {
+        ByteNamedFolder files;
+        const QString dropped = files.file("bad\xFF\xFE.txt", "dropped");
+        const QString chosen = files.file("caf\xE9.txt", "chosen");
+        QVERIFY(!dropped.isEmpty() && !chosen.isEmpty());
+
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"), "file://" + NativeName::encode(dropped).toPercentEncoding("/") + "\r\n");
+        dropOn(window()->cardDataGroupBoxFileInfo, mime);
+        QVERIFY(m_import->waitForImport());
+        // The dialog answers as Qt decodes names: a replacement mark for each byte.
+        m_answers << QStringList{QString::fromUtf8(NativeName::encode(chosen))};
+        window()->_FileImport_Action();
+        QVERIFY(m_import->waitForImport());
+
+        Query q = m_import->store->db().select(
+            QStringLiteral("SELECT hex(p_fileName), hex(p_path), cardDataText FROM cards ORDER BY rowID;"));
+        for (const QString &path : {dropped, chosen}) {
+            QVERIFY(q.next());
+            const QByteArray bytes = NativeName::encode(path);
+            QCOMPARE(q.text(0).toLatin1(), bytes.mid(bytes.lastIndexOf('/') + 1).toHex().toUpper());
+            QCOMPARE(q.text(1).toLatin1(), bytes.toHex().toUpper());
+            QCOMPARE(q.bytes(2), ByteNamedFolder::read(path));
+        }
+        QVERIFY(!q.next());
+        QVERIFY(m_import->store->messages.isEmpty());
     }
 
     // A drop of text finds no file: it changes nothing (no run, no banner),

@@ -5,8 +5,10 @@ QObject *makeThreadsTest();
 QObject *makeDialogsTest();
 QObject *makeControlEventsTest();
 QObject *makeReplacingFileTest();
+QObject *makeNativeNameTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest});
+    return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
+                                 makeNativeNameTest});
 }
