@@ -12,6 +12,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
+#include "search/ResultListModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <memory>
 
@@ -414,6 +417,44 @@ private slots:
         QVERIFY(mainWindowShown());
         QCOMPARE(modeOf(folder), QStringLiteral("700"));
         QCOMPARE(modeOf(store()), QStringLiteral("600"));
+    }
+
+    // A store on a disk with no byte free: the start takes its lock, the
+    // password opens the store and the window lists the cards, with no
+    // message. The disk is a small tmpfs over the data folder (root only).
+    void aFullDiskStillStartsAndListsTheCards()
+    {
+        const QByteArray bytes = fileBytes(store());
+        const QByteArray folder = QFile::encodeName(Paths::dataFolder());
+        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+            QSKIP("a small file system cannot be mounted here");
+        const auto unmount = qScopeGuard([&] {
+            m_app->releaseStartLock();
+            m_app->p_db->close();
+            ::umount2(folder.constData(), MNT_DETACH);
+        });
+        {
+            QFile copy(store());
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            QCOMPARE(copy.write(bytes), bytes.size());
+            QVERIFY(copy.flush());
+            QFile filler(QString::fromUtf8(folder + "/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        struct statvfs disk;
+        QCOMPARE(::statvfs(folder.constData(), &disk), 0);
+        QCOMPARE(disk.f_bavail, 0ul);
+
+        QVERIFY(m_app->takeStartLock());
+        openLogin();
+        QVERIFY(attempt(Right));
+        QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+        QVERIFY(mainWindowShown());
+        QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(QLatin1Char('|'))));
+        QCOMPARE(winMain::instance()->searchResultsModel()->rowCount(), 1);
     }
 
     void filesThatAreNotAStoreEndTheProgram_data()
