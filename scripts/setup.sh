@@ -24,13 +24,19 @@ fi
 
 BUILD_DIR="${1:-build}"
 shift || true
-# Ninja, and unity builds (several sources compiled as one): the build takes
-# a fraction of the CPU time. A folder configured with another generator
-# starts afresh. The build type defaults to RelWithDebInfo, or to Debug (so
-# that Q_ASSERT runs) with -DTAVREL_SANITIZE=ON; see CMakeLists.txt.
+# Ninja, and unity builds (several sources compiled as one) unless the
+# arguments say otherwise: the build takes a fraction of the CPU time. A folder
+# configured with another generator starts afresh. The build type defaults to
+# RelWithDebInfo, or to Debug (so that Q_ASSERT runs) with -DTAVREL_SANITIZE=ON;
+# warnings stop the build; see CMakeLists.txt. TAVREL_TARGET names the one
+# target to build (all when unset).
 FRESH=()
 if [ -f "$BUILD_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
     FRESH=(--fresh)
 fi
-cmake "${FRESH[@]}" -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_UNITY_BUILD=ON "$@"
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+UNITY=(-DCMAKE_UNITY_BUILD=ON)
+for argument in "$@"; do
+    case "$argument" in -DCMAKE_UNITY_BUILD=*) UNITY=() ;; esac
+done
+cmake "${FRESH[@]}" -S . -B "$BUILD_DIR" -G Ninja "${UNITY[@]}" "$@"
+cmake --build "$BUILD_DIR" -j "$(nproc)" ${TAVREL_TARGET:+--target "$TAVREL_TARGET"}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds Tavrel, runs the tests, then runs them again in a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer. That second build
+# compiles every source on its own (no unity batches), so a missing include or
+# a clash that a batch hides stops it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -8,5 +10,5 @@ export QT_QPA_PLATFORM=offscreen
 bash scripts/setup.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
-bash scripts/setup.sh build-sanitize -DTAVREL_SANITIZE=ON
+bash scripts/setup.sh build-sanitize -DTAVREL_SANITIZE=ON -DCMAKE_UNITY_BUILD=OFF
 (cd build-sanitize && ctest --output-on-failure -j "$(nproc)")

@@ -5,6 +5,7 @@
 #include "export/winConfirmOverwriteOriginalFiles.h"
 #include "export/winExportDialog_MACOS_sheet.h"
 #include "export/winExportToOriginalLocation.h"
+#include "platform/Keys.h"
 #include "platform/Paths.h"
 #include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"

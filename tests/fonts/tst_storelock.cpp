@@ -1,6 +1,7 @@
 #include "FontWindowFixture.h"
 
 #include "platform/DataView.h"
+#include "platform/PictureCanvas.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -7,6 +7,7 @@
 #include "platform/PictureCanvas.h"
 #include "search/ResultListModel.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
