@@ -70,6 +70,7 @@ private:
     ListedResult exportListed(const std::function<void()> &afterExport = {})
     {
         ListedResult result;
+        QObject scope; // the sheet's connections end with this call, also when it fails
         answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
             auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
             result.listedAvailable = sheet->RadioButtonListedCards->isEnabled();
@@ -77,7 +78,7 @@ private:
                 sheet->close();
                 return;
             }
-            connect(sheet->Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, this,
+            connect(sheet->Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, &scope,
                     [&](const QList<UpdateMessage> &messages) {
                         for (const UpdateMessage &m : messages)
                             (m.is(QStringLiteral("FailureList")) ? result.failureLists : result.banners)
@@ -660,10 +661,11 @@ private slots:
         QPointer<winExportDialog_MACOS_sheet> kept;
         QString bannerAtEnd = QStringLiteral("<not ended>");
         bool bannerVisibleAtEnd = true;
+        QObject scope; // the connection ends with this test, also when it fails
         answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
             auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
             kept = sheet;
-            connect(sheet->Thread_exportListedCardsToExportsFolder, &CooperativeThread::finished, this, [&] {
+            connect(sheet->Thread_exportListedCardsToExportsFolder, &CooperativeThread::finished, &scope, [&] {
                 bannerAtEnd = kept->p_BannerMessage;
                 bannerVisibleAtEnd = kept->CanvasBanner->isVisible();
             });

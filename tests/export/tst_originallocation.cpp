@@ -98,6 +98,7 @@ private:
                              bool closeAtExport = false)
     {
         QStringList posted;
+        QObject scope; // the sheet's connections end with this call, also when it fails
         QPointer<winExportToOriginalLocation> kept;
         answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
             auto *sheet = sheetOf(dialog);
@@ -108,7 +109,7 @@ private:
             CooperativeThread *thread = sheet->Thread_exportListedCardsToOriginalLocations;
             const auto apply = &winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate;
             QVERIFY(disconnect(thread, &CooperativeThread::userInterfaceUpdate, sheet, apply));
-            connect(thread, &CooperativeThread::userInterfaceUpdate, this, [&](const QList<UpdateMessage> &messages) {
+            connect(thread, &CooperativeThread::userInterfaceUpdate, &scope, [&](const QList<UpdateMessage> &messages) {
                 for (const UpdateMessage &m : messages)
                     posted << m.key + QStringLiteral(": ") + m.value.toString();
                 if (onMessages)

@@ -235,8 +235,8 @@ private slots:
         m_import->importer()->setStepMilliseconds(0); // one entry a step
         // Dropped once the run's walk is over, at its end messages.
         bool lateDropped = false;
-        QMetaObject::Connection atEnd =
-            connect(window()->Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, this,
+        QObject scope; // the connection ends with this test, also when it fails
+        connect(window()->Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, &scope,
                     [&](const QList<UpdateMessage> &delivery) {
                         for (const UpdateMessage &message : delivery) {
                             if (message.is(QStringLiteral("gotoLastLine")) && !lateDropped) {
@@ -257,7 +257,6 @@ private slots:
         window()->importer()->m_filesImport(); // cancelled
         dropFiles(window()->ListboxSearchResults->viewport(), dropped);
         QVERIFY(m_import->waitForImport());
-        disconnect(atEnd);
 
         QVERIFY(lateDropped);
         QStringList expected;

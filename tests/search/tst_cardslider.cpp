@@ -250,8 +250,9 @@ private slots:
         QVERIFY(focusOn(slider()));
         slider()->setValue(1);
         QList<int> shown;
+        QObject scope; // the connection ends with this test, also when it fails
         QMetaObject::Connection watch =
-            connect(m_f.window->Thread_CardDisplayRequestedID, &CooperativeThread::finished, this,
+            connect(m_f.window->Thread_CardDisplayRequestedID, &CooperativeThread::finished, &scope,
                     [&] { shown << m_f.shownCard(); });
         QElapsedTimer clock;
         clock.start();

@@ -216,8 +216,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QList<qint64> runs;
+        QObject scope; // the connection ends with this test, also when it fails
         QMetaObject::Connection watch =
-            connect(m_f.window->TimerSearchRowSelected, &ModeTimer::action, this, [&] { runs << clock.elapsed(); });
+            connect(m_f.window->TimerSearchRowSelected, &ModeTimer::action, &scope, [&] { runs << clock.elapsed(); });
         qint64 third = 0;
         for (int i = 0; i < 3; ++i) {
             if (i)
