@@ -73,6 +73,7 @@ struct Importer::Run
     qsizetype start = 0;    // the queue position of the run's first entry
     qsizetype position = 0; // the next entry's
     QList<NotImported> notImported;
+    QStringList storedWithoutData; // over the limit: stored with the note in place of the data
     QString stoppedBy; // why the walk ended early; empty when it did not
 };
 
@@ -82,6 +83,7 @@ struct Importer::StepEntry
     QString name;
     QList<UpdateMessage> before; // up to and with "Saving name"
     qint64 rowId = 0;            // the card stored, 0 for none
+    bool withoutData = false;    // stored with the over-limit note
 };
 
 Importer::Importer(winMain &window)
@@ -291,8 +293,7 @@ void Importer::storeStep(Run &run, Database &db)
                 failed << NotImported{step.name, QStringLiteral("not saved: ") + error.message()};
                 continue;
             }
-            if (card.overLimit)
-                failed << NotImported{step.name, QStringLiteral("over 100 MB, stored without its data")};
+            step.withoutData = card.overLimit;
         }
 
         bool committed = false;
@@ -320,6 +321,8 @@ void Importer::storeStep(Run &run, Database &db)
         if (entry.rowId != 0) {
             ++app.p_cardCount;
             app.p_cardRowID = entry.rowId;
+            if (entry.withoutData)
+                run.storedWithoutData << entry.name;
         }
         postEntry(entry, entry.rowId != 0);
     }
@@ -380,6 +383,8 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     if (step.rowId != 0) {
         ++app.p_cardCount;
         app.p_cardRowID = step.rowId;
+        if (card.overLimit)
+            run.storedWithoutData << step.name;
         postEntry(step, true);
     }
 }
@@ -434,6 +439,8 @@ CoTask Importer::Thread_ImportFiles_Run()
     QString banner = w.p_BannerMessage + QStringLiteral("\r\n\r\n");
     if (!run.stoppedBy.isEmpty())
         banner += QStringLiteral("The import stopped: ") + run.stoppedBy + QStringLiteral("\r\n");
+    if (!run.storedWithoutData.isEmpty())
+        banner += storedWithoutDataText(run.storedWithoutData) + QStringLiteral("\r\n\r\n");
     if (!run.notImported.isEmpty())
         banner += notImportedText(run.notImported) + QStringLiteral("\r\n\r\n");
     banner += ImportComplete;
@@ -449,15 +456,31 @@ CoTask Importer::Thread_ImportFiles_Run()
     m_walkEnded = false;
 }
 
+namespace {
+
+// "<count> <what>: a, b, c and N more."
+QString namedCount(const QStringList &named, qsizetype count, const QString &what)
+{
+    QString text = QStringLiteral("%1 %2: ").arg(count).arg(what) + named.join(QStringLiteral(", "));
+    if (count > named.size())
+        text += QStringLiteral(" and %1 more").arg(count - named.size());
+    return text + QLatin1Char('.');
+}
+
+} // namespace
+
 QString Importer::notImportedText(const QList<NotImported> &entries)
 {
     QStringList named;
     for (qsizetype i = 0; i < entries.size() && i < ImportNamesShown; ++i)
         named << entries.at(i).name + QStringLiteral(" (") + entries.at(i).reason + QLatin1Char(')');
-    QString text = QStringLiteral("%1 not imported: ").arg(entries.size()) + named.join(QStringLiteral(", "));
-    if (entries.size() > ImportNamesShown)
-        text += QStringLiteral(" and %1 more").arg(entries.size() - ImportNamesShown);
-    return text + QLatin1Char('.');
+    return namedCount(named, entries.size(), QStringLiteral("not imported"));
+}
+
+QString Importer::storedWithoutDataText(const QStringList &names)
+{
+    return namedCount(names.mid(0, ImportNamesShown), names.size(),
+                      QStringLiteral("over 100 MB, stored without its data"));
 }
 
 // ---- The window's handling of the import's messages ----

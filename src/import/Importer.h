@@ -64,6 +64,7 @@ public:
         QString reason;
     };
     static QString notImportedText(const QList<NotImported> &entries);
+    static QString storedWithoutDataText(const QStringList &names);
 
     // How long one step of the thread stores entries before it commits
     // (at least one entry a step).

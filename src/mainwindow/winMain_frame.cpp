@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "app/Parameters.h"
-#include "mainwindow/BannerText.h"
+#include "platform/BannerText.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/DataView.h"
 #include "platform/EdgeLocks.h"

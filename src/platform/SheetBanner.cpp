@@ -1,11 +1,10 @@
 #include "platform/SheetBanner.h"
 
+#include "platform/BannerText.h"
+
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QTextLayout>
 
 SheetTitleStrip::SheetTitleStrip(QWidget *sheet, const QString &title, const QString &rectangleName,
                                  const QString &labelName)
@@ -157,42 +156,22 @@ QFont SheetBanner::textFont() const
     return font;
 }
 
-// Lays the text out line by line: a carriage return, a line feed or both
-// begin a new line, and each part wraps at the banner's full width.
-template <typename Visit>
-void SheetBanner::layOutText(const QString &text, Visit visit) const
+// Lines start at the origin and wrap at the banner's full width; a message
+// taller than the banner shows its last lines.
+BannerText SheetBanner::layOut(const QString &text) const
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QFont font = textFont();
-    const qreal lineSpacing = QFontMetricsF(font).lineSpacing();
-    qreal baseline = m_origin.y + m_origin.heightFraction * height();
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    for (const QString &part : text.split(lineBreak)) {
-        QTextLayout layout(part, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width());
-            line.setPosition(QPointF(0, 0));
-        }
-        layout.endLayout();
-        const bool any = layout.lineCount() > 0 && !part.isEmpty();
-        for (int i = 0; any && i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            visit(line, QPointF(m_origin.x, baseline - line.ascent()), baseline);
-            baseline += lineSpacing;
-        }
-        if (!any)
-            baseline += lineSpacing;
-    }
+    BannerText::Placement placement;
+    placement.left = m_origin.x;
+    placement.right = -m_origin.x;
+    placement.baselineShare = m_origin.heightFraction;
+    placement.baselineOffset = m_origin.y;
+    placement.wrap = QTextOption::WordWrap;
+    return BannerText(text, textFont(), size(), placement);
 }
 
 QList<qreal> SheetBanner::lineBaselines() const
 {
-    QList<qreal> baselines;
-    layOutText(text(), [&](const QTextLine &, const QPointF &, qreal baseline) { baselines.append(baseline); });
-    return baselines;
+    return layOut(text()).baselines();
 }
 
 void SheetBanner::paintContent(QPainter &painter)
@@ -206,7 +185,7 @@ void SheetBanner::paintContent(QPainter &painter)
     if (!message.isEmpty()) {
         painter.setPen(m_textColor);
         painter.setFont(textFont());
-        layOutText(message, [&](const QTextLine &line, const QPointF &at, qreal) { line.draw(&painter, at); });
+        layOut(message).draw(painter);
     }
     PictureCanvas::paintContent(painter);
 }

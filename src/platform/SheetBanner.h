@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class BannerText;
 class QLabel;
 
 // Sizes of text given in design points are used as pixels, like the design
@@ -110,8 +111,7 @@ protected:
     void paintContent(QPainter &painter) override;
 
 private:
-    template <typename Visit>
-    void layOutText(const QString &text, Visit visit) const;
+    BannerText layOut(const QString &text) const;
     QFont textFont() const;
 
     std::function<QString()> m_textSource;

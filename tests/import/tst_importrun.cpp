@@ -1,6 +1,8 @@
 #include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
 
+#include "import/CardImport.h"
+
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -186,6 +188,29 @@ private slots:
         QCOMPARE(m_import->app().p_importFileFolderItemsArray, paths);
         // The card areas can be edited again.
         QVERIFY(!m_import->window->cardDataTextAreaWrap->isReadOnly());
+    }
+
+    // A file over the limit is stored with its note: the final banner lists it
+    // as stored without its data, apart from the files not imported.
+    void anOverLimitFileIsListedAsStoredWithoutItsData()
+    {
+        m_import->store->db().execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON cards WHEN NEW.p_fileName = 'refused.txt' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        ImportFiles files;
+        const QStringList paths{files.sparseFile(QStringLiteral("huge.bin"), CardImport::BinaryLimit + 1),
+                                files.file(QStringLiteral("refused.txt"), "r")};
+        m_import->messages.clear();
+        m_import->run(paths);
+        QVERIFY(m_import->waitForImport());
+        const QStringList banners = m_import->messages.filter(QStringLiteral("BannerMessage="));
+        QVERIFY(!banners.isEmpty());
+        QVERIFY2(banners.last().endsWith(QStringLiteral("\r\n\r\n1 over 100 MB, stored without its data: huge.bin."
+                                                        "\r\n\r\n1 not imported: refused.txt (not saved: refused)."
+                                                        "\r\n\r\n")
+                                         + Complete),
+                 qPrintable(banners.last()));
+        QCOMPARE(m_import->cardNames(), QStringList{"huge.bin"});
     }
 
     // A store another program holds a write lock on: the import says so.

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/App.h"
-#include "mainwindow/BannerText.h"
+#include "platform/BannerText.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/DataView.h"
@@ -93,6 +93,7 @@ private slots:
     void bannerShowsAndHidesOnClick();
     void bannerClosesAfterOneSecond();
     void bannerTextWrapsInsideItsWidth();
+    void aTallBannerShowsItsLastLines();
     void closeRefusedWithUnsavedChanges();
     void findFieldKeepsLongText();
     void screenshotsOnRequest();
@@ -638,7 +639,7 @@ void TestWinMain::bannerTextWrapsInsideItsWidth()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(22);
-    const QSizeF canvas(539, 180);
+    const QSizeF canvas(539, 400); // tall enough for the whole message
     const QString message = QStringLiteral("Importing file 12 of 40: a rather long file name that runs on and on.txt\r\n"
                                            "/Users/somebody/Documents/AVeryLongFolderNameWithoutAnyBlanksInItAtAll/x\r"
                                            "last line");
@@ -656,6 +657,31 @@ void TestWinMain::bannerTextWrapsInsideItsWidth()
     // A line break always starts a new line, even when the text would fit.
     const QList<QRectF> two = BannerText(QStringLiteral("a\nb"), font, canvas).lineRects();
     QCOMPARE(two.size(), 2);
+}
+
+// A message taller than its canvas shows its last lines whole (the
+// completion and the instruction to click); the first ones go above. One that
+// fits stays where it starts.
+void TestWinMain::aTallBannerShowsItsLastLines()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(22);
+    const QSizeF canvas(539, 180);
+    QStringList parts;
+    for (int i = 1; i <= 12; ++i)
+        parts << QStringLiteral("not imported: file %1.txt").arg(i);
+    parts << QStringLiteral("Import complete. Click me to close.");
+    const BannerText tall(parts.join(QStringLiteral("\r\n")), font, canvas);
+    const QList<QRectF> lines = tall.lineRects();
+    QCOMPARE(lines.size(), parts.size());
+    QCOMPARE(lines.last().bottom(), canvas.height() - BannerText::Placement().bottomMargin);
+    QVERIFY(lines.first().top() < 0);
+    const QList<qreal> baselines = tall.baselines();
+    for (qsizetype i = 1; i < baselines.size(); ++i)
+        QVERIFY(baselines.at(i) > baselines.at(i - 1));
+
+    const BannerText fits(QStringLiteral("Import complete. Click me to close."), font, canvas);
+    QVERIFY(qAbs(fits.baselines().first() - 0.33 * canvas.height()) < 1.0);
 }
 
 void TestWinMain::closeRefusedWithUnsavedChanges()

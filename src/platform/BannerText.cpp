@@ -1,18 +1,17 @@
-#include "mainwindow/BannerText.h"
+#include "platform/BannerText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextOption>
 
-BannerText::BannerText(const QString &message, const QFont &font, const QSizeF &canvas)
+BannerText::BannerText(const QString &message, const QFont &font, const QSizeF &canvas, const Placement &placement)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const qreal lineSpacing = QFontMetricsF(font).lineSpacing();
-    const qreal lineWidth = qMax<qreal>(1, canvas.width() - 2 * Margin);
+    const qreal lineWidth = qMax<qreal>(1, canvas.width() - placement.left - placement.right);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    qreal baseline = BaselineShare * canvas.height();
+    option.setWrapMode(placement.wrap);
+    qreal baseline = placement.baselineOffset + placement.baselineShare * canvas.height();
     for (const QString &part : message.split(lineBreak)) {
         if (part.isEmpty()) {
             baseline += lineSpacing;
@@ -29,8 +28,14 @@ BannerText::BannerText(const QString &message, const QFont &font, const QSizeF &
         }
         layout->endLayout();
         const qreal ascent = layout->lineCount() > 0 ? layout->lineAt(0).ascent() : 0;
-        m_paragraphs.push_back({std::move(layout), QPointF(Margin, baseline - ascent)});
+        m_paragraphs.push_back({std::move(layout), QPointF(placement.left, baseline - ascent)});
         baseline += y;
+    }
+    const QList<QRectF> lines = lineRects();
+    const qreal overflow = lines.isEmpty() ? 0 : lines.last().bottom() - (canvas.height() - placement.bottomMargin);
+    if (overflow > 0) {
+        for (Paragraph &paragraph : m_paragraphs)
+            paragraph.origin.ry() -= overflow;
     }
 }
 
@@ -44,6 +49,18 @@ QList<QRectF> BannerText::lineRects() const
         }
     }
     return rects;
+}
+
+QList<qreal> BannerText::baselines() const
+{
+    QList<qreal> found;
+    for (const Paragraph &paragraph : m_paragraphs) {
+        for (int i = 0; i < paragraph.layout->lineCount(); ++i) {
+            const QTextLine line = paragraph.layout->lineAt(i);
+            found << paragraph.origin.y() + line.y() + line.ascent();
+        }
+    }
+    return found;
 }
 
 void BannerText::draw(QPainter &painter) const
