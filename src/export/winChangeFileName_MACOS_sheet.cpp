@@ -5,6 +5,7 @@
 #include "export/ExportNames.h"
 #include "export/StoredNames.h"
 #include "mainwindow/winMain.h"
+#include "platform/ControlPlacement.h"
 #include "platform/ControlEvents.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -28,12 +29,8 @@ constexpr int ChangeValueLeft = 155;
 QLabel *makeChangeNameLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry,
                             Qt::Alignment alignment, EdgeLocks::Locks locks)
 {
-    auto *label = new QLabel(text, sheet);
-    label->setTextFormat(Qt::PlainText); // it shows stored names
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = placeControl(new QLabel(text, sheet), name, geometry, locks); // it shows stored names
     label->setAlignment(alignment | Qt::AlignVCenter);
-    EdgeLocks::set(label, locks);
     return label;
 }
 

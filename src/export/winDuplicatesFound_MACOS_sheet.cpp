@@ -5,6 +5,7 @@
 #include "export/Exporter.h"
 #include "export/StoredNames.h"
 #include "mainwindow/winMain.h"
+#include "platform/ControlPlacement.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -84,12 +85,10 @@ void winDuplicatesFound_MACOS_sheet::_CreateControls0()
 {
     // 1
     // Two lines (a label breaks lines at a line feed, not at a carriage return).
-    LabelInstructions = new QLabel(QStringLiteral("Filenames must be unique.") + QChar(10)
-                                       + QStringLiteral("Double click a row to change the filename."),
-                                   this);
-    LabelInstructions->setTextFormat(Qt::PlainText);
-    LabelInstructions->setObjectName(QStringLiteral("LabelInstructions"));
-    LabelInstructions->setGeometry(20, 39, 560, 35);
+    LabelInstructions = placeControl(new QLabel(QStringLiteral("Filenames must be unique.") + QChar(10)
+                                                    + QStringLiteral("Double click a row to change the filename."),
+                                                this),
+                                     QStringLiteral("LabelInstructions"), QRect(20, 39, 560, 35));
     LabelInstructions->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     LabelInstructions->setWordWrap(true);
     {

@@ -3,6 +3,7 @@
 #include "app/StoreConnection.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
+#include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -23,10 +24,7 @@ QPointer<winPreferences> g_preferences;
 
 QLabel *makePreferencesHeading(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto *label = placeControl(new QLabel(text, parent), name, geometry);
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
     font.setPixelSize(16); // design points as pixels, like the geometry

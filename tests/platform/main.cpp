@@ -6,9 +6,10 @@ QObject *makeDialogsTest();
 QObject *makeControlEventsTest();
 QObject *makeReplacingFileTest();
 QObject *makeNativeNameTest();
+QObject *makeLabelFitTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
-                                 makeNativeNameTest});
+                                 makeNativeNameTest, makeLabelFitTest});
 }
