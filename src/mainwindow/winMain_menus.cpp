@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <optional>
@@ -345,13 +346,27 @@ bool winMain::_HelpAbout_Action()
     return true;
 }
 
+namespace {
+
+QString helpNotShownText(const QString &page)
+{
+    return QStringLiteral("The help page could not be opened: the system has no program that shows it. "
+                          "Open it in a web browser: %1")
+        .arg(QDir::toNativeSeparators(page));
+}
+
+} // namespace
+
 bool winMain::_HelpHelp_Action()
 {
     // The page ships beside the program; the system's viewer opens it and
-    // this window stays as it is.
+    // this window stays as it is. A system that cannot show it is told.
     const QString page = QDir(Paths::resourcesFolder())
                              .filePath(App::instance().p_HelpFileHTMLFolder + QStringLiteral("/TavrelHelp.html"));
-    Dialogs::openWithDefaultApplication(page);
+    QPointer<winMain> window(this);
+    Dialogs::openWithDefaultApplication(page, [window, page] {
+        Dialogs::message(window, helpNotShownText(page));
+    });
     return true;
 }
 

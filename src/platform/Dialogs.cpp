@@ -2,12 +2,16 @@
 
 #include "platform/NativeName.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace {
 
@@ -67,11 +71,39 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
     return chosen;
 }
 
-bool openWithDefaultApplication(const QString &path)
+void openWithDefaultApplication(const QString &path, std::function<void()> failed)
 {
-    if (answerer().openWithDefaultApplication)
-        return answerer().openWithDefaultApplication(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (answerer().openWithDefaultApplication) {
+        if (!answerer().openWithDefaultApplication(path) && failed)
+            failed();
+        return;
+    }
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop's opener, watched: Qt's own call only says whether it
+    // started, and an opener that finds no application says so on stderr.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({path});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    auto tell = std::make_shared<std::function<void()>>(std::move(failed));
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, tell](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        if (*tell)
+            (*tell)();
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, tell](int code, QProcess::ExitStatus status) {
+        if ((status != QProcess::NormalExit || code != 0) && *tell)
+            (*tell)();
+        opener->deleteLater();
+    });
+    opener->start();
+#else
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)) && failed)
+        failed();
+#endif
 }
 
 int execSheet(QDialog *sheet)

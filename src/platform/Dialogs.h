@@ -25,8 +25,10 @@ struct OpenFilesRequest
 void message(QWidget *parent, const QString &text);
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
-// Opens a file with the system's default application.
-bool openWithDefaultApplication(const QString &path);
+// Opens a file with the system's default application. When the system has
+// no opener, or its opener ends with a failure (no application for the file),
+// `failed` is called: at once, or later from the event loop.
+void openWithDefaultApplication(const QString &path, std::function<void()> failed);
 // Shows a sheet over its parent and waits until it closes; returns its result.
 int execSheet(QDialog *sheet);
 

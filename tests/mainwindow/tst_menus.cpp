@@ -67,6 +67,7 @@ private:
     QStringList m_messages;
     QList<int> m_quits;
     QStringList m_opened;
+    bool m_opens = true; // whether the system's opener shows what it is given
     QStringList m_handlers;
 
     // The window shown and active, its handlers recorded, the focus on a
@@ -103,7 +104,7 @@ private slots:
                               [](const Dialogs::OpenFilesRequest &) { return QStringList(); },
                               [this](const QString &path) {
                                   m_opened << path;
-                                  return true;
+                                  return m_opens;
                               },
                               [](QDialog *sheet) { sheet->reject(); }});
     }
@@ -823,6 +824,20 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->geometry(), before);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // A system that cannot show the page: the message names it.
+    void helpThatCannotBeShownIsTold()
+    {
+        winMain *window = openActiveWindow();
+        QVERIFY(window);
+        m_opens = false;
+        window->HelpHelp()->trigger();
+        m_opens = true;
+        const QString page = QDir(Paths::resourcesFolder()).filePath(QStringLiteral("TavrelHelp/TavrelHelp.html"));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("The help page could not be opened: the system has no "
+                                                        "program that shows it. Open it in a web browser: ")
+                                         + page});
     }
 
     void screenshotsOfTheMenusOnRequest()

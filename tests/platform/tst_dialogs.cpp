@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,6 +40,39 @@ class DialogsTest : public QObject
 
 private slots:
     void cleanup() { Dialogs::clearAnswerer(); }
+
+    // The desktop's opener is watched: one that is missing, or that ends with
+    // a failure (it found no program for the file), is told; one that
+    // succeeds is not.
+    void theOpenerIsWatched_data()
+    {
+        QTest::addColumn<QString>("opener"); // the script's body; none: no opener at all
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("opens") << "exit 0" << false;
+        QTest::newRow("no program for the file") << "echo 'no method available' >&2; exit 3" << true;
+        QTest::newRow("no opener") << QString() << true;
+    }
+
+    void theOpenerIsWatched()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, failed);
+        QTemporaryDir bin;
+        if (!opener.isNull()) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(("#!/bin/sh\n" + opener + "\n").toUtf8());
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        int told = 0;
+        Dialogs::openWithDefaultApplication(bin.filePath(QStringLiteral("page.html")), [&] { ++told; });
+        QTRY_VERIFY_WITH_TIMEOUT(QCoreApplication::instance()->findChildren<QProcess *>().isEmpty(), 20000);
+        QCOMPARE(told, failed ? 1 : 0);
+    }
 
     void sheetAnswererDrivesTheRealSheet_data()
     {
