@@ -132,6 +132,11 @@ void winConfirmVacuum_MACOS_sheet::showEvent(QShowEvent *event)
 
 void winConfirmVacuum_MACOS_sheet::Event_Open()
 {
+    showStoreSize();
+}
+
+void winConfirmVacuum_MACOS_sheet::showStoreSize()
+{
     std::optional<quint64> length;
     const QString file = App::exists() ? App::instance().p_db_databaseFile : QString();
     const QFileInfo info(file);
@@ -201,6 +206,8 @@ void winConfirmVacuum_MACOS_sheet::showOutcome(bool completed)
 {
     Timer_countSeconds->setMode(ModeTimer::Mode::Off);
     ProgressBarVacuum->setVisible(false);
+    // The size the compaction left.
+    showStoreSize();
     p_bannerMessage = StoreVacuum::startLine(p_startTime.time()) + QStringLiteral("\r\n")
         + StoreVacuum::elapsedLine(p_elapsedTime) + QStringLiteral("\r\n")
         + (completed ? StoreVacuum::CompleteLine : StoreVacuum::FailedLine);

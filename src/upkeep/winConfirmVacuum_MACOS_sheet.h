@@ -69,6 +69,7 @@ protected:
 
 private:
     explicit winConfirmVacuum_MACOS_sheet(winMain &window);
+    void showStoreSize();
     void showOutcome(bool completed);
 
     winMain &w;

@@ -233,6 +233,7 @@ private slots:
         QVERIFY(readLock->next());
 
         QPointer<VacuumSheet> sheet = openSheet();
+        QCOMPARE(sheet->LabelDatabaseSize->text(), StoreVacuum::sizeLine(quint64(before)));
         QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
         // The thread starts three seconds after Start.
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Thread_vacuum->isRunning(), 5000);
@@ -263,6 +264,8 @@ private slots:
         QVERIFY(m_store->messages.isEmpty());
 
         QVERIFY(QFileInfo(file()).size() < before);
+        // The sheet shows the size the compaction left.
+        QCOMPARE(sheet->LabelDatabaseSize->text(), StoreVacuum::sizeLine(quint64(QFileInfo(file()).size())));
         QCOMPARE(cardCount(), cards);
         QCOMPARE(storeContentDigest(m_store->db()), contents);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
