@@ -10,10 +10,12 @@
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/FileStatus.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "search/ResultListModel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -102,7 +104,10 @@ void Importer::m_filesImport()
     request.actionButton = QStringLiteral("Select Files");
     request.cancelButton = QStringLiteral("Cancel");
     request.prompt = QStringLiteral("Select one or more files");
-    request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The Documents folder, or the home folder where there is none (a
+    // folder that is missing would be typed into the dialog's name field).
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    request.startFolder = FileStatus::isFolder(documents) ? documents : QDir::homePath();
     const QStringList chosen = Dialogs::openFiles(&w, request);
     queueEntries(chosen);
 }

@@ -39,9 +39,38 @@ ControlEvents::ControlEvents(QWidget *control)
 void ControlEvents::acceptDrops(DropKinds kinds)
 {
     m_dropKinds = kinds;
-    m_control->setAcceptDrops(true);
+    m_takesDrops = true;
+    followEnabledForDrops();
+}
+
+// Qt gives a disabled control no drag events: while disabled, the control
+// takes none itself and its parent takes them for it, over the control's
+// place, so that a drop lands whatever the control shows.
+void ControlEvents::followEnabledForDrops()
+{
+    const bool enabled = m_control->isEnabled();
+    m_control->setAcceptDrops(enabled);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(m_control))
-        area->viewport()->setAcceptDrops(true);
+        area->viewport()->setAcceptDrops(enabled);
+    QWidget *parent = m_control->parentWidget();
+    if (!enabled && parent) {
+        ControlEvents *above = of(parent);
+        if (!above->m_dropsFor.contains(this))
+            above->m_dropsFor.append(this);
+        parent->setAcceptDrops(true);
+    }
+}
+
+// The disabled child this control takes a drag for at that place, if any.
+ControlEvents *ControlEvents::disabledChildTaking(const QDropEvent *drag) const
+{
+    const QPoint at = drag->position().toPoint();
+    for (const QPointer<ControlEvents> &child : m_dropsFor) {
+        if (child && !child->m_control->isEnabled() && child->m_control->isVisible()
+            && child->m_control->geometry().contains(at) && child->takesDrag(drag->mimeData()))
+            return child;
+    }
+    return nullptr;
 }
 
 bool ControlEvents::takesDrag(const QMimeData *mime) const
@@ -112,21 +141,34 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
         if (onControl && lostFocus)
             lostFocus();
         break;
+    case QEvent::EnabledChange:
+        if (onControl && m_takesDrops)
+            followEnabledForDrops();
+        break;
     case QEvent::DragEnter:
-    case QEvent::DragMove:
-        if (takesDrag(static_cast<QDropEvent *>(event)->mimeData())) {
-            static_cast<QDropEvent *>(event)->acceptProposedAction();
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (takesDrag(drag->mimeData()) || (onControl && disabledChildTaking(drag))) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        if (onControl && !m_dropsFor.isEmpty()) {
+            drag->ignore();
             return true;
         }
         break;
+    }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        if (takesDrag(drop->mimeData())) {
+        ControlEvents *taker = takesDrag(drop->mimeData()) ? this
+            : onControl                                                     ? disabledChildTaking(drop)
+                                                                            : nullptr;
+        if (taker) {
             drop->acceptProposedAction();
             // The handler may replace the control's content: the drop's
             // data is read first.
             const QStringList paths = droppedFiles(drop->mimeData());
-            dropObject(paths);
+            taker->dropObject(paths);
             return true;
         }
         break;

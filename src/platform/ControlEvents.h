@@ -3,11 +3,13 @@
 #include <QFlags>
 #include <QKeyCombination>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -67,9 +69,14 @@ protected:
 private:
     explicit ControlEvents(QWidget *control);
     bool takesDrag(const QMimeData *mime) const;
+    void followEnabledForDrops();
+    ControlEvents *disabledChildTaking(const QDropEvent *drag) const;
 
     QWidget *m_control;
     DropKinds m_dropKinds = DropFiles;
+    bool m_takesDrops = false;
+    // Children whose drops this control takes while they are disabled.
+    QList<QPointer<ControlEvents>> m_dropsFor;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ControlEvents::DropKinds)

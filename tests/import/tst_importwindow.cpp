@@ -195,6 +195,8 @@ private slots:
 
     void theDialogQueuesTheChosenFiles()
     {
+        const QString documents = QDir(m_import->store->m_home.path()).filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(documents));
         ImportFiles files;
         const QStringList chosen{files.file(QStringLiteral("z.txt"), "z"), files.file(QStringLiteral("y.bin"), "y"),
                                  files.file(QStringLiteral("x.txt"), "x")};
@@ -208,7 +210,7 @@ private slots:
         QCOMPARE(request.actionButton, QStringLiteral("Select Files"));
         QCOMPARE(request.cancelButton, QStringLiteral("Cancel"));
         QCOMPARE(request.prompt, QStringLiteral("Select one or more files"));
-        QCOMPARE(request.startFolder, QDir(m_import->store->m_home.path()).filePath(QStringLiteral("Documents")));
+        QCOMPARE(request.startFolder, documents);
         QCOMPARE(m_import->app().p_importFileFolderItemsArray, chosen);
         QCOMPARE(m_import->cardNames(), QStringList({"z.txt", "y.bin", "x.txt"}));
 
@@ -217,6 +219,11 @@ private slots:
         QVERIFY(m_import->app().p_importFileFolderItemsArray.isEmpty());
         QVERIFY(!window()->Thread_ImportFiles->isRunning());
         QCOMPARE(m_import->cardCount(), 3);
+
+        // With no Documents folder the dialog opens in the home folder.
+        QVERIFY(QDir().rmdir(documents));
+        window()->_FileImport_Action();
+        QCOMPARE(m_requests.last().startFolder, m_import->store->m_home.path());
     }
 
     // During a run the dialog and drops add their entries behind those not
@@ -296,6 +303,36 @@ private slots:
         QCOMPARE(m_import->cardNames(),
                  QStringList({"shown.txt", "second.txt", "first.bin", "Album (This is considered a Folder) "}));
         QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->p_cardOriginalText);
+    }
+
+    // A binary card's area is disabled, and Qt gives a disabled control no
+    // drag: its parent takes the drop over its place, and the file imports.
+    void aDropOnTheAreaOfABinaryCardImports()
+    {
+        const qint64 id = m_import->store->addCard(QStringLiteral("b.bin"), QStringLiteral("/p/b.bin"), {},
+                                                   QStringLiteral("Binary"));
+        m_import->store->db().execute(QStringLiteral("UPDATE cards SET cardDataHex = '00FF' WHERE rowID = ?;"), {id});
+        window()->mFindWords();
+        m_import->app().p_cardRowID = id;
+        window()->m_cardDisplaySelectedRowID();
+        QVERIFY(waitForCardShown(window()));
+        QPlainTextEdit *area = window()->cardDataTextAreaWrap->isVisible() ? window()->cardDataTextAreaWrap
+                                                                           : window()->cardDataTextAreaWrapNoWrap;
+        QVERIFY(!area->isEnabled());
+        QWidget *parent = area->parentWidget();
+        QVERIFY(!area->viewport()->acceptDrops() && parent->acceptDrops());
+
+        ImportFiles files;
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(files.file(QStringLiteral("dropped.txt"), "d"))});
+        const QPoint at = area->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(parent, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(parent, &drop);
+        QVERIFY(m_import->waitForImport());
+        QCOMPARE(m_import->cardNames(), (QStringList{"b.bin", "dropped.txt"}));
     }
 
     // A name that is not UTF-8 (as a file manager's drop and the file

@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QApplication>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -57,6 +59,46 @@ class TestControlEvents : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt gives a disabled control no drag events (a real drag under X11
+    // skips it): while disabled, a control that takes drops hands them to its
+    // parent, which takes them over the control's place only; enabled again,
+    // it takes them itself.
+    void aDisabledControlsDropsAreTakenByItsParent()
+    {
+        QWidget parent;
+        parent.resize(300, 200);
+        auto *area = new QPlainTextEdit(&parent);
+        area->setGeometry(100, 50, 150, 100);
+        parent.show();
+        QStringList dropped;
+        ControlEvents::of(area)->dropObject = [&](const QStringList &paths) { dropped << paths; };
+        ControlEvents::of(area)->acceptDrops(ControlEvents::DropFiles);
+        QVERIFY(area->viewport()->acceptDrops());
+
+        area->setEnabled(false);
+        QVERIFY(!area->acceptDrops() && !area->viewport()->acceptDrops());
+        QVERIFY(parent.acceptDrops());
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+        const auto dropAt = [&](QPoint at) {
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&parent, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&parent, &drop);
+            return enter.isAccepted() && drop.isAccepted();
+        };
+        QVERIFY(!dropAt(QPoint(20, 20))); // beside the control
+        QVERIFY(dropped.isEmpty());
+        QVERIFY(dropAt(area->geometry().center()));
+        QCOMPARE(dropped, QStringList{QStringLiteral("/tmp/a.txt")});
+
+        area->setEnabled(true);
+        QVERIFY(area->acceptDrops() && area->viewport()->acceptDrops());
+        dropped.clear();
+        QVERIFY(!dropAt(area->geometry().center())); // the enabled control takes its own
+        QVERIFY(dropped.isEmpty());
+    }
+
     // A control's claim on a key combination is asked first: left to the
     // window, the combination runs the window's shortcut and never reaches
     // the control; otherwise the control keeps it.
