@@ -61,13 +61,14 @@ void ControlEvents::followEnabledForDrops()
     }
 }
 
-// The disabled child this control takes a drag for at that place, if any.
-ControlEvents *ControlEvents::disabledChildTaking(const QDropEvent *drag) const
+// The disabled child this control takes a drag for at its place (anywhere,
+// for a drag that enters: a refused entry would end the drag over this control).
+ControlEvents *ControlEvents::disabledChildTaking(const QDropEvent *drag, bool anywhere) const
 {
     const QPoint at = drag->position().toPoint();
     for (const QPointer<ControlEvents> &child : m_dropsFor) {
         if (child && !child->m_control->isEnabled() && child->m_control->isVisible()
-            && child->m_control->geometry().contains(at) && child->takesDrag(drag->mimeData()))
+            && (anywhere || child->m_control->geometry().contains(at)) && child->takesDrag(drag->mimeData()))
             return child;
     }
     return nullptr;
@@ -148,7 +149,8 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDropEvent *>(event);
-        if (takesDrag(drag->mimeData()) || (onControl && disabledChildTaking(drag))) {
+        if (takesDrag(drag->mimeData())
+            || (onControl && disabledChildTaking(drag, event->type() == QEvent::DragEnter))) {
             drag->acceptProposedAction();
             return true;
         }
@@ -161,7 +163,7 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
         ControlEvents *taker = takesDrag(drop->mimeData()) ? this
-            : onControl                                                     ? disabledChildTaking(drop)
+            : onControl                                                     ? disabledChildTaking(drop, false)
                                                                             : nullptr;
         if (taker) {
             drop->acceptProposedAction();

@@ -70,7 +70,7 @@ private:
     explicit ControlEvents(QWidget *control);
     bool takesDrag(const QMimeData *mime) const;
     void followEnabledForDrops();
-    ControlEvents *disabledChildTaking(const QDropEvent *drag) const;
+    ControlEvents *disabledChildTaking(const QDropEvent *drag, bool anywhere) const;
 
     QWidget *m_control;
     DropKinds m_dropKinds = DropFiles;

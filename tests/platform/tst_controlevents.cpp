@@ -80,12 +80,17 @@ private slots:
         QVERIFY(parent.acceptDrops());
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+        // The drag enters the parent at its edge: it is taken there, so that
+        // the moves over the control still come; a move or drop beside the
+        // control is refused.
         const auto dropAt = [&](QPoint at) {
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(QPoint(0, 0), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&parent, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&parent, &move);
             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&parent, &drop);
-            return enter.isAccepted() && drop.isAccepted();
+            return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
         };
         QVERIFY(!dropAt(QPoint(20, 20))); // beside the control
         QVERIFY(dropped.isEmpty());
