@@ -30,20 +30,13 @@ QString decodeMixed(const QByteArray &stored, QList<qsizetype> &strays)
     const qsizetype size = stored.size();
     QString text;
     text.reserve(size);
-    qsizetype run = 0; // the start of the current run of UTF-8
-    qsizetype at = 0;
-    while (at < size) {
-        const int length = Utf8::sequenceLength(bytes, at, size);
-        if (length > 0) {
-            at += length;
-            continue;
-        }
-        text.append(QString::fromUtf8(stored.constData() + run, at - run));
+    const auto run = [&](qsizetype from, qsizetype to) {
+        text.append(QString::fromUtf8(stored.constData() + from, to - from));
+    };
+    Utf8::split(bytes, size, run, [&](uchar stray) {
         strays.append(text.size());
-        text.append(QChar(bytes[at]));
-        run = ++at;
-    }
-    text.append(QString::fromUtf8(stored.constData() + run, size - run));
+        text.append(QChar(stray));
+    });
     return text;
 }
 

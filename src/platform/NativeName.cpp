@@ -64,19 +64,8 @@ QString decode(QByteArrayView bytes)
     const qsizetype size = bytes.size();
     QString name;
     name.reserve(size);
-    qsizetype run = 0;
-    qsizetype at = 0;
-    while (at < size) {
-        const int length = Utf8::sequenceLength(data, at, size);
-        if (length > 0) {
-            at += length;
-            continue;
-        }
-        name.append(QString::fromUtf8(bytes.sliced(run, at - run)));
-        name.append(QChar(char16_t(EscapeBase + data[at])));
-        run = ++at;
-    }
-    name.append(QString::fromUtf8(bytes.sliced(run)));
+    const auto run = [&](qsizetype from, qsizetype to) { name.append(QString::fromUtf8(bytes.sliced(from, to - from))); };
+    Utf8::split(data, size, run, [&](uchar stray) { name.append(QChar(char16_t(EscapeBase + stray))); });
     return name;
 }
 

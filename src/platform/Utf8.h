@@ -33,4 +33,26 @@ inline int sequenceLength(const uchar *bytes, qsizetype at, qsizetype size)
     return 0;
 }
 
+// Walks the bytes in order: each longest run of well-formed sequences goes
+// to run(from, to), each byte that begins none to stray(byte).
+template <typename Run, typename Stray>
+void split(const uchar *bytes, qsizetype size, Run run, Stray stray)
+{
+    qsizetype from = 0;
+    qsizetype at = 0;
+    while (at < size) {
+        const int length = sequenceLength(bytes, at, size);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        if (at > from)
+            run(from, at);
+        stray(bytes[at]);
+        from = ++at;
+    }
+    if (size > from)
+        run(from, size);
+}
+
 } // namespace Utf8
