@@ -1,12 +1,14 @@
 #include "app/App.h"
 #include "app/Startup.h"
 #include "platform/Keys.h"
+#include "platform/LocalZone.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    LocalZone::readOnce();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setOrganizationDomain(QStringLiteral("tavrel.org"));

@@ -248,12 +248,17 @@ CardData m_importCardData(const Entry &entry, const QString &type)
     return card;
 }
 
+QString storedName(const Entry &entry, const QString &type)
+{
+    return type == TypeFolder ? entry.displayName + FolderNameSuffix : entry.displayName;
+}
+
 qint64 m_importCardInsert(Statements &statements, const Entry &entry, const QString &type, QByteArrayView data)
 {
     const bool folder = type == TypeFolder;
     Query &insert = statements.insert(type);
     StatementReset reset{insert};
-    insert.bind(1, folder ? entry.displayName + FolderNameSuffix : entry.displayName);
+    insert.bind(1, storedName(entry, type));
     insert.bind(2, QString::number(entry.size));
     insert.bind(3, entry.nativePath);
     insert.bind(4, entry.creationDate);

@@ -114,6 +114,9 @@ CardData m_importCardData(const Entry &entry, const QString &type);
 // Upper-case hex of bytes into out (two characters per byte).
 void toUpperHex(QByteArrayView bytes, char *out);
 
+// The name a card of that entry and type is stored under.
+QString storedName(const Entry &entry, const QString &type);
+
 // Stores the card and returns its rowID. The data is bound without a copy;
 // a folder takes no data. Raises DatabaseError.
 qint64 m_importCardInsert(Statements &statements, const Entry &entry, const QString &type, QByteArrayView data);

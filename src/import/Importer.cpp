@@ -85,6 +85,8 @@ struct Importer::StepEntry
     QString name;
     QList<UpdateMessage> before; // up to and with "Saving name"
     qint64 rowId = 0;            // the card stored, 0 for none
+    QString storedName;          // the card's name and path as stored
+    QString storedPath;
     bool withoutData = false;    // stored with the over-limit note
 };
 
@@ -207,7 +209,7 @@ void Importer::postEntry(const StepEntry &entry, bool stored)
         return;
     post(KeyStatusLine, QStringLiteral("Displaying ") + entry.name);
     post(KeyDisplayCard);
-    post(KeyAddCard, entry.rowId);
+    post(KeyAddCard, QVariant::fromValue(AddedCard{entry.rowId, entry.storedName, entry.storedPath}));
     post(KeySliderValues);
     post(KeyBanner);
 }
@@ -289,6 +291,8 @@ void Importer::storeStep(Run &run, Database &db)
             step.before << UpdateMessage{KeyStatusLine, QStringLiteral("Saving ") + step.name};
             try {
                 step.rowId = CardImport::m_importCardInsert(statements, entry, type, card.data);
+                step.storedName = CardImport::storedName(entry, type);
+                step.storedPath = entry.nativePath;
             } catch (const DatabaseError &error) {
                 if (importStops(error)) {
                     run.stoppedBy = importWriteFailure(error);
@@ -374,6 +378,8 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         Transaction transaction(db);
         CardImport::Statements statements(db);
         step.rowId = CardImport::m_importCardInsert(statements, entry, card.type, card.data);
+        step.storedName = CardImport::storedName(entry, card.type);
+        step.storedPath = entry.nativePath;
         transaction.commit();
     } catch (const DatabaseError &error) {
         step.rowId = 0;
@@ -490,27 +496,11 @@ QString Importer::storedWithoutDataText(const QStringList &names)
 
 // ---- The window's handling of the import's messages ----
 
-// Appends the card to the result list; false when it cannot be read.
-bool Importer::appendCard(qint64 rowId, std::optional<Query> &query)
+// Appends the card to the result list, numbered on.
+void Importer::appendCard(const AddedCard &card)
 {
-    try {
-        if (!query)
-            query = StoreConnection::connected().prepareStatement(
-                QStringLiteral("Select p_fileName, p_path from cards where rowID = ?;"));
-        query->bind(1, rowId);
-        const bool found = query->next();
-        if (found) {
-            ResultListModel *rows = w.searchResultsModel();
-            rows->appendRow(rowId, rows->rowCount() + 1, query->view(0), query->view(1));
-        }
-        query->reset();
-        return found;
-    } catch (const DatabaseError &) {
-        // The card is left out of the list; the delivery goes on.
-        if (query && query->isValid())
-            query->reset();
-        return false;
-    }
+    ResultListModel *rows = w.searchResultsModel();
+    rows->appendRow(card.rowId, rows->rowCount() + 1, card.fileName, card.path);
 }
 
 void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
@@ -520,7 +510,6 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     // drawn once, as applying them one by one would leave it.
     App &app = App::instance();
     ResultListModel *rows = w.searchResultsModel();
-    std::optional<Query> rowQuery;
     std::optional<QString> status;
     std::optional<int> select;
     std::optional<int> scrollTo;
@@ -545,11 +534,10 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
             if (display == Display::None)
                 display = Display::IfIdle;
         } else if (message.is(KeyAddCard)) {
-            if (appendCard(message.value.toLongLong(), rowQuery)) {
-                focusList = true;
-                select = rows->rowCount() - 1;
-                scrollTo = select;
-            }
+            appendCard(message.value.value<AddedCard>());
+            focusList = true;
+            select = rows->rowCount() - 1;
+            scrollTo = select;
         } else if (message.is(KeyGotoLastLine)) {
             // On an empty list there is no last card: nothing changes.
             const int count = rows->rowCount();

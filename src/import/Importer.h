@@ -57,6 +57,15 @@ public:
     // in effect every drag.
     static void acceptDrops(QWidget *control, bool withText);
 
+    // A stored card as the result list shows it, carried by its message, so
+    // that the list needs no read of the store.
+    struct AddedCard
+    {
+        qint64 rowId = 0;
+        QString fileName;
+        QString path;
+    };
+
     // What the final banner says of the entries that were not imported.
     struct NotImported
     {
@@ -86,7 +95,7 @@ private:
     QString progressText(const Run &run, const QString &name) const;
     void lockCardAreas(bool locked);
 
-    bool appendCard(qint64 rowId, std::optional<Query> &query);
+    void appendCard(const AddedCard &card);
 
     winMain &w;
     int m_stepMilliseconds = DefaultStepMilliseconds;
@@ -97,3 +106,5 @@ private:
     bool m_walkEnded = false;
     qsizetype m_nextRunStart = 0;
 };
+
+Q_DECLARE_METATYPE(Importer::AddedCard)

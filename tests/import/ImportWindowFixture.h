@@ -71,9 +71,14 @@ public:
     QString render(const UpdateMessage &message)
     {
         QString value = message.value.toString();
-        if (message.is(QStringLiteral("addCardToListboxSearchResults")))
-            value = store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards WHERE rowID = ?;"),
-                                            {message.value.toLongLong()});
+        if (message.is(QStringLiteral("addCardToListboxSearchResults"))) {
+            // The name and path the message carries are the stored ones.
+            const auto card = message.value.value<Importer::AddedCard>();
+            Query q = store->db().select(QStringLiteral("SELECT p_fileName, p_path FROM cards WHERE rowID = ?;"),
+                                         {card.rowId});
+            value = q.next() && q.text(0) == card.fileName && q.text(1) == card.path ? card.fileName
+                                                                                      : QStringLiteral("<not stored>");
+        }
         return message.key + QLatin1Char('=') + value;
     }
 

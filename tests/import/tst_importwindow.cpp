@@ -136,20 +136,22 @@ private slots:
         QVERIFY(window()->p_BannerMessage.endsWith(QStringLiteral("Import complete. Click me to close.")));
     }
 
-    // Several cards in one delivery each get their own row; a card that
-    // cannot be read is left out and the rest still applies.
+    // Several cards in one delivery each get their own row, from the name
+    // and path their messages carry.
     void oneDeliveryOfSeveralCards()
     {
         const qint64 first = m_import->store->addCard(QStringLiteral("one.txt"), QStringLiteral("/p/one"), "1");
         const qint64 second = m_import->store->addCard(QStringLiteral("two.txt"), QStringLiteral("/p/two"), "2");
         const int before = rows()->rowCount();
         const QString empty;
+        const auto added = [](qint64 rowId, const QString &name, const QString &path) {
+            return QVariant::fromValue(Importer::AddedCard{rowId, name, path});
+        };
         window()->importer()->Thread_ImportFiles_UserInterfaceUpdate(
-            {{QStringLiteral("addCardToListboxSearchResults"), first},
+            {{QStringLiteral("addCardToListboxSearchResults"), added(first, "one.txt", "/p/one")},
              {QStringLiteral("ReadLatestSliderCardValues"), empty},
-             {QStringLiteral("addCardToListboxSearchResults"), second},
+             {QStringLiteral("addCardToListboxSearchResults"), added(second, "two.txt", "/p/two")},
              {QStringLiteral("ReadLatestSliderCardValues"), empty},
-             {QStringLiteral("addCardToListboxSearchResults"), second + 1000},
              {QStringLiteral("UpdateStatusLine"), QStringLiteral("Displaying two.txt")}});
 
         QCOMPARE(rows()->rowCount(), before + 2);
