@@ -372,15 +372,28 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     }
 
     post(KeyStatusLine, QStringLiteral("Saving ") + step.name);
-    co_await thread->yieldNow(); // the text is painted before the insert blocks
+    co_await thread->yieldNow(); // the text is painted before the insert
 
     try {
-        Transaction transaction(db);
-        CardImport::Statements statements(db);
-        step.rowId = CardImport::m_importCardInsert(statements, entry, card.type, card.data);
+        // The insert and its commit run on a pool thread over a connection
+        // of their own, so that the window keeps answering while a large
+        // card is written; their errors come back here.
+        std::shared_ptr<Database> writer = db.cloneUnconnected();
+        auto storing = thread->inPool([writer, entry, type = card.type, data = std::move(card.data)] {
+            writer->connectOrThrow();
+            Transaction transaction(*writer);
+            qint64 rowId = 0;
+            {
+                CardImport::Statements statements(*writer);
+                rowId = CardImport::m_importCardInsert(statements, entry, type, data);
+            }
+            transaction.commit();
+            writer->close();
+            return rowId;
+        });
+        step.rowId = co_await storing;
         step.storedName = CardImport::storedName(entry, card.type);
         step.storedPath = entry.nativePath;
-        transaction.commit();
     } catch (const DatabaseError &error) {
         step.rowId = 0;
         if (importStops(error)) {
