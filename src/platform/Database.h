@@ -140,6 +140,8 @@ public:
 
     // A new, unconnected object for the same file and key, for a second connection.
     std::unique_ptr<Database> cloneUnconnected() const;
+    // The same file under the same key: a connection of one serves for the other.
+    bool opensSameStoreAs(const Database &other) const { return m_path == other.m_path && m_key == other.m_key; }
 
     // The SQL text of every call holds one statement; anything after it but
     // blanks, comments and semicolons is refused (DatabaseError).

@@ -50,14 +50,24 @@ ResultListModel::Row ResultListModel::packRow(BulkArray<char> &bytes, qint64 row
     return row;
 }
 
-int ResultListModel::read(Query &query, qsizetype expectedRows)
+void ResultListModel::startRead(qsizetype expectedRows)
 {
     m_readRows.clear();
     m_readBytes.clear();
+    m_readRows.reserve(expectedRows);
+}
+
+void ResultListModel::readRow(qint64 rowId, QByteArrayView name, QByteArrayView path)
+{
+    m_readRows.append(packRow(m_readBytes, rowId, 0, name, path));
+}
+
+int ResultListModel::read(Query &query, qsizetype expectedRows)
+{
     try {
-        m_readRows.reserve(expectedRows);
+        startRead(expectedRows);
         while (query.next())
-            m_readRows.append(packRow(m_readBytes, query.integer(0), 0, query.view(1), query.view(2)));
+            readRow(query.integer(0), query.view(1), query.view(2));
     } catch (...) {
         m_readRows.release();
         m_readBytes.release();

@@ -35,6 +35,10 @@ public:
     // they are; a query that fails throws and changes nothing. showRead()
     // then shows the rows read, in one reset.
     int read(Query &query, qsizetype expectedRows = 0);
+    // read() a row at a time: startRead() drops the rows read before and
+    // makes room, readRow() adds one.
+    void startRead(qsizetype expectedRows);
+    void readRow(qint64 rowId, QByteArrayView name, QByteArrayView path);
     void showRead(bool ascending);
     void clear();
 

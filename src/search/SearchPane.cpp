@@ -21,6 +21,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "search/ParallelSearch.h"
 #include "search/ResultListModel.h"
 #include "search/ResultListSteps.h"
 #include "search/SearchSettings.h"
@@ -155,12 +156,13 @@ bool SearchPane::findWords()
     // The search rules are read only for words: listing every card needs
     // none, so it still runs when the rules cannot be read. Listing every
     // card, the last count gives the room it needs.
+    const WordSearch::Sort sort{int(p_searchResultsSortWhichColumn), ascending};
     const int listed = listCards(
         [&](Database &db) {
             const QStringList columns = words.isEmpty() ? QStringList() : searchColumns(db);
-            return WordSearch::build(words, columns, {int(p_searchResultsSortWhichColumn), ascending});
+            return WordSearch::build(words, columns, sort);
         },
-        ascending, words.isEmpty() ? app.p_cardCount : 0);
+        sort, words.isEmpty() ? app.p_cardCount : 0);
     const bool failed = listed < 0;
     const int found = qMax(0, listed);
     tellDamagedRules();
@@ -224,8 +226,8 @@ void SearchPane::showNothingFound()
     w.Label_statusLine->setText(QStringLiteral("No Cards Founds"));
 }
 
-int SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build, bool ascending,
-                          qsizetype expectedRows)
+int SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build,
+                          const WordSearch::Sort &sort, qsizetype expectedRows)
 {
     ResultListModel *rows = w.searchResultsModel();
     try {
@@ -236,12 +238,10 @@ int SearchPane::listCards(const std::function<WordSearch::Statement(Database &db
             rows->clear();
             return 0;
         }
-        WordSearch::prepareWords(db, statement);
         w.markStep("list");
-        Query query = db.select(statement.sql, statement.values);
-        const int found = rows->read(query, expectedRows);
+        const int found = ParallelSearch::read(db, statement, sort, *rows, expectedRows);
         w.markStep("fill");
-        rows->showRead(ascending);
+        rows->showRead(sort.byRowId || sort.ascending);
         return found;
     } catch (const DatabaseError &error) {
         w.reportStoreError(error);
@@ -291,7 +291,7 @@ void SearchPane::mFindWordsExactPhrase()
         [&](Database &db) {
             return WordSearch::build({phrase}, searchColumns(db), WordSearch::Sort::rowIdOrder());
         },
-        true, 0);
+        WordSearch::Sort::rowIdOrder(), 0);
     tellDamagedRules();
     if (found > 0) {
         openListPane();

@@ -7,7 +7,10 @@
 
 class Database;
 class winMain;
-namespace WordSearch { struct Statement; }
+namespace WordSearch {
+struct Statement;
+struct Sort;
+} // namespace WordSearch
 
 // The search of the main window: the find field, Find Exact, the result
 // list's keys, clicks, headings and paging, and the search settings that the
@@ -84,7 +87,7 @@ private:
     // down. The statement is built on the connected store; an empty one
     // finds nothing. A store error is told and leaves no rows. Returns the
     // rows listed, or -1 after a store error.
-    int listCards(const std::function<WordSearch::Statement(Database &db)> &build, bool ascending,
+    int listCards(const std::function<WordSearch::Statement(Database &db)> &build, const WordSearch::Sort &sort,
                   qsizetype expectedRows);
     // The columns a search with words looks in: the enabled rules', or the
     // built-in ones when the enabled rules name no column of the cards

@@ -81,15 +81,20 @@ QString orderBy(const Sort &sort)
 {
     if (sort.byRowId)
         return QStringLiteral(" ORDER BY rowID ASC;");
+    // Cards of one name keep the store's order (its index's, read backwards
+    // when descending): the order is the same however the rows are found.
     const QString column = sort.column == 3 ? QStringLiteral("p_path") : QStringLiteral("p_fileName");
-    return QStringLiteral(" ORDER BY ") + column + (sort.ascending ? QStringLiteral(" ASC;") : QStringLiteral(" DESC;"));
+    const QString direction = sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return QStringLiteral(" ORDER BY ") + column + direction + QStringLiteral(", rowID") + direction
+        + QStringLiteral(";");
 }
 
 Statement build(const QStringList &words, const QStringList &columns, const Sort &sort, int maxBoundValues)
 {
     Statement statement;
+    statement.order = orderBy(sort);
     if (words.isEmpty()) {
-        statement.sql = SelectHead + orderBy(sort);
+        statement.sql = SelectHead + statement.order;
         return statement;
     }
     if (columns.isEmpty())
@@ -109,7 +114,8 @@ Statement build(const QStringList &words, const QStringList &columns, const Sort
                 terms << QStringLiteral("%1 LIKE '%' || ?%2 || '%'").arg(column).arg(w + 1);
             statement.values << distinct.at(w);
         }
-        statement.sql = SelectHead + QStringLiteral(" WHERE ") + balancedOr(terms, 0, terms.size()) + orderBy(sort);
+        statement.condition = balancedOr(terms, 0, terms.size());
+        statement.sql = SelectHead + QStringLiteral(" WHERE ") + statement.condition + statement.order;
         return statement;
     }
 
@@ -118,9 +124,9 @@ Statement build(const QStringList &words, const QStringList &columns, const Sort
     for (const QString &column : columns)
         terms << QStringLiteral("cards.%1 LIKE '%' || w.word || '%'").arg(column);
     statement.wordsTable = distinct;
-    statement.sql = SelectHead
-        + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM temp.tavrel_search_words w WHERE ")
-        + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")") + orderBy(sort);
+    statement.condition = QStringLiteral("EXISTS (SELECT 1 FROM temp.tavrel_search_words w WHERE ")
+        + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    statement.sql = SelectHead + QStringLiteral(" WHERE ") + statement.condition + statement.order;
     return statement;
 }
 

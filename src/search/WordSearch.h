@@ -35,6 +35,10 @@ QString damagedRulesText(const QStringList &damaged, bool defaultsSearched);
 struct Statement
 {
     QString sql;
+    // The sql's parts: its WHERE condition (empty for every card) and its
+    // ORDER BY clause, for a search that runs it over parts of the store.
+    QString condition;
+    QString order;
     QList<QVariant> values;
     // The words go into a temporary table first (more distinct words than the
     // store takes bound values); see prepareWords().

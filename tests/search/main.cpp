@@ -10,11 +10,12 @@ QObject *makeSearchKeysTest();
 QObject *makeSearchMouseTest();
 QObject *makeCardSliderTest();
 QObject *makePreferencesTest();
+QObject *makeParallelSearchTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv,
                     {makeWordSearchTest, makeResultListTest, makeFindWordsTest, makeWinMainOpenTest,
                      makeSearchSettingsTest, makeFindExactTest, makeSearchKeysTest, makeSearchMouseTest,
-                     makeCardSliderTest, makePreferencesTest});
+                     makeCardSliderTest, makePreferencesTest, makeParallelSearchTest});
 }

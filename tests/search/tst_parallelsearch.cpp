@@ -1,0 +1,115 @@
+#include "StoreFixture.h"
+#include "platform/NativeName.h"
+#include "search/ParallelSearch.h"
+#include "search/ResultListModel.h"
+#include "search/WordSearch.h"
+
+#include <QtTest>
+
+// A search split over worker connections finds the rows of the one
+// statement, in its order: ties of one name, NULL names and paths, letter
+// case, bytes that are not UTF-8, gaps in the rowIDs, every sort order, the
+// phrase's order and the many-words form.
+class ParallelSearchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StoreFixture> m_store;
+
+    static QStringList listed(const ResultListModel &rows)
+    {
+        QStringList lines;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            lines << QStringLiteral("%1|%2|%3")
+                         .arg(rows.rowId(row))
+                         .arg(rows.cell(row, ResultListModel::FileNameColumn), rows.cell(row, ResultListModel::PathColumn));
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_store = std::make_unique<StoreFixture>();
+        QVERIFY(m_store->ok);
+        m_store->removeAllCards();
+        Database &db = m_store->db();
+        const QStringList names{QStringLiteral("same.txt"), QStringLiteral("Same.txt"), QStringLiteral("b.txt"),
+                                NativeName::decode("caf\xE9.txt"), QStringLiteral("a.txt"), QStringLiteral("é.txt")};
+        const char *const texts[] = {"the cat sat", "a dog barked", "cat and dog", "nothing here", "CAT"};
+        Transaction transaction(db);
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = names.at(i % names.size());
+            const QString path = QStringLiteral("/p/%1/").arg(i % 7) + name;
+            m_store->addCard(name, path, texts[i % 5]);
+        }
+        db.execute(QStringLiteral("UPDATE cards SET p_fileName = NULL WHERE rowID % 97 = 0;"));
+        db.execute(QStringLiteral("UPDATE cards SET p_path = NULL WHERE rowID % 89 = 0;"));
+        db.execute(QStringLiteral("DELETE FROM cards WHERE rowID BETWEEN 1000 AND 1400 OR rowID % 13 = 0;"));
+        transaction.commit();
+        ParallelSearch::setThreshold(1);
+    }
+
+    void cleanupTestCase()
+    {
+        ParallelSearch::setThreshold(0);
+        ParallelSearch::closeWorkers();
+        m_store.reset();
+    }
+
+    void sameRowsInTheSameOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<bool>("phrase");
+        QTest::addColumn<int>("maxBound");
+        for (const QString &text : {QString(), QStringLiteral("cat"), QStringLiteral("cat dog"), QStringLiteral("é")}) {
+            for (int column : {0, 3}) {
+                for (bool ascending : {true, false})
+                    QTest::addRow("'%s' column %d %s", qPrintable(text), column, ascending ? "ascending" : "descending")
+                        << text << column << ascending << false << 999;
+            }
+        }
+        QTest::newRow("phrase") << QStringLiteral("cat and") << 0 << true << true << 999;
+        QTest::newRow("many words, through the words table") << QStringLiteral("cat dog sat") << 0 << true << false << 2;
+        QTest::newRow("nothing found") << QStringLiteral("zebra") << 0 << true << false << 999;
+    }
+
+    void sameRowsInTheSameOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        QFETCH(bool, phrase);
+        QFETCH(int, maxBound);
+        Database &db = m_store->db();
+        const WordSearch::Sort sort = phrase ? WordSearch::Sort::rowIdOrder() : WordSearch::Sort{column, ascending};
+        const QStringList words = phrase ? QStringList{WordSearch::phrase(text)} : WordSearch::words(text);
+        const WordSearch::Statement statement =
+            WordSearch::build(words, WordSearch::defaultColumns(), sort, maxBound);
+
+        ResultListModel one;
+        WordSearch::prepareWords(db, statement);
+        Query query = db.select(statement.sql, statement.values);
+        const int oneCount = one.read(query);
+        one.showRead(true);
+
+        ResultListModel split;
+        const int splitCount = ParallelSearch::read(db, statement, sort, split, 0);
+        split.showRead(true);
+
+        QCOMPARE(splitCount, oneCount);
+        QCOMPARE(listed(split), listed(one));
+        if (text == QLatin1String("zebra"))
+            QCOMPARE(oneCount, 0);
+        else
+            QVERIFY(oneCount > 100);
+    }
+};
+
+QObject *makeParallelSearchTest()
+{
+    return new ParallelSearchTest;
+}
+
+#include "tst_parallelsearch.moc"
