@@ -70,7 +70,8 @@ void connectWorker(Worker &worker)
 struct Found
 {
     qint64 rowId;
-    bool keyIsNull;
+    bool nameIsNull;
+    bool pathIsNull;
     qsizetype nameStart, nameEnd, pathEnd;
 };
 
@@ -126,7 +127,7 @@ Part runPart(Worker &held, const WordSearch::Statement &statement, const QString
         values << from << to;
         Query query = worker.select(sql, values);
         while (query.next()) {
-            Found row{query.integer(0), query.integer(3) != 0, part.bytes.size(), 0, 0};
+            Found row{query.integer(0), query.integer(3) != 0, query.integer(4) != 0, part.bytes.size(), 0, 0};
             part.bytes.append(query.view(1));
             row.nameEnd = part.bytes.size();
             part.bytes.append(query.view(2));
@@ -184,14 +185,12 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
     }
 
     std::vector<std::unique_ptr<Worker>> &pool = workersFor(db);
-    // The statement over a range of rowIDs, with whether its sort key is NULL
-    // (NULL comes before every text, as SQLite sorts it).
-    const QString key = sort.byRowId ? QStringLiteral("0") : sort.column == 3 ? QStringLiteral("p_path IS NULL")
-                                                                               : QStringLiteral("p_fileName IS NULL");
+    // The statement over a range of rowIDs, with whether the name and the
+    // path are NULL (NULL comes before every text, as SQLite sorts it).
     const qsizetype bound = statement.values.size();
-    const QString sql = QStringLiteral("SELECT rowID, p_fileName, p_path, %1 FROM cards WHERE %2rowID BETWEEN ?%3 AND ?%4")
-                            .arg(key,
-                                 statement.condition.isEmpty() ? QString()
+    const QString sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
+                                       "FROM cards WHERE %1rowID BETWEEN ?%2 AND ?%3")
+                            .arg(statement.condition.isEmpty() ? QString()
                                                                : QStringLiteral("(") + statement.condition
                                                                      + QStringLiteral(") AND "))
                             .arg(bound + 1)
@@ -218,14 +217,24 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
 
     // Each part is in the statement's order; the parts' ranges follow each
     // other. The merge takes the first of the parts' heads each time.
+    // The ORDER BY's columns: the sorted one, the other, the rowID.
     const bool byPath = sort.column == 3;
+    const auto byName = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
+        if (x.nameIsNull || y.nameIsNull)
+            return int(y.nameIsNull) - int(x.nameIsNull);
+        return compareBytes(a.name(x), b.name(y));
+    };
+    const auto byPathText = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
+        if (x.pathIsNull || y.pathIsNull)
+            return int(y.pathIsNull) - int(x.pathIsNull);
+        return compareNoCase(a.path(x), b.path(y));
+    };
     const auto before = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
         int order = 0;
         if (!sort.byRowId) {
-            if (x.keyIsNull != y.keyIsNull)
-                order = x.keyIsNull ? -1 : 1;
-            else if (!x.keyIsNull)
-                order = byPath ? compareNoCase(a.path(x), b.path(y)) : compareBytes(a.name(x), b.name(y));
+            order = byPath ? byPathText(a, x, b, y) : byName(a, x, b, y);
+            if (order == 0)
+                order = byPath ? byName(a, x, b, y) : byPathText(a, x, b, y);
         }
         if (order == 0)
             order = x.rowId < y.rowId ? -1 : x.rowId > y.rowId ? 1 : 0;

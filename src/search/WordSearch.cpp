@@ -81,12 +81,16 @@ QString orderBy(const Sort &sort)
 {
     if (sort.byRowId)
         return QStringLiteral(" ORDER BY rowID ASC;");
-    // Cards of one name keep the store's order (its index's, read backwards
-    // when descending): the order is the same however the rows are found.
-    const QString column = sort.column == 3 ? QStringLiteral("p_path") : QStringLiteral("p_fileName");
+    // Cards of one name keep the order of the column's index (the other
+    // column, then the rowID; read backwards when descending), which the list
+    // of every card steps through as it is: the order is the same however the
+    // rows are found.
+    const bool byPath = sort.column == 3;
     const QString direction = sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    return QStringLiteral(" ORDER BY ") + column + direction + QStringLiteral(", rowID") + direction
-        + QStringLiteral(";");
+    const QString first = byPath ? QStringLiteral("p_path") : QStringLiteral("p_fileName");
+    const QString second = byPath ? QStringLiteral("p_fileName") : QStringLiteral("p_path");
+    return QStringLiteral(" ORDER BY ") + first + direction + QStringLiteral(", ") + second + direction
+        + QStringLiteral(", rowID") + direction + QStringLiteral(";");
 }
 
 Statement build(const QStringList &words, const QStringList &columns, const Sort &sort, int maxBoundValues)
