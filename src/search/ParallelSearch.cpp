@@ -3,8 +3,10 @@
 #include "platform/Database.h"
 #include "search/ResultListModel.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -19,6 +21,7 @@ namespace ParallelSearch {
 namespace {
 
 constexpr int MostWorkers = 8;
+constexpr int ConnectAfterMs = 1000;
 
 qint64 &threshold()
 {
@@ -162,7 +165,9 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
     qint64 low = 0;
     qint64 high = -1;
     if (count > 1) {
-        Query span = db.select(QStringLiteral("SELECT coalesce(min(rowID), 0), coalesce(max(rowID), -1) FROM cards;"));
+        // Each bound on its own: min() and max() alone read one row each.
+        Query span = db.select(QStringLiteral("SELECT coalesce((SELECT min(rowID) FROM cards), 0), "
+                                              "coalesce((SELECT max(rowID) FROM cards), -1);"));
         if (span.next()) {
             low = span.integer(0);
             high = span.integer(1);
@@ -170,18 +175,23 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
     }
     const bool large = count > 1 && high - low + 1 >= threshold();
     // Every card is listed in the order of an index: the one statement
-    // steps through it as fast as several would. Meanwhile the workers
-    // connect, so that no search with words waits for their keys.
+    // steps through it as fast as several would. A second later the workers
+    // connect, so that no search with words waits for their keys (not at
+    // once: the key derivations would take the cores the window is drawn on).
     if (!large || statement.condition.isEmpty()) {
-        if (large) {
-            for (std::unique_ptr<Worker> &worker : workersFor(db)) {
-                Worker *connecting = worker.get();
-                (void)QtConcurrent::run([connecting] { connectWorker(*connecting); });
-            }
-        }
         WordSearch::prepareWords(db, statement);
         Query query = db.select(statement.sql, statement.values);
-        return rows.read(query, expectedRows);
+        const int found = rows.read(query, expectedRows);
+        if (large) {
+            std::vector<Worker *> waiting;
+            for (std::unique_ptr<Worker> &worker : workersFor(db))
+                waiting.push_back(worker.get());
+            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting] {
+                for (Worker *worker : waiting)
+                    (void)QtConcurrent::run([worker] { connectWorker(*worker); });
+            });
+        }
+        return found;
     }
 
     std::vector<std::unique_ptr<Worker>> &pool = workersFor(db);
