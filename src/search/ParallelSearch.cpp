@@ -162,6 +162,25 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
          qsizetype expectedRows)
 {
     const int count = workerCount();
+    // Every card is listed in the order of an index: the one statement
+    // steps through it as fast as several would, and reads nothing else. A
+    // second later the workers of a large store connect, so that no search
+    // with words waits for their keys (not at once: the key derivations
+    // would take the cores the window is drawn on).
+    if (statement.condition.isEmpty()) {
+        Query query = db.select(statement.sql, statement.values);
+        const int found = rows.read(query, expectedRows);
+        if (count > 1 && found >= threshold()) {
+            std::vector<Worker *> waiting;
+            for (std::unique_ptr<Worker> &worker : workersFor(db))
+                waiting.push_back(worker.get());
+            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting] {
+                for (Worker *worker : waiting)
+                    (void)QtConcurrent::run([worker] { connectWorker(*worker); });
+            });
+        }
+        return found;
+    }
     qint64 low = 0;
     qint64 high = -1;
     if (count > 1) {
@@ -173,25 +192,10 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
             high = span.integer(1);
         }
     }
-    const bool large = count > 1 && high - low + 1 >= threshold();
-    // Every card is listed in the order of an index: the one statement
-    // steps through it as fast as several would. A second later the workers
-    // connect, so that no search with words waits for their keys (not at
-    // once: the key derivations would take the cores the window is drawn on).
-    if (!large || statement.condition.isEmpty()) {
+    if (count <= 1 || high - low + 1 < threshold()) {
         WordSearch::prepareWords(db, statement);
         Query query = db.select(statement.sql, statement.values);
-        const int found = rows.read(query, expectedRows);
-        if (large) {
-            std::vector<Worker *> waiting;
-            for (std::unique_ptr<Worker> &worker : workersFor(db))
-                waiting.push_back(worker.get());
-            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting] {
-                for (Worker *worker : waiting)
-                    (void)QtConcurrent::run([worker] { connectWorker(*worker); });
-            });
-        }
-        return found;
+        return rows.read(query, expectedRows);
     }
 
     std::vector<std::unique_ptr<Worker>> &pool = workersFor(db);
