@@ -65,7 +65,8 @@ std::vector<std::unique_ptr<Worker>> &workersFor(const Database &db)
 void connectWorker(Worker &worker)
 {
     const std::lock_guard<std::mutex> held(worker.lock);
-    if (!worker.db->isConnected())
+    // Closed meanwhile: nothing to connect.
+    if (worker.db && !worker.db->isConnected())
         worker.db->connect(); // a failure is raised again by the search that uses it
 }
 
