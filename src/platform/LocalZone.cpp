@@ -1,5 +1,6 @@
 #include "platform/LocalZone.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <ctime>
