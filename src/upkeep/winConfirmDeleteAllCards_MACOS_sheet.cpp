@@ -301,7 +301,11 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
         }
         if (m_failure.isEmpty() && deletion) {
             try {
-                deletion->commit();
+                // The commit writes and syncs the journal of every card: it
+                // runs on a pool thread while the window keeps answering (the
+                // modal sheet keeps the store's other users waiting).
+                auto committing = thread->inPool([&deletion] { deletion->commit(); });
+                co_await committing;
                 deleted = true;
             } catch (const DatabaseError &error) {
                 m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
