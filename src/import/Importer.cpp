@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -77,6 +78,9 @@ struct Importer::Run
     QList<NotImported> notImported;
     QStringList storedWithoutData; // over the limit: stored with the note in place of the data
     QString stoppedBy; // why the walk ended early; empty when it did not
+    // The large files' own connection, opened by the first of them and kept
+    // for the run (each open derives the key).
+    std::shared_ptr<Database> writer;
 };
 
 // The messages of one entry of a step, posted once the step has committed.
@@ -378,9 +382,11 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         // The insert and its commit run on a pool thread over a connection
         // of their own, so that the window keeps answering while a large
         // card is written; their errors come back here.
-        std::shared_ptr<Database> writer = db.cloneUnconnected();
-        auto storing = thread->inPool([writer, entry, type = card.type, data = std::move(card.data)] {
-            writer->connectOrThrow();
+        if (!run.writer)
+            run.writer = db.cloneUnconnected();
+        auto storing = thread->inPool([writer = run.writer, entry, type = card.type, data = std::move(card.data)] {
+            if (!writer->isConnected())
+                writer->connectOrThrow();
             Transaction transaction(*writer);
             qint64 rowId = 0;
             {
@@ -388,7 +394,6 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
                 rowId = CardImport::m_importCardInsert(statements, entry, type, data);
             }
             transaction.commit();
-            writer->close();
             return rowId;
         });
         step.rowId = co_await storing;

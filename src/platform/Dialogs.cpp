@@ -11,8 +11,6 @@
 #include <QUrl>
 #include <QtGlobal>
 
-#include <memory>
-
 namespace {
 
 Dialogs::Answerer &answerer()
@@ -86,17 +84,17 @@ void openWithDefaultApplication(const QString &path, std::function<void()> faile
     opener->setArguments({path});
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
-    auto tell = std::make_shared<std::function<void()>>(std::move(failed));
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, tell](QProcess::ProcessError error) {
+    // It either fails to start or finishes: one of the two tells.
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        if (*tell)
-            (*tell)();
+        if (failed)
+            failed();
         opener->deleteLater();
     });
-    QObject::connect(opener, &QProcess::finished, opener, [opener, tell](int code, QProcess::ExitStatus status) {
-        if ((status != QProcess::NormalExit || code != 0) && *tell)
-            (*tell)();
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+        if ((status != QProcess::NormalExit || code != 0) && failed)
+            failed();
         opener->deleteLater();
     });
     opener->start();

@@ -204,10 +204,8 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
     // path are NULL (NULL comes before every text, as SQLite sorts it).
     const qsizetype bound = statement.values.size();
     const QString sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
-                                       "FROM cards WHERE %1rowID BETWEEN ?%2 AND ?%3")
-                            .arg(statement.condition.isEmpty() ? QString()
-                                                               : QStringLiteral("(") + statement.condition
-                                                                     + QStringLiteral(") AND "))
+                                       "FROM cards WHERE (%1) AND rowID BETWEEN ?%2 AND ?%3")
+                            .arg(statement.condition)
                             .arg(bound + 1)
                             .arg(bound + 2)
         + statement.order;
