@@ -67,17 +67,14 @@ Entry inspect(const QString &path)
 {
     Entry entry;
     // A folder's path may end in a slash; its name is its last part.
-    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     entry.fileName = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
     entry.nativePath = QDir::toNativeSeparators(absolute);
     entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
     const FileStatus::Status status = FileStatus::of(absolute);
-    switch (status.kind) {
-    case FileStatus::Kind::Missing: return entry;
-    case FileStatus::Kind::File: entry.kind = Entry::Kind::File; break;
-    case FileStatus::Kind::Folder: entry.kind = Entry::Kind::Folder; break;
-    case FileStatus::Kind::Other: entry.kind = Entry::Kind::Other; break;
-    }
+    entry.kind = status.kind;
+    if (entry.kind == Entry::Kind::Missing)
+        return entry;
     entry.size = status.size;
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(status.modifiedMs);
     const QDateTime created = status.bornMs >= 0 ? QDateTime::fromMSecsSinceEpoch(status.bornMs) : modified;

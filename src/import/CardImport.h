@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
+#include "platform/FileStatus.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,12 +32,9 @@ extern const QString FolderNameSuffix;
 // A queued file or folder as the import finds it at its turn.
 struct Entry
 {
-    enum class Kind {
-        File,    // a regular file (or a link to one)
-        Folder,  // a folder (or a link to one)
-        Missing, // no longer there
-        Other,   // neither: a FIFO, a device, a socket
-    };
+    // A regular file or a folder (either through a link), missing (gone, or
+    // a link that leads nowhere), or neither: a FIFO, a device, a socket.
+    using Kind = FileStatus::Kind;
     Kind kind = Kind::Missing;
     QString fileName;    // the name in the file system, with its extension
     QString displayName; // as shown: the file name
