@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include "platform/FileStatus.h"
 #include "platform/NativeName.h"
 
 #include <QCoreApplication>
@@ -71,12 +72,6 @@ QString nearestExisting(QString path)
         path = parent;
     }
     return path;
-}
-
-bool isFolder(const QString &path)
-{
-    struct stat info;
-    return ::stat(native(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A path that does not lead to a folder: the file that stands in the way.
@@ -160,7 +155,7 @@ FolderCheck makePrivateFolder(const QString &folder)
         return notAFolder(at);
     for (const QString &step : std::as_const(missing)) {
         const mode_t mode = step == path ? S_IRWXU : S_IRWXU | S_IRWXG | S_IRWXO;
-        if (::mkdir(native(step).constData(), mode) != 0 && !(errno == EEXIST && isFolder(step))) {
+        if (::mkdir(native(step).constData(), mode) != 0 && !(errno == EEXIST && FileStatus::isFolder(step))) {
             const int error = errno;
             return error == ENOTDIR || error == EEXIST ? notAFolder(step) : checkFromError(error, parentOf(step));
         }
@@ -176,7 +171,7 @@ FolderCheck whyNotWritable(const QString &folder)
     const QString existing = nearestExisting(path);
     if (existing.isEmpty())
         return FolderCheck{FolderProblem::Other, path, QString(), false};
-    if (!isFolder(existing))
+    if (!FileStatus::isFolder(existing))
         return notAFolder(path);
     if (::access(native(existing).constData(), W_OK | X_OK) != 0)
         return checkFromError(errno, existing);
