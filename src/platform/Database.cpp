@@ -27,6 +27,12 @@ struct Connection
 {
     sqlite3 *db = nullptr;
     std::map<quint64, sqlite3_stmt *> live;
+    // How long a statement waits for another connection's lock, and
+    // whether its wait calls the process's lock-wait hook.
+    int busyTimeoutMs = 0;
+    bool tellsLockWaits = true;
+    // Asked while a statement runs; true stops it.
+    std::function<bool()> stop;
     // Held while the handle closes, so that interrupt() from another thread
     // never meets a handle being closed.
     std::mutex closing;
@@ -61,6 +67,37 @@ struct Connection
 } // namespace detail
 
 namespace {
+
+std::atomic<void (*)()> lockWaitHook{nullptr};
+
+// SQLite's busy handler: the hook at the first wait, then sleeps that
+// double from 1 ms up to 100 ms each, until the timeout has passed.
+int waitForLock(void *data, int count)
+{
+    const detail::Connection &connection = *static_cast<const detail::Connection *>(data);
+    if (connection.busyTimeoutMs <= 0)
+        return 0;
+    if (count == 0 && connection.tellsLockWaits) {
+        if (void (*hook)() = lockWaitHook.load())
+            hook();
+    }
+    const int doubling = 7; // 1, 2, 4 ... 64 ms, then 100 ms
+    const qint64 waited = count < doubling ? (qint64(1) << count) - 1 : 127 + qint64(count - doubling) * 100;
+    if (waited >= connection.busyTimeoutMs)
+        return 0;
+    const qint64 sleep = std::min<qint64>(count < doubling ? qint64(1) << count : 100, connection.busyTimeoutMs - waited);
+    sqlite3_sleep(int(sleep));
+    return 1;
+}
+
+int askStop(void *data)
+{
+    const detail::Connection &connection = *static_cast<const detail::Connection *>(data);
+    return connection.stop && connection.stop() ? 1 : 0;
+}
+
+// The engine's steps between two questions to a connection's stop check.
+constexpr int StepsPerStopCheck = 1000;
 
 const char PlainSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                     'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -383,7 +420,23 @@ std::unique_ptr<Database> Database::cloneUnconnected() const
     copy->m_path = m_path;
     copy->m_key = m_key;
     copy->m_busyTimeoutMs = m_busyTimeoutMs;
+    copy->m_tellsLockWaits = m_tellsLockWaits;
     return copy;
+}
+
+void Database::setLockWaitHook(void (*hook)())
+{
+    lockWaitHook.store(hook);
+}
+
+void Database::setStopCheck(std::function<bool()> stop)
+{
+    m_stopCheck = std::move(stop);
+    if (!isConnected())
+        return;
+    m_connection->stop = m_stopCheck;
+    sqlite3_progress_handler(m_connection->db, m_stopCheck ? StepsPerStopCheck : 0, m_stopCheck ? askStop : nullptr,
+                             m_connection.get());
 }
 
 void Database::fail(int code, const QString &context)
@@ -496,7 +549,13 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     }
     adoptConnection(connection);
     sqlite3_extended_result_codes(connection->db, 1);
-    sqlite3_busy_timeout(connection->db, m_busyTimeoutMs);
+    connection->busyTimeoutMs = m_busyTimeoutMs;
+    connection->tellsLockWaits = m_tellsLockWaits;
+    sqlite3_busy_handler(connection->db, waitForLock, connection.get());
+    if (m_stopCheck) {
+        connection->stop = m_stopCheck;
+        sqlite3_progress_handler(connection->db, StepsPerStopCheck, askStop, connection.get());
+    }
     rc = sqlite3_key(connection->db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
         close();
@@ -742,6 +801,16 @@ int Database::changes() const
     return isConnected() ? sqlite3_changes(m_connection->db) : 0;
 }
 
+qint64 Database::writeCount()
+{
+    if (!isConnected())
+        return 0;
+    // Both only grow: the rows this connection changed, and the commits of
+    // other connections as this one has seen them.
+    return qint64(sqlite3_total_changes(m_connection->db))
+        + selectValue(QStringLiteral("PRAGMA data_version;")).toLongLong();
+}
+
 bool Database::rekey(const SecretBytes &newKey)
 {
     if (!isConnected()) {
@@ -753,6 +822,10 @@ bool Database::rekey(const SecretBytes &newKey)
         m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other, QStringLiteral("The new key is empty."));
         return false;
     }
+    // The other connections' readers are told, as for a lock wait: once the
+    // file has the new key, a connection under the old one reads nothing.
+    if (void (*hook)() = lockWaitHook.load())
+        hook();
     m_connection->finalizeAll();
     const int rc = sqlite3_rekey(m_connection->db, newKey.constData(), int(newKey.size()));
     DatabaseError rekeyError(rc, kindOf(rc), QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
@@ -788,11 +861,11 @@ bool Database::rekey(const SecretBytes &newKey)
     // SQLCipher's re-key reports success when it could not write: another
     // connection's lock, or a failed write. The lock is looked for.
     sqlite3 *db = m_connection->db;
-    sqlite3_busy_timeout(db, 0);
+    m_connection->busyTimeoutMs = 0;
     const int locked = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
     if (locked == SQLITE_OK)
         sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db, m_busyTimeoutMs);
+    m_connection->busyTimeoutMs = m_busyTimeoutMs;
     m_lastError = locked == SQLITE_BUSY || locked == SQLITE_LOCKED
         ? DatabaseError(SQLITE_BUSY, DatabaseErrorKind::Busy,
                         QStringLiteral("Another connection holds a lock; the old key still opens the file."))

@@ -127,6 +127,20 @@ public:
     void setEncryptionKey(const SecretBytes &key); // the whole key text, prefix included
     bool hasEncryptionKey() const { return !m_key.isEmpty(); }
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    // The hook is called, on the waiting thread, when a connection of this
+    // process first finds the file locked by another connection and starts
+    // to wait for it (a writer's commit waiting for readers, say); a
+    // connection set not to tell waits without calling it. Both take effect
+    // at the next connect. A re-key calls it too, before it starts: once the
+    // file has the new key, the connections under the old one read nothing.
+    static void setLockWaitHook(void (*hook)());
+    void setTellsLockWaits(bool tells) { m_tellsLockWaits = tells; }
+    // Every statement on this connection stops (DatabaseErrorKind::
+    // Interrupted) once stop() returns true; it is asked every thousand or so
+    // steps of the engine, on the thread running the statement. Unlike
+    // interrupt(), a statement that starts after stop() turned true stops
+    // too. An empty function removes the check.
+    void setStopCheck(std::function<bool()> stop);
 
     // Opens the existing file; false (with lastError()) when it cannot.
     bool connect();
@@ -176,6 +190,9 @@ public:
 
     qint64 lastInsertRowId() const;
     int changes() const;
+    // A number that moves whenever the store was written since it was last
+    // taken, by this connection or, as this one sees it, another.
+    qint64 writeCount();
 
     // Re-keys the open file and proves the new key by reopening with it. On
     // failure the connection is reopened with the old key and false returned.
@@ -200,6 +217,8 @@ private:
     QString m_path;
     SecretBytes m_key;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    bool m_tellsLockWaits = true;
+    std::function<bool()> m_stopCheck;
     std::shared_ptr<detail::Connection> m_connection;
     // Guards m_connection against interrupt() from another thread; taken
     // only where m_connection is replaced and by interrupt().

@@ -4,12 +4,13 @@
 #include "search/ResultListModel.h"
 
 #include <QCoreApplication>
-#include <QFuture>
+#include <QPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,22 @@ struct Worker
 {
     std::mutex lock;
     std::unique_ptr<Database> db;
+    // The search and the lock-wait count its statement runs for; it stops
+    // when either moves on.
+    std::atomic<quint64> search{0};
+    std::atomic<quint64> waits{0};
 };
+
+// Every start() and stop() moves the search count on; a connection of the
+// program that waits for a lock moves the wait count on. A running part
+// stops when either is no longer the one it began with.
+std::atomic<quint64> currentSearch{0};
+std::atomic<quint64> lockWaits{0};
+
+void lockWaitStopsSearches()
+{
+    ++lockWaits;
+}
 
 std::vector<std::unique_ptr<Worker>> &workers()
 {
@@ -56,8 +72,15 @@ std::vector<std::unique_ptr<Worker>> &workersFor(const Database &db)
         pool.push_back(std::make_unique<Worker>());
     for (std::unique_ptr<Worker> &worker : pool) {
         const std::lock_guard<std::mutex> held(worker->lock);
-        if (!worker->db || !worker->db->opensSameStoreAs(db))
+        if (!worker->db || !worker->db->opensSameStoreAs(db)) {
             worker->db = db.cloneUnconnected();
+            // A worker that waits for a writer stops no search; a writer
+            // that waits for the workers stops theirs.
+            worker->db->setTellsLockWaits(false);
+            Worker *w = worker.get();
+            worker->db->setStopCheck(
+                [w] { return w->search.load() != currentSearch.load() || w->waits.load() != lockWaits.load(); });
+        }
     }
     return pool;
 }
@@ -65,6 +88,8 @@ std::vector<std::unique_ptr<Worker>> &workersFor(const Database &db)
 void connectWorker(Worker &worker)
 {
     const std::lock_guard<std::mutex> held(worker.lock);
+    worker.search = currentSearch.load();
+    worker.waits = lockWaits.load();
     // Closed meanwhile: nothing to connect.
     if (worker.db && !worker.db->isConnected())
         worker.db->connect(); // a failure is raised again by the search that uses it
@@ -118,20 +143,32 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-Part runPart(Worker &held, const WordSearch::Statement &statement, const QString &sql, qint64 from, qint64 to)
+Part runPart(Worker &held, quint64 search, quint64 waits, const WordSearch::Statement &statement, const QString &sql,
+             qint64 from, qint64 to)
 {
     Part part;
     const std::lock_guard<std::mutex> lock(held.lock);
+    held.search = search;
+    held.waits = waits;
+    if (!held.db) {
+        // Closed since the part was queued: the search starts again.
+        part.error = DatabaseError(0, DatabaseErrorKind::Interrupted, QStringLiteral("The search was stopped."));
+        return part;
+    }
     Database &worker = *held.db;
     try {
         if (!worker.isConnected())
             worker.connectOrThrow();
         WordSearch::prepareWords(worker, statement);
+        // The one statement as it stands when the part is the whole store.
+        const bool ranged = sql != statement.sql;
         QList<QVariant> values = statement.values;
-        values << from << to;
+        if (ranged)
+            values << from << to;
         Query query = worker.select(sql, values);
         while (query.next()) {
-            Found row{query.integer(0), query.integer(3) != 0, query.integer(4) != 0, part.bytes.size(), 0, 0};
+            Found row{query.integer(0), ranged && query.integer(3) != 0, ranged && query.integer(4) != 0,
+                      part.bytes.size(), 0, 0};
             part.bytes.append(query.view(1));
             row.nameEnd = part.bytes.size();
             part.bytes.append(query.view(2));
@@ -144,93 +181,15 @@ Part runPart(Worker &held, const WordSearch::Statement &statement, const QString
     return part;
 }
 
-} // namespace
 
-void setThreshold(qint64 span)
+
+// Merges the parts' rows into the statement's order. Each part is in that
+// order and their ranges follow each other; the merge takes the first of
+// the parts' heads each time. The ORDER BY's columns: the sorted one, the
+// other, the rowID.
+void merge(const std::vector<Part> &parts, const WordSearch::Sort &sort, qsizetype expectedRows,
+           ResultListModel::ReadRows &rows)
 {
-    threshold() = span > 0 ? span : DefaultThreshold;
-}
-
-void closeWorkers()
-{
-    for (std::unique_ptr<Worker> &worker : workers()) {
-        const std::lock_guard<std::mutex> held(worker->lock);
-        worker->db.reset();
-    }
-}
-
-int read(Database &db, const WordSearch::Statement &statement, const WordSearch::Sort &sort, ResultListModel &rows,
-         qsizetype expectedRows)
-{
-    const int count = workerCount();
-    // Every card is listed in the order of an index: the one statement
-    // steps through it as fast as several would, and reads nothing else. A
-    // second later the workers of a large store connect, so that no search
-    // with words waits for their keys (not at once: the key derivations
-    // would take the cores the window is drawn on).
-    if (statement.condition.isEmpty()) {
-        Query query = db.select(statement.sql, statement.values);
-        const int found = rows.read(query, expectedRows);
-        if (count > 1 && found >= threshold()) {
-            std::vector<Worker *> waiting;
-            for (std::unique_ptr<Worker> &worker : workersFor(db))
-                waiting.push_back(worker.get());
-            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting] {
-                for (Worker *worker : waiting)
-                    (void)QtConcurrent::run([worker] { connectWorker(*worker); });
-            });
-        }
-        return found;
-    }
-    qint64 low = 0;
-    qint64 high = -1;
-    if (count > 1) {
-        // Each bound on its own: min() and max() alone read one row each.
-        Query span = db.select(QStringLiteral("SELECT coalesce((SELECT min(rowID) FROM cards), 0), "
-                                              "coalesce((SELECT max(rowID) FROM cards), -1);"));
-        if (span.next()) {
-            low = span.integer(0);
-            high = span.integer(1);
-        }
-    }
-    if (count <= 1 || high - low + 1 < threshold()) {
-        WordSearch::prepareWords(db, statement);
-        Query query = db.select(statement.sql, statement.values);
-        return rows.read(query, expectedRows);
-    }
-
-    std::vector<std::unique_ptr<Worker>> &pool = workersFor(db);
-    // The statement over a range of rowIDs, with whether the name and the
-    // path are NULL (NULL comes before every text, as SQLite sorts it).
-    const qsizetype bound = statement.values.size();
-    const QString sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
-                                       "FROM cards WHERE (%1) AND rowID BETWEEN ?%2 AND ?%3")
-                            .arg(statement.condition)
-                            .arg(bound + 1)
-                            .arg(bound + 2)
-        + statement.order;
-    const qint64 step = (high - low + count) / count;
-    QList<QFuture<Part>> running;
-    for (int i = 0; i < count; ++i) {
-        const qint64 from = low + i * step;
-        const qint64 to = i == count - 1 ? high : std::min(high, from + step - 1);
-        Worker *worker = pool[size_t(i)].get();
-        running << QtConcurrent::run([worker, &statement, &sql, from, to] {
-            return runPart(*worker, statement, sql, from, to);
-        });
-    }
-    std::vector<Part> parts;
-    parts.reserve(size_t(count));
-    for (QFuture<Part> &part : running)
-        parts.push_back(part.result());
-    for (const Part &part : parts) {
-        if (part.error)
-            throw *part.error;
-    }
-
-    // Each part is in the statement's order; the parts' ranges follow each
-    // other. The merge takes the first of the parts' heads each time.
-    // The ORDER BY's columns: the sorted one, the other, the rowID.
     const bool byPath = sort.column == 3;
     const auto byName = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
         if (x.nameIsNull || y.nameIsNull)
@@ -256,7 +215,7 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
     qsizetype total = 0;
     for (const Part &part : parts)
         total += qsizetype(part.rows.size());
-    rows.startRead(std::max(total, expectedRows));
+    rows.start(std::max(total, expectedRows));
     std::vector<size_t> next(parts.size(), 0);
     for (qsizetype n = 0; n < total; ++n) {
         int best = -1;
@@ -270,9 +229,191 @@ int read(Database &db, const WordSearch::Statement &statement, const WordSearch:
         }
         const Part &part = parts[size_t(best)];
         const Found &row = part.rows[next[size_t(best)]++];
-        rows.readRow(row.rowId, part.name(row), part.path(row));
+        rows.add(row.rowId, part.name(row), part.path(row));
     }
-    return int(total);
+}
+
+// The threads the parts run on: none of the program's other pool work
+// waits behind a search, nor a search behind it.
+QThreadPool &searchThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *threads = new QThreadPool(QCoreApplication::instance());
+        threads->setMaxThreadCount(MostWorkers);
+        return threads;
+    }();
+    return *pool;
+}
+
+// One search: its statement over ranges of rowIDs, the parts as they end,
+// and what to call when the last one has.
+struct Search
+{
+    quint64 number = 0;
+    WordSearch::Statement statement;
+    WordSearch::Sort sort;
+    QString sql;
+    qsizetype expectedRows = 0;
+    std::vector<Worker *> workers;
+    std::vector<std::pair<qint64, qint64>> ranges;
+    QPointer<QObject> context;
+    std::function<void(Outcome &)> done;
+
+    std::mutex lock;
+    std::vector<Part> parts;
+    int running = 0;
+    quint64 waits = 0; // the lock-wait count the parts began with
+};
+
+// The last part to end merges the parts and hands the rows to the context's
+// thread.
+void partEnded(const std::shared_ptr<Search> &search, int index, Part part)
+{
+    {
+        const std::lock_guard<std::mutex> held(search->lock);
+        search->parts[size_t(index)] = std::move(part);
+        if (--search->running > 0)
+            return;
+    }
+    if (search->number != currentSearch.load())
+        return; // a newer search or stop() came first
+    auto outcome = std::make_shared<Outcome>();
+    // Whatever failed after a lock wait or a re-key began (a page read
+    // under the old key, say) failed because of it.
+    const bool waitedFor = search->waits != lockWaits.load();
+    for (const Part &ended : search->parts) {
+        if (ended.error && (waitedFor || ended.error->kind() == DatabaseErrorKind::Interrupted))
+            outcome->stoppedByLockWait = true;
+        else if (ended.error && !outcome->error)
+            outcome->error = ended.error;
+    }
+    if (outcome->stoppedByLockWait)
+        outcome->error.reset();
+    else if (!outcome->error)
+        merge(search->parts, search->sort, search->expectedRows, outcome->rows);
+    search->parts.clear();
+    QObject *context = search->context.data();
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [search, outcome] {
+            if (search->number == currentSearch.load())
+                search->done(*outcome);
+        },
+        Qt::QueuedConnection);
+}
+
+void runParts(const std::shared_ptr<Search> &search)
+{
+    const quint64 waits = lockWaits.load();
+    search->waits = waits;
+    const int count = int(search->ranges.size());
+    search->parts.assign(size_t(count), Part());
+    search->running = count;
+    for (int i = 0; i < count; ++i) {
+        searchThreads().start([search, i, waits] {
+            const auto [from, to] = search->ranges[size_t(i)];
+            partEnded(search, i,
+                      runPart(*search->workers[size_t(i)], search->number, waits, search->statement, search->sql,
+                              from, to));
+        });
+    }
+}
+
+} // namespace
+
+void setThreshold(qint64 span)
+{
+    threshold() = span > 0 ? span : DefaultThreshold;
+}
+
+void closeWorkers()
+{
+    // As for a lock wait: a search under way starts again, on new ones.
+    ++lockWaits;
+    for (std::unique_ptr<Worker> &worker : workers()) {
+        const std::lock_guard<std::mutex> held(worker->lock);
+        worker->db.reset();
+    }
+}
+
+void stop()
+{
+    ++currentSearch;
+}
+
+int readAll(Database &db, const WordSearch::Statement &statement, ResultListModel &rows, qsizetype expectedRows)
+{
+    Query query = db.select(statement.sql, statement.values);
+    const int found = rows.read(query, expectedRows);
+    // Listing every card steps through an index: the one statement does
+    // it as fast as several would, and reads nothing else. A second later
+    // the workers of a large store connect, so that no search with words
+    // waits for their keys (not at once: the key derivations would take
+    // the cores the window is drawn on).
+    if (workerCount() > 1 && found >= threshold()) {
+        std::vector<Worker *> waiting;
+        for (std::unique_ptr<Worker> &worker : workersFor(db))
+            waiting.push_back(worker.get());
+        QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting] {
+            for (Worker *worker : waiting)
+                searchThreads().start([worker] { connectWorker(*worker); });
+        });
+    }
+    return found;
+}
+
+void start(Database &db, const WordSearch::Statement &statement, const WordSearch::Sort &sort,
+           qsizetype expectedRows, QObject *context, std::function<void(Outcome &)> done)
+{
+    static const bool hooked = [] {
+        Database::setLockWaitHook(lockWaitStopsSearches);
+        return true;
+    }();
+    (void)hooked;
+
+    auto search = std::make_shared<Search>();
+    search->number = ++currentSearch;
+    search->statement = statement;
+    search->sort = sort;
+    search->expectedRows = expectedRows;
+    search->context = context;
+    search->done = std::move(done);
+
+    // Each bound on its own: min() and max() alone read one row each.
+    qint64 low = 0;
+    qint64 high = -1;
+    Query span = db.select(QStringLiteral("SELECT coalesce((SELECT min(rowID) FROM cards), 0), "
+                                          "coalesce((SELECT max(rowID) FROM cards), -1);"));
+    if (span.next()) {
+        low = span.integer(0);
+        high = span.integer(1);
+    }
+    // A small store is searched by one worker, a large one by one per core.
+    const int count = high - low + 1 < threshold() ? 1 : workerCount();
+    const qint64 step = std::max<qint64>(1, (high - low + count) / count);
+    std::vector<std::unique_ptr<Worker>> &pool = workersFor(db);
+    for (int i = 0; i < count; ++i) {
+        const qint64 from = low + i * step;
+        const qint64 to = i == count - 1 ? high : std::min(high, from + step - 1);
+        search->ranges.emplace_back(from, to);
+        search->workers.push_back(pool[size_t(i)].get());
+    }
+    // The statement over a range of rowIDs, with whether the name and the
+    // path are NULL (NULL comes before every text, as SQLite sorts it).
+    const qsizetype bound = statement.values.size();
+    search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
+                                 "FROM cards WHERE (%1) AND rowID BETWEEN ?%2 AND ?%3")
+                      .arg(statement.condition)
+                      .arg(bound + 1)
+                      .arg(bound + 2)
+        + statement.order;
+    // One worker runs the statement as it stands: the same plan, the same
+    // pages read.
+    if (count == 1)
+        search->sql = statement.sql;
+    runParts(search);
 }
 
 } // namespace ParallelSearch

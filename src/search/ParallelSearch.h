@@ -1,30 +1,59 @@
 #pragma once
 
+#include "platform/Database.h"
+#include "search/ResultListModel.h"
 #include "search/WordSearch.h"
 
-class Database;
-class ResultListModel;
+#include <QObject>
 
-// A search over a large store runs its statement on several connections at
-// once, each over a part of the rowID range, and merges their rows into the
-// statement's order: the rows, their order and their count are those of the
-// one statement, found in a fraction of its time. The worker connections are
-// opened with the first such search and kept (each open derives the key);
-// a store under another key or file gets new ones.
+#include <functional>
+#include <optional>
+
+
+// A search with words runs off the calling thread, on worker connections of
+// its own: over a large store on several at once, each over a part of the
+// rowID range, with their rows merged into the statement's order. The rows,
+// their order and their count are those of the one statement. The worker
+// connections are made with the first search and kept (each open derives
+// the key); a store under another key or file gets new ones.
+//
+// The newest search wins: a new start() or stop() ends the one running, and
+// its rows are never handed over. A connection of the program that waits
+// for a lock the workers hold (a write's commit) has them stop at once: the
+// search ends with nothing found and says so, to be started again.
 namespace ParallelSearch {
 
-// Stores whose rowIDs span fewer than this run the one statement.
+// Stores whose rowIDs span fewer than this are searched by one worker.
 inline constexpr qint64 DefaultThreshold = 20000;
 // Tests set a smaller span; 0 gives the default again.
 void setThreshold(qint64 span);
 
-// Reads the statement's rows into the list, as ResultListModel::read() does
-// with its query; returns their number. Raises DatabaseError as the one
-// statement would.
-int read(Database &db, const WordSearch::Statement &statement, const WordSearch::Sort &sort, ResultListModel &rows,
-         qsizetype expectedRows);
+// What a search found: its rows in the statement's order, or the error of
+// the first part that failed, or that a write stopped it.
+struct Outcome
+{
+    ResultListModel::ReadRows rows;
+    std::optional<DatabaseError> error;
+    bool stoppedByLockWait = false;
+};
 
-// Closes the worker connections.
+// Lists every card (a statement with no condition) on the connection
+// itself into the list's rows read, as ResultListModel::read() does;
+// returns their number. Raises DatabaseError.
+int readAll(Database &db, const WordSearch::Statement &statement, ResultListModel &rows, qsizetype expectedRows);
+
+// Starts the search of a statement with a condition and returns; done() is
+// called on context's thread with what it found, unless a newer start() or
+// stop() came first or context is gone. Raises DatabaseError when the
+// store's range of rowIDs cannot be read.
+void start(Database &db, const WordSearch::Statement &statement, const WordSearch::Sort &sort,
+           qsizetype expectedRows, QObject *context, std::function<void(Outcome &)> done);
+
+// The running search ends unseen.
+void stop();
+
+// Closes the worker connections; a search under way ends as one stopped by
+// a lock wait, to be started again on new ones.
 void closeWorkers();
 
 } // namespace ParallelSearch

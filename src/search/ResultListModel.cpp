@@ -50,16 +50,40 @@ ResultListModel::Row ResultListModel::packRow(BulkArray<char> &bytes, qint64 row
     return row;
 }
 
+void ResultListModel::ReadRows::start(qsizetype expectedRows)
+{
+    m_rows.clear();
+    m_bytes.clear();
+    m_rows.reserve(expectedRows);
+}
+
+void ResultListModel::ReadRows::add(qint64 rowId, QByteArrayView name, QByteArrayView path)
+{
+    m_rows.append(packRow(m_bytes, rowId, 0, name, path));
+}
+
+void ResultListModel::ReadRows::release()
+{
+    m_rows.release();
+    m_bytes.release();
+}
+
 void ResultListModel::startRead(qsizetype expectedRows)
 {
-    m_readRows.clear();
-    m_readBytes.clear();
-    m_readRows.reserve(expectedRows);
+    m_read.start(expectedRows);
 }
 
 void ResultListModel::readRow(qint64 rowId, QByteArrayView name, QByteArrayView path)
 {
-    m_readRows.append(packRow(m_readBytes, rowId, 0, name, path));
+    m_read.add(rowId, name, path);
+}
+
+int ResultListModel::take(ReadRows &&rows)
+{
+    m_read.release();
+    m_read.m_rows.swap(rows.m_rows);
+    m_read.m_bytes.swap(rows.m_bytes);
+    return int(m_read.size());
 }
 
 int ResultListModel::read(Query &query, qsizetype expectedRows)
@@ -69,25 +93,23 @@ int ResultListModel::read(Query &query, qsizetype expectedRows)
         while (query.next())
             readRow(query.integer(0), query.view(1), query.view(2));
     } catch (...) {
-        m_readRows.release();
-        m_readBytes.release();
+        m_read.release();
         throw;
     }
-    return int(m_readRows.size());
+    return int(m_read.size());
 }
 
 void ResultListModel::showRead(bool ascending)
 {
-    const int count = int(m_readRows.size());
+    const int count = int(m_read.size());
     for (int i = 0; i < count; ++i)
-        m_readRows[i].slot = ascending ? i + 1 : count - i;
+        m_read.m_rows[i].slot = ascending ? i + 1 : count - i;
     beginResetModel();
-    m_rows.swap(m_readRows);
-    m_bytes.swap(m_readBytes);
+    m_rows.swap(m_read.m_rows);
+    m_bytes.swap(m_read.m_bytes);
     endResetModel();
     // The rows shown before give their memory back.
-    m_readRows.release();
-    m_readBytes.release();
+    m_read.release();
 }
 
 int ResultListModel::fill(Query &query, bool ascending)

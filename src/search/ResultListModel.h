@@ -15,8 +15,36 @@ class ResultListModel : public QAbstractTableModel
 {
     Q_OBJECT
 
+    // A row: its id, its slot, and where its name and path lie in the bytes.
+    struct Row
+    {
+        qint64 rowId;
+        int slot;
+        quint32 nameStart;
+        quint32 nameEnd;
+        quint32 pathStart;
+        quint32 pathEnd;
+    };
+    static Row packRow(BulkArray<char> &bytes, qint64 rowId, int slot, QByteArrayView name, QByteArrayView path);
+
 public:
     enum Column { RowIdColumn = 0, SlotColumn = 1, FileNameColumn = 2, PathColumn = 3 };
+
+    // Rows read and not shown yet. Filled on any thread, then handed to the
+    // list (take()) on its own.
+    class ReadRows
+    {
+    public:
+        void start(qsizetype expectedRows);
+        void add(qint64 rowId, QByteArrayView name, QByteArrayView path);
+        qsizetype size() const { return m_rows.size(); }
+        void release();
+
+    private:
+        friend class ResultListModel;
+        BulkArray<Row> m_rows;
+        BulkArray<char> m_bytes;
+    };
 
     explicit ResultListModel(QObject *parent = nullptr);
 
@@ -40,6 +68,8 @@ public:
     void startRead(qsizetype expectedRows);
     void readRow(qint64 rowId, QByteArrayView name, QByteArrayView path);
     void showRead(bool ascending);
+    // Makes rows read elsewhere the rows read, for showRead(); returns their number.
+    int take(ReadRows &&rows);
     void clear();
 
     void appendRow(qint64 rowId, int slot, const QString &fileName, const QString &path);
@@ -63,21 +93,10 @@ public:
     int findRowId(qint64 rowId, int hint = -1) const;
 
 private:
-    struct Row
-    {
-        qint64 rowId;
-        int slot;
-        quint32 nameStart;
-        quint32 nameEnd;
-        quint32 pathStart;
-        quint32 pathEnd;
-    };
-    static Row packRow(BulkArray<char> &bytes, qint64 rowId, int slot, QByteArrayView name, QByteArrayView path);
     QString text(quint32 start, quint32 end) const;
 
     // The shown rows, and the rows read but not shown yet.
     BulkArray<Row> m_rows;
     BulkArray<char> m_bytes;
-    BulkArray<Row> m_readRows;
-    BulkArray<char> m_readBytes;
+    ReadRows m_read;
 };

@@ -157,20 +157,24 @@ bool SearchPane::findWords()
     // none, so it still runs when the rules cannot be read. Listing every
     // card, the last count gives the room it needs.
     const WordSearch::Sort sort{int(p_searchResultsSortWhichColumn), ascending};
-    const int listed = listCards(
-        [&](Database &db) {
+    return listCards(
+        [words, sort, this](Database &db) {
             const QStringList columns = words.isEmpty() ? QStringList() : searchColumns(db);
             return WordSearch::build(words, columns, sort);
         },
-        sort, words.isEmpty() ? app.p_cardCount : 0);
-    const bool failed = listed < 0;
+        sort, words.isEmpty() ? app.p_cardCount : 0, [this](int listed) { showWordsFound(listed); });
+}
+
+void SearchPane::showWordsFound(int listed)
+{
+    App &app = App::instance();
     const int found = qMax(0, listed);
     tellDamagedRules();
 
     if (found == 0) {
         showNothingFound();
         w.markStep("");
-        return !failed;
+        return;
     }
 
     if (!app.p_firstRun)
@@ -213,7 +217,6 @@ bool SearchPane::findWords()
                                               + QStringLiteral(" of ")
                                               + QString::number(w.sliderCardNumber->maximum()));
     w.markStep("");
-    return true;
 }
 
 void SearchPane::showNothingFound()
@@ -226,28 +229,86 @@ void SearchPane::showNothingFound()
     w.Label_statusLine->setText(QStringLiteral("No Cards Founds"));
 }
 
-int SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build,
-                          const WordSearch::Sort &sort, qsizetype expectedRows)
+qint64 SearchPane::storeWriteCount()
 {
+    try {
+        return StoreConnection::connected().writeCount();
+    } catch (const DatabaseError &) {
+        return -1; // read again: the search tells what fails
+    }
+}
+
+bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build,
+                           const WordSearch::Sort &sort, qsizetype expectedRows, const std::function<void(int)> &show)
+{
+    // The newest search wins.
+    ParallelSearch::stop();
+    m_searching = false;
     ResultListModel *rows = w.searchResultsModel();
+    const auto failed = [this, rows, show](const DatabaseError &error) {
+        w.reportStoreError(error);
+        w.tellStoreErrors();
+        rows->clear();
+        show(-1);
+        emit searchEnded();
+    };
     try {
         Database &db = StoreConnection::connected();
         const WordSearch::Statement statement = build(db);
         if (statement.sql.isEmpty()) {
             // Words but no column to look in: nothing can be found.
             rows->clear();
-            return 0;
+            show(0);
+            emit searchEnded();
+            return true;
         }
         w.markStep("list");
-        const int found = ParallelSearch::read(db, statement, sort, *rows, expectedRows);
-        w.markStep("fill");
-        rows->showRead(sort.byRowId || sort.ascending);
-        return found;
+        if (statement.condition.isEmpty()) {
+            // Every card: read here, in the time of a paint.
+            const int found = ParallelSearch::readAll(db, statement, *rows, expectedRows);
+            w.markStep("fill");
+            rows->showRead(sort.byRowId || sort.ascending);
+            show(found);
+            emit searchEnded();
+            return true;
+        }
+        // Words: read off this thread while the window goes on; the rows
+        // are shown when they come, unless the card has had unsaved edits
+        // since the search began (a search never replaces them).
+        m_searching = true;
+        const bool editedBefore = cardIsDirty();
+        const qint64 writesBefore = db.writeCount();
+        ParallelSearch::start(
+            db, statement, sort, expectedRows, this,
+            [this, build, sort, expectedRows, show, failed, editedBefore,
+             writesBefore](ParallelSearch::Outcome &outcome) {
+                m_searching = false;
+                if (!editedBefore && cardIsDirty()) {
+                    emit searchEnded();
+                    return;
+                }
+                // A write came first (it stopped the search, or came after
+                // the rows were read): the same search again, after it.
+                if (outcome.stoppedByLockWait || writesBefore != storeWriteCount()) {
+                    listCards(build, sort, expectedRows, show);
+                    return;
+                }
+                if (outcome.error) {
+                    failed(*outcome.error);
+                    return;
+                }
+                ResultListModel *list = w.searchResultsModel();
+                w.markStep("fill");
+                list->take(std::move(outcome.rows));
+                list->showRead(sort.byRowId || sort.ascending);
+                show(list->rowCount());
+                emit searchEnded();
+            });
+        return true;
     } catch (const DatabaseError &error) {
-        w.reportStoreError(error);
-        w.tellStoreErrors();
-        rows->clear();
-        return -1;
+        m_searching = false;
+        failed(error);
+        return false;
     }
 }
 
@@ -287,11 +348,15 @@ void SearchPane::mFindWordsExactPhrase()
     const QString phrase = WordSearch::phrase(w.cardTextFieldFind->text());
     if (phrase.isEmpty())
         return;
-    const int found = listCards(
-        [&](Database &db) {
+    listCards(
+        [phrase, this](Database &db) {
             return WordSearch::build({phrase}, searchColumns(db), WordSearch::Sort::rowIdOrder());
         },
-        WordSearch::Sort::rowIdOrder(), 0);
+        WordSearch::Sort::rowIdOrder(), 0, [this](int listed) { showPhraseFound(listed); });
+}
+
+void SearchPane::showPhraseFound(int found)
+{
     tellDamagedRules();
     if (found > 0) {
         openListPane();

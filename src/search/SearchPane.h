@@ -68,8 +68,13 @@ public:
     void mFindWords();
     void mFindWordsExactPhrase();
     void m_loadParameters();
-    // mFindWords; false when a store error stopped it.
+    // mFindWords; false when a store error stopped it at once. A search
+    // with words runs off the GUI thread: its rows are shown when it ends
+    // (searchEnded), unless a newer search came first or the card has
+    // unsaved edits by then. Listing every card ends before the return.
     bool findWords();
+    // A search with words is under way.
+    bool searching() const { return m_searching; }
     // What a search that finds nothing shows: the empty card view, the card
     // slider at 0 and disabled, "No Cards Founds". Also after a deletion
     // that leaves the list empty while cards remain.
@@ -82,13 +87,25 @@ public:
 
     const SearchFieldFlags &searchFieldFlags() const { return m_searchFieldFlags; }
 
+signals:
+    // A search has ended: its rows are shown, or it found nothing, or it
+    // failed, or the card had unsaved edits when its rows came.
+    void searchEnded();
+
 private:
     // Lists the cards of a statement in one reset, slots counting up or
-    // down. The statement is built on the connected store; an empty one
-    // finds nothing. A store error is told and leaves no rows. Returns the
-    // rows listed, or -1 after a store error.
-    int listCards(const std::function<WordSearch::Statement(Database &db)> &build, const WordSearch::Sort &sort,
-                  qsizetype expectedRows);
+    // down, then calls show() with their number (-1 after a store error,
+    // which is told and leaves no rows). The statement is built on the
+    // connected store; an empty one finds nothing. Listing every card ends
+    // before the return; a search with words ends later. False when a
+    // store error stopped it at once.
+    bool listCards(const std::function<WordSearch::Statement(Database &db)> &build, const WordSearch::Sort &sort,
+                   qsizetype expectedRows, const std::function<void(int)> &show);
+    // The store connection's Database::writeCount(), -1 when it fails.
+    static qint64 storeWriteCount();
+    // What the any-word search and the phrase show of what they found.
+    void showWordsFound(int listed);
+    void showPhraseFound(int found);
     // The columns a search with words looks in: the enabled rules', or the
     // built-in ones when the enabled rules name no column of the cards
     // (damaged settings, told by tellDamagedRules() once until they change).
@@ -112,4 +129,5 @@ private:
     QStringList m_damagedRules;
     bool m_defaultsSearched = false;
     QString m_damagedRulesTold; // said once, until the damage changes
+    bool m_searching = false;
 };

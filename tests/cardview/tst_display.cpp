@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "CardWindowFixture.h"
 
 #include "cardview/CardDisplay.h"
@@ -248,6 +249,7 @@ private slots:
         m_store->addCard(QStringLiteral("stays.txt"), QStringLiteral("/p/stays.txt"), "stays");
         m_window->cardTextFieldFind->clear();
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
         QCOMPARE(m_store->app->p_cardRowID, id);
         // Deleted after the search asked for it, before the thread reads it.
         m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
@@ -267,10 +269,12 @@ private slots:
         m_store->addCard(QStringLiteral("shown.txt"), QStringLiteral("/p/shown.txt"), "a card text");
         m_window->cardTextFieldFind->clear();
         m_window->mFindWords(); // asks the display thread for the card
+        QVERIFY(waitForSearch(*m_window));
         QSignalSpy batches(m_window->Thread_CardDisplayRequestedID, &CooperativeThread::userInterfaceUpdate);
         QVERIFY(batches.wait(5000)); // the run is under way
         m_window->cardTextFieldFind->setText(QStringLiteral("nowhere-to-be-found"));
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
         verifyAreas(QString(), false);
@@ -310,6 +314,7 @@ private slots:
             ids << m_store->addCard(QString::fromLatin1(name), QStringLiteral("/p/") + QLatin1String(name), name);
         m_window->cardTextFieldFind->clear();
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 0);
 

@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "CardWindowFixture.h"
 #include "HeldWriteLock.h"
 
@@ -841,6 +842,7 @@ private slots:
         qputenv("HOME", apostrophe.toUtf8());
         m_window->cardTextFieldFind->setText(QStringLiteral("nothing-matches-this"));
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
         QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
         // Emptying the areas was no edit.
         QVERIFY(!dirty());

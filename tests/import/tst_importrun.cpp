@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
 
@@ -101,6 +102,7 @@ private slots:
         m_import->store->removeAllCards();
         m_import->store->db().execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse;"));
         m_import->window->mFindWords();
+        QVERIFY(waitForSearch(*m_import->window));
         QVERIFY(waitForCardShown(m_import->window));
         m_import->messages.clear();
     }
@@ -170,6 +172,7 @@ private slots:
             "CREATE TRIGGER refuse BEFORE INSERT ON cards WHEN NEW.p_fileName = 'refused.txt' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
         m_import->window->mFindWords();
+        QVERIFY(waitForSearch(*m_import->window));
         QVERIFY(waitForCardShown(m_import->window));
         m_import->window->p_BannerMessage = QStringLiteral("Earlier banner");
         ImportFiles files;

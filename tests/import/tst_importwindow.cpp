@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "ByteNamedFolder.h"
 #include "ImportWindowFixture.h"
 
@@ -72,6 +73,7 @@ private:
     {
         const qint64 id = m_import->store->addCard(QStringLiteral("shown.txt"), QStringLiteral("/p/shown.txt"), "shown");
         window()->mFindWords();
+        QVERIFY(waitForSearch(*window()));
         m_import->app().p_cardRowID = id;
         window()->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(window()));
@@ -93,6 +95,7 @@ private slots:
         m_import->store->removeAllCards();
         window()->searchPane()->setSortOrder(0, QStringLiteral("Ascending"));
         window()->mFindWords();
+        QVERIFY(waitForSearch(*window()));
         QVERIFY(waitForCardShown(window()));
         m_import->messages.clear();
         m_requests.clear();
@@ -109,6 +112,7 @@ private slots:
             m_import->store->addCard(QStringLiteral("n%1.txt").arg(i), QStringLiteral("/p/%1").arg(i), "x");
         window()->searchPane()->setSortOrder(3, QStringLiteral("Descending"));
         window()->mFindWords();
+        QVERIFY(waitForSearch(*window()));
         QVERIFY(waitForCardShown(window()));
         QCOMPARE(rows()->cell(0, 1), QStringLiteral("5"));
         ImportFiles files;
@@ -315,6 +319,7 @@ private slots:
                                                    QStringLiteral("Binary"));
         m_import->store->db().execute(QStringLiteral("UPDATE cards SET cardDataHex = '00FF' WHERE rowID = ?;"), {id});
         window()->mFindWords();
+        QVERIFY(waitForSearch(*window()));
         m_import->app().p_cardRowID = id;
         window()->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(window()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SearchWait.h"
 #include "CardWindowFixture.h"
 
 #include "platform/DataView.h"
@@ -63,7 +64,7 @@ public:
     {
         winMain *w = window;
         auto idle = [w] {
-            return !w->Thread_CardDisplayRequestedID->isRunning() && !w->Thread_CardDisplayRequestedID->rerunPending()
+            return !w->searchPane()->searching() && !w->Thread_CardDisplayRequestedID->isRunning() && !w->Thread_CardDisplayRequestedID->rerunPending()
                 && !w->Thread_cardSliderRealTime->isRunning()
                 && w->Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off
                 && !w->Timer_callThread_cardSliderRealTime->isArmed() && !w->TimerSearchRowSelected->isArmed();
@@ -98,6 +99,7 @@ public:
         window->searchPane()->setSortOrder(0, direction);
         window->cardTextFieldFind->setText(text);
         window->mFindWords();
+        QVERIFY(waitForSearch(*window));
     }
 
     // Opens the result-list pane as a drag would.

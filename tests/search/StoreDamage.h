@@ -1,13 +1,15 @@
 #pragma once
 
 #include "StoreFixture.h"
+#include "search/ParallelSearch.h"
 
 #include <QFile>
 
 // Damages the fixture's store for one test and puts it back afterwards: the
 // file is copied first and copied back when this object goes. The store's
 // connection is closed around each change, so the next statement reads the
-// file as it is now.
+// file as it is now; so are the search's worker connections, which would
+// read their cached pages, and the replaced file's old copy, after it.
 class StoreDamage
 {
 public:
@@ -16,6 +18,7 @@ public:
         , m_file(store.db().databaseFile())
         , m_copy(m_file + QStringLiteral(".intact"))
     {
+        ParallelSearch::closeWorkers();
         m_store.db().close();
         QFile::remove(m_copy);
         ok = QFile::copy(m_file, m_copy);
@@ -23,6 +26,7 @@ public:
 
     ~StoreDamage()
     {
+        ParallelSearch::closeWorkers();
         m_store.db().close();
         QFile::remove(m_file);
         QFile::copy(m_copy, m_file);

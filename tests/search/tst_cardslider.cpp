@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "SearchWindowFixture.h"
 
 #include "platform/Keys.h"
@@ -386,6 +387,7 @@ private slots:
             pane->BevelButtonFindExact_KeyDown(key(KeyCode::Return));
         } else if (way == QLatin1String("Find Exact menu")) {
             m_f.window->_CardFindExact_Action(1);
+            QVERIFY(waitForSearch(*m_f.window));
         } else if (way == QLatin1String("heading")) {
             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                               QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));

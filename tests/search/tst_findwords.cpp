@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "CardWindowFixture.h"
 #include "StoreDamage.h"
 
@@ -47,6 +48,7 @@ private:
     {
         m_window->cardTextFieldFind->setText(text);
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
     }
     void setRule(const QString &name, const QString &value, const QString &column)
     {
@@ -385,9 +387,11 @@ private slots:
     {
         m_window->cardTextFieldFind->setText(QStringLiteral("cat"));
         QTest::keyClick(m_window->cardTextFieldFind, Qt::Key_Return);
+        QVERIFY(waitForSearch(*m_window));
         QCOMPARE(listedNames(), QStringList{"alpha.txt"});
         m_window->cardTextFieldFind->setText(QStringLiteral("dog"));
         QTest::keyClick(m_window->cardTextFieldFind, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(waitForSearch(*m_window));
         QCOMPARE(listedNames(), QStringList{"Beta.txt"});
         // Other keys edit the field and search nothing.
         QTest::keyClick(m_window->cardTextFieldFind, Qt::Key_S);

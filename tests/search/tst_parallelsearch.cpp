@@ -26,6 +26,30 @@ class ParallelSearchTest : public QObject
         return lines;
     }
 
+    // The rows of a search through the workers, shown; -1 when it failed.
+    int search(const WordSearch::Statement &statement, const WordSearch::Sort &sort, ResultListModel &rows)
+    {
+        Database &db = m_store->db();
+        if (statement.condition.isEmpty()) {
+            const int count = ParallelSearch::readAll(db, statement, rows, 0);
+            rows.showRead(true);
+            return count;
+        }
+        QObject context;
+        bool ended = false;
+        int count = -1;
+        ParallelSearch::start(db, statement, sort, 0, &context, [&](ParallelSearch::Outcome &outcome) {
+            ended = true;
+            if (!outcome.error && !outcome.stoppedByLockWait) {
+                count = rows.take(std::move(outcome.rows));
+                rows.showRead(true);
+            }
+        });
+        if (!QTest::qWaitFor([&ended] { return ended; }, 20000))
+            return -2;
+        return count;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -95,8 +119,7 @@ private slots:
         one.showRead(true);
 
         ResultListModel split;
-        const int splitCount = ParallelSearch::read(db, statement, sort, split, 0);
-        split.showRead(true);
+        const int splitCount = search(statement, sort, split);
 
         QCOMPARE(splitCount, oneCount);
         QCOMPARE(listed(split), listed(one));

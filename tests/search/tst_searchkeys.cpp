@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "SearchWindowFixture.h"
 
 #include "platform/Dialogs.h"
@@ -150,6 +151,7 @@ private slots:
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             field->setText(QStringLiteral("card03"));
             m_f.press(key, key == Qt::Key_Return ? Qt::ShiftModifier : Qt::KeypadModifier);
+            QVERIFY(waitForSearch(*m_f.window));
             QCOMPARE(m_f.rows().rowCount(), 1);
             QCOMPARE(m_f.currentCard(), 3);
             QCOMPARE(focusName(), QStringLiteral("cardTextFieldFind"));

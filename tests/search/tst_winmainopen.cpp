@@ -1,3 +1,4 @@
+#include "SearchWait.h"
 #include "CardWindowFixture.h"
 #include "StoreDamage.h"
 
@@ -275,10 +276,12 @@ private slots:
         // A later search opens the result-list pane.
         window->cardTextFieldFind->setText(QStringLiteral("copper"));
         window->mFindWords();
+        QVERIFY(waitForSearch(*window));
         QVERIFY(waitForCardShown(window));
         QVERIFY(window->grab().save(folder + QStringLiteral("/open_search.png")));
         window->cardTextFieldFind->setText(QStringLiteral("zzzz"));
         window->mFindWords();
+        QVERIFY(waitForSearch(*window));
         QVERIFY(window->grab().save(folder + QStringLiteral("/open_nothing.png")));
     }
 };

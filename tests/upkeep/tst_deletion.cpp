@@ -3,6 +3,7 @@
 // single-card sheet (what it shows, which card goes, the list afterwards, a
 // DELETE that fails), and the delete-all sheet (the phrase, its keys, the
 // run's banner texts, what stays in the store, a failure).
+#include "SearchWait.h"
 #include "CardWindowFixture.h"
 #include "QuotaVfs.h"
 #include "StoreKeys.h"
@@ -223,6 +224,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(10, 10));
         }
         QCOMPARE(m_sheetsShown, QStringList{sheet});
+        QVERIFY(waitForSearch(*m_window));
         // The edits are dropped; nothing was deleted.
         QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
         QCOMPARE(cardCount(), 3);
@@ -386,6 +388,7 @@ private slots:
         m_store->addCard(name, path, "text");
         m_window->cardTextFieldFind->clear();
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
         QVERIFY(waitForCardShown(m_window));
         const auto allPlain = [](QWidget *window) {
             QStringList rich;
@@ -591,6 +594,7 @@ private slots:
         listCards({"apple.txt", "banana.txt", "cherry.txt"});
         m_window->cardTextFieldFind->setText(QStringLiteral("banana"));
         m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(listedNames(), QStringList{"banana.txt"});
         answerSheets(pressDelete);
