@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -452,6 +453,62 @@ private slots:
         QCOMPARE(db->selectValue(QStringLiteral("SELECT 6 * 7;")), QStringLiteral("42"));
         Database unopened;
         unopened.interrupt();
+    }
+
+    // A stop check ends a running statement and one that starts after it
+    // turned true; a writer that waits for a reader calls the lock-wait
+    // hook once, unless it was set not to, and still waits out its timeout.
+    void stopCheckAndLockWaitHook()
+    {
+        auto db = created(QStringLiteral("stops"));
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        for (int i = 0; i < 20; ++i)
+            db->execute(QStringLiteral("INSERT INTO t VALUES (?);"), {QString(100, QChar('a' + i))});
+        const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                               "SELECT count(*) FROM (SELECT x FROM c LIMIT 1000000000);");
+        std::atomic<int> asked{0};
+        db->setStopCheck([&asked] { return ++asked > 3; });
+        for (int run = 0; run < 2; ++run) {
+            try {
+                db->selectValue(endless);
+                QFAIL("the statement ran to its end");
+            } catch (const DatabaseError &error) {
+                QCOMPARE(error.kind(), DatabaseErrorKind::Interrupted);
+            }
+        }
+        db->setStopCheck({});
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("20"));
+
+        static std::atomic<int> hooked{0};
+        hooked = 0;
+        Database::setLockWaitHook([] { ++hooked; });
+        const auto unhook = qScopeGuard([] { Database::setLockWaitHook(nullptr); });
+        for (bool tells : {true, false}) {
+            auto writer = db->cloneUnconnected();
+            writer->setBusyTimeout(150);
+            writer->setTellsLockWaits(tells);
+            QVERIFY(writer->connect());
+            const qint64 before = writer->writeCount();
+            Query reading = db->select(QStringLiteral("SELECT v FROM t;"));
+            QVERIFY(reading.next()); // a shared lock while the statement is open
+            hooked = 0;
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                writer->execute(QStringLiteral("DELETE FROM t;"));
+                QFAIL("the write went past the reader");
+            } catch (const DatabaseError &error) {
+                QCOMPARE(error.kind(), DatabaseErrorKind::Busy);
+            }
+            QVERIFY2(waited.elapsed() >= 140, qPrintable(QString::number(waited.elapsed())));
+            QCOMPARE(hooked.load(), tells ? 1 : 0);
+            reading = Query();
+            // The reader sees another connection's commit in its write count.
+            const qint64 seen = db->writeCount();
+            writer->execute(QStringLiteral("INSERT INTO t VALUES ('w');"));
+            QVERIFY(writer->writeCount() != before);
+            QVERIFY(db->writeCount() != seen);
+        }
     }
 
     void secondConnectionSeesTheSameStore()

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSlider>
 
 // The any-word search through the main window: the words, the enabled
@@ -336,6 +337,54 @@ private slots:
         QCOMPARE(messages.size(), listedWithoutWords > 0 ? 0 : 1);
         QVERIFY(waitForCardShown(m_window));
         Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {}});
+    }
+
+    // The search with words runs while the window goes on: the newest
+    // search's rows are the ones shown, a write made while it runs is in
+    // them, and rows that come after the shown card was edited are dropped.
+    void aSearchUnderWay()
+    {
+        QSignalSpy ended(m_window->searchPane(), &SearchPane::searchEnded);
+        find(QString()); // listing every card ends at once
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(waitForCardShown(m_window));
+
+        // Two searches in one turn of the event loop: the first never shows.
+        ended.clear();
+        m_window->cardTextFieldFind->setText(QStringLiteral("cat"));
+        m_window->mFindWords();
+        QVERIFY(m_window->searchPane()->searching());
+        find(QStringLiteral("dog"));
+        QTest::qWait(50);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(listedNames(), QStringList{"Beta.txt"});
+        QVERIFY(waitForCardShown(m_window));
+
+        // A card written while the search runs is found.
+        m_window->cardTextFieldFind->setText(QStringLiteral("cat"));
+        m_window->mFindWords();
+        const qint64 added = m_store->addCard(QStringLiteral("added.txt"), QStringLiteral("/n/added"), "a cat too");
+        QVERIFY(waitForSearch(*m_window));
+        QCOMPARE(listedNames(), QStringList({"added.txt", "alpha.txt"}));
+        QVERIFY(waitForCardShown(m_window));
+        m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {added});
+
+        // Keys typed into the card while the search runs keep the card on
+        // screen: the list stays, the card keeps its edits.
+        find(QString());
+        QVERIFY(waitForCardShown(m_window));
+        const QStringList before = listedNames();
+        m_window->cardTextFieldFind->setText(QStringLiteral("dog"));
+        m_window->mFindWords();
+        m_window->cardDataTextAreaWrap->setFocus();
+        QTest::keyClicks(m_window->cardDataTextAreaWrap, QStringLiteral("xy"));
+        QVERIFY(m_store->app->p_cardDirtyTF);
+        QVERIFY(waitForSearch(*m_window));
+        QCOMPARE(listedNames(), before);
+        QVERIFY(m_window->cardDataTextAreaWrap->toPlainText().contains(QStringLiteral("xy")));
+        QVERIFY(m_store->app->p_cardDirtyTF);
+        m_store->app->p_cardDirtyTF = false;
+        find(QString());
     }
 
     void sixHundredWordsOverThreeColumns()

@@ -40,6 +40,8 @@ class ParallelSearchTest : public QObject
         int count = -1;
         ParallelSearch::start(db, statement, sort, 0, &context, [&](ParallelSearch::Outcome &outcome) {
             ended = true;
+            if (outcome.error)
+                qWarning("%s", qPrintable(outcome.error->message()));
             if (!outcome.error && !outcome.stoppedByLockWait) {
                 count = rows.take(std::move(outcome.rows));
                 rows.showRead(true);
@@ -48,6 +50,12 @@ class ParallelSearchTest : public QObject
         if (!QTest::qWaitFor([&ended] { return ended; }, 20000))
             return -2;
         return count;
+    }
+
+    static WordSearch::Statement catOrDog()
+    {
+        return WordSearch::build({QStringLiteral("cat"), QStringLiteral("dog")}, WordSearch::defaultColumns(),
+                                 WordSearch::Sort{});
     }
 
 private slots:
@@ -127,6 +135,57 @@ private slots:
             QCOMPARE(oneCount, 0);
         else
             QVERIFY(oneCount > 100);
+    }
+
+    // The newest search wins: one started before it, or stopped, never
+    // hands its rows over.
+    void theNewestSearchWins()
+    {
+        Database &db = m_store->db();
+        QObject context;
+        QStringList ended;
+        const auto record = [&ended](const char *name) {
+            return [&ended, name](ParallelSearch::Outcome &) { ended << QString::fromLatin1(name); };
+        };
+        ParallelSearch::start(db, catOrDog(), WordSearch::Sort{}, 0, &context, record("first"));
+        ParallelSearch::start(db, catOrDog(), WordSearch::Sort{}, 0, &context, record("second"));
+        QVERIFY(QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, 20000));
+        ParallelSearch::start(db, catOrDog(), WordSearch::Sort{}, 0, &context, record("stopped"));
+        ParallelSearch::stop();
+        QTest::qWait(300);
+        QCOMPARE(ended, QStringList{"second"});
+    }
+
+    // The worker connections read the store after a compaction and after a
+    // re-key (made while a search is under way: it ends with its rows or as
+    // stopped, never with the old key's failure), and after being closed.
+    void workersAfterCompactionAndRekey()
+    {
+        Database &db = m_store->db();
+        ResultListModel rows;
+        const int found = search(catOrDog(), WordSearch::Sort{}, rows);
+        QVERIFY(found > 100);
+        const QStringList expected = listed(rows);
+
+        db.execute(QStringLiteral("VACUUM;"));
+        QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
+        QCOMPARE(listed(rows), expected);
+
+        QObject context;
+        std::optional<bool> stoppedOrFound;
+        ParallelSearch::start(db, catOrDog(), WordSearch::Sort{}, 0, &context,
+                              [&stoppedOrFound](ParallelSearch::Outcome &outcome) {
+                                  stoppedOrFound = !outcome.error;
+                              });
+        QVERIFY(db.rekey(SecretBytes("aes256:another key", 18)));
+        QVERIFY(QTest::qWaitFor([&stoppedOrFound] { return stoppedOrFound.has_value(); }, 20000));
+        QVERIFY(*stoppedOrFound);
+        QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
+        QCOMPARE(listed(rows), expected);
+
+        ParallelSearch::closeWorkers();
+        QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
+        QCOMPARE(listed(rows), expected);
     }
 };
 
