@@ -16,8 +16,10 @@
 // own key derivation.
 //
 // Search: mFindWords with three words that few cards hold (so every card's
-// text is read) in the opened window, beside the tool's SELECT with the same
-// words as literals, rows written to /dev/null.
+// text is read) in the opened window, from the call to the list painted with
+// the rows found (the search runs off the GUI thread; its rows come as an
+// event), with the longest GUI event meanwhile, beside the tool's SELECT with
+// the same words as literals, rows written to /dev/null.
 //
 // Program and tool runs alternate (which goes first alternates too); each
 // figure is printed as the minimum and median of its runs. Usage:
@@ -28,8 +30,10 @@
 
 #include "app/App.h"
 #include "mainwindow/winMain.h"
+#include "platform/DataView.h"
 #include "platform/Database.h"
 #include "search/ResultListModel.h"
+#include "search/SearchPane.h"
 #include "search/WordSearch.h"
 
 #include <QApplication>
@@ -145,7 +149,7 @@ int runOpening(const QString &file)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--opening")
         return runOpening(QString::fromLocal8Bit(argv[2]));
 
@@ -218,9 +222,18 @@ int main(int argc, char *argv[])
     int found = 0;
     auto program = [&] {
         QElapsedTimer clock;
+        app.longest = 0;
+        app.armed = true;
         clock.start();
         window->mFindWords();
-        search.add(QStringLiteral("program: mFindWords, three words"), clock.nsecsElapsed() / 1e6);
+        // The search ends on the GUI thread's event loop: its rows come
+        // as an event, and the list is painted with them.
+        while (window->searchPane()->searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        window->ListboxSearchResults->viewport()->repaint();
+        search.add(QStringLiteral("program: mFindWords, three words, to the painted list"), clock.nsecsElapsed() / 1e6);
+        app.armed = false;
+        search.add(QStringLiteral("program: longest GUI event meanwhile"), app.longest);
         found = window->searchResultsModel()->rowCount();
         waitForCardDisplay(window);
     };
@@ -230,10 +243,22 @@ int main(int argc, char *argv[])
     };
     for (int r = 0; r < searchRounds; ++r)
         alternate(r, program, reference);
-    std::printf("Search (%d rows found), %d alternated rounds:\n", found, searchRounds);
+    // The rows listed are the tool's, in its order.
+    QProcess tool;
+    runSqlcipherTool(tool, file, key.view(), pragmas + searchSql.toUtf8());
+    const QStringList toolRows =
+        QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList listedRows;
+    const ResultListModel *rows = window->searchResultsModel();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        listedRows << QStringLiteral("%1|%2|%3").arg(rows->rowId(row))
+                          .arg(rows->cell(row, ResultListModel::FileNameColumn), rows->cell(row, ResultListModel::PathColumn));
+    std::printf("Search (%d rows found; the tool's rows, in its order: %s), %d alternated rounds:\n", found,
+                listedRows == toolRows ? "yes" : "NO", searchRounds);
     search.print();
-    search.printRatio(QStringLiteral("mFindWords / tool:"), QStringLiteral("program: mFindWords, three words"),
-                      QStringLiteral("tool: the same SELECT, rows to /dev/null"));
+    search.printRatio(QStringLiteral("mFindWords / tool:"),
+                      QStringLiteral("program: mFindWords, three words, to the painted list"),
+                      QStringLiteral("tool: the same SELECT, rows to /dev/null"), "0.5");
     delete window;
     return 0;
 }
