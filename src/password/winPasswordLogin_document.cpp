@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QtConcurrent>
 
 #include <limits>
 
@@ -95,6 +96,7 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
     QPalette fieldPalette = TextFieldPassword->palette();
     fieldPalette.setColor(QPalette::Base, Qt::white);
     TextFieldPassword->setPalette(fieldPalette);
+    connect(TextFieldPassword, &QLineEdit::textChanged, this, [this] { m_typedSince = true; });
 
     CanvasBanner = new SheetBanner(this, QStringLiteral("CanvasBanner"));
     CanvasBanner->setGeometry(20, 62, 263, 90);
@@ -278,58 +280,107 @@ void winPasswordLogin_document::showOpening()
     PushButtonOpen->setEnabled(false);
 }
 
+struct winPasswordLogin_document::Prepared
+{
+    bool tooShort = false;
+    SecretBytes digest;
+    std::unique_ptr<Database> db;
+    bool connected = false;
+    DatabaseErrorKind failure = DatabaseErrorKind::None;
+    bool holdsCards = false;
+};
+
+std::shared_ptr<winPasswordLogin_document::Prepared> winPasswordLogin_document::prepare(QString &typed,
+                                                                                       const QString &file)
+{
+    auto prepared = std::make_shared<Prepared>();
+    // Counted before any trimming.
+    prepared->tooShort = codePointCount(typed) < ShortestEntry;
+    if (!prepared->tooShort) {
+        QString trimmed = typed.trimmed();
+        prepared->digest = passwordDigest(trimmed);
+        PasswordFieldPair::wipe(trimmed);
+    }
+    PasswordFieldPair::wipe(typed);
+    prepared->db = std::make_unique<Database>();
+    prepared->db->setDatabaseFile(file);
+    // A short entry is never digested and opens nothing: it leaves no digest
+    // in force and a new object without a key, and fails like a wrong key.
+    if (prepared->digest.isEmpty())
+        return prepared;
+    prepared->db->setEncryptionKey(prepared->digest.withPrefix(Database::KeyPrefix));
+    prepared->connected = prepared->db->connect();
+    if (!prepared->connected) {
+        prepared->failure = prepared->db->lastError().kind();
+        return prepared;
+    }
+    // An encrypted file that the key opens is a store only with its cards.
+    try {
+        const QString tables = prepared->db->selectValue(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?;"),
+            {QStringLiteral("cards")});
+        prepared->holdsCards = tables == QLatin1String("1");
+    } catch (const DatabaseError &) {
+        prepared->holdsCards = false;
+    }
+    return prepared;
+}
+
 void winPasswordLogin_document::requestOpen()
 {
     // One open step at a time: a request while one waits changes nothing.
     if (Timer_open->isArmed())
         return;
     showOpening();
-    // The slow digest and connect run once "Opening . . ." is on screen.
+    // The slow digest and connect start now, on a pool thread, with a copy
+    // of the entry of its own; the open step takes what they made once
+    // "Opening . . ." has been on screen for its wait (or does them itself
+    // when the entry changed meanwhile).
+    const QString shown = TextFieldPassword->text();
+    auto typed = std::make_shared<QString>(shown.constData(), shown.size());
+    m_typedSince = false;
+    m_prepared = QtConcurrent::run([typed, file = App::instance().p_db_databaseFile] {
+        return prepare(*typed, file);
+    });
     Timer_open->reset();
 }
 
 void winPasswordLogin_document::Timer_open_Action()
 {
     App &app = App::instance();
+    std::shared_ptr<Prepared> prepared;
+    // Made during the wait: done by now, unless the wait was cut short.
+    if (m_prepared.isValid() && !m_typedSince)
+        prepared = m_prepared.result();
+    m_prepared = {};
     // The field gives up the typed text at once (setText also drops its undo
-    // history); from here only this copy holds it, and it is wiped below.
-    QString typed = TextFieldPassword->text();
+    // history); from here only this copy holds it, and prepare() wipes it.
+    if (!prepared) {
+        QString typed = TextFieldPassword->text();
+        TextFieldPassword->setText(QString());
+        prepared = prepare(typed, app.p_db_databaseFile);
+    }
     TextFieldPassword->setText(QString());
-    // Counted before any trimming.
-    const bool tooShort = codePointCount(typed) < ShortestEntry;
-    if (tooShort)
+    if (prepared->tooShort)
         TextFieldPassword->setFocus();
     showOpening();
 
-    SecretBytes digest;
-    if (!tooShort) {
-        QString trimmed = typed.trimmed();
-        digest = app.m_encryptPW(trimmed);
-        PasswordFieldPair::wipe(trimmed);
-    }
-    PasswordFieldPair::wipe(typed);
-
-    // A short entry is never digested and opens nothing: it leaves no digest
-    // in force and a new object without a key, and fails like a wrong key.
-    const bool hasDigest = !digest.isEmpty();
-    app.setPassword(std::move(digest));
-    app.p_db = std::make_unique<Database>();
-    app.p_db->setDatabaseFile(app.p_db_databaseFile);
+    const bool hasDigest = !prepared->digest.isEmpty();
+    app.setPassword(std::move(prepared->digest));
+    app.p_db = std::move(prepared->db);
     if (!hasDigest) {
         // Too short, or nothing but white space: no key can come of it.
         attemptFailed();
         return;
     }
-    app.p_db->setEncryptionKey(app.databaseKey());
-
-    if (!app.p_db->connect()) {
-        if (app.p_db->lastError().kind() == DatabaseErrorKind::WrongKey)
+    if (!prepared->connected) {
+        if (prepared->failure == DatabaseErrorKind::WrongKey)
             attemptFailed();
         else
             storeNotAvailable();
         return;
     }
-    if (!holdsCards()) {
+    if (!prepared->holdsCards) {
         app.p_db->close();
         storeNotAvailable();
         return;
@@ -342,19 +393,6 @@ void winPasswordLogin_document::Timer_open_Action()
     }
     m_opened = true;
     close();
-}
-
-bool winPasswordLogin_document::holdsCards()
-{
-    // An encrypted file that the key opens is a store only with its cards.
-    try {
-        const QString tables = App::instance().p_db->selectValue(
-            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?;"),
-            {QStringLiteral("cards")});
-        return tables == QLatin1String("1");
-    } catch (const DatabaseError &) {
-        return false;
-    }
 }
 
 void winPasswordLogin_document::attemptFailed()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class ModeTimer;
 class QLabel;
@@ -80,10 +83,15 @@ private:
     void attemptFailed();
     // The store cannot be used: say so and end the program.
     void storeNotAvailable();
-    // Whether the open file has the cards table, which makes it a store.
-    bool holdsCards();
     // Takes the group's and others' rights off the store, its journal and its folder.
     void keepStorePrivate();
 
+    // The digest and the store's connection for an entry: the slow part of
+    // the open step, made on a pool thread during the wait before it.
+    struct Prepared;
+    static std::shared_ptr<Prepared> prepare(QString &typed, const QString &file);
+
     bool m_opened = false;
+    QFuture<std::shared_ptr<Prepared>> m_prepared;
+    bool m_typedSince = false; // the field changed after the open was asked for
 };

@@ -391,6 +391,41 @@ private slots:
         }
     }
 
+    // The key is derived during the wait from the entry as Open found it;
+    // an entry changed during the wait is the one that counts.
+    void anEntryChangedDuringTheWaitCounts_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("changedTo");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("unchanged") << Right << QString() << true;
+        QTest::newRow("wrong, then right") << "Wrong1!pass" << Right << true;
+        QTest::newRow("right, then wrong") << Right << "Wrong1!pass" << false;
+    }
+
+    void anEntryChangedDuringTheWaitCounts()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, changedTo);
+        QFETCH(bool, opens);
+        openLogin(400);
+        QTest::keyClicks(m_login->TextFieldPassword, asked);
+        QTest::keyClick(m_login->TextFieldPassword, Qt::Key_Return);
+        QVERIFY(opening());
+        if (!changedTo.isNull())
+            m_login->TextFieldPassword->setText(changedTo);
+        QVERIFY(QTest::qWaitFor([this] { return !m_login || !m_login->Timer_open->isArmed(); }, 10000));
+        if (opens) {
+            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+            QVERIFY(mainWindowShown());
+            QVERIFY(m_app->p_password == m_app->m_encryptPW(Right));
+        } else {
+            QVERIFY(waiting());
+            QCOMPARE(m_login->p_openAttempts, 1);
+            QVERIFY(m_app->p_password == m_app->m_encryptPW(changedTo));
+        }
+    }
+
     // A store left open to other accounts (an older version, a copy) is
     // narrowed to its owner: folder, file and a journal beside it.
     void aStoreWithWiderModesIsNarrowed()
