@@ -21,6 +21,13 @@
 // event), with the longest GUI event meanwhile, beside the tool's SELECT with
 // the same words as literals, rows written to /dev/null.
 //
+// Opening through the login: a fresh process shows the login window, fills
+// in the password and clicks Open, and times the main window's first paint
+// from the click and from the end of the login's wait (within its timer's
+// precision of 1000 ms); the key derivation and the connection are made on a
+// pool thread during that wait. The reference is the tool's key derivation
+// and list SELECT, timed together.
+//
 // Program and tool runs alternate (which goes first alternates too); each
 // figure is printed as the minimum and median of its runs. Usage:
 //   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds]]
@@ -30,8 +37,10 @@
 
 #include "app/App.h"
 #include "mainwindow/winMain.h"
+#include "password/winPasswordLogin_document.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
+#include "platform/ModeTimer.h"
 #include "search/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "search/WordSearch.h"
@@ -43,6 +52,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -147,11 +157,73 @@ int runOpening(const QString &file)
 
 } // namespace
 
+// One opening through the login window, in this process: from Open pressed
+// to the main window's first paint, and the same from the end of the login's
+// wait before its open step (the key is derived and the store connected
+// during it, on a pool thread); prints them in ms on one line.
+int runLogin(const QString &file)
+{
+    App tavrel;
+    tavrel.p_db_databaseFile = file;
+    winPasswordLogin_document *login = winPasswordLogin_document::instance();
+    login->show();
+    settle();
+    login->TextFieldPassword->setText(BenchStore::Password);
+    QElapsedTimer clock;
+    clock.start();
+    // The open step's timer fires within its coarse precision of the wait:
+    // the step begins with the last timer event handed out before the main
+    // window exists (the step makes it).
+    qint64 firedAt = -1;
+    // The first paint of the main window, whenever it is made.
+    struct MainPaintWatch : QObject
+    {
+        const QElapsedTimer *clock = nullptr;
+        bool painting = false;
+        qint64 paintedAt = -1;
+        qint64 *firedAt = nullptr;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer && !winMain::hasInstance())
+                *firedAt = clock->nsecsElapsed();
+            if (paintedAt >= 0)
+                return false;
+            auto *widget = qobject_cast<QWidget *>(watched);
+            const bool ours = widget && qobject_cast<winMain *>(widget->window());
+            if (event->type() == QEvent::Paint && ours)
+                painting = true;
+            else if (painting)
+                paintedAt = clock->nsecsElapsed();
+            return false;
+        }
+    } watch;
+    watch.clock = &clock;
+    watch.firedAt = &firedAt;
+    qApp->installEventFilter(&watch);
+    login->PushButtonOpen->click();
+    while (watch.paintedAt < 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (watch.painting && watch.paintedAt < 0)
+            watch.paintedAt = clock.nsecsElapsed();
+        if (clock.elapsed() > 60000) {
+            std::fprintf(stderr, "the main window did not open\n");
+            return 1;
+        }
+    }
+    qApp->removeEventFilter(&watch);
+    winMain *window = winMain::instance();
+    std::printf("login total=%.3f afterwait=%.3f rows=%d\n", watch.paintedAt / 1e6, (watch.paintedAt - firedAt) / 1e6, window->searchResultsModel()->rowCount());
+    delete window;
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     BenchApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--opening")
         return runOpening(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && QByteArray(argv[1]) == "--login")
+        return runLogin(QString::fromLocal8Bit(argv[2]));
 
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 7;
@@ -198,13 +270,43 @@ int main(int argc, char *argv[])
     };
     for (int r = 0; r < rounds; ++r)
         alternate(r, runProgram, runTool);
-    std::printf("Opening after the key derivation, %d alternated rounds:\n", rounds);
+    // The opening through the login window, each run a fresh process,
+    // beside the tool's key derivation and list SELECT.
+    auto runLoginProgram = [&] {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login"), file});
+        child.waitForFinished(600000);
+        const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        QMap<QString, double> values;
+        for (auto it = field.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            values[m.captured(1)] = m.captured(2).toDouble();
+        }
+        if (values.value(QStringLiteral("rows")) != cards) {
+            std::printf("login run failed: %s %s\n", qPrintable(line), child.readAllStandardError().constData());
+            return;
+        }
+        opening.add(QStringLiteral("program login: Open to paint"), values.value(QStringLiteral("total")));
+        opening.add(QStringLiteral("program login: end of the wait to paint"),
+                    values.value(QStringLiteral("afterwait")));
+    };
+    auto runLoginTool = [&] {
+        opening.add(QStringLiteral("tool: key derivation + list SELECT"),
+                    sqlcipherToolMs(file, key.view(), QByteArray(),
+                                    pragmas + "SELECT count(*) FROM sqlite_master;\n" + listSql.toUtf8()));
+    };
+    for (int r = 0; r < rounds; ++r)
+        alternate(r, runLoginProgram, runLoginTool);
+    std::printf("Opening after the key derivation, and through the login, %d alternated rounds:\n", rounds);
     opening.print();
     opening.printRatio(QStringLiteral("list work / tool list:"),
                        QStringLiteral("program opening: list work (list + fill)"),
                        QStringLiteral("tool: list SELECT, rows to /dev/null"), "1.2");
     opening.printRatio(QStringLiteral("whole opening to paint / tool list:"), QStringLiteral("program opening: total"),
                        QStringLiteral("tool: list SELECT, rows to /dev/null"));
+    opening.printRatio(QStringLiteral("login, end of the wait to paint / tool:"),
+                       QStringLiteral("program login: end of the wait to paint"),
+                       QStringLiteral("tool: key derivation + list SELECT"), "1.2");
     std::printf("\n");
 
     // The search, in an opened window.
