@@ -77,7 +77,7 @@ public:
 
     // How long one step of the thread stores entries before it commits
     // (at least one entry a step).
-    static constexpr int DefaultStepMilliseconds = 200;
+    static constexpr int DefaultStepMilliseconds = 30;
     void setStepMilliseconds(int milliseconds) { m_stepMilliseconds = milliseconds; }
 
 private:
