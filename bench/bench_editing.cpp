@@ -18,6 +18,7 @@
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
 
 #include <QApplication>
@@ -74,6 +75,13 @@ int main(int argc, char *argv[])
     const qint64 smallId = store.addCard(QStringLiteral("small.txt"), "a small card\nof two lines");
     const qint64 bigId = store.addCard(QStringLiteral("big.txt"), big);
     const qint64 oneLineId = store.addCard(QStringLiteral("one line.txt"), QByteArray(1'000'000, 'w'));
+    // 1,000,000 characters exactly, in lines of 80.
+    QByteArray full;
+    while (full.size() < 1'000'000)
+        full += QByteArray(79, 'f') + '\n';
+    full.truncate(1'000'000);
+    const qint64 fullId = store.addCard(QStringLiteral("full.txt"), full);
+    const QString fullText = QString::fromLatin1(full);
 
     winMain *window = showBenchWindow();
     window->Timer_SetFontSize->setMode(ModeTimer::Mode::Off);
@@ -116,7 +124,16 @@ int main(int argc, char *argv[])
         f.add(QStringLiteral("shown: 1,000,000-char card after a small one"), show(bigId, bigText.size()));
         f.add(QStringLiteral("shown: small card after the 1,000,000-char one"), show(smallId, 25));
         show(bigId, bigText.size());
-        f.add(QStringLiteral("shown: 1,000,000-char card after itself"), show(bigId, bigText.size()));
+        {
+            // The card on screen asked for again: its text is not set again
+            // and nothing is painted; timed to the end of the display run.
+            const double start = nowMs();
+            app.p_cardRowID = bigId;
+            window->m_cardDisplaySelectedRowID();
+            waitForCardDisplay(window, 1);
+            f.add(QStringLiteral("shown: 1,000,000-char card after itself (display run)"), nowMs() - start);
+            idle();
+        }
         // The one-line card is shown read-only in rows: only reported.
         f.add(QStringLiteral("shown: one 1,000,000-char line (rows, read-only)"),
               show(oneLineId, oneLineShown));
@@ -181,6 +198,32 @@ int main(int argc, char *argv[])
             return 1;
         // The next run starts from the same card.
         db.execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"), {big, bigId});
+        show(smallId, 25);
+
+        // Keys refused at the limit: a card of exactly 1,000,000 characters,
+        // a key at its end and in its middle; the message is answered at once.
+        show(fullId, fullText.size());
+        area->setFocus();
+        settle();
+        Dialogs::setAnswerer({[](const QString &) {}, {}, {}});
+        for (const auto &[name, where] : {std::pair{"refused key at the end", -1}, {"refused key in the middle", 500'000}}) {
+            double total = 0;
+            double slowest = 0;
+            for (int k = 0; k < keys; ++k) {
+                placeCursor(area, where < 0 ? area->document()->characterCount() - 1 : where, false);
+                settle();
+                const double ms = timeKey(area, Qt::Key_X, QStringLiteral("x"));
+                total += ms;
+                slowest = std::max(slowest, ms);
+            }
+            f.add(QStringLiteral("%1: mean").arg(QLatin1String(name)), total / keys);
+            f.add(QStringLiteral("%1: slowest").arg(QLatin1String(name)), slowest);
+        }
+        Dialogs::setAnswerer({});
+        if (window->p_cardNewText != fullText || app.p_cardDirtyTF) {
+            std::printf("a key over the limit was not refused\n");
+            return 1;
+        }
         show(smallId, 25);
     }
     f.print();

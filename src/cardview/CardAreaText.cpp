@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -29,6 +30,20 @@ void setAreaTextFromProgram(QPlainTextEdit *area, const QString &text)
     const ProgramText outer = programText();
     programText() = {area, &text};
     area->setPlainText(text);
+    programText() = outer;
+}
+
+void replaceAreaSpanFromProgram(QPlainTextEdit *area, int from, int length, const QString &text,
+                                const QString &whole)
+{
+    const ProgramText outer = programText();
+    programText() = {area, &whole};
+    QTextCursor cursor(area->document());
+    cursor.setPosition(from);
+    cursor.setPosition(from + length, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    area->document()->setUndoRedoEnabled(false);
+    area->document()->setUndoRedoEnabled(true);
     programText() = outer;
 }
 

@@ -11,6 +11,12 @@ class QPlainTextEdit;
 // textSetByProgram(area) gives it, so that the area's text-change handling
 // takes the text as given and does not read a long text back.
 void setAreaTextFromProgram(QPlainTextEdit *area, const QString &text);
+// Replaces a span [from, from + length) of the area's text from the program
+// with a text, in place: the rest of a long text is neither read nor laid
+// out again. textSetByProgram(area) gives `whole`, the area's whole text
+// after it; the area's undo history is cleared, as setting a text does.
+void replaceAreaSpanFromProgram(QPlainTextEdit *area, int from, int length, const QString &text,
+                                const QString &whole);
 // The text the program is putting into the area now, or null.
 const QString *textSetByProgram(const QPlainTextEdit *area);
 

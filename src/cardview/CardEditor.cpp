@@ -115,7 +115,19 @@ void CardEditor::textChange(QPlainTextEdit *area)
     // An edit. The length in UTF-16 units costs nothing; the characters are
     // counted only past the limit in units.
     const qsizetype length = area->document()->characterCount() - 1;
-    if (length > CardEdits::Limit) {
+    if (length > CardEdits::Limit && changeFits(length, change, changes)) {
+        // Counted from the accepted text and the change: a refused key
+        // reads and puts back only its own span.
+        const QString added = CardEdits::textOf(area->document(), change.from, change.added);
+        const QStringView accepted(w.p_cardNewText);
+        const qsizetype count = CardEdits::characterCount(accepted)
+            - CardEdits::characterCount(accepted.mid(change.from, change.removed)) + CardEdits::characterCount(added);
+        if (count > CardEdits::Limit) {
+            refuseChange(area, change);
+            return;
+        }
+        w.p_cardNewText.replace(change.from, change.removed, added);
+    } else if (length > CardEdits::Limit) {
         QString text = CardEdits::textOf(area->document());
         if (CardEdits::overLimit(text)) {
             refuseOverLimit(area, change.from);
@@ -133,14 +145,31 @@ QString CardEditor::editedText(const QPlainTextEdit *area, qsizetype length, con
     // The text before the change is the last accepted one: only the changed
     // range is read from the area. Anything that does not add up reads the
     // whole text.
-    QString text = std::move(w.p_cardNewText);
-    const bool fits = changes == 1 && change.from >= 0 && change.removed >= 0 && change.added >= 0
-        && change.from + qsizetype(change.removed) <= text.size() && change.from + qsizetype(change.added) <= length
-        && text.size() - change.removed + change.added == length;
-    if (!fits)
+    if (!changeFits(length, change, changes))
         return CardEdits::textOf(area->document());
+    QString text = std::move(w.p_cardNewText);
     text.replace(change.from, change.removed, CardEdits::textOf(area->document(), change.from, change.added));
     return text;
+}
+
+bool CardEditor::changeFits(qsizetype length, const Change &change, int changes) const
+{
+    const QString &text = w.p_cardNewText;
+    return changes == 1 && change.from >= 0 && change.removed >= 0 && change.added >= 0
+        && change.from + qsizetype(change.removed) <= text.size() && change.from + qsizetype(change.added) <= length
+        && text.size() - change.removed + change.added == length;
+}
+
+void CardEditor::refuseChange(QPlainTextEdit *area, const Change &change)
+{
+    Dialogs::message(&w, QStringLiteral("Cannot exceed 1 million characters in a single card."));
+    // The change's span takes back what it replaced; the accepted text
+    // stands, with the earlier edits.
+    const QString accepted = w.p_cardNewText;
+    replaceAreaSpanFromProgram(area, change.from, change.added, accepted.mid(change.from, change.removed), accepted);
+    QTextCursor cursor = area->textCursor();
+    cursor.setPosition(std::clamp(change.from, 0, int(accepted.size())));
+    area->setTextCursor(cursor);
 }
 
 void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)

@@ -70,7 +70,12 @@ private:
     int indexOf(const QPlainTextEdit *area) const;
     void textChange(QPlainTextEdit *area);
     QString editedText(const QPlainTextEdit *area, qsizetype length, const Change &change, int changes);
+    // Whether one change of the area, applied to the last accepted text,
+    // gives a text of the area's length.
+    bool changeFits(qsizetype length, const Change &change, int changes) const;
     void refuseOverLimit(QPlainTextEdit *area, int at);
+    // Takes back one change that went over the limit, in place.
+    void refuseChange(QPlainTextEdit *area, const Change &change);
     bool areaKeyDown(QPlainTextEdit *area, const QString &key);
     void backwardFocusMove();
     // Shows the sheet and gives its answer ("save", "revert", "cancel" or

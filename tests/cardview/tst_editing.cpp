@@ -263,6 +263,24 @@ private slots:
         QCOMPARE(m_window->p_cardNewText, almost + QStringLiteral("ab"));
         QCOMPARE(CardEdits::textOf(area()->document()), almost + QStringLiteral("ab"));
         QVERIFY(dirty());
+        // A selection in the middle replaced by a longer text: the selected
+        // text comes back, with the cursor where the change began.
+        QTextCursor selection = area()->textCursor();
+        selection.setPosition(10);
+        selection.setPosition(12, QTextCursor::KeepAnchor);
+        area()->setTextCursor(selection);
+        area()->insertPlainText(QStringLiteral("WXYZ"));
+        QCOMPARE(m_store->messages.size(), 2);
+        QCOMPARE(m_window->p_cardNewText, almost + QStringLiteral("ab"));
+        QCOMPARE(CardEdits::textOf(area()->document()), almost + QStringLiteral("ab"));
+        QCOMPARE(area()->textCursor().position(), 10);
+        // A replacement of the same length stays within the limit.
+        selection.setPosition(10);
+        selection.setPosition(12, QTextCursor::KeepAnchor);
+        area()->setTextCursor(selection);
+        area()->insertPlainText(QStringLiteral("WX"));
+        QCOMPARE(m_store->messages.size(), 2);
+        QCOMPARE(m_window->p_cardNewText, QString(almost).replace(10, 2, QStringLiteral("WX")) + QStringLiteral("ab"));
 
         // Characters, not units: a million emoji are accepted.
         m_store->messages.clear();
