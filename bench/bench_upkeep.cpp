@@ -10,6 +10,8 @@
 // 2. Deleting every card: the delete-all sheet's run in the main window, from
 //    DELETE until the sheet has closed (the ids read, one transaction of
 //    per-id DELETEs, a banner text per card, the new card, the list refilled),
+//    and the longest time the window did not answer meanwhile (the click, or
+//    one event),
 //    beside the tool running the same per-id DELETEs in one transaction.
 // 3. Deleting the first card of a list of every card (100,000 rows): the
 //    single-card sheet's run from Delete until the sheet has closed (the
@@ -84,17 +86,27 @@ void upkeepCloseWindow(App &tavrel)
 
 // Answers the sheet a command waits for: prepares it, then times from its
 // button's press until it has closed.
+// The longest time the window did not answer during the last timed sheet:
+// its button's click, or any event handed out until the sheet closed.
+double g_longestEvent = 0;
+
 double upkeepTimeSheet(const std::function<void()> &command, const std::function<QPushButton *(QDialog *)> &prepare)
 {
     double ms = -1;
+    auto *application = static_cast<BenchApplication *>(QCoreApplication::instance());
     Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {},
                           [&](QDialog *sheet) {
                               QPushButton *button = prepare(sheet);
                               QElapsedTimer clock;
                               clock.start();
                               button->click();
+                              const double click = clock.nsecsElapsed() / 1e6;
+                              application->longest = 0;
+                              application->armed = true;
                               upkeepWaitUntil([sheet] { return !sheet->isVisible(); });
+                              application->armed = false;
                               ms = clock.nsecsElapsed() / 1e6;
+                              g_longestEvent = std::max(click, application->longest);
                           }});
     command();
     return ms;
@@ -104,7 +116,7 @@ double upkeepTimeSheet(const std::function<void()> &command, const std::function
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    BenchApplication application(argc, argv);
     Keyboard::install();
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
@@ -233,6 +245,7 @@ int main(int argc, char *argv[])
             if (ms < 0 || left != 1 || BenchStore::cardsWithKey(programCopy, key) != 1)
                 return fail("the program's deletion of every card failed");
             figures.add(allProgram, ms);
+            figures.add(QStringLiteral("program: delete-all, longest GUI event"), g_longestEvent);
         },
         [&] {
             if (!BenchStore::copyFresh(gapped, toolCopy))
