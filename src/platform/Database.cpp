@@ -75,7 +75,8 @@ std::atomic<void (*)()> lockWaitHook{nullptr};
 int waitForLock(void *data, int count)
 {
     const detail::Connection &connection = *static_cast<const detail::Connection *>(data);
-    if (connection.busyTimeoutMs <= 0)
+    // A statement asked to stop waits no longer.
+    if (connection.busyTimeoutMs <= 0 || (connection.stop && connection.stop()))
         return 0;
     if (count == 0 && connection.tellsLockWaits) {
         if (void (*hook)() = lockWaitHook.load())

@@ -35,15 +35,17 @@ struct Worker
 {
     std::mutex lock;
     std::unique_ptr<Database> db;
-    // The search and the lock-wait count its statement runs for; it stops
-    // when either moves on.
+    // The search and the lock-wait count its statement runs for, and
+    // whether a lock wait stops it: it stops when one moves on.
     std::atomic<quint64> search{0};
     std::atomic<quint64> waits{0};
+    std::atomic<bool> yields{true};
 };
 
 // Every start() and stop() moves the search count on; a connection of the
 // program that waits for a lock moves the wait count on. A running part
-// stops when either is no longer the one it began with.
+// stops when either is no longer the one it began with (the wait count only
+// while it yields to writers).
 std::atomic<quint64> currentSearch{0};
 std::atomic<quint64> lockWaits{0};
 
@@ -63,36 +65,42 @@ int workerCount()
     return std::clamp(QThread::idealThreadCount(), 1, MostWorkers);
 }
 
-// The workers, each with a connection of the store's file and key (made
-// now where it had none or another's; opened when first used).
-std::vector<std::unique_ptr<Worker>> &workersFor(const Database &db)
+// The workers, made on the GUI thread and never freed: a part holds only
+// its own worker, under its lock.
+std::vector<std::unique_ptr<Worker>> &ensureWorkers()
 {
     std::vector<std::unique_ptr<Worker>> &pool = workers();
     while (pool.size() < size_t(workerCount()))
         pool.push_back(std::make_unique<Worker>());
-    for (std::unique_ptr<Worker> &worker : pool) {
-        const std::lock_guard<std::mutex> held(worker->lock);
-        if (!worker->db || !worker->db->opensSameStoreAs(db)) {
-            worker->db = db.cloneUnconnected();
-            // A worker that waits for a writer stops no search; a writer
-            // that waits for the workers stops theirs.
-            worker->db->setTellsLockWaits(false);
-            Worker *w = worker.get();
-            worker->db->setStopCheck(
-                [w] { return w->search.load() != currentSearch.load() || w->waits.load() != lockWaits.load(); });
-        }
-    }
     return pool;
 }
 
-void connectWorker(Worker &worker)
+// With the worker's lock held: a connection of the store's file and key,
+// made now where it had none or another's (opened when first used).
+Database &useStore(Worker &worker, const Database &store)
+{
+    if (!worker.db || !worker.db->opensSameStoreAs(store)) {
+        worker.db = store.cloneUnconnected();
+        // A worker that waits for a writer stops no search; a writer that
+        // waits for the workers stops theirs.
+        worker.db->setTellsLockWaits(false);
+        Worker *w = &worker;
+        worker.db->setStopCheck([w] {
+            return w->search.load() != currentSearch.load() || (w->yields.load() && w->waits.load() != lockWaits.load());
+        });
+    }
+    return *worker.db;
+}
+
+void connectWorker(Worker &worker, const Database &store)
 {
     const std::lock_guard<std::mutex> held(worker.lock);
     worker.search = currentSearch.load();
     worker.waits = lockWaits.load();
-    // Closed meanwhile: nothing to connect.
-    if (worker.db && !worker.db->isConnected())
-        worker.db->connect(); // a failure is raised again by the search that uses it
+    worker.yields = false;
+    Database &db = useStore(worker, store);
+    if (!db.isConnected())
+        db.connect(); // a failure is raised again by the search that uses it
 }
 
 // One row a worker found; its texts lie in its part's bytes.
@@ -143,19 +151,15 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-Part runPart(Worker &held, quint64 search, quint64 waits, const WordSearch::Statement &statement, const QString &sql,
-             qint64 from, qint64 to)
+Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits, bool yields,
+             const WordSearch::Statement &statement, const QString &sql, qint64 from, qint64 to)
 {
     Part part;
     const std::lock_guard<std::mutex> lock(held.lock);
     held.search = search;
     held.waits = waits;
-    if (!held.db) {
-        // Closed since the part was queued: the search starts again.
-        part.error = DatabaseError(0, DatabaseErrorKind::Interrupted, QStringLiteral("The search was stopped."));
-        return part;
-    }
-    Database &worker = *held.db;
+    held.yields = yields;
+    Database &worker = useStore(held, store);
     try {
         if (!worker.isConnected())
             worker.connectOrThrow();
@@ -234,15 +238,35 @@ void merge(const std::vector<Part> &parts, const WordSearch::Sort &sort, qsizety
 }
 
 // The threads the parts run on: none of the program's other pool work
-// waits behind a search, nor a search behind it.
+// waits behind a search, nor a search behind it. Owned by the application:
+// as it goes, the parts under way are stopped before their threads are
+// waited for.
+class SearchThreads : public QObject
+{
+public:
+    explicit SearchThreads(QObject *parent)
+        : QObject(parent)
+    {
+        m_pool.setMaxThreadCount(MostWorkers);
+    }
+    ~SearchThreads() override
+    {
+        ++currentSearch;
+        ++lockWaits;
+        m_pool.waitForDone();
+    }
+    QThreadPool &pool() { return m_pool; }
+
+private:
+    QThreadPool m_pool;
+};
+
 QThreadPool &searchThreads()
 {
-    static QThreadPool *pool = [] {
-        auto *threads = new QThreadPool(QCoreApplication::instance());
-        threads->setMaxThreadCount(MostWorkers);
-        return threads;
-    }();
-    return *pool;
+    static QPointer<SearchThreads> threads;
+    if (!threads)
+        threads = new SearchThreads(QCoreApplication::instance());
+    return threads->pool();
 }
 
 // One search: its statement over ranges of rowIDs, the parts as they end,
@@ -254,6 +278,8 @@ struct Search
     WordSearch::Sort sort;
     QString sql;
     qsizetype expectedRows = 0;
+    std::shared_ptr<const Database> store; // the file and key, unconnected
+    bool yields = true;
     std::vector<Worker *> workers;
     std::vector<std::pair<qint64, qint64>> ranges;
     QPointer<QObject> context;
@@ -279,10 +305,13 @@ void partEnded(const std::shared_ptr<Search> &search, int index, Part part)
         return; // a newer search or stop() came first
     auto outcome = std::make_shared<Outcome>();
     // Whatever failed after a lock wait or a re-key began (a page read
-    // under the old key, say) failed because of it.
+    // under the old key, say) failed because of it; so did a part that
+    // waited for a writer's lock past its timeout.
     const bool waitedFor = search->waits != lockWaits.load();
     for (const Part &ended : search->parts) {
-        if (ended.error && (waitedFor || ended.error->kind() == DatabaseErrorKind::Interrupted))
+        const DatabaseErrorKind kind = ended.error ? ended.error->kind() : DatabaseErrorKind::None;
+        if (ended.error
+            && (waitedFor || kind == DatabaseErrorKind::Interrupted || kind == DatabaseErrorKind::Busy))
             outcome->stoppedByLockWait = true;
         else if (ended.error && !outcome->error)
             outcome->error = ended.error;
@@ -292,13 +321,12 @@ void partEnded(const std::shared_ptr<Search> &search, int index, Part part)
     else if (!outcome->error)
         merge(search->parts, search->sort, search->expectedRows, outcome->rows);
     search->parts.clear();
-    QObject *context = search->context.data();
-    if (!context)
-        return;
+    // Posted to the application, which outlives the context: the context
+    // is looked at on its own thread.
     QMetaObject::invokeMethod(
-        context,
+        QCoreApplication::instance(),
         [search, outcome] {
-            if (search->number == currentSearch.load())
+            if (search->context && search->number == currentSearch.load())
                 search->done(*outcome);
         },
         Qt::QueuedConnection);
@@ -315,8 +343,8 @@ void runParts(const std::shared_ptr<Search> &search)
         searchThreads().start([search, i, waits] {
             const auto [from, to] = search->ranges[size_t(i)];
             partEnded(search, i,
-                      runPart(*search->workers[size_t(i)], search->number, waits, search->statement, search->sql,
-                              from, to));
+                      runPart(*search->workers[size_t(i)], *search->store, search->number, waits, search->yields,
+                              search->statement, search->sql, from, to));
         });
     }
 }
@@ -354,18 +382,19 @@ int readAll(Database &db, const WordSearch::Statement &statement, ResultListMode
     // the cores the window is drawn on).
     if (workerCount() > 1 && found >= threshold()) {
         std::vector<Worker *> waiting;
-        for (std::unique_ptr<Worker> &worker : workersFor(db))
+        for (std::unique_ptr<Worker> &worker : ensureWorkers())
             waiting.push_back(worker.get());
-        QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting] {
+        std::shared_ptr<const Database> store = db.cloneUnconnected();
+        QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting, store] {
             for (Worker *worker : waiting)
-                searchThreads().start([worker] { connectWorker(*worker); });
+                searchThreads().start([worker, store] { connectWorker(*worker, *store); });
         });
     }
     return found;
 }
 
 void start(Database &db, const WordSearch::Statement &statement, const WordSearch::Sort &sort,
-           qsizetype expectedRows, QObject *context, std::function<void(Outcome &)> done)
+           qsizetype expectedRows, QObject *context, std::function<void(Outcome &)> done, bool yieldToWriters)
 {
     static const bool hooked = [] {
         Database::setLockWaitHook(lockWaitStopsSearches);
@@ -380,6 +409,8 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     search->expectedRows = expectedRows;
     search->context = context;
     search->done = std::move(done);
+    search->store = db.cloneUnconnected();
+    search->yields = yieldToWriters;
 
     // Each bound on its own: min() and max() alone read one row each.
     qint64 low = 0;
@@ -393,7 +424,7 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     // A small store is searched by one worker, a large one by one per core.
     const int count = high - low + 1 < threshold() ? 1 : workerCount();
     const qint64 step = std::max<qint64>(1, (high - low + count) / count);
-    std::vector<std::unique_ptr<Worker>> &pool = workersFor(db);
+    std::vector<std::unique_ptr<Worker>> &pool = ensureWorkers();
     for (int i = 0; i < count; ++i) {
         const qint64 from = low + i * step;
         const qint64 to = i == count - 1 ? high : std::min(high, from + step - 1);

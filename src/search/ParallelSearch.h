@@ -29,7 +29,8 @@ inline constexpr qint64 DefaultThreshold = 20000;
 void setThreshold(qint64 span);
 
 // What a search found: its rows in the statement's order, or the error of
-// the first part that failed, or that a write stopped it.
+// the first part that failed, or that a write stopped it (a lock wait, or a
+// writer's lock held past a worker's timeout).
 struct Outcome
 {
     ResultListModel::ReadRows rows;
@@ -43,11 +44,13 @@ struct Outcome
 int readAll(Database &db, const WordSearch::Statement &statement, ResultListModel &rows, qsizetype expectedRows);
 
 // Starts the search of a statement with a condition and returns; done() is
-// called on context's thread with what it found, unless a newer start() or
-// stop() came first or context is gone. Raises DatabaseError when the
-// store's range of rowIDs cannot be read.
+// called on the GUI thread with what it found, unless a newer start() or
+// stop() came first or context is gone. A search that does not yield to
+// writers is not stopped by their lock waits (they wait for it). Raises
+// DatabaseError when the store's range of rowIDs cannot be read.
 void start(Database &db, const WordSearch::Statement &statement, const WordSearch::Sort &sort,
-           qsizetype expectedRows, QObject *context, std::function<void(Outcome &)> done);
+           qsizetype expectedRows, QObject *context, std::function<void(Outcome &)> done,
+           bool yieldToWriters = true);
 
 // The running search ends unseen.
 void stop();

@@ -238,8 +238,18 @@ qint64 SearchPane::storeWriteCount()
     }
 }
 
+void SearchPane::cancelSearch()
+{
+    ParallelSearch::stop();
+    if (m_searching) {
+        m_searching = false;
+        emit searchEnded();
+    }
+}
+
 bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build,
-                           const WordSearch::Sort &sort, qsizetype expectedRows, const std::function<void(int)> &show)
+                           const WordSearch::Sort &sort, qsizetype expectedRows, const std::function<void(int)> &show,
+                           int attempt)
 {
     // The newest search wins.
     ParallelSearch::stop();
@@ -278,10 +288,12 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
         m_searching = true;
         const bool editedBefore = cardIsDirty();
         const qint64 writesBefore = db.writeCount();
+        // The last attempt no longer yields: the writers wait for it.
+        const bool yields = attempt < LastAttempt;
         ParallelSearch::start(
             db, statement, sort, expectedRows, this,
-            [this, build, sort, expectedRows, show, failed, editedBefore,
-             writesBefore](ParallelSearch::Outcome &outcome) {
+            [this, build, sort, expectedRows, show, failed, editedBefore, writesBefore,
+             attempt](ParallelSearch::Outcome &outcome) {
                 m_searching = false;
                 if (!editedBefore && cardIsDirty()) {
                     emit searchEnded();
@@ -289,8 +301,10 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
                 }
                 // A write came first (it stopped the search, or came after
                 // the rows were read): the same search again, after it.
-                if (outcome.stoppedByLockWait || writesBefore != storeWriteCount()) {
-                    listCards(build, sort, expectedRows, show);
+                // Rows of the last attempt are shown as read.
+                if (outcome.stoppedByLockWait
+                    || (attempt < LastAttempt && writesBefore != storeWriteCount())) {
+                    listCards(build, sort, expectedRows, show, std::min(attempt + 1, LastAttempt));
                     return;
                 }
                 if (outcome.error) {
@@ -303,7 +317,8 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
                 list->showRead(sort.byRowId || sort.ascending);
                 show(list->rowCount());
                 emit searchEnded();
-            });
+            },
+            yields);
         return true;
     } catch (const DatabaseError &error) {
         m_searching = false;

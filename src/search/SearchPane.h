@@ -75,6 +75,9 @@ public:
     bool findWords();
     // A search with words is under way.
     bool searching() const { return m_searching; }
+    // Ends the search under way unseen (before work that uses the store's
+    // connection off the GUI thread).
+    void cancelSearch();
     // What a search that finds nothing shows: the empty card view, the card
     // slider at 0 and disabled, "No Cards Founds". Also after a deletion
     // that leaves the list empty while cards remain.
@@ -99,8 +102,11 @@ private:
     // connected store; an empty one finds nothing. Listing every card ends
     // before the return; a search with words ends later. False when a
     // store error stopped it at once.
+    // A search stopped by writes runs again, yielding to them up to its
+    // last attempt, which they wait for.
+    static constexpr int LastAttempt = 3;
     bool listCards(const std::function<WordSearch::Statement(Database &db)> &build, const WordSearch::Sort &sort,
-                   qsizetype expectedRows, const std::function<void(int)> &show);
+                   qsizetype expectedRows, const std::function<void(int)> &show, int attempt = 0);
     // The store connection's Database::writeCount(), -1 when it fails.
     static qint64 storeWriteCount();
     // What the any-word search and the phrase show of what they found.

@@ -10,6 +10,7 @@
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 #include "search/ResultListModel.h"
+#include "search/SearchPane.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/UpkeepSheets.h"
 
@@ -270,6 +271,11 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     p_bannerMessage = QStringLiteral("Getting a list...");
     thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
     co_await thread->yieldNow();
+
+    // A search under way would use the store's connection on the GUI
+    // thread while the commit below has it on a pool thread; the list is
+    // made again after the run.
+    w.searchPane()->cancelSearch();
 
     // Every card goes in one transaction, or none does.
     bool deleted = false;

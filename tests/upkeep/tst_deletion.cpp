@@ -797,7 +797,13 @@ private slots:
             QVERIFY(sheet->isVisible());
             QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
         });
+        // A search still under way ends unseen: the run has the store's
+        // connection on a pool thread for its commit.
+        m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
+        m_window->mFindWords();
+        QVERIFY(m_window->searchPane()->searching());
         QVERIFY(m_window->_CardDeleteAllCards_Action());
+        QVERIFY(!m_window->searchPane()->searching());
 
         QStringList expected{QStringLiteral("Getting a list...")};
         for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
