@@ -21,6 +21,7 @@ ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::
 
 ListedExport::~ListedExport()
 {
+    endReading();
     waitForWrites();
 }
 
@@ -113,16 +114,47 @@ void ListedExport::collectEnded(bool all)
     }
 }
 
+void ListedExport::beginReading()
+{
+    if (m_reading)
+        return;
+    try {
+        StoreConnection::connected().execute(QStringLiteral("BEGIN;"));
+        m_reading = true;
+    } catch (const DatabaseError &) {
+        // Each card is read on its own; its read tells what fails.
+    }
+}
+
+void ListedExport::endReading()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    try {
+        StoreConnection::connected().execute(QStringLiteral("COMMIT;"));
+    } catch (const DatabaseError &) {
+        try {
+            StoreConnection::connected().rollback();
+        } catch (const DatabaseError &) {
+        }
+    }
+}
+
 // What the run does with one card before its write: the file, or none.
 ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
 {
     try {
         if (!m_reader)
             m_reader.emplace(StoreConnection::connected());
+        beginReading();
         card = m_reader->read(m_rowIds.at(order));
-        if (card.status == ExportContent::Card::Status::StoreError)
+        if (card.status == ExportContent::Card::Status::StoreError) {
+            endReading();
             m_reader.reset(); // the connection again for the next card
+        }
     } catch (const DatabaseError &error) {
+        endReading();
         card.rowId = m_rowIds.at(order);
         card.status = ExportContent::Card::Status::StoreError;
         card.storeError = error.message().trimmed();
@@ -178,6 +210,7 @@ CoTask ListedExport::run(CooperativeThread &thread)
             const qint64 size = card.content.size();
             collectEnded(false);
             while (const Write *blocking = blockingWrite(size)) {
+                endReading();
                 // Awaited by name: GCC 12 destroys a temporary argument inside
                 // a co_await expression twice.
                 auto waitForIt = thread.inPool([wait = blocking->outcome]() mutable { wait.waitForFinished(); });
@@ -193,10 +226,12 @@ CoTask ListedExport::run(CooperativeThread &thread)
             m_writes.append(std::move(write));
         }
         if (m_sinceYield.elapsed() >= GiveWayAfterMs) {
+            endReading();
             co_await thread.yieldNow();
             m_sinceYield.restart();
         }
     }
+    endReading();
     if (!m_writes.isEmpty()) {
         QList<QFuture<ExportWriter::Outcome>> waits;
         for (const Write &write : std::as_const(m_writes))

@@ -101,6 +101,12 @@ private:
     TargetRule m_rule;
     ExportWriter::Links m_links;
     std::optional<ExportContent::Reader> m_reader;
+    // The cards between two pauses of the run are read in one read
+    // transaction: SQLite's checks of the file (its lock, its journal, its
+    // size) once per slice, not once per card. None is open across a pause.
+    void beginReading();
+    void endReading();
+    bool m_reading = false;
     ExportSummary m_summary;
     QList<Write> m_writes;
     ExportWriter::Folders m_folders;
