@@ -246,9 +246,11 @@ int main(int argc, char *argv[])
     Figures opening;
     static const QRegularExpression field(QStringLiteral("(\\w+)=([0-9.]+)"));
     const QStringList parts = {"build", "list", "fill", "other", "paint", "total"};
-    auto runProgram = [&] {
+    // One fresh process of this program in a mode; its figures by name, or
+    // none (said why) when it did not list every card.
+    auto runChild = [&](const char *mode) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--opening"), file});
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), file});
         child.waitForFinished(600000);
         const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
         QMap<QString, double> values;
@@ -257,9 +259,15 @@ int main(int argc, char *argv[])
             values[m.captured(1)] = m.captured(2).toDouble();
         }
         if (values.value(QStringLiteral("rows")) != cards) {
-            std::printf("opening run failed: %s %s\n", qPrintable(line), child.readAllStandardError().constData());
-            return;
+            std::printf("%s run failed: %s %s\n", mode, qPrintable(line), child.readAllStandardError().constData());
+            values.clear();
         }
+        return values;
+    };
+    auto runProgram = [&] {
+        const QMap<QString, double> values = runChild("--opening");
+        if (values.isEmpty())
+            return;
         for (const QString &part : parts)
             opening.add(QStringLiteral("program opening: ") + part, values.value(part));
         opening.add(QStringLiteral("program opening: list work (list + fill)"),
@@ -273,19 +281,9 @@ int main(int argc, char *argv[])
     // The opening through the login window, each run a fresh process,
     // beside the tool's key derivation and list SELECT.
     auto runLoginProgram = [&] {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--login"), file});
-        child.waitForFinished(600000);
-        const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-        QMap<QString, double> values;
-        for (auto it = field.globalMatch(line); it.hasNext();) {
-            const auto m = it.next();
-            values[m.captured(1)] = m.captured(2).toDouble();
-        }
-        if (values.value(QStringLiteral("rows")) != cards) {
-            std::printf("login run failed: %s %s\n", qPrintable(line), child.readAllStandardError().constData());
+        const QMap<QString, double> values = runChild("--login");
+        if (values.isEmpty())
             return;
-        }
         opening.add(QStringLiteral("program login: Open to paint"), values.value(QStringLiteral("total")));
         opening.add(QStringLiteral("program login: end of the wait to paint"),
                     values.value(QStringLiteral("afterwait")));
