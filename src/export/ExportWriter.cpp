@@ -10,6 +10,42 @@ namespace ExportWriter {
 
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
 {
+    Outcome outcome = writeKept(file, bytes, links);
+    if (!outcome.kept)
+        return outcome;
+    if (!outcome.kept->commit()) {
+        outcome.reason = QStringLiteral("the file could not be saved: %1").arg(outcome.kept->errorString());
+        outcome.kept.reset();
+        return outcome;
+    }
+    outcome.kept.reset();
+    outcome.written = true;
+    return outcome;
+}
+
+void placeAll(QList<Outcome *> &kept)
+{
+    QHash<quint64, QString> failedSyncs; // file system, the sync's error ("" when it worked)
+    for (Outcome *outcome : kept) {
+        ReplacingFile &file = *outcome->kept;
+        const quint64 fileSystem = file.fileSystem();
+        if (!failedSyncs.contains(fileSystem))
+            failedSyncs.insert(fileSystem, file.syncFileSystem() ? QString() : file.errorString());
+        const QString syncError = failedSyncs.value(fileSystem);
+        if (!syncError.isEmpty()) {
+            file.cancel();
+            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(syncError);
+        } else if (!file.place()) {
+            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(file.errorString());
+        } else {
+            outcome->written = true;
+        }
+        outcome->kept.reset();
+    }
+}
+
+Outcome writeKept(const QString &file, QByteArrayView bytes, Links links)
+{
     Outcome outcome;
     if (links == Links::Refuse && FileStatus::isLink(file)) {
         outcome.reason = QStringLiteral("a link of that name is in the export folder.");
@@ -26,7 +62,8 @@ Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
         outcome.reason = QStringLiteral("a folder of that name is in the way.");
         return outcome;
     }
-    ReplacingFile out(target);
+    auto kept = std::make_shared<ReplacingFile>(target);
+    ReplacingFile &out = *kept;
     if (!out.open()) {
         outcome.reason = QStringLiteral("the file could not be created: %1").arg(out.errorString());
         return outcome;
@@ -43,11 +80,7 @@ Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
         outcome.reason += cause.isEmpty() || taken > 0 ? QStringLiteral(".") : QStringLiteral(": ") + cause;
         return outcome;
     }
-    if (!out.commit()) {
-        outcome.reason = QStringLiteral("the file could not be saved: %1").arg(out.errorString());
-        return outcome;
-    }
-    outcome.written = true;
+    outcome.kept = std::move(kept);
     return outcome;
 }
 

@@ -4,7 +4,12 @@
 #include <QHash>
 #include <QString>
 
+#include <QList>
+
+#include <memory>
 #include <optional>
+
+class ReplacingFile;
 
 // Writes a whole file or leaves what is there as it was. Safe to call on a
 // pool thread: it touches no shared state.
@@ -14,6 +19,9 @@ struct Outcome
 {
     bool written = false;
     QString reason; // why not, as the end of a sentence
+    // A write asked to keep its temporary: every byte is in it, not synced
+    // and not yet in the file's place (placeAll() does both).
+    std::shared_ptr<ReplacingFile> kept;
 };
 
 // What a link at the file's place means.
@@ -29,6 +37,13 @@ enum class Links {
 // leaves the file as it was. Temporaries that killed runs left in the folder
 // are removed by the caller, once per folder (ReplacingFile::removeLeftovers).
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
+// The same up to the commit: the temporary holding every byte is kept in
+// the outcome (written stays false until it is placed).
+Outcome writeKept(const QString &file, QByteArrayView bytes, Links links);
+// Places kept temporaries with one sync per file system: each file system
+// they lie on is synced once, then each takes its file's place. The
+// outcomes say which were written; each temporary is given up either way.
+void placeAll(QList<Outcome *> &kept);
 
 // The path a write of the file replaces: the file, or a link's target when
 // links are followed.

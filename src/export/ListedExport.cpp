@@ -106,11 +106,28 @@ void ListedExport::collectEnded(bool all)
             ++i;
             continue;
         }
-        const ExportWriter::Outcome outcome = write.outcome.result();
-        if (!outcome.written)
+        ExportWriter::Outcome outcome = write.outcome.result();
+        if (outcome.kept) {
+            m_keptBytes += write.size;
+            m_kept.append({write.order, write.name, write.size, std::move(outcome)});
+        } else if (!outcome.written) {
             m_summary.addFailure(write.order, ExportSummary::failureLine(write.name, outcome.reason));
+        }
         m_bytesInFlight -= write.size;
         m_writes.removeAt(i);
+    }
+}
+
+bool ListedExport::batchReady() const
+{
+    return m_kept.size() >= KeptPerPlacing || m_keptBytes >= KeptBytesPerPlacing;
+}
+
+void ListedExport::tellPlaced(const QList<Kept> &batch)
+{
+    for (const Kept &kept : batch) {
+        if (!kept.outcome.written)
+            m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, kept.outcome.reason));
     }
 }
 
@@ -187,6 +204,14 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
     return target;
 }
 
+void ListedExport::placeBatch(QList<Kept> &batch)
+{
+    QList<ExportWriter::Outcome *> outcomes;
+    for (Kept &kept : batch)
+        outcomes << &kept.outcome;
+    ExportWriter::placeAll(outcomes);
+}
+
 CoTask ListedExport::run(CooperativeThread &thread)
 {
     m_sinceYield.start();
@@ -220,10 +245,18 @@ CoTask ListedExport::run(CooperativeThread &thread)
             Write write{order, name, target.file, size, {}};
             write.outcome = QtConcurrent::run(&m_pool, [file = target.file, bytes = std::move(card.content),
                                                         links = m_links] {
-                return ExportWriter::writeWhole(file, bytes.view(), links);
+                return ExportWriter::writeKept(file, bytes.view(), links);
             });
             m_bytesInFlight += size;
             m_writes.append(std::move(write));
+        }
+        if (batchReady()) {
+            endReading();
+            QList<Kept> batch = std::exchange(m_kept, {});
+            m_keptBytes = 0;
+            auto placing = thread.inPool([&batch] { placeBatch(batch); });
+            co_await placing;
+            tellPlaced(batch);
         }
         if (m_sinceYield.elapsed() >= GiveWayAfterMs) {
             endReading();
@@ -243,6 +276,14 @@ CoTask ListedExport::run(CooperativeThread &thread)
         co_await waitForAll;
     }
     collectEnded(true);
+    // Every file written is placed, also when the run was stopped.
+    if (!m_kept.isEmpty()) {
+        QList<Kept> batch = std::exchange(m_kept, {});
+        m_keptBytes = 0;
+        auto placing = thread.inPool([&batch] { placeBatch(batch); });
+        co_await placing;
+        tellPlaced(batch);
+    }
     if (thread.stopRequested())
         co_return;
     for (const MissingFolder &missing : std::as_const(m_missingFolders))

@@ -34,9 +34,15 @@
 class ListedExport
 {
 public:
-    // Most of a write's time is its sync; 32 at once came out best on the
-    // benchmark of 10,000 small files (8: 6-7 times cp -r + sync, 32: 4-5).
+    // Files are written in parallel, each whole into its temporary, and
+    // placed in batches: the file systems they lie on are synced once a
+    // batch, then the temporaries take their files' names (a sync per new
+    // file in one folder ran one after another: 0.25 ms a file).
     static constexpr int WritesInFlight = 32;
+    // A batch is placed once it holds this many files, or this many bytes,
+    // and at the end of the run.
+    static constexpr int KeptPerPlacing = 256;
+    static constexpr qint64 KeptBytesPerPlacing = 64 * 1024 * 1024;
     // Content in flight is held in memory; past this many bytes a write waits
     // for room (a single larger card still goes).
     static constexpr qint64 BytesInFlight = 64 * 1024 * 1024;
@@ -92,7 +98,21 @@ private:
         qint64 size;
         QFuture<ExportWriter::Outcome> outcome;
     };
+    // A file written into its temporary, to be placed with its batch.
+    struct Kept
+    {
+        int order;
+        QString name;
+        qint64 size;
+        ExportWriter::Outcome outcome;
+    };
     Target prepare(int order, ExportContent::Card &card, QString &name);
+    // Whether the kept files make a batch to place now.
+    bool batchReady() const;
+    // On a pool thread: the batch's file systems synced, its files placed.
+    static void placeBatch(QList<Kept> &batch);
+    // Tells the batch's files that could not be placed.
+    void tellPlaced(const QList<Kept> &batch);
     // The write to wait for before this file can start, or none.
     const Write *blockingWrite(qint64 size) const;
     void collectEnded(bool all);
@@ -121,6 +141,8 @@ private:
     QList<MissingFolder> m_missingFolders;
     QSet<QString> m_targetsTaken;
     qint64 m_bytesInFlight = 0;
+    QList<Kept> m_kept;
+    qint64 m_keptBytes = 0;
     QElapsedTimer m_sinceYield;
     QThreadPool m_pool;
 };

@@ -129,6 +129,37 @@ bool ReplacingFile::commit()
         cancel();
         return false;
     }
+    return place();
+}
+
+bool ReplacingFile::syncFileSystem()
+{
+    if (m_descriptor < 0) {
+        m_error = QStringLiteral("The file is not open.");
+        return false;
+    }
+    if (::syncfs(m_descriptor) != 0) {
+        m_error = qt_error_string(errno);
+        cancel();
+        return false;
+    }
+    return true;
+}
+
+quint64 ReplacingFile::fileSystem() const
+{
+    struct stat status;
+    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0)
+        return 0;
+    return quint64(status.st_dev);
+}
+
+bool ReplacingFile::place()
+{
+    if (m_descriptor < 0) {
+        m_error = QStringLiteral("The file is not open.");
+        return false;
+    }
     // The permissions of the file replaced, or the umask's for a new one.
     mode_t mode = 0666 & ~processUmask();
     struct stat existing;

@@ -32,6 +32,15 @@ public:
     // Syncs the temporary and puts it in the file's place. False, with
     // errorString(), when that failed: the file is as it was.
     bool commit();
+    // The same in two steps, for many files with one sync:
+    // syncFileSystem() syncs the whole file system the temporary lies on
+    // (so every temporary written there before the call); place() then puts
+    // a temporary synced so in the file's place. Each false, with
+    // errorString(), when it failed: the file is as it was.
+    bool syncFileSystem();
+    bool place();
+    // The file system the temporary lies on (0 when none is open).
+    quint64 fileSystem() const;
     // Removes the temporary; the file is as it was.
     void cancel();
 

@@ -347,7 +347,8 @@ private slots:
                 const QString file = QDir(folder).filePath(name);
                 const QByteArray bytes = readAll(file);
                 if (!cardBytes.contains(file)) {
-                    // A write under way when the kill came leaves its temporary
+                    // A write under way when the kill came, or written and
+                    // waiting for its batch to be placed, leaves its temporary
                     // beside the target, by the program's own name and 0600,
                     // holding a part of a card's bytes; the target is whole.
                     QVERIFY2(ReplacingFile::isTemporaryName(name), qPrintable(QStringLiteral("another file: ") + file));
@@ -355,7 +356,7 @@ private slots:
                                                                 | QFileDevice::ReadUser | QFileDevice::WriteUser);
                     QVERIFY(std::any_of(cardBytes.cbegin(), cardBytes.cend(),
                                         [&](const QByteArray &card) { return card.startsWith(bytes); }));
-                    QVERIFY(++leftovers <= ListedExport::WritesInFlight);
+                    QVERIFY(++leftovers <= ListedExport::WritesInFlight + ListedExport::KeptPerPlacing);
                     continue;
                 }
                 if (bytes == cardBytes.value(file))
@@ -367,8 +368,9 @@ private slots:
             }
         }
         qInfo("written %d, earlier kept %d, temporaries left %d, of %d cards", written, kept, leftovers, Cards);
-        // Each "Exporting" message comes before its write; a few writes may have been under way.
-        QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - 1);
+        // Each "Exporting" message comes before its write; a few writes may
+        // have been under way, and a batch waiting to be placed.
+        QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - ListedExport::KeptPerPlacing - 1);
         QVERIFY(kept > 0);
         for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
             QVERIFY2(QFileInfo::exists(it.key()), qPrintable(it.key()));

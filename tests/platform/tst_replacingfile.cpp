@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +114,38 @@ private slots:
 
     // Only a temporary of this program's name, 0600 and the user's, whose
     // program has ended, is removed.
+    // Many files with one sync: written, the file system synced once, then
+    // placed; a file replaced passes its permissions on, a cancelled one
+    // stays as it was, and a file not open is refused.
+    void placedAfterOneSyncOfTheFileSystem()
+    {
+        QTemporaryDir dir;
+        const QString replaced = dir.filePath(QStringLiteral("replaced.txt"));
+        const QString cancelled = dir.filePath(QStringLiteral("cancelled.txt"));
+        writePlain(replaced, "old", 0640);
+        writePlain(cancelled, "kept", 0600);
+        const QStringList files{dir.filePath(QStringLiteral("new.txt")), replaced, cancelled};
+        std::vector<std::unique_ptr<ReplacingFile>> written;
+        for (const QString &file : files) {
+            written.push_back(std::make_unique<ReplacingFile>(file));
+            QVERIFY(written.back()->open());
+            QCOMPARE(written.back()->write("new bytes", 9), qint64(9));
+        }
+        QVERIFY(written[0]->fileSystem() != 0);
+        QCOMPARE(written[1]->fileSystem(), written[0]->fileSystem());
+        QVERIFY(written[0]->syncFileSystem());
+        QVERIFY(written[0]->place());
+        QVERIFY(written[1]->place());
+        written[2]->cancel();
+        QVERIFY(!written[2]->place());
+        QVERIFY(!written[2]->errorString().isEmpty());
+        QCOMPARE(readAll(files[0]), QByteArray("new bytes"));
+        QCOMPARE(readAll(replaced), QByteArray("new bytes"));
+        QCOMPARE(modeOf(replaced), mode_t(0640));
+        QCOMPARE(readAll(cancelled), QByteArray("kept"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
     void removesOnlyTheLeftoversOfEndedRuns()
     {
         QTemporaryDir dir;
