@@ -251,12 +251,16 @@ CoTask ListedExport::run(CooperativeThread &thread)
             m_writes.append(std::move(write));
         }
         if (batchReady()) {
-            endReading();
-            QList<Kept> batch = std::exchange(m_kept, {});
+            // One batch is placed while the next is written.
+            if (m_placingBatch) {
+                endReading();
+                auto placed = thread.inPool([wait = m_placing]() mutable { wait.waitForFinished(); });
+                co_await placed;
+                tellPlaced(*std::exchange(m_placingBatch, nullptr));
+            }
+            m_placingBatch = std::make_shared<QList<Kept>>(std::exchange(m_kept, {}));
             m_keptBytes = 0;
-            auto placing = thread.inPool([&batch] { placeBatch(batch); });
-            co_await placing;
-            tellPlaced(batch);
+            m_placing = QtConcurrent::run(&m_pool, [batch = m_placingBatch] { placeBatch(*batch); });
         }
         if (m_sinceYield.elapsed() >= GiveWayAfterMs) {
             endReading();
@@ -277,6 +281,11 @@ CoTask ListedExport::run(CooperativeThread &thread)
     }
     collectEnded(true);
     // Every file written is placed, also when the run was stopped.
+    if (m_placingBatch) {
+        auto placed = thread.inPool([wait = m_placing]() mutable { wait.waitForFinished(); });
+        co_await placed;
+        tellPlaced(*std::exchange(m_placingBatch, nullptr));
+    }
     if (!m_kept.isEmpty()) {
         QList<Kept> batch = std::exchange(m_kept, {});
         m_keptBytes = 0;

@@ -40,7 +40,8 @@ public:
     // file in one folder ran one after another: 0.25 ms a file).
     static constexpr int WritesInFlight = 32;
     // A batch is placed once it holds this many files, or this many bytes,
-    // and at the end of the run.
+    // and at the end of the run; one batch is placed while the next is
+    // written.
     static constexpr int KeptPerPlacing = 256;
     static constexpr qint64 KeptBytesPerPlacing = 64 * 1024 * 1024;
     // Content in flight is held in memory; past this many bytes a write waits
@@ -143,6 +144,9 @@ private:
     qint64 m_bytesInFlight = 0;
     QList<Kept> m_kept;
     qint64 m_keptBytes = 0;
+    // The batch being placed on the pool while the next one is written.
+    std::shared_ptr<QList<Kept>> m_placingBatch;
+    QFuture<void> m_placing;
     QElapsedTimer m_sinceYield;
     QThreadPool m_pool;
 };

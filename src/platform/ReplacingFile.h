@@ -34,8 +34,9 @@ public:
     bool commit();
     // The same in two steps, for many files with one sync:
     // syncFileSystem() syncs the whole file system the temporary lies on
-    // (so every temporary written there before the call); place() then puts
-    // a temporary synced so in the file's place. Each false, with
+    // (so every temporary written there before the call; since Linux 5.8
+    // it fails when the writing back of any of them failed); place() then
+    // puts a temporary synced so in the file's place. Each false, with
     // errorString(), when it failed: the file is as it was.
     bool syncFileSystem();
     bool place();

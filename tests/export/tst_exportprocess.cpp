@@ -356,7 +356,7 @@ private slots:
                                                                 | QFileDevice::ReadUser | QFileDevice::WriteUser);
                     QVERIFY(std::any_of(cardBytes.cbegin(), cardBytes.cend(),
                                         [&](const QByteArray &card) { return card.startsWith(bytes); }));
-                    QVERIFY(++leftovers <= ListedExport::WritesInFlight + ListedExport::KeptPerPlacing);
+                    QVERIFY(++leftovers <= ListedExport::WritesInFlight + 2 * ListedExport::KeptPerPlacing);
                     continue;
                 }
                 if (bytes == cardBytes.value(file))
@@ -369,8 +369,8 @@ private slots:
         }
         qInfo("written %d, earlier kept %d, temporaries left %d, of %d cards", written, kept, leftovers, Cards);
         // Each "Exporting" message comes before its write; a few writes may
-        // have been under way, and a batch waiting to be placed.
-        QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - ListedExport::KeptPerPlacing - 1);
+        // have been under way, a batch being placed and one waiting.
+        QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - 2 * ListedExport::KeptPerPlacing - 1);
         QVERIFY(kept > 0);
         for (auto it = earlier.cbegin(); it != earlier.cend(); ++it)
             QVERIFY2(QFileInfo::exists(it.key()), qPrintable(it.key()));
