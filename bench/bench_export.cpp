@@ -4,7 +4,7 @@
 //   CR LF, some Latin-1; 2,000 binary cards of 4-64 KB), from the click on
 //   Export to the last banner message, into an emptied export folder; the
 //   files are checked after each run. Reference: `cp -r` of that folder to a
-//   fresh folder on the same file system, plus `sync`. Goal: within 5 times.
+//   fresh folder on the same file system, plus `sync`. Goal: within 3 times.
 // - the listed export to original locations of the same 10,000 cards, whose
 //   stored paths name existing files in 100 folders, from the click on
 //   Export (the typed confirmation answered at once) to the last banner
@@ -426,7 +426,7 @@ int main(int argc, char *argv[])
                 qPrintable(QGuiApplication::platformName()));
     figures.print();
     std::printf("\n");
-    figures.printRatio(QStringLiteral("listed export / cp -r + sync"), listed, listedRef, "<= 5");
+    figures.printRatio(QStringLiteral("listed export / cp -r + sync"), listed, listedRef, "<= 3");
     figures.printRatio(QStringLiteral("to original locations / cp -r + sync"), backListed, backRef, "<= 5");
     figures.printRatio(QStringLiteral("100 MB card / cp + sync"), single, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("store read alone / cp + sync"), storeRead, singleRef);
