@@ -16,11 +16,14 @@
 //   name on the same file system, plus `sync`. Goal: within 4 times. Also
 //   timed: reading the card's hex alone from the store, the floor that its
 //   decryption sets.
+// Each export also prints the longest time the window did not answer (the
+// click on Export, or one event) while it ran.
 // Program and reference alternate in the same run; each figure is the
 // minimum and median of the runs. Peak memory is the process's high mark.
 //
 // Run with QT_QPA_PLATFORM=offscreen. Arguments: [runs] [cards] [big card MB].
 #include "BenchFigures.h"
+#include "BenchWindow.h"
 
 #include "app/App.h"
 #include "export/ExportBytes.h"
@@ -213,7 +216,7 @@ int buildStore(int cards, int bigMb, const QString &originals)
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    BenchApplication application(argc, argv);
     if (argc > 4 && QByteArray(argv[1]) == "--build")
         return buildStore(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]));
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
@@ -288,6 +291,9 @@ int main(int argc, char *argv[])
     enum class Export { Listed, Big };
     Export what = Export::Listed;
     double exportMs = 0;
+    // The longest time the window did not answer during the export: the
+    // click on Export, or one event.
+    double longestEvent = 0;
     QString lastBanner;
     Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {},
                           [&](QDialog *dialog) {
@@ -301,10 +307,15 @@ int main(int argc, char *argv[])
                                   QElapsedTimer timer;
                                   timer.start();
                                   back->pbExport->click();
+                                  const double click = timer.nsecsElapsed() / 1e6;
+                                  application.longest = 0;
+                                  application.armed = true;
                                   waitUntil([back] {
                                       return !back->Thread_exportListedCardsToOriginalLocations->isRunning();
                                   });
+                                  application.armed = false;
                                   exportMs = timer.nsecsElapsed() / 1e6;
+                                  longestEvent = std::max(click, application.longest);
                                   lastBanner = back->CanvasBanner->isVisible() ? back->p_BannerMessage : QString();
                                   back->close();
                                   return;
@@ -315,10 +326,15 @@ int main(int argc, char *argv[])
                               QElapsedTimer timer;
                               timer.start();
                               sheet->pbExport->click();
+                              const double click = timer.nsecsElapsed() / 1e6;
+                              application.longest = 0;
+                              application.armed = true;
                               waitUntil([sheet] {
                                   return !sheet->Thread_exportListedCardsToExportsFolder->isRunning();
                               });
+                              application.armed = false;
                               exportMs = timer.nsecsElapsed() / 1e6;
+                              longestEvent = std::max(click, application.longest);
                               lastBanner = sheet->CanvasBanner->isVisible() ? sheet->p_BannerMessage : QString();
                               sheet->close();
                           }});
@@ -349,6 +365,7 @@ int main(int argc, char *argv[])
         what = Export::Listed;
         window->exporter()->m_filesExport();
         figures.add(listed, exportMs);
+        figures.add(QStringLiteral("listed export: longest GUI event"), longestEvent);
         if (lastBanner != QStringLiteral("Export complete. Click me to close.")) {
             std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
             allExact = false;
@@ -374,6 +391,7 @@ int main(int argc, char *argv[])
         runShell(QStringLiteral("sync"));
         window->exporter()->m_filesExportToOriginalLocation();
         figures.add(backListed, exportMs);
+        figures.add(QStringLiteral("to original locations: longest GUI event"), longestEvent);
         if (lastBanner != QStringLiteral("Export complete. Click me to close.")) {
             std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
             backExact = false;
@@ -402,6 +420,7 @@ int main(int argc, char *argv[])
         what = Export::Big;
         window->exporter()->m_filesExport();
         figures.add(single, exportMs);
+        figures.add(QStringLiteral("one 100 MB card: longest GUI event"), longestEvent);
         if (lastBanner != QStringLiteral("Export complete. Click me to close.")
             || !fileHoldsBytes(bigFile, BigSeed, qint64(bigMb) << 20))
             bigExact = false;
