@@ -118,32 +118,28 @@ qint64 ReplacingFile::write(const char *data, qint64 size)
     return written;
 }
 
-bool ReplacingFile::commit()
+bool ReplacingFile::syncWith(int (*sync)(int))
 {
     if (m_descriptor < 0) {
         m_error = QStringLiteral("The file is not open.");
         return false;
     }
-    if (::fsync(m_descriptor) != 0) {
-        m_error = qt_error_string(errno);
-        cancel();
-        return false;
-    }
-    return place();
-}
-
-bool ReplacingFile::syncFileSystem()
-{
-    if (m_descriptor < 0) {
-        m_error = QStringLiteral("The file is not open.");
-        return false;
-    }
-    if (::syncfs(m_descriptor) != 0) {
+    if (sync(m_descriptor) != 0) {
         m_error = qt_error_string(errno);
         cancel();
         return false;
     }
     return true;
+}
+
+bool ReplacingFile::commit()
+{
+    return syncWith(::fsync) && place();
+}
+
+bool ReplacingFile::syncFileSystem()
+{
+    return syncWith(::syncfs);
 }
 
 quint64 ReplacingFile::fileSystem() const

@@ -62,6 +62,10 @@ public:
     static std::optional<bool> tellsCaseApart(const QString &folder);
 
 private:
+    // Syncs the open temporary with the call given (fsync, syncfs); a
+    // failure cancels it.
+    bool syncWith(int (*sync)(int));
+
     QString m_file;
     QString m_temporary;
     int m_descriptor = -1;
