@@ -6,12 +6,16 @@
 // painted) and one font preview (Down in the open font list, the area
 // painted). The reference is the time the same card takes to show (asked
 // for, read, put into the shown area and painted); the program's figures and
-// the reference alternate in each run.
+// the reference alternate in each run. The card's showing also prints the
+// longest time the window did not answer meanwhile; each control's figure
+// is one event's.
 //
 // Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run for the X11 figures).
 // Arguments: [runs] [window width] [window height].
 #include "BenchFigures.h"
 #include "BenchWindow.h"
+
+#include <algorithm>
 
 #include "app/App.h"
 #include "fonts/FontListModel.h"
@@ -29,7 +33,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    BenchApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
     const int width = argc > 2 ? QByteArray(argv[2]).toInt() : 640;
     const int height = argc > 3 ? QByteArray(argv[3]).toInt() : 400;
@@ -87,9 +91,14 @@ int main(int argc, char *argv[])
         double start = nowMs();
         app.p_cardRowID = card;
         window->m_cardDisplaySelectedRowID();
+        const double asked = nowMs() - start;
+        application.longest = 0;
+        application.armed = true;
         waitForCardDisplay(window, 0);
+        application.armed = false;
         shownArea()->viewport()->repaint();
         figures.add(shown, nowMs() - start);
+        figures.add(QStringLiteral("card shown: longest GUI event"), std::max(asked, application.longest));
         settle();
 
         // A switch on the card as shown: both areas hold its text.

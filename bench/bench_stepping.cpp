@@ -64,6 +64,9 @@ public:
         QElapsedTimer clock;
         clock.start();
         w->mFindWords();
+        // A search with words shows its rows when its workers are done.
+        while (w->searchPane()->searching())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ms = clock.nsecsElapsed() / 1e6;
         idle();
         return ms;
