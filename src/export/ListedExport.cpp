@@ -204,12 +204,16 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
     return target;
 }
 
-void ListedExport::placeBatch(QList<Kept> &batch)
+void ListedExport::startPlacing()
 {
-    QList<ExportWriter::Outcome *> outcomes;
-    for (Kept &kept : batch)
-        outcomes << &kept.outcome;
-    ExportWriter::placeAll(outcomes);
+    m_placingBatch = std::make_shared<QList<Kept>>(std::exchange(m_kept, {}));
+    m_keptBytes = 0;
+    m_placing = QtConcurrent::run(&m_pool, [batch = m_placingBatch] {
+        QList<ExportWriter::Outcome *> outcomes;
+        for (Kept &kept : *batch)
+            outcomes << &kept.outcome;
+        ExportWriter::placeAll(outcomes);
+    });
 }
 
 CoTask ListedExport::run(CooperativeThread &thread)
@@ -258,9 +262,7 @@ CoTask ListedExport::run(CooperativeThread &thread)
                 co_await placed;
                 tellPlaced(*std::exchange(m_placingBatch, nullptr));
             }
-            m_placingBatch = std::make_shared<QList<Kept>>(std::exchange(m_kept, {}));
-            m_keptBytes = 0;
-            m_placing = QtConcurrent::run(&m_pool, [batch = m_placingBatch] { placeBatch(*batch); });
+            startPlacing();
         }
         if (m_sinceYield.elapsed() >= GiveWayAfterMs) {
             endReading();
@@ -280,18 +282,16 @@ CoTask ListedExport::run(CooperativeThread &thread)
         co_await waitForAll;
     }
     collectEnded(true);
-    // Every file written is placed, also when the run was stopped.
-    if (m_placingBatch) {
-        auto placed = thread.inPool([wait = m_placing]() mutable { wait.waitForFinished(); });
-        co_await placed;
-        tellPlaced(*std::exchange(m_placingBatch, nullptr));
-    }
-    if (!m_kept.isEmpty()) {
-        QList<Kept> batch = std::exchange(m_kept, {});
-        m_keptBytes = 0;
-        auto placing = thread.inPool([&batch] { placeBatch(batch); });
-        co_await placing;
-        tellPlaced(batch);
+    // Every file written is placed, also when the run was stopped: the
+    // batch under way, then the rest.
+    while (m_placingBatch || !m_kept.isEmpty()) {
+        if (m_placingBatch) {
+            auto placed = thread.inPool([wait = m_placing]() mutable { wait.waitForFinished(); });
+            co_await placed;
+            tellPlaced(*std::exchange(m_placingBatch, nullptr));
+        }
+        if (!m_kept.isEmpty())
+            startPlacing();
     }
     if (thread.stopRequested())
         co_return;

@@ -110,8 +110,9 @@ private:
     Target prepare(int order, ExportContent::Card &card, QString &name);
     // Whether the kept files make a batch to place now.
     bool batchReady() const;
-    // On a pool thread: the batch's file systems synced, its files placed.
-    static void placeBatch(QList<Kept> &batch);
+    // Makes the kept files the batch being placed, on the pool: their file
+    // systems synced, then the files placed. None may be under way.
+    void startPlacing();
     // Tells the batch's files that could not be placed.
     void tellPlaced(const QList<Kept> &batch);
     // The write to wait for before this file can start, or none.

@@ -151,8 +151,10 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A ranged part runs its SQL over [from, to]; otherwise the SQL is the
+// statement as it stands.
 Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits, bool yields,
-             const WordSearch::Statement &statement, const QString &sql, qint64 from, qint64 to)
+             const WordSearch::Statement &statement, const QString &sql, bool ranged, qint64 from, qint64 to)
 {
     Part part;
     const std::lock_guard<std::mutex> lock(held.lock);
@@ -164,8 +166,6 @@ Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits,
         if (!worker.isConnected())
             worker.connectOrThrow();
         WordSearch::prepareWords(worker, statement);
-        // The one statement as it stands when the part is the whole store.
-        const bool ranged = sql != statement.sql;
         QList<QVariant> values = statement.values;
         if (ranged)
             values << from << to;
@@ -277,6 +277,7 @@ struct Search
     WordSearch::Statement statement;
     WordSearch::Sort sort;
     QString sql;
+    bool ranged = false; // the sql takes a range of rowIDs
     qsizetype expectedRows = 0;
     std::shared_ptr<const Database> store; // the file and key, unconnected
     bool yields = true;
@@ -334,17 +335,16 @@ void partEnded(const std::shared_ptr<Search> &search, int index, Part part)
 
 void runParts(const std::shared_ptr<Search> &search)
 {
-    const quint64 waits = lockWaits.load();
-    search->waits = waits;
+    search->waits = lockWaits.load();
     const int count = int(search->ranges.size());
     search->parts.assign(size_t(count), Part());
     search->running = count;
     for (int i = 0; i < count; ++i) {
-        searchThreads().start([search, i, waits] {
+        searchThreads().start([search, i] {
             const auto [from, to] = search->ranges[size_t(i)];
             partEnded(search, i,
-                      runPart(*search->workers[size_t(i)], *search->store, search->number, waits, search->yields,
-                              search->statement, search->sql, from, to));
+                      runPart(*search->workers[size_t(i)], *search->store, search->number, search->waits,
+                              search->yields, search->statement, search->sql, search->ranged, from, to));
         });
     }
 }
@@ -421,29 +421,35 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
         low = span.integer(0);
         high = span.integer(1);
     }
-    // A small store is searched by one worker, a large one by one per core.
-    const int count = high - low + 1 < threshold() ? 1 : workerCount();
-    const qint64 step = std::max<qint64>(1, (high - low + count) / count);
     std::vector<std::unique_ptr<Worker>> &pool = ensureWorkers();
+    // A small store is searched by one worker running the statement as it
+    // stands: the same plan, the same pages read.
+    if (high - low + 1 < threshold()) {
+        search->ranges.emplace_back(low, high);
+        search->workers.push_back(pool.front().get());
+        search->sql = statement.sql;
+        runParts(search);
+        return;
+    }
+    // A large one by one per core, each over a range of rowIDs, with
+    // whether the name and the path are NULL (NULL comes before every text,
+    // as SQLite sorts it).
+    const int count = workerCount();
+    const qint64 step = std::max<qint64>(1, (high - low + count) / count);
     for (int i = 0; i < count; ++i) {
         const qint64 from = low + i * step;
         const qint64 to = i == count - 1 ? high : std::min(high, from + step - 1);
         search->ranges.emplace_back(from, to);
         search->workers.push_back(pool[size_t(i)].get());
     }
-    // The statement over a range of rowIDs, with whether the name and the
-    // path are NULL (NULL comes before every text, as SQLite sorts it).
     const qsizetype bound = statement.values.size();
+    search->ranged = true;
     search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
                                  "FROM cards WHERE (%1) AND rowID BETWEEN ?%2 AND ?%3")
                       .arg(statement.condition)
                       .arg(bound + 1)
                       .arg(bound + 2)
         + statement.order;
-    // One worker runs the statement as it stands: the same plan, the same
-    // pages read.
-    if (count == 1)
-        search->sql = statement.sql;
     runParts(search);
 }
 

@@ -262,6 +262,13 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
         show(-1);
         emit searchEnded();
     };
+    // The rows read, shown in one reset.
+    const auto showRead = [this, rows, show, sort] {
+        w.markStep("fill");
+        rows->showRead(sort.byRowId || sort.ascending);
+        show(rows->rowCount());
+        emit searchEnded();
+    };
     try {
         Database &db = StoreConnection::connected();
         const WordSearch::Statement statement = build(db);
@@ -275,11 +282,8 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
         w.markStep("list");
         if (statement.condition.isEmpty()) {
             // Every card: read here, in the time of a paint.
-            const int found = ParallelSearch::readAll(db, statement, *rows, expectedRows);
-            w.markStep("fill");
-            rows->showRead(sort.byRowId || sort.ascending);
-            show(found);
-            emit searchEnded();
+            ParallelSearch::readAll(db, statement, *rows, expectedRows);
+            showRead();
             return true;
         }
         // Words: read off this thread while the window goes on; the rows
@@ -292,7 +296,7 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
         const bool yields = attempt < LastAttempt;
         ParallelSearch::start(
             db, statement, sort, expectedRows, this,
-            [this, build, sort, expectedRows, show, failed, editedBefore, writesBefore,
+            [this, build, sort, expectedRows, show, failed, showRead, rows, editedBefore, writesBefore,
              attempt](ParallelSearch::Outcome &outcome) {
                 m_searching = false;
                 if (!editedBefore && cardIsDirty()) {
@@ -311,12 +315,8 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
                     failed(*outcome.error);
                     return;
                 }
-                ResultListModel *list = w.searchResultsModel();
-                w.markStep("fill");
-                list->take(std::move(outcome.rows));
-                list->showRead(sort.byRowId || sort.ascending);
-                show(list->rowCount());
-                emit searchEnded();
+                rows->take(std::move(outcome.rows));
+                showRead();
             },
             yields);
         return true;
