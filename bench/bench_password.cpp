@@ -8,7 +8,8 @@
 // the reopen with the new key that proves it, including that reopen's key
 // derivation). The tool's run keys another copy with the program's pragmas,
 // reads once (the old key's derivation, not timed) and times PRAGMA rekey by
-// its ".timer on". Program and tool runs alternate (which goes first
+// its ".timer on". The change runs within Set Password's click, so that click
+// is the longest GUI event of the change. Program and tool runs alternate (which goes first
 // alternates too); each figure is printed as the minimum and median of its
 // runs. Usage:
 //   bench_password [cards [rounds]]
@@ -103,5 +104,9 @@ int main(int argc, char *argv[])
     std::printf("Re-key, %d alternated rounds:\n", rounds);
     figures.print();
     figures.printRatio(QStringLiteral("program / tool:"), programFigure, toolFigure, "1.2");
+    // Set Password's click makes the change before it returns: the click is
+    // the longest GUI event, at least the program's figure.
+    std::printf("  %-44s min %7.1f  median %7.1f ms (the change runs within Set Password's click)\n",
+                "longest GUI event:", figures.min(programFigure), figures.median(programFigure));
     return 0;
 }

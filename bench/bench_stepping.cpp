@@ -14,6 +14,9 @@
 // A heading press (File Name: the list sorted again, every card) beside
 // mFindWords listing every card, five of each in turn per round.
 //
+// Each step also gives the longest GUI event from its event to its card
+// shown; the 95th percentile and the longest of those are printed per kind.
+//
 // The two lists and the reference alternate in rounds; which list goes first
 // alternates too. Usage:
 //   QT_QPA_PLATFORM=offscreen bench_stepping [cards [rounds]]
@@ -50,9 +53,11 @@ const QString ShortListWords = QStringLiteral("card_123");
 class Stepping
 {
 public:
-    Stepping(winMain *window, Figures &figures)
-        : w(window)
+    Stepping(BenchApplication &application, winMain *window, Figures &figures, Figures &events)
+        : a(application)
+        , w(window)
         , f(figures)
+        , e(events)
     {
     }
 
@@ -166,10 +171,13 @@ private:
     {
         QElapsedTimer clock;
         clock.start();
-        event();
+        arm();
+        sent(event);
         while (displayBusy())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        f.add(name, clock.nsecsElapsed() / 1e6);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        f.add(name, ms);
+        disarm(name);
         idle();
     }
     template <typename Event>
@@ -177,13 +185,37 @@ private:
     {
         QElapsedTimer clock;
         clock.start();
-        event();
+        arm();
+        sent(event);
         f.add(name, clock.nsecsElapsed() / 1e6);
+        disarm(name);
         idle();
     }
+    // The step's longest event: the sent event (or the handler called in
+    // its place) or one the loop handed out after it.
+    void arm()
+    {
+        a.longest = 0;
+        a.armed = true;
+    }
+    template <typename Event>
+    void sent(Event event)
+    {
+        const double start = nowMs();
+        event();
+        m_sentMs = nowMs() - start;
+    }
+    void disarm(const QString &name)
+    {
+        a.armed = false;
+        e.add(name, std::max(a.longest, m_sentMs));
+    }
 
+    BenchApplication &a;
     winMain *w;
     Figures &f;
+    Figures &e;
+    double m_sentMs = 0;
 };
 
 void printPercentiles(const Figures &figures)
@@ -198,7 +230,7 @@ void printPercentiles(const Figures &figures)
 
 int main(int argc, char *argv[])
 {
-    QApplication application(argc, argv);
+    BenchApplication application(argc, argv);
     Keyboard::install(); // the arrow keys are told by "is this key down"
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
@@ -227,8 +259,9 @@ int main(int argc, char *argv[])
     window->WindowSplitterWest_SplitterMoved(0, 0);
 
     Figures steps;
+    Figures events;
     Figures reference;
-    Stepping stepping(window, steps);
+    Stepping stepping(application, window, steps, events);
     int shortRows = 0;
     for (int r = 0; r < rounds; ++r) {
         auto every = [&] {
@@ -254,6 +287,11 @@ int main(int argc, char *argv[])
     printPercentiles(reference);
     std::printf("\nSteps:\n");
     printPercentiles(steps);
+    std::printf("\nLongest GUI event of a step (goal 50 ms):\n");
+    std::printf("  %-58s %9s %9s\n", "", "p95 ms", "longest");
+    for (const QString &name : events.names())
+        std::printf("  %-58s %9.3f %9.3f\n", qPrintable(name), events.percentile(name, 0.95),
+                    events.percentile(name, 1.0));
 
     const double everyCard = reference.median(QStringLiteral("mFindWords listing every card"));
     std::printf("\nRatios (medians):\n");
