@@ -187,13 +187,6 @@ void winMain::CreateControls()
     setTabOrderByIndex();
 }
 
-// The six handlers of a tool button, by the button's name: MouseDown and
-// KeyDown on its owner, the looks on ToolButtons.
-#define TAVREL_TOOL_BUTTON_HANDLERS(button, owner, Owner)                                                             \
-    setToolButtonHandlers(button, owner, &Owner::button##_MouseDown, &Owner::button##_KeyDown, m_toolButtons,          \
-                          &ToolButtons::button##_MouseEnter, &ToolButtons::button##_MouseExit,                         \
-                          &ToolButtons::button##_FocusReceived, &ToolButtons::button##_FocusLost)
-
 void winMain::_CreateControls0()
 {
     QWidget *w = m_content;
@@ -298,7 +291,10 @@ void winMain::_CreateControls0()
     };
     CanBtnCardAdd = toolButton(QStringLiteral("CanBtnCardAdd"), Pictures::bmpNewCardBorderGrayL3(), 28, LT,
                                QStringLiteral("Create New Card"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardAdd, m_cardEditor, CardEditor);
+    setToolButtonHandlers(CanBtnCardAdd, m_cardEditor, &CardEditor::CanBtnCardAdd_MouseDown,
+                          &CardEditor::CanBtnCardAdd_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnCardAdd_MouseEnter, &ToolButtons::CanBtnCardAdd_MouseExit,
+                          &ToolButtons::CanBtnCardAdd_FocusReceived, &ToolButtons::CanBtnCardAdd_FocusLost);
     // The New Card button leaves Tab to the window.
     CanBtnCardAdd->setKeyDownHandler([this](const QString &k) {
         return k != QString(QChar(KeyCode::Tab)) && m_cardEditor->CanBtnCardAdd_KeyDown(k);
@@ -306,24 +302,39 @@ void winMain::_CreateControls0()
 
     CanBtnCardDelete = toolButton(QStringLiteral("CanBtnCardDelete"), Pictures::bmpTrashCanLargerGreyBorderG3(), 587,
                                   TR, QStringLiteral("Delete Card"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnCardDelete, m_cardDeletion, CardDeletion);
+    setToolButtonHandlers(CanBtnCardDelete, m_cardDeletion, &CardDeletion::CanBtnCardDelete_MouseDown,
+                          &CardDeletion::CanBtnCardDelete_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnCardDelete_MouseEnter, &ToolButtons::CanBtnCardDelete_MouseExit,
+                          &ToolButtons::CanBtnCardDelete_FocusReceived, &ToolButtons::CanBtnCardDelete_FocusLost);
 
     CanBtnSave = toolButton(QStringLiteral("CanBtnSave"), Pictures::bmpSaveToHardDiskBorderG3(), 66, LT,
                             QStringLiteral("Save"));
     CanBtnSave->setFocusPolicy(Qt::TabFocus); // a click saves and leaves the focus where it was
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnSave, m_cardEditor, CardEditor);
+    setToolButtonHandlers(CanBtnSave, m_cardEditor, &CardEditor::CanBtnSave_MouseDown,
+                          &CardEditor::CanBtnSave_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnSave_MouseEnter, &ToolButtons::CanBtnSave_MouseExit,
+                          &ToolButtons::CanBtnSave_FocusReceived, &ToolButtons::CanBtnSave_FocusLost);
 
     CanBtnExport = toolButton(QStringLiteral("CanBtnExport"), Pictures::bmpTavrelExportG3(), 140, LT,
                               QStringLiteral("Export"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnExport, m_exporter, Exporter);
+    setToolButtonHandlers(CanBtnExport, m_exporter, &Exporter::CanBtnExport_MouseDown,
+                          &Exporter::CanBtnExport_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnExport_MouseEnter, &ToolButtons::CanBtnExport_MouseExit,
+                          &ToolButtons::CanBtnExport_FocusReceived, &ToolButtons::CanBtnExport_FocusLost);
 
     CanBtnImport = toolButton(QStringLiteral("CanBtnImport"), Pictures::bmpTavrelImportPlain(), 103, LT,
                               QStringLiteral("Import"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnImport, m_importer, Importer);
+    setToolButtonHandlers(CanBtnImport, m_importer, &Importer::CanBtnImport_MouseDown,
+                          &Importer::CanBtnImport_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnImport_MouseEnter, &ToolButtons::CanBtnImport_MouseExit,
+                          &ToolButtons::CanBtnImport_FocusReceived, &ToolButtons::CanBtnImport_FocusLost);
 
     CanBtnWrapText = toolButton(QStringLiteral("CanBtnWrapText"), Pictures::bmpWrapText2(), 177, LT,
                                 QStringLiteral("Wrap / No Wrap Text"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnWrapText, m_fontPane, FontPane);
+    setToolButtonHandlers(CanBtnWrapText, m_fontPane, &FontPane::CanBtnWrapText_MouseDown,
+                          &FontPane::CanBtnWrapText_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnWrapText_MouseEnter, &ToolButtons::CanBtnWrapText_MouseExit,
+                          &ToolButtons::CanBtnWrapText_FocusReceived, &ToolButtons::CanBtnWrapText_FocusLost);
 
     // 17: the card text area that does not wrap.
     auto cardTextArea = [w](const QString &name, int top, int height, bool wraps) {
@@ -379,7 +390,10 @@ void winMain::_CreateControls0()
     // 22
     CanBtnFileInfo = toolButton(QStringLiteral("CanBtnFileInfo"), Pictures::bmpFileInfoBorderGrayL3(), 214, LT,
                                 QStringLiteral("Show Card Info"));
-    TAVREL_TOOL_BUTTON_HANDLERS(CanBtnFileInfo, m_cardEditor, CardEditor);
+    setToolButtonHandlers(CanBtnFileInfo, m_cardEditor, &CardEditor::CanBtnFileInfo_MouseDown,
+                          &CardEditor::CanBtnFileInfo_KeyDown, m_toolButtons,
+                          &ToolButtons::CanBtnFileInfo_MouseEnter, &ToolButtons::CanBtnFileInfo_MouseExit,
+                          &ToolButtons::CanBtnFileInfo_FocusReceived, &ToolButtons::CanBtnFileInfo_FocusLost);
 
     // 23: the result list.
     ListboxSearchResults = design(new DataView(w, QStringLiteral("ListboxSearchResults")),
@@ -477,8 +491,6 @@ void winMain::_CreateControls0()
                                      QPoint(73, -148));
     LabelSecondsFromGMTData->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
-
-#undef TAVREL_TOOL_BUTTON_HANDLERS
 
 void winMain::_CreateControls1()
 {

@@ -183,37 +183,57 @@ void winMain::AddMenuHandlers(QObject *target)
     if (!window)
         throw std::invalid_argument("AddMenuHandlers: the target is not the main window");
 
-    // Each entry names its item once; the handler is that name's.
-#define TAVREL_HANDLER(item)                                                                                          \
-    {QStringLiteral(#item), {QStringLiteral("_" #item "_Action"), [window](int) { return window->_##item##_Action(); }}}
-#define TAVREL_INDEXED_HANDLER(item)                                                                                  \
-    {QStringLiteral(#item),                                                                                           \
-     {QStringLiteral("_" #item "_Action"), [window](int index) { return window->_##item##_Action(index); }}}
+    // Each entry: the item's name, its handler's name (told to the test seam), the handler.
     const QHash<QString, MenuHandler> handlers = {
-        TAVREL_HANDLER(FileImport),
-        TAVREL_HANDLER(FileExport),
-        TAVREL_HANDLER(ExportToOriginalLocations),
-        TAVREL_HANDLER(FileSave),
-        TAVREL_HANDLER(FilePassword),
-        TAVREL_HANDLER(FileVacuum),
-        TAVREL_HANDLER(DefaultWindowSize),
-        TAVREL_HANDLER(EditPreferences),
-        TAVREL_HANDLER(CardAddNew),
-        TAVREL_INDEXED_HANDLER(CardEdit),
-        TAVREL_INDEXED_HANDLER(CardFind),
-        TAVREL_INDEXED_HANDLER(CardFindExact),
-        TAVREL_INDEXED_HANDLER(CardDeleteSingleCard),
-        TAVREL_HANDLER(CardDeleteAllCards),
-        TAVREL_HANDLER(CardFontSelect),
-        TAVREL_HANDLER(CardFontLargerEquals),
-        TAVREL_HANDLER(CardFontLargerPlus),
-        TAVREL_HANDLER(CardFontSmaller),
-        TAVREL_HANDLER(CardInfo),
-        TAVREL_HANDLER(HelpHelp),
-        TAVREL_HANDLER(HelpAbout),
+        {QStringLiteral("FileImport"),
+         {QStringLiteral("_FileImport_Action"), [window](int) { return window->_FileImport_Action(); }}},
+        {QStringLiteral("FileExport"),
+         {QStringLiteral("_FileExport_Action"), [window](int) { return window->_FileExport_Action(); }}},
+        {QStringLiteral("ExportToOriginalLocations"),
+         {QStringLiteral("_ExportToOriginalLocations_Action"),
+          [window](int) { return window->_ExportToOriginalLocations_Action(); }}},
+        {QStringLiteral("FileSave"),
+         {QStringLiteral("_FileSave_Action"), [window](int) { return window->_FileSave_Action(); }}},
+        {QStringLiteral("FilePassword"),
+         {QStringLiteral("_FilePassword_Action"), [window](int) { return window->_FilePassword_Action(); }}},
+        {QStringLiteral("FileVacuum"),
+         {QStringLiteral("_FileVacuum_Action"), [window](int) { return window->_FileVacuum_Action(); }}},
+        {QStringLiteral("DefaultWindowSize"),
+         {QStringLiteral("_DefaultWindowSize_Action"), [window](int) { return window->_DefaultWindowSize_Action(); }}},
+        {QStringLiteral("EditPreferences"),
+         {QStringLiteral("_EditPreferences_Action"), [window](int) { return window->_EditPreferences_Action(); }}},
+        {QStringLiteral("CardAddNew"),
+         {QStringLiteral("_CardAddNew_Action"), [window](int) { return window->_CardAddNew_Action(); }}},
+        {QStringLiteral("CardEdit"),
+         {QStringLiteral("_CardEdit_Action"), [window](int index) { return window->_CardEdit_Action(index); }}},
+        {QStringLiteral("CardFind"),
+         {QStringLiteral("_CardFind_Action"), [window](int index) { return window->_CardFind_Action(index); }}},
+        {QStringLiteral("CardFindExact"),
+         {QStringLiteral("_CardFindExact_Action"),
+          [window](int index) { return window->_CardFindExact_Action(index); }}},
+        {QStringLiteral("CardDeleteSingleCard"),
+         {QStringLiteral("_CardDeleteSingleCard_Action"),
+          [window](int index) { return window->_CardDeleteSingleCard_Action(index); }}},
+        {QStringLiteral("CardDeleteAllCards"),
+         {QStringLiteral("_CardDeleteAllCards_Action"),
+          [window](int) { return window->_CardDeleteAllCards_Action(); }}},
+        {QStringLiteral("CardFontSelect"),
+         {QStringLiteral("_CardFontSelect_Action"), [window](int) { return window->_CardFontSelect_Action(); }}},
+        {QStringLiteral("CardFontLargerEquals"),
+         {QStringLiteral("_CardFontLargerEquals_Action"),
+          [window](int) { return window->_CardFontLargerEquals_Action(); }}},
+        {QStringLiteral("CardFontLargerPlus"),
+         {QStringLiteral("_CardFontLargerPlus_Action"),
+          [window](int) { return window->_CardFontLargerPlus_Action(); }}},
+        {QStringLiteral("CardFontSmaller"),
+         {QStringLiteral("_CardFontSmaller_Action"), [window](int) { return window->_CardFontSmaller_Action(); }}},
+        {QStringLiteral("CardInfo"),
+         {QStringLiteral("_CardInfo_Action"), [window](int) { return window->_CardInfo_Action(); }}},
+        {QStringLiteral("HelpHelp"),
+         {QStringLiteral("_HelpHelp_Action"), [window](int) { return window->_HelpHelp_Action(); }}},
+        {QStringLiteral("HelpAbout"),
+         {QStringLiteral("_HelpAbout_Action"), [window](int) { return window->_HelpAbout_Action(); }}},
     };
-#undef TAVREL_HANDLER
-#undef TAVREL_INDEXED_HANDLER
     window->m_menuHandlers = handlers;
 
     // The window's items reach the window; the menus refresh their enabled
