@@ -7,7 +7,6 @@
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,8 +21,7 @@ QPushButton *makeAnswerButton(QWidget *sheet, const QString &name, const QString
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::StrongFocus);
     // Return and Enter act on the focused button only (its key handler).
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    Sheet::withoutDefaultHabits(button);
     return button;
 }
 
@@ -43,7 +41,7 @@ bool answerArrowDown()
 } // namespace
 
 winSaveRevertOrCancel_MACOS_sheet::winSaveRevertOrCancel_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , w(window)
 {
     setObjectName(QStringLiteral("winSaveRevertOrCancel_MACOS_sheet"));
@@ -51,6 +49,8 @@ winSaveRevertOrCancel_MACOS_sheet::winSaveRevertOrCancel_MACOS_sheet(winMain &wi
     setFixedSize(Width, Height);
     setSizeGripEnabled(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // No default button: Return and Enter that no button took do nothing.
+    setKeyRule(ReturnPresses::Nothing, nullptr, EscCloses::Yes);
 
     PushButtonSave = makeAnswerButton(this, QStringLiteral("PushButtonSave"), QStringLiteral("Save"),
                                       QStringLiteral("Save changes"), QRect(34, 47, 80, 20));
@@ -98,22 +98,6 @@ bool winSaveRevertOrCancel_MACOS_sheet::Event_KeyDown(const QString &key)
         return true;
     }
     return false;
-}
-
-void winSaveRevertOrCancel_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // No default button: a key no button took is the window's, not Qt's
-    // default-button habit.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void winSaveRevertOrCancel_MACOS_sheet::answer(const QString &value, bool carryOut)

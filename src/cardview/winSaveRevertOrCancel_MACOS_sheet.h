@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QString>
 
 class QLabel;
@@ -15,7 +15,7 @@ class winMain;
 // it out through winMain::m_saveRevertOrCancelAction before the sheet
 // closes; Esc closes it with no answer. No button is the default: Return and
 // Enter act only on the focused button.
-class winSaveRevertOrCancel_MACOS_sheet : public QDialog
+class winSaveRevertOrCancel_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -35,16 +35,13 @@ public:
     QLabel *WindowTitleLabel = nullptr;
 
     void Event_Open();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void PushButtonSave_Action();
     void PushButtonDiscardChanges_Action();
     void PushButtonCancel_Action();
     bool PushButtonSave_KeyDown(const QString &key);
     bool PushButtonDiscardChanges_KeyDown(const QString &key);
     bool PushButtonCancel_KeyDown(const QString &key);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void answer(const QString &value, bool carryOut);

@@ -13,7 +13,6 @@
 #include "platform/SheetBanner.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,7 +20,7 @@
 #include <QRadioButton>
 
 ExportSheet::ExportSheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , w(window)
     , m_cardRowID(window.p_cardShownRowID)
 {
@@ -198,7 +197,7 @@ ExportSheet::ControlsEnabled ExportSheet::disableAfterExport()
 
 void ExportSheet::restoreAfterRefusal(const ControlsEnabled &before)
 {
-    if (m_closed)
+    if (isClosed())
         return;
     RadioButtonListedCards->setEnabled(before.listed);
     RadioButtonSingle->setEnabled(before.single);
@@ -242,13 +241,13 @@ void ExportSheet::applyListedUpdates(const QList<UpdateMessage> &messages)
         if (message.is(QStringLiteral("BannerMessage"))) {
             // A closed sheet shows nothing more.
             const QString text = message.value.toString();
-            if (!m_closed && !text.trimmed().isEmpty()) {
+            if (!isClosed() && !text.trimmed().isEmpty()) {
                 p_BannerMessage = text;
                 banner = true;
             }
         }
         if (message.is(QStringLiteral("pathNotFound")) || message.is(QStringLiteral("FailureList"))) {
-            if (banner && !m_closed)
+            if (banner && !isClosed())
                 CanvasBanner->showNow();
             banner = false;
             Dialogs::message(messageParent(), message.value.toString());
@@ -259,7 +258,7 @@ void ExportSheet::applyListedUpdates(const QList<UpdateMessage> &messages)
     m_updates.clear();
     m_applyingUpdates = false;
     // One paint shows the last text of the delivery.
-    if (banner && !m_closed) {
+    if (banner && !isClosed()) {
         CanvasBanner->setVisible(true);
         CanvasBanner->update();
     }
@@ -267,7 +266,7 @@ void ExportSheet::applyListedUpdates(const QList<UpdateMessage> &messages)
 
 QWidget *ExportSheet::messageParent() const
 {
-    if (m_closed || !isVisible())
+    if (isClosed() || !isVisible())
         return &w;
     return const_cast<ExportSheet *>(this);
 }
@@ -308,38 +307,9 @@ bool ExportSheet::Event_KeyDown(const QString &key)
     return false;
 }
 
-void ExportSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // In place of the dialog's own habits: Esc does only what the sheet's
-    // keys say, and Return or Enter press the default button (Cancel, or
-    // Close) while it is enabled.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        if (pbCancel->isEnabled())
-            pbCancel->click();
-        event->accept();
-        return;
-    }
-    if (code == KeyCode::Esc) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ExportSheet::done(int result)
-{
-    m_closed = true; // never shown again
-    QDialog::done(result);
-}
-
 void ExportSheet::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    Sheet::resizeEvent(event);
     m_resizing();
 }
 

@@ -5,8 +5,8 @@
 #include "export/ListedExport.h"
 #include "platform/CooperativeThread.h"
 #include "platform/EdgeLocks.h"
+#include "platform/Sheet.h"
 
-#include <QDialog>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -34,7 +34,7 @@ class winMain;
 // again. A sheet closed while its listed run goes on stays hidden until the
 // run has written its last card and its boxes have been shown; its banner
 // messages are dropped meanwhile.
-class ExportSheet : public QDialog
+class ExportSheet : public Sheet
 {
     Q_OBJECT
 
@@ -74,19 +74,14 @@ public:
     virtual void TextFieldFileNameData_TextChange() = 0;
     bool TextFieldFileNameData_KeyDown(const QString &key);
     bool CanvasBanner_MouseDown(int x, int y);
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void m_resizing();
 
     // The worker of the listed run.
     CooperativeThread *listedWorker() const { return m_worker; }
-    // True once the sheet has closed.
-    bool isClosed() const { return m_closed; }
-
-    void done(int result) override;
 
 protected:
     explicit ExportSheet(winMain &window);
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
     // The window settings both sheets apply alike: a name, a title, the
@@ -175,7 +170,6 @@ private:
     void quitting();
 
     CooperativeThread *m_worker = nullptr;
-    bool m_closed = false;
     std::unique_ptr<ListedExport> m_listed;
     QList<UpdateMessage> m_updates;
     bool m_applyingUpdates = false;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
+#include "platform/Sheet.h"
 #include "search/ResultListModel.h"
 
 #include <QLabel>
@@ -42,7 +43,7 @@ QPushButton *makePushButton(QWidget *sheet, const QString &name, const QString &
 {
     auto *button = placeControl(new QPushButton(caption, sheet), name, geometry, locks);
     setTextSize(button, 12);
-    button->setAutoDefault(false);
+    Sheet::withoutDefaultHabits(button);
     return button;
 }
 

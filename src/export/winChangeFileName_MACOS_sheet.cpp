@@ -14,15 +14,13 @@
 #include "platform/SheetBanner.h"
 #include "search/ResultListModel.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<winChangeFileName_MACOS_sheet> g_changeNameSheet;
+LiveSheet<winChangeFileName_MACOS_sheet> g_changeNameSheet;
 
 constexpr int ChangeValueLeft = 155;
 
@@ -40,7 +38,7 @@ QPushButton *makeChangeNameButton(QWidget *sheet, const QString &name, const QSt
     button->setObjectName(name);
     button->setGeometry(left, 144, 80, 20);
     // Return and Enter are the sheet's keys (its table), not the dialog's.
-    button->setAutoDefault(false);
+    Sheet::withoutDefaultHabits(button);
     EdgeLocks::set(button, EdgeLocks::Left | EdgeLocks::Bottom);
     return button;
 }
@@ -49,13 +47,11 @@ QPushButton *makeChangeNameButton(QWidget *sheet, const QString &name, const QSt
 
 winChangeFileName_MACOS_sheet *winChangeFileName_MACOS_sheet::instance(QWidget *over)
 {
-    if (!g_changeNameSheet)
-        g_changeNameSheet = new winChangeFileName_MACOS_sheet(over);
-    return g_changeNameSheet;
+    return g_changeNameSheet.get([over] { return new winChangeFileName_MACOS_sheet(over); });
 }
 
 winChangeFileName_MACOS_sheet::winChangeFileName_MACOS_sheet(QWidget *over)
-    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Sheet(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     Layout();
     CreateControls();
@@ -255,31 +251,11 @@ bool winChangeFileName_MACOS_sheet::Event_KeyDown(const QString &key)
     return false;
 }
 
-void winChangeFileName_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    // Only the sheet's own table: Esc closes; Return and Enter that no
-    // control took do nothing.
-    Event_KeyDown(keyTextOf(event));
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Esc || code == KeyCode::Return || code == KeyCode::Enter) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void winChangeFileName_MACOS_sheet::done(int result)
-{
-    if (g_changeNameSheet == this)
-        g_changeNameSheet = nullptr; // never shown again
-    QDialog::done(result);
-}
-
 // ---- Size ----
 
 void winChangeFileName_MACOS_sheet::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    Sheet::resizeEvent(event);
     m_resizing();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QString>
 
 class QLabel;
@@ -13,7 +13,7 @@ class SheetTitleStrip;
 // disk is touched. The main window's labels follow only when the renamed
 // card is the card it shows; the result-list row that holds the card follows
 // in place.
-class winChangeFileName_MACOS_sheet : public QDialog
+class winChangeFileName_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -45,16 +45,14 @@ public:
     void PushButtonChange_Action();
     bool PushButtonChange_KeyDown(const QString &key);
     void Event_Open();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void m_resizing();
     // Stores the field's name; false when the name is refused and the sheet
     // stays open for another.
     bool m_changeFileName();
 
-    void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -6,7 +6,6 @@
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +18,7 @@ const QColor ConfirmYellow(0xFF, 0xFB, 0x00);
 } // namespace
 
 winConfirmOverwriteOriginalFiles::winConfirmOverwriteOriginalFiles(QWidget *over)
-    : QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Sheet(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     Layout();
     CreateControls();
@@ -57,15 +56,13 @@ void winConfirmOverwriteOriginalFiles::_CreateControls0()
     // never give one; only a click, or Space on the focused button.
     PushButtonOVERWRITE = placeControl(new QPushButton(QStringLiteral("OVERWRITE MY FILES"), this),
                                        QStringLiteral("PushButtonOVERWRITE"), QRect(20, 244, 191, 20), LT);
-    PushButtonOVERWRITE->setAutoDefault(false);
-    PushButtonOVERWRITE->setDefault(false);
+    withoutDefaultHabits(PushButtonOVERWRITE);
     PushButtonOVERWRITE->setEnabled(false);
     connect(PushButtonOVERWRITE, &QPushButton::clicked, this,
             &winConfirmOverwriteOriginalFiles::PushButtonOVERWRITE_Action);
     PushButtonCancel = placeControl(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("PushButtonCancel"),
                                     QRect(223, 244, 191, 20), LT);
-    PushButtonCancel->setAutoDefault(false);
-    PushButtonCancel->setDefault(false);
+    withoutDefaultHabits(PushButtonCancel);
     connect(PushButtonCancel, &QPushButton::clicked, this, &winConfirmOverwriteOriginalFiles::PushButtonCancel_Action);
 
     // 5: where the phrase is typed.
@@ -140,17 +137,3 @@ bool winConfirmOverwriteOriginalFiles::Event_KeyDown(const QString &key)
     return TextFieldConfirm_KeyDown(key);
 }
 
-void winConfirmOverwriteOriginalFiles::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // Return and Enter answer nothing: the dialog's default-button habit is off.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

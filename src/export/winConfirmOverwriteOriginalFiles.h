@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QString>
 
 class QKeyEvent;
@@ -14,7 +14,7 @@ class SheetTitleStrip;
 // which is enabled only while "ERASE ORIGINAL FILES" stands typed exactly.
 // Neither button is a default button: Return and Enter never answer. Each
 // showing is a new window, made by the sheet that asks and deleted after.
-class winConfirmOverwriteOriginalFiles : public QDialog
+class winConfirmOverwriteOriginalFiles : public Sheet
 {
     Q_OBJECT
 
@@ -43,10 +43,7 @@ public:
     void TextFieldConfirm_TextChange();
     bool TextFieldConfirm_KeyDown(const QString &key);
     void Event_Open();
-    bool Event_KeyDown(const QString &key);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool Event_KeyDown(const QString &key) override;
 
 private:
     void Layout();

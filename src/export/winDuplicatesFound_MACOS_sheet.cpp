@@ -17,15 +17,14 @@
 #include "search/ResultListModel.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
 
-QPointer<winDuplicatesFound_MACOS_sheet> g_duplicatesSheet;
+LiveSheet<winDuplicatesFound_MACOS_sheet> g_duplicatesSheet;
 
 // The rows of the duplicates list: the result list's rows, with the running
 // number headed "Row".
@@ -51,13 +50,11 @@ bool isEscKey(const QString &key)
 
 winDuplicatesFound_MACOS_sheet *winDuplicatesFound_MACOS_sheet::instance(winMain &window)
 {
-    if (!g_duplicatesSheet)
-        g_duplicatesSheet = new winDuplicatesFound_MACOS_sheet(window);
-    return g_duplicatesSheet;
+    return g_duplicatesSheet.get([&window] { return new winDuplicatesFound_MACOS_sheet(window); });
 }
 
 winDuplicatesFound_MACOS_sheet::winDuplicatesFound_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinMaxButtonsHint)
     , w(window)
     , m_cardRowIDAtOpening(App::instance().p_cardRowID)
@@ -147,8 +144,8 @@ void winDuplicatesFound_MACOS_sheet::_CreateControls0()
     PushButtonClose = new QPushButton(QStringLiteral("Close"), this);
     PushButtonClose->setObjectName(QStringLiteral("PushButtonClose"));
     PushButtonClose->setGeometry(260, 363, 80, 20);
-    PushButtonClose->setAutoDefault(false);
-    PushButtonClose->setDefault(true);
+    asDefaultButton(PushButtonClose);
+    setKeyRule(ReturnPresses::DefaultButton, PushButtonClose);
     EdgeLocks::set(PushButtonClose, EdgeLocks::Left | EdgeLocks::Bottom);
     connect(PushButtonClose, &QPushButton::clicked, this, &winDuplicatesFound_MACOS_sheet::PushButtonClose_Action);
     ControlEvents::of(PushButtonClose)->keyDown = [this](const QString &key) { return PushButtonClose_KeyDown(key); };
@@ -164,13 +161,13 @@ void winDuplicatesFound_MACOS_sheet::_CreateControls0()
 
 void winDuplicatesFound_MACOS_sheet::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     if (m_opened)
         return;
     m_opened = true;
     // Filled once the sheet is up, so that a failed fill closes a shown sheet.
     QTimer::singleShot(0, this, [this] {
-        if (!m_closed)
+        if (!isClosed())
             listboxDuplicatePaths_Open();
     });
 }
@@ -205,8 +202,8 @@ void winDuplicatesFound_MACOS_sheet::Event_Activate()
 
 void winDuplicatesFound_MACOS_sheet::changeEvent(QEvent *event)
 {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closed)
+    Sheet::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isClosed())
         Event_Activate();
 }
 
@@ -260,43 +257,22 @@ bool winDuplicatesFound_MACOS_sheet::Event_KeyDown(const QString &key)
     return false;
 }
 
-void winDuplicatesFound_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    const int code = keyCodeOf(event);
-    Event_KeyDown(keyTextOf(event));
-    // Return and Enter press the default button, Close.
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        if (!m_closed)
-            PushButtonClose->click();
-        event->accept();
-        return;
-    }
-    if (code == KeyCode::Esc) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void winDuplicatesFound_MACOS_sheet::done(int result)
 {
-    if (!m_closed) {
-        m_closed = true;
+    if (!isClosed()) {
         Timer_refreshList->setMode(ModeTimer::Mode::Off);
-        if (g_duplicatesSheet == this)
-            g_duplicatesSheet = nullptr;
         // The current card is again the card the main window shows.
         App &app = App::instance();
         app.p_cardRowID = w.p_cardShownRowID != 0 ? w.p_cardShownRowID : m_cardRowIDAtOpening;
     }
-    QDialog::done(result);
+    Sheet::done(result);
 }
 
 // ---- Size ----
 
 void winDuplicatesFound_MACOS_sheet::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    Sheet::resizeEvent(event);
     m_resizing();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QString>
 
 class DataView;
@@ -16,7 +16,7 @@ class winMain;
 // change-file-name sheet for it, and 250 ms after that sheet closes the list
 // is read again. On closing, the current card is again the card the main
 // window shows.
-class winDuplicatesFound_MACOS_sheet : public QDialog
+class winDuplicatesFound_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ public:
     void PushButtonClose_Action();
     bool PushButtonClose_KeyDown(const QString &key);
     void Timer_refreshList_Action();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void Event_Activate();
     void m_duplicateFileNameCheck();
     void m_resizing();
@@ -55,7 +55,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -68,5 +67,4 @@ private:
     ResultListModel *m_rows = nullptr;
     qint64 m_cardRowIDAtOpening = 0;
     bool m_opened = false;
-    bool m_closed = false;
 };

@@ -124,7 +124,9 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     connect(pbExport, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbExport_Action);
     pbCancel = ExportSheetParts::makePushButton(this, QStringLiteral("pbCancel"), QStringLiteral("Close"),
                                                 QRect(356, 390, 80, 22), ExportLB);
-    pbCancel->setDefault(true);
+    // Return and Enter press it while it is enabled; Esc is the sheet's own key.
+    asDefaultButton(pbCancel);
+    setKeyRule(ReturnPresses::DefaultButton, pbCancel);
     connect(pbCancel, &QPushButton::clicked, this, &winExportDialog_MACOS_sheet::pbCancel_Action);
 
     // 17: the name the current card is written under.

@@ -133,7 +133,9 @@ void winExportToOriginalLocation::_CreateControls0()
     ControlEvents::of(pbExport)->keyDown = [this](const QString &key) { return pbExport_KeyDown(key); };
     pbCancel = ExportSheetParts::makePushButton(this, QStringLiteral("pbCancel"), QStringLiteral("Cancel"),
                                                 QRect(356, 388, 80, 22), OriginalLB);
-    pbCancel->setDefault(true);
+    // Return and Enter press it while it is enabled; Esc is the sheet's own key.
+    asDefaultButton(pbCancel);
+    setKeyRule(ReturnPresses::DefaultButton, pbCancel);
     connect(pbCancel, &QPushButton::clicked, this, &winExportToOriginalLocation::pbCancel_Action);
 
     // 16: the name the current card is written under.

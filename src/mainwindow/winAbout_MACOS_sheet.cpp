@@ -7,14 +7,12 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 
 namespace {
 
-QPointer<winAbout_MACOS_sheet> g_sheet;
+LiveSheet<winAbout_MACOS_sheet> g_sheet;
 
 QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, const QRect &geometry, int textSize,
                   bool bold, bool multiLine)
@@ -36,13 +34,11 @@ QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, cons
 
 winAbout_MACOS_sheet *winAbout_MACOS_sheet::instance(QWidget *parent)
 {
-    if (!g_sheet)
-        g_sheet = new winAbout_MACOS_sheet(parent);
-    return g_sheet;
+    return g_sheet.get([parent] { return new winAbout_MACOS_sheet(parent); });
 }
 
 winAbout_MACOS_sheet::winAbout_MACOS_sheet(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Sheet(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -119,13 +115,6 @@ bool winAbout_MACOS_sheet::Event_MouseDown(int, int)
 {
     close();
     return false;
-}
-
-void winAbout_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    // The sheet's own keys replace the dialog's default and Esc habits.
-    Event_KeyDown(keyTextOf(event));
-    event->ignore();
 }
 
 void winAbout_MACOS_sheet::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Sheet.h"
+
 #include <QString>
 
 class PictureCanvas;
@@ -10,7 +11,7 @@ class SheetTitleStrip;
 // The About sheet over the main window: the program icon, its name, its
 // version and the maker's line. Escape, Enter, Return or a click anywhere
 // on it closes it; a closed sheet is gone, and the next one is made afresh.
-class winAbout_MACOS_sheet : public QDialog
+class winAbout_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -33,12 +34,11 @@ public:
     QLabel *LabelCopyright = nullptr;
     PictureCanvas *CanvasAppIcon = nullptr;
 
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     bool Event_MouseDown(int x, int y);
     void Event_Open();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:

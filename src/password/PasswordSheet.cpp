@@ -6,7 +6,6 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +22,7 @@ void setRuleLabelColour(QLabel *label, const QColor &colour)
 } // namespace
 
 PasswordSheet::PasswordSheet(QWidget *parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+    : Sheet(parent, flags)
 {
 }
 
@@ -65,8 +64,8 @@ QLabel *PasswordSheet::makeRuleLabel(const QString &name, const QString &text, i
 QPushButton *PasswordSheet::makeButton(const QString &name, const QString &caption, const QRect &geometry)
 {
     auto *button = placeControl(new QPushButton(caption, this), name, geometry);
-    // Return and Enter are the sheet's to handle (keyPressEvent).
-    button->setAutoDefault(false);
+    // Return and Enter are the sheet's to handle (its key rule).
+    withoutDefaultHabits(button);
     return button;
 }
 
@@ -98,6 +97,7 @@ void PasswordSheet::hookEyeButton(PictureCanvas *eyeButton, std::function<bool(i
 
 void PasswordSheet::connectSharedHandlers()
 {
+    setKeyRule(ReturnPresses::FocusedElseDefault, PushButtonSetPassword);
     m_pairNew = makePair(TextFieldPasswordNewHidden, TextFieldPasswordNewReadable, CanBtnPasswordShowHideNew,
                          Timer_ShowHidePasswordNew);
     m_pairConfirm = makePair(TextFieldPasswordConfirmHidden, TextFieldPasswordConfirmReadable,
@@ -148,26 +148,6 @@ bool PasswordSheet::Event_KeyDown(const QString &key)
         return true;
     }
     return false;
-}
-
-void PasswordSheet::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // In place of the dialog's own habits: Return and Enter press the button
-    // that has the focus, else Set Password, and only while it is enabled.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        auto *focused = qobject_cast<QPushButton *>(focusWidget());
-        QPushButton *button = focused ? focused : PushButtonSetPassword;
-        if (button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void PasswordSheet::passwordTextChanged(PasswordFieldPair *pair, QLineEdit *field, QString &property)
@@ -269,5 +249,5 @@ void PasswordSheet::done(int result)
     }
     PasswordFieldPair::wipe(p_pwnew);
     PasswordFieldPair::wipe(p_pwconfirm);
-    QDialog::done(result);
+    Sheet::done(result);
 }

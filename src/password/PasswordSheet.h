@@ -2,7 +2,7 @@
 
 #include "password/PasswordRules.h"
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QList>
 #include <QString>
 
@@ -25,7 +25,7 @@ class SheetTitleStrip;
 //
 // Each sheet creates the controls in its own order and places them, then
 // calls connectSharedHandlers(). Its Set Password is its own.
-class PasswordSheet : public QDialog
+class PasswordSheet : public Sheet
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ public:
     static QString spaceMessage();
 
     // Handlers.
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void TextFieldPasswordNewHidden_TextChange();
     void TextFieldPasswordNewReadable_TextChange();
     void TextFieldPasswordConfirmHidden_TextChange();
@@ -98,7 +98,7 @@ protected:
     QLabel *makeLabel(const QString &name, const QString &text, const QRect &geometry, Qt::Alignment alignment);
     // A bold rule label at left 163, 189 × 20, in the design colour.
     QLabel *makeRuleLabel(const QString &name, const QString &text, int top);
-    // The sheet's keys decide what Return and Enter press (keyPressEvent).
+    // The sheet's keys decide what Return and Enter press.
     QPushButton *makeButton(const QString &name, const QString &caption, const QRect &geometry);
     ModeTimer *makeTimer(const QString &name);
     PictureCanvas *makeEyeButton(const QString &name, const QRect &geometry);
@@ -111,12 +111,10 @@ protected:
 
     // Once every shared control exists: makes the new-password and
     // confirmation pairs and hooks the handlers of their fields, eye buttons
-    // and timers, of the check and of both push buttons.
+    // and timers, of the check and of both push buttons. Esc is the
+    // sheet's own key; Return and Enter press the focused button, otherwise
+    // Set Password, and only while it is enabled.
     void connectSharedHandlers();
-
-    // Esc closes; Return and Enter press the focused button, otherwise Set
-    // Password, and only while it is enabled.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void passwordTextChanged(PasswordFieldPair *pair, QLineEdit *field, QString &property);

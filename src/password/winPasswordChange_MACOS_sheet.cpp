@@ -13,12 +13,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<winPasswordChange_MACOS_sheet> g_changeSheet;
+LiveSheet<winPasswordChange_MACOS_sheet> g_changeSheet;
 
 constexpr int ChangeSheetFieldWidthAtOpen = 265;
 
@@ -45,9 +44,8 @@ QFont fittedWarningFont(QFont font, const QString &text, const QSize &size)
 
 winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance()
 {
-    if (!g_changeSheet || g_changeSheet->m_closed)
-        g_changeSheet = new winPasswordChange_MACOS_sheet(winMain::hasInstance() ? winMain::instance() : nullptr);
-    return g_changeSheet;
+    return g_changeSheet.get(
+        [] { return new winPasswordChange_MACOS_sheet(winMain::hasInstance() ? winMain::instance() : nullptr); });
 }
 
 winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
@@ -84,7 +82,7 @@ winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
                                         Qt::AlignRight);
     PushButtonSetPassword = makeButton(QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
                                        QRect(121, 349, 116, 20));
-    PushButtonSetPassword->setDefault(true);
+    asDefaultButton(PushButtonSetPassword);
     PushButtonSetPassword->setEnabled(false);
     PushButtonCancel = makeButton(QStringLiteral("PushButtonCancel"), QStringLiteral("Cancel / Close"),
                                   QRect(249, 349, 116, 20));
@@ -220,8 +218,3 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
     }
 }
 
-void winPasswordChange_MACOS_sheet::done(int result)
-{
-    m_closed = true;
-    PasswordSheet::done(result);
-}

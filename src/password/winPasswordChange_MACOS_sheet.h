@@ -44,11 +44,8 @@ public:
     void Timer_ShowHidePasswordCurrent_Action();
     void PushButtonSetPassword_Action() override;
 
-    void done(int result) override;
-
 private:
     explicit winPasswordChange_MACOS_sheet(QWidget *parent);
 
     PasswordFieldPair *m_pairCurrent = nullptr;
-    bool m_closed = false;
 };

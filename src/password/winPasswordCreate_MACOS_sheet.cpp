@@ -40,7 +40,7 @@ winPasswordCreate_MACOS_sheet::winPasswordCreate_MACOS_sheet(QWidget *parent)
                                         QStringLiteral("Confirm New Password"), QRect(20, 74, 146, 20), Qt::AlignRight);
     PushButtonSetPassword = makeButton(QStringLiteral("PushButtonSetPassword"), QStringLiteral("Set Password"),
                                        QRect(154, 251, 116, 20));
-    PushButtonSetPassword->setDefault(true);
+    asDefaultButton(PushButtonSetPassword);
     PushButtonSetPassword->setEnabled(false);
     LabelPasswordLength = makeRuleLabel(QStringLiteral("LabelPasswordLength"),
                                         QStringLiteral("Length minimum of eight"), 111);

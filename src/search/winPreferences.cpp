@@ -13,14 +13,12 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<winPreferences> g_preferences;
+LiveSheet<winPreferences> g_preferences;
 
 QLabel *makePreferencesHeading(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
@@ -51,8 +49,7 @@ QPushButton *makePreferencesButton(QWidget *parent, const QString &name, const Q
     button->setObjectName(name);
     button->setGeometry(geometry);
     // Return and Enter are the window's keys (they press OK).
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    Sheet::withoutDefaultHabits(button);
     return button;
 }
 
@@ -68,13 +65,11 @@ QString storeRefusedText(const QString &what, const DatabaseError &error)
 
 winPreferences *winPreferences::instance(winMain *window)
 {
-    if (!g_preferences)
-        g_preferences = new winPreferences(window);
-    return g_preferences;
+    return g_preferences.get([window] { return new winPreferences(window); });
 }
 
 winPreferences::winPreferences(winMain *window)
-    : QDialog(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Sheet(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , w(*window)
 {
     Layout();
@@ -134,8 +129,8 @@ void winPreferences::CreateControls()
 
     PushButtonOK = makePreferencesButton(this, QStringLiteral("PushButtonOK"), QStringLiteral("OK"),
                                          QRect(155, 424, 80, 20));
-    // Marked as the button that Return and Enter press.
-    PushButtonOK->setDefault(true);
+    // Marked as the button that Return and Enter press (the window's own keys).
+    asDefaultButton(PushButtonOK);
     connect(PushButtonOK, &QPushButton::clicked, this, [this] { PushButtonOK_Action(); });
 }
 
@@ -241,11 +236,3 @@ bool winPreferences::Event_KeyDown(const QString &key)
     return false;
 }
 
-void winPreferences::keyPressEvent(QKeyEvent *event)
-{
-    // The window's own keys replace the dialog's Esc and default-button habits.
-    if (Event_KeyDown(keyTextOf(event)))
-        event->accept();
-    else
-        QDialog::keyPressEvent(event);
-}

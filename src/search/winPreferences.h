@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QList>
 #include <QString>
 
@@ -16,7 +16,7 @@ class winMain;
 // Modal over the main window; it exists only while shown. Its search boxes
 // are stored by OK, all seven in one go; the read-out box is stored at each
 // change. It takes no typed text: each box stands for one built-in rule.
-class winPreferences : public QDialog
+class winPreferences : public Sheet
 {
     Q_OBJECT
 
@@ -45,14 +45,11 @@ public:
     QPushButton *PushButtonOK = nullptr;
 
     void Event_Open();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void PushButtonOK_Action();
     void PushButtonAll_Action();
     void PushButtonDefault_Action();
     void CheckBoxDisplayCardIndicatorScrubbing_Action();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit winPreferences(winMain *window);

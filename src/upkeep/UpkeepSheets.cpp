@@ -3,6 +3,7 @@
 #include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
+#include "platform/Sheet.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,8 +25,7 @@ QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &capt
                         EdgeLocks::Locks locks)
 {
     auto *button = placeControl(new QPushButton(caption, sheet), name, place, locks);
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    Sheet::withoutDefaultHabits(button);
     return button;
 }
 

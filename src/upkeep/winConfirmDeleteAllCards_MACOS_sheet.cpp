@@ -15,10 +15,8 @@
 #include "upkeep/UpkeepSheets.h"
 
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <limits>
@@ -26,7 +24,7 @@
 
 namespace {
 
-QPointer<winConfirmDeleteAllCards_MACOS_sheet> g_deleteAllSheet;
+LiveSheet<winConfirmDeleteAllCards_MACOS_sheet> g_deleteAllSheet;
 
 // The banner is repainted while the deletion runs: the run gives way this
 // often, not after every card, since its transaction is open meanwhile.
@@ -36,18 +34,16 @@ constexpr qint64 DeleteAllYieldEveryMs = 30;
 
 winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::instance(winMain *window)
 {
-    if (!g_deleteAllSheet || g_deleteAllSheet->m_closed)
-        g_deleteAllSheet = new winConfirmDeleteAllCards_MACOS_sheet(*window);
-    return g_deleteAllSheet;
+    return g_deleteAllSheet.get([window] { return new winConfirmDeleteAllCards_MACOS_sheet(*window); });
 }
 
 winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::openSheet()
 {
-    return g_deleteAllSheet && !g_deleteAllSheet->m_closed ? g_deleteAllSheet.data() : nullptr;
+    return g_deleteAllSheet.live();
 }
 
 winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , w(window)
 {
     setObjectName(QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet"));
@@ -111,7 +107,7 @@ winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(winMa
 
 void winConfirmDeleteAllCards_MACOS_sheet::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     // The phrase is typed at once: the field has the focus when the sheet opens.
     if (!m_started)
         TextFieldConfirm->setFocus(Qt::OtherFocusReason);
@@ -229,14 +225,6 @@ bool winConfirmDeleteAllCards_MACOS_sheet::Event_KeyDown(const QString &key)
     return false;
 }
 
-void winConfirmDeleteAllCards_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    // Keys no control took: only Esc acts. Qt's dialog habits (Return on a
-    // default button) are off.
-    Event_KeyDown(keyTextOf(event));
-    event->accept();
-}
-
 void winConfirmDeleteAllCards_MACOS_sheet::PushButtonCancel_Action()
 {
     reject();
@@ -244,10 +232,9 @@ void winConfirmDeleteAllCards_MACOS_sheet::PushButtonCancel_Action()
 
 void winConfirmDeleteAllCards_MACOS_sheet::done(int result)
 {
-    if (m_closed || busy())
+    if (isClosed() || busy())
         return;
-    m_closed = true;
-    QDialog::done(result);
+    Sheet::done(result);
 }
 
 // ---- Deleting ----

@@ -2,7 +2,7 @@
 
 #include "platform/CooperativeThread.h"
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QList>
 #include <QString>
 
@@ -21,7 +21,7 @@ class winMain;
 // failure deletes nothing and says why. During the run nothing closes the
 // sheet and every key is consumed. The shower waits (Dialogs::execSheet);
 // the sheet is the shower's to delete afterwards.
-class winConfirmDeleteAllCards_MACOS_sheet : public QDialog
+class winConfirmDeleteAllCards_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ public:
     bool TextFieldConfirm_KeyDown(const QString &key);
     void TextFieldConfirm_GotFocus();
     void TextFieldConfirm_LostFocus();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
 
     // True from DELETE until the run has ended.
     bool isDeleting() const { return m_started && !m_closing; }
@@ -66,7 +66,6 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -78,6 +77,5 @@ private:
     winMain &w;
     bool m_started = false;
     bool m_closing = false;
-    bool m_closed = false;
     QString m_failure;
 };

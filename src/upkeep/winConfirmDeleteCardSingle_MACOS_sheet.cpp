@@ -16,33 +16,29 @@
 #include "search/SearchPane.h"
 #include "upkeep/UpkeepSheets.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 
 namespace {
 
-QPointer<winConfirmDeleteCardSingle_MACOS_sheet> g_deleteCardSheet;
+LiveSheet<winConfirmDeleteCardSingle_MACOS_sheet> g_deleteCardSheet;
 
 } // namespace
 
 winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::instance(winMain *window)
 {
-    if (!g_deleteCardSheet || g_deleteCardSheet->m_closed)
-        g_deleteCardSheet = new winConfirmDeleteCardSingle_MACOS_sheet(*window);
-    return g_deleteCardSheet;
+    return g_deleteCardSheet.get([window] { return new winConfirmDeleteCardSingle_MACOS_sheet(*window); });
 }
 
 winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::openSheet()
 {
-    return g_deleteCardSheet && !g_deleteCardSheet->m_closed ? g_deleteCardSheet.data() : nullptr;
+    return g_deleteCardSheet.live();
 }
 
 winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , w(window)
 {
     setObjectName(QStringLiteral("winConfirmDeleteCardSingle_MACOS_sheet"));
@@ -113,7 +109,7 @@ winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(w
     // A sheet opened while the display catches up with the selection reads
     // the card again once the display has shown it.
     connect(w.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, [this] {
-        if (m_waitingForDisplay && !m_requested && !m_closed)
+        if (m_waitingForDisplay && !m_requested && !isClosed())
             m_readCardMetaDataIncudeFullData();
     });
 
@@ -124,7 +120,7 @@ winConfirmDeleteCardSingle_MACOS_sheet::~winConfirmDeleteCardSingle_MACOS_sheet(
 
 void winConfirmDeleteCardSingle_MACOS_sheet::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     if (PushButtonCancel->isEnabled())
         PushButtonCancel->setFocus(Qt::OtherFocusReason);
 }
@@ -187,7 +183,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
 
 void winConfirmDeleteCardSingle_MACOS_sheet::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    Sheet::resizeEvent(event);
     // The design places hold until the width first changes.
     if (width() != Width || m_buttonsPlaced) {
         m_buttonsPlaced = true;
@@ -213,14 +209,6 @@ bool winConfirmDeleteCardSingle_MACOS_sheet::Event_KeyDown(const QString &key)
         return true;
     }
     return false;
-}
-
-void winConfirmDeleteCardSingle_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    // The dialog's own habits (Return presses a default button, Esc
-    // rejects) are off: only the sheet's keys act.
-    Event_KeyDown(keyTextOf(event));
-    event->accept();
 }
 
 void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonCancel_Action()
@@ -268,10 +256,9 @@ bool winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_KeyDown(const QStr
 
 void winConfirmDeleteCardSingle_MACOS_sheet::done(int result)
 {
-    if (m_closed || (m_requested && !m_closing))
+    if (isClosed() || (m_requested && !m_closing))
         return;
-    m_closed = true;
-    QDialog::done(result);
+    Sheet::done(result);
 }
 
 // ---- The deletion ----

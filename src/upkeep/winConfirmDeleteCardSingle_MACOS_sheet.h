@@ -4,7 +4,7 @@
 #include "platform/Database.h"
 #include "upkeep/CardDeletionStore.h"
 
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QList>
 #include <QString>
 
@@ -24,7 +24,7 @@ class winMain;
 // left the list, the row that took its place is selected and shown, and the
 // sheet closes. The shower waits (Dialogs::execSheet); the sheet is the
 // shower's to delete afterwards.
-class winConfirmDeleteCardSingle_MACOS_sheet : public QDialog
+class winConfirmDeleteCardSingle_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ public:
     void Event_Open();
     void m_readCardMetaDataIncudeFullData();
     void m_resizing();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void PushButtonCancel_Action();
     bool PushButtonCancel_KeyDown(const QString &key);
     void PushButtonDelete_Action();
@@ -85,7 +85,6 @@ public:
     void done(int result) override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -106,7 +105,6 @@ private:
     bool m_requested = false;
     bool m_waitingForDisplay = false;
     bool m_closing = false;
-    bool m_closed = false;
     bool m_buttonsPlaced = false;
     // What the run found.
     int m_removedAt = -1;

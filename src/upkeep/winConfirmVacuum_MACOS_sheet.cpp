@@ -14,15 +14,13 @@
 #include "upkeep/UpkeepSheets.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
 namespace {
 
-QPointer<winConfirmVacuum_MACOS_sheet> g_vacuumSheet;
+LiveSheet<winConfirmVacuum_MACOS_sheet> g_vacuumSheet;
 
 void makeBold(QLabel *label)
 {
@@ -35,18 +33,16 @@ void makeBold(QLabel *label)
 
 winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::instance(winMain *window)
 {
-    if (!g_vacuumSheet || g_vacuumSheet->m_closed)
-        g_vacuumSheet = new winConfirmVacuum_MACOS_sheet(*window);
-    return g_vacuumSheet;
+    return g_vacuumSheet.get([window] { return new winConfirmVacuum_MACOS_sheet(*window); });
 }
 
 winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::openSheet()
 {
-    return g_vacuumSheet && !g_vacuumSheet->m_closed ? g_vacuumSheet.data() : nullptr;
+    return g_vacuumSheet.live();
 }
 
 winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(winMain &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , w(window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,6 +50,9 @@ winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(winMain &window)
     setWindowTitle(QStringLiteral("Vacuum?"));
     setFixedSize(Width, Height);
     setSizeGripEnabled(false);
+    // Return and Enter press only the focused button; Esc closes only as the
+    // sheet's keys allow.
+    setKeyRule(ReturnPresses::FocusedButton);
 
     // 1
     LabelWarning = placeControl(new QLabel(QStringLiteral("Vacuuming takes several minutes per GB and returns unsued "
@@ -125,7 +124,7 @@ void winConfirmVacuum_MACOS_sheet::showAsSheet()
 
 void winConfirmVacuum_MACOS_sheet::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     if (PushButtonCancel->isEnabled())
         PushButtonCancel->setFocus(Qt::OtherFocusReason);
 }
@@ -240,28 +239,6 @@ bool winConfirmVacuum_MACOS_sheet::Event_KeyDown(const QString &key)
     return false;
 }
 
-void winConfirmVacuum_MACOS_sheet::keyPressEvent(QKeyEvent *event)
-{
-    if (Event_KeyDown(keyTextOf(event))) {
-        event->accept();
-        return;
-    }
-    // In place of the dialog's own habits: Return and Enter press only the
-    // focused button; Esc closes only as the sheet's keys allow.
-    const int code = keyCodeOf(event);
-    if (code == KeyCode::Return || code == KeyCode::Enter) {
-        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isEnabled())
-            focused->click();
-        event->accept();
-        return;
-    }
-    if (code == KeyCode::Esc) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void winConfirmVacuum_MACOS_sheet::done(int result)
 {
     if (!closingAllowed())
@@ -270,6 +247,5 @@ void winConfirmVacuum_MACOS_sheet::done(int result)
     // before the start starts nothing.
     Timer_countSeconds->setMode(ModeTimer::Mode::Off);
     TimerStartVacuum->setMode(ModeTimer::Mode::Off);
-    m_closed = true;
-    QDialog::done(result);
+    Sheet::done(result);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QDialog>
+#include "platform/Sheet.h"
 #include <QString>
 
 class ModeTimer;
@@ -17,7 +17,7 @@ class winMain;
 // tick that shows the start time and running dots, then the elapsed time
 // and the outcome. It can be closed (banner click, Esc) only while no
 // compaction runs. At most one exists; closing destroys it.
-class winConfirmVacuum_MACOS_sheet : public QDialog
+class winConfirmVacuum_MACOS_sheet : public Sheet
 {
     Q_OBJECT
 
@@ -52,7 +52,7 @@ public:
 
     // Handlers.
     void Event_Open();
-    bool Event_KeyDown(const QString &key);
+    bool Event_KeyDown(const QString &key) override;
     void PushButtonVacuum_Action();
     void PushButtonCancel_Action();
     void TimerStartVacuum_Action();
@@ -64,7 +64,6 @@ public:
     bool closingAllowed() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -73,5 +72,4 @@ private:
     void showOutcome(bool completed);
 
     winMain &w;
-    bool m_closed = false;
 };

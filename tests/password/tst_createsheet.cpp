@@ -22,7 +22,7 @@
 
 #include <memory>
 
-using Sheet = winPasswordCreate_MACOS_sheet;
+using CreateSheet = winPasswordCreate_MACOS_sheet;
 
 namespace {
 
@@ -65,9 +65,9 @@ private:
     QStringList m_messages;
     QTemporaryDir m_dir;
 
-    std::unique_ptr<Sheet> openSheet()
+    std::unique_ptr<CreateSheet> openSheet()
     {
-        auto sheet = std::make_unique<Sheet>();
+        auto sheet = std::make_unique<CreateSheet>();
         sheet->show();
         sheet->activateWindow();
         if (!QTest::qWaitForWindowActive(sheet.get()))
@@ -75,7 +75,7 @@ private:
         return sheet;
     }
 
-    static void fillIn(Sheet &sheet, const QString &password, const QString &confirmation)
+    static void fillIn(CreateSheet &sheet, const QString &password, const QString &confirmation)
     {
         sheet.TextFieldPasswordNewHidden->setText(password);
         sheet.TextFieldPasswordConfirmHidden->setText(confirmation);
@@ -414,7 +414,7 @@ private slots:
     void cancelAndEscCloseWithNothingStored()
     {
         QFETCH(QString, how);
-        Sheet sheet;
+        CreateSheet sheet;
         QTimer::singleShot(0, &sheet, [&] {
             fillIn(sheet, Good, Good);
             QVERIFY(rulesChecked(sheet));

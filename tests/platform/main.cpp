@@ -7,9 +7,10 @@ QObject *makeControlEventsTest();
 QObject *makeReplacingFileTest();
 QObject *makeNativeNameTest();
 QObject *makeLabelFitTest();
+QObject *makeSheetTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
-                                 makeNativeNameTest, makeLabelFitTest});
+                                 makeNativeNameTest, makeLabelFitTest, makeSheetTest});
 }

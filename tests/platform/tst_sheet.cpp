@@ -1,0 +1,152 @@
+#include "platform/Keys.h"
+#include "platform/Sheet.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A sheet of two buttons and a field; its own keys can take Return, or
+// close the sheet on it.
+class KeySheet : public Sheet
+{
+public:
+    enum class OwnReturn { Passes, Takes, Closes };
+
+    KeySheet(ReturnPresses returnPresses, bool withDefault, EscCloses escCloses, OwnReturn own = OwnReturn::Passes)
+        : Sheet(nullptr, Qt::Dialog)
+        , m_own(own)
+    {
+        a = new QPushButton(QStringLiteral("A"), this);
+        b = new QPushButton(QStringLiteral("B"), this);
+        field = new QLineEdit(this);
+        a->setGeometry(0, 0, 60, 20);
+        b->setGeometry(70, 0, 60, 20);
+        field->setGeometry(0, 30, 130, 20);
+        withoutDefaultHabits(a);
+        withoutDefaultHabits(b);
+        connect(a, &QPushButton::clicked, this, [this] { pressed += QLatin1Char('A'); });
+        connect(b, &QPushButton::clicked, this, [this] { pressed += QLatin1Char('B'); });
+        setKeyRule(returnPresses, withDefault ? b : nullptr, escCloses);
+    }
+
+    bool Event_KeyDown(const QString &key) override
+    {
+        const int code = keyCodeOfText(key);
+        if (code != KeyCode::Return && code != KeyCode::Enter)
+            return false;
+        if (m_own == OwnReturn::Closes)
+            close();
+        return m_own == OwnReturn::Takes;
+    }
+
+    QPushButton *a = nullptr;
+    QPushButton *b = nullptr;
+    QLineEdit *field = nullptr;
+    QString pressed;
+
+private:
+    OwnReturn m_own;
+};
+
+bool showActive(QWidget *sheet)
+{
+    sheet->show();
+    sheet->activateWindow();
+    return QTest::qWaitForWindowActive(sheet);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Sheet::ReturnPresses)
+Q_DECLARE_METATYPE(KeySheet::OwnReturn)
+
+// Every sheet's keys: the sheet's own handler first, then Return and Enter
+// press the button its rule names while enabled, Esc closes only where the
+// rule says so; a closed sheet presses nothing. One live instance a class.
+class TestSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void returnKey_data()
+    {
+        using R = Sheet::ReturnPresses;
+        using Own = KeySheet::OwnReturn;
+        QTest::addColumn<R>("rule");
+        QTest::addColumn<bool>("onButton"); // the focus on A, else in the field
+        QTest::addColumn<bool>("defaultEnabled");
+        QTest::addColumn<Own>("own");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("nothing, on a button") << R::Nothing << true << true << Own::Passes << "";
+        QTest::newRow("nothing, in the field") << R::Nothing << false << true << Own::Passes << "";
+        QTest::newRow("focused, on a button") << R::FocusedButton << true << true << Own::Passes << "A";
+        QTest::newRow("focused, in the field") << R::FocusedButton << false << true << Own::Passes << "";
+        QTest::newRow("focused else default, on a button") << R::FocusedElseDefault << true << true << Own::Passes << "A";
+        QTest::newRow("focused else default, in the field") << R::FocusedElseDefault << false << true << Own::Passes
+                                                             << "B";
+        QTest::newRow("default disabled") << R::FocusedElseDefault << false << false << Own::Passes << "";
+        QTest::newRow("default, on another button") << R::DefaultButton << true << true << Own::Passes << "B";
+        QTest::newRow("default, in the field") << R::DefaultButton << false << true << Own::Passes << "B";
+        QTest::newRow("the sheet's own key takes it") << R::DefaultButton << false << true << Own::Takes << "";
+        QTest::newRow("the sheet's own key closed it") << R::DefaultButton << false << true << Own::Closes << "";
+    }
+
+    void returnKey()
+    {
+        QFETCH(Sheet::ReturnPresses, rule);
+        QFETCH(bool, onButton);
+        QFETCH(bool, defaultEnabled);
+        QFETCH(KeySheet::OwnReturn, own);
+        QFETCH(QString, pressed);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            KeySheet sheet(rule, true, Sheet::EscCloses::No, own);
+            sheet.b->setEnabled(defaultEnabled);
+            QVERIFY(showActive(&sheet));
+            QWidget *focus = onButton ? static_cast<QWidget *>(sheet.a) : sheet.field;
+            focus->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), focus);
+            QTest::keyClick(focus, key);
+            QCOMPARE(sheet.pressed, pressed);
+            QCOMPARE(sheet.isClosed(), own == KeySheet::OwnReturn::Closes);
+        }
+    }
+
+    void escAndClosing()
+    {
+        for (const Sheet::EscCloses esc : {Sheet::EscCloses::No, Sheet::EscCloses::Yes}) {
+            KeySheet sheet(Sheet::ReturnPresses::Nothing, false, esc);
+            QVERIFY(showActive(&sheet));
+            sheet.field->setFocus();
+            QTest::keyClick(sheet.field, Qt::Key_Escape);
+            const bool closes = esc == Sheet::EscCloses::Yes;
+            QCOMPARE(sheet.isClosed(), closes);
+            QCOMPARE(sheet.isVisible(), !closes);
+            if (closes)
+                QCOMPARE(sheet.result(), int(QDialog::Rejected));
+        }
+
+        // One live instance: the same while open, a new one once it closed.
+        LiveSheet<KeySheet> live;
+        auto make = [] { return new KeySheet(Sheet::ReturnPresses::Nothing, false, Sheet::EscCloses::No); };
+        KeySheet *first = live.get(make);
+        QCOMPARE(live.get(make), first);
+        QCOMPARE(live.live(), first);
+        first->reject();
+        QVERIFY(first->isClosed());
+        QCOMPARE(live.live(), nullptr);
+        KeySheet *second = live.get(make);
+        QVERIFY(second != first);
+        delete first;
+        delete second;
+        QCOMPARE(live.live(), nullptr);
+    }
+};
+
+QObject *makeSheetTest()
+{
+    return new TestSheet;
+}
+
+#include "tst_sheet.moc"
