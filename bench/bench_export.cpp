@@ -38,7 +38,7 @@
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QApplication>
 #include <QDir>

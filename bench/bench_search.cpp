@@ -41,7 +41,7 @@
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/ModeTimer.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "search/WordSearch.h"
 

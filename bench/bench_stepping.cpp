@@ -31,7 +31,7 @@
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 
 #include <QApplication>

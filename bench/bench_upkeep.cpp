@@ -34,7 +34,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"

@@ -25,7 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QDateTime>
 #include <QGroupBox>

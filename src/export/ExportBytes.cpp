@@ -1,6 +1,6 @@
 #include "export/ExportBytes.h"
 
-#include "search/BulkArray.h"
+#include "shared/BulkArray.h"
 
 #include <cstring>
 #include <utility>

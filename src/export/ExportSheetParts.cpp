@@ -3,7 +3,7 @@
 #include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Sheet.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QLabel>
 #include <QLineEdit>

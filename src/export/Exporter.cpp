@@ -18,7 +18,7 @@
 #include "platform/Keys.h"
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QDialog>
 #include <QFileInfo>

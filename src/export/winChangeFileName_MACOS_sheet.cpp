@@ -12,7 +12,7 @@
 #include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QLabel>
 #include <QLineEdit>

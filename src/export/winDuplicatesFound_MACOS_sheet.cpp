@@ -14,7 +14,7 @@
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QHeaderView>
 #include <QEvent>

@@ -12,7 +12,7 @@
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "platform/FileStatus.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>

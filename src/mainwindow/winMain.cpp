@@ -20,7 +20,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/Compaction.h"

@@ -21,7 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowSplitter.h"
 #include "search/SearchPane.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "search/ParallelSearch.h"
 
 #include "platform/Database.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QCoreApplication>
 #include <QPointer>

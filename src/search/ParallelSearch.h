@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Database.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/WordSearch.h"
 
 #include <QObject>

@@ -22,7 +22,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ParallelSearch.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/ResultListSteps.h"
 #include "search/SearchSettings.h"
 #include "search/WordSearch.h"

@@ -9,7 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/UpkeepSheets.h"

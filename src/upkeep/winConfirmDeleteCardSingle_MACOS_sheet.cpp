@@ -12,7 +12,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "upkeep/UpkeepSheets.h"
 

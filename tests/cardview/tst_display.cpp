@@ -8,7 +8,7 @@
 #include "platform/DataView.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "platform/Database.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QDateTime>
 #include <QDir>

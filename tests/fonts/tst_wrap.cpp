@@ -5,7 +5,7 @@
 #include "fonts/FontPane.h"
 #include "mainwindow/Pictures.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -6,7 +6,7 @@
 #include "platform/DataView.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 
 #include <QDragEnterEvent>

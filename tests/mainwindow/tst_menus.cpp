@@ -8,7 +8,7 @@
 #include "platform/ControlEvents.h"
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/EdgeLocks.h"
 #include "platform/PictureCanvas.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QClipboard>
 #include <QGroupBox>

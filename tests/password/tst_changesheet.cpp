@@ -18,7 +18,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -12,7 +12,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include <QDir>
 #include <QFile>

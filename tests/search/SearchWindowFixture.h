@@ -5,7 +5,7 @@
 
 #include "platform/DataView.h"
 #include "platform/ModeTimer.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 
 #include <QApplication>

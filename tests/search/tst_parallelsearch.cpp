@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 #include "platform/NativeName.h"
 #include "search/ParallelSearch.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/WordSearch.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
-#include "search/BulkArray.h"
-#include "search/ResultListModel.h"
+#include "shared/BulkArray.h"
+#include "shared/ResultListModel.h"
 #include "search/WordSearch.h"
 
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 
 #include <QFontDatabase>

@@ -13,7 +13,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"

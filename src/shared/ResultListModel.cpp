@@ -1,4 +1,4 @@
-#include "search/ResultListModel.h"
+#include "shared/ResultListModel.h"
 
 #include "platform/Database.h"
 #include "platform/NativeName.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/BulkArray.h"
+#include "shared/BulkArray.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>

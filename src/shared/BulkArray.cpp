@@ -1,4 +1,4 @@
-#include "search/BulkArray.h"
+#include "shared/BulkArray.h"
 
 #include <cstdint>
 #include <cstdlib>
