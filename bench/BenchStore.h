@@ -9,7 +9,7 @@
 #include "OpenStore.h"
 
 #include "app/App.h"
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 #include "platform/Database.h"
 
 #include <QDir>

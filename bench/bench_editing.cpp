@@ -18,6 +18,7 @@
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
+#include "shared/StoredDate.h"
 #include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
 
@@ -184,7 +185,7 @@ int main(int argc, char *argv[])
         idle();
         const QByteArray update = "UPDATE cards SET cardDataText = " + sqlQuoted(edited.toUtf8()) + ", p_size = '"
             + QByteArray::number(CardSave::sizeOf(edited)) + "', p_modificationDate = '"
-            + CardSave::sqlDateTime(QDateTime::currentDateTime()).toUtf8() + "' WHERE rowID = "
+            + StoredDate::sqlDateTime(QDateTime::currentDateTime()).toUtf8() + "' WHERE rowID = "
             + QByteArray::number(bigId) + ";";
         const double tool = sqlcipherToolMs(app.p_db_databaseFile, key, pragmas, update);
         if (tool < 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 #include "platform/Database.h"
 
 #include <QByteArray>

@@ -2,11 +2,11 @@
 
 #include "app/DefaultSettings.h"
 #include "app/Parameters.h"
-#include "cardview/NewCard.h"
-#include "password/PasswordDigest.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
+#include "shared/NewCard.h"
+#include "shared/PasswordDigest.h"
 #include "shared/Palette.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "cardview/CardDisplay.h"
 #include "cardview/CardEdits.h"
 #include "cardview/CardSave.h"
-#include "cardview/NewCard.h"
+#include "shared/NewCard.h"
 #include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"

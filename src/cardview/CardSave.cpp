@@ -2,6 +2,7 @@
 
 #include "cardview/CardEdits.h"
 #include "platform/Database.h"
+#include "shared/StoredDate.h"
 
 #include <algorithm>
 
@@ -120,18 +121,13 @@ qint64 sizeOf(const QString &text)
     return CardEdits::characterCount(QStringView(text).mid(from, to - from));
 }
 
-QString sqlDateTime(const QDateTime &when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 int writeText(Database &db, qint64 rowId, const QString &text, const QByteArray &bytes, const QDateTime &when)
 {
     Query update = db.prepareStatement(QStringLiteral(
         "UPDATE cards SET cardDataText = ?, p_size = ?, p_modificationDate = ? WHERE rowID = ?;"));
     update.bindBytesInPlace(1, bytes);
     update.bind(2, QString::number(sizeOf(text)));
-    update.bind(3, sqlDateTime(when));
+    update.bind(3, StoredDate::sqlDateTime(when));
     update.bind(4, rowId);
     update.execute();
     const int changed = db.changes();

@@ -38,10 +38,6 @@ QString becameUtf8Banner();
 // white space, such as a no-break space, counts).
 qint64 sizeOf(const QString &text);
 
-// A date and time in the form the store's date columns hold:
-// yyyy-MM-dd HH:mm:ss.
-QString sqlDateTime(const QDateTime &when);
-
 // Writes the text's bytes, its size and the modification date `when` into
 // the card `rowId`: one bound UPDATE in autocommit, so a crash leaves the old
 // or the new text. Returns the number of rows changed (1, or 0 for a row that

@@ -2,6 +2,7 @@
 
 #include "platform/FileStatus.h"
 #include "platform/NativeName.h"
+#include "shared/StoredDate.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,11 +30,6 @@ namespace {
 
 // A large file is read in pieces of this size.
 constexpr qsizetype ReadChunkBytes = 1 << 20;
-
-QString sqlDateTime(const QDateTime &when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 // Two characters per byte value.
 const std::array<char, 512> &hexPairs()
@@ -78,8 +74,8 @@ Entry inspect(const QString &path)
     entry.size = status.size;
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(status.modifiedMs);
     const QDateTime created = status.bornMs >= 0 ? QDateTime::fromMSecsSinceEpoch(status.bornMs) : modified;
-    entry.creationDate = sqlDateTime(created);
-    entry.modificationDate = sqlDateTime(modified);
+    entry.creationDate = StoredDate::sqlDateTime(created);
+    entry.modificationDate = StoredDate::sqlDateTime(modified);
     entry.timeZone = created.timeZoneAbbreviation().trimmed();
     entry.secondsFromGMT = QString::number(created.offsetFromUtc());
     return entry;

@@ -1,6 +1,6 @@
 #include "password/PasswordRules.h"
 
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 
 namespace PasswordRules {
 

@@ -4,7 +4,7 @@
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "password/MaskedFieldAccessibility.h"
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"

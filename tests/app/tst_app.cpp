@@ -1,6 +1,6 @@
 #include "FileModes.h"
 #include "app/App.h"
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 

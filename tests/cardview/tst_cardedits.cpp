@@ -3,8 +3,9 @@
 #include "cardview/CardEdits.h"
 #include "cardview/CardSave.h"
 #include "cardview/CardText.h"
-#include "cardview/NewCard.h"
+#include "shared/NewCard.h"
 #include "platform/Database.h"
+#include "shared/StoredDate.h"
 
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -121,7 +122,7 @@ private slots:
         QCOMPARE(CardSave::bytesOf(text, true), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
         QVERIFY(CardText::hasUtf8Bom(QByteArray("\xEF\xBB\xBFx")));
         QVERIFY(!CardText::hasUtf8Bom(QByteArray("\xEF\xBB")));
-        QCOMPARE(CardSave::sqlDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("2026-01-02 03:04:05"));
+        QCOMPARE(StoredDate::sqlDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("2026-01-02 03:04:05"));
     }
 
     void writeTextChangesOnlyItsThreeColumns()

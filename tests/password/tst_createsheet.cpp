@@ -3,7 +3,7 @@
 #include "PasswordSheetChecks.h"
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
 #include "password/winPasswordCreate_MACOS_sheet.h"
 #include "platform/Database.h"

@@ -1,4 +1,4 @@
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 #include "platform/Database.h"
 
 #include <QTest>

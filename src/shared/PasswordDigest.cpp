@@ -1,4 +1,4 @@
-#include "password/PasswordDigest.h"
+#include "shared/PasswordDigest.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "password/Startup.h"
 
 #include "app/App.h"
 #include "password/winPasswordCreate_MACOS_sheet.h"

@@ -1,7 +1,7 @@
-#include "cardview/NewCard.h"
+#include "shared/NewCard.h"
 
-#include "cardview/CardSave.h"
 #include "platform/Database.h"
+#include "shared/StoredDate.h"
 
 #include <QDir>
 
@@ -18,7 +18,7 @@ Row rowFor(const QString &name, const QString &exportsFolder, const QDateTime &n
     Row row;
     row.fileName = name + QStringLiteral(".txt");
     row.path = QDir::toNativeSeparators(exportsFolder) + QLatin1Char('/') + row.fileName;
-    row.stamp = CardSave::sqlDateTime(now);
+    row.stamp = StoredDate::sqlDateTime(now);
     row.timeZone = now.timeZoneAbbreviation().trimmed();
     row.secondsFromGmt = QString::number(now.offsetFromUtc());
     return row;
