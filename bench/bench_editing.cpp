@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
             f.add(QStringLiteral("%1: mean").arg(QLatin1String(s.name)), total / keys);
             f.add(QStringLiteral("%1: slowest").arg(QLatin1String(s.name)), slowest);
         }
-        if (!app.p_cardDirtyTF) {
+        if (!app.cardState().dirty()) {
             std::printf("the edits did not make the card dirty\n");
             return 1;
         }
@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
         const double start = nowMs();
         const bool saved = window->_FileSave_Action();
         f.add(QStringLiteral("save (File > Save) of the edited card"), nowMs() - start);
-        if (!saved || app.p_cardDirtyTF) {
+        if (!saved || app.cardState().dirty()) {
             std::printf("the save failed\n");
             return 1;
         }
@@ -221,7 +221,7 @@ int main(int argc, char *argv[])
             f.add(QStringLiteral("%1: slowest").arg(QLatin1String(name)), slowest);
         }
         Dialogs::setAnswerer({});
-        if (window->p_cardNewText != fullText || app.p_cardDirtyTF) {
+        if (window->p_cardNewText != fullText || app.cardState().dirty()) {
             std::printf("a key over the limit was not refused\n");
             return 1;
         }

@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
         sendKey(window->CanBtnWrapText, Qt::Key_Return);
         layOutAndPaint();
         figures.add(switchEdited, nowMs() - start);
-        app.p_cardDirtyTF = false;
+        app.cardState().setDirty(false);
         settle();
 
         // One step of the size, from 14 to 15.

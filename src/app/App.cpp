@@ -81,7 +81,7 @@ QString App::vacuumStateText() const
 
 bool App::Event_CancelClose()
 {
-    if (!p_cardDirtyTF)
+    if (!cardState().dirty())
         return false;
     Dialogs::message(nullptr, QStringLiteral("ESC (Escape) to save or discard changes first."));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CardState.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/SecretBytes.h"
@@ -101,13 +102,16 @@ public:
 
     QString vacuumStateText() const;
 
+    // The shown card's state: its unsaved changes.
+    CardState &cardState() { return m_cardState; }
+    const CardState &cardState() const { return m_cardState; }
+
     // Shared state.
     std::unique_ptr<Database> p_db;
     QString p_db_databaseFolder;
     QString p_db_databaseFile;
     SecretBytes p_password;
     qint64 p_cardRowID = 0;
-    bool p_cardDirtyTF = false;
     qint64 p_cardCount = 0;
     bool p_firstRun = true;
     int p_fontSize = 0;
@@ -137,5 +141,6 @@ private:
     std::function<void(int)> m_quitHandler;
     std::function<void(const QString &)> m_stepObserver;
     std::unique_ptr<FolderLock> m_startLock;
+    CardState m_cardState;
     bool m_madeDataFolder = false;
 };

@@ -412,7 +412,7 @@ void CardDisplay::clearCardView()
     w.p_cardOriginalText.clear();
     w.p_cardNewText.clear();
     if (App::exists())
-        App::instance().p_cardDirtyTF = false;
+        App::instance().cardState().setDirty(false);
     m_cardShownInRows = false;
     const QString none;
     for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
@@ -575,7 +575,7 @@ void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<Upda
         // shown, only while the shown card has no unsaved edits and the
         // focus is not in the find field or a card area; otherwise the
         // current card stays the one on screen.
-        if (app.p_cardDirtyTF || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
+        if (app.cardState().dirty() || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
             continue;
         // A card is asked for only when the slider names another card than
         // the one shown or on its way: the card resting under the pointer is

@@ -210,7 +210,7 @@ void CardEditor::mCardShowDirtyOrClean()
     const bool dirty = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText, storedTextHoldsCr());
     if (dirty) {
         w.setWindowTitle(app.p_title + QLatin1Char('*'));
-        app.p_cardDirtyTF = true;
+        app.cardState().setDirty(true);
         w.sliderCardNumber->setEnabled(false);
         w.sliderCardNumber->update();
         w.cardTextFieldFind->setEnabled(false);
@@ -226,7 +226,7 @@ void CardEditor::mCardShowDirtyOrClean()
         w.BevelButtonFindExact->setEnabled(false);
     } else {
         w.setWindowTitle(app.p_title);
-        app.p_cardDirtyTF = false;
+        app.cardState().setDirty(false);
         w.sliderCardNumber->setEnabled(true);
         w.sliderCardNumber->update();
         w.cardTextFieldFind->setEnabled(true);
@@ -293,7 +293,7 @@ bool CardEditor::saveSteps(bool *saved)
     App &app = App::instance();
     if (saved)
         *saved = false;
-    if (!app.p_cardDirtyTF)
+    if (!app.cardState().dirty())
         return false;
     // Nothing changes when the text was not written: the edit, the "*" and
     // the locks stay.
@@ -350,7 +350,7 @@ void CardEditor::m_saveRevertOrCancelAction()
         // why and keeps the edit, and counts as "cancel".
         bool saved = false;
         saveSteps(&saved);
-        if (!saved && app.p_cardDirtyTF) {
+        if (!saved && app.cardState().dirty()) {
             app.p_saveRevertOrCancel = QStringLiteral("cancel");
             return;
         }
@@ -385,7 +385,7 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
     // sheet's save or discard; its cancel keeps the focus in the area. No
     // answer leaves the key to the next rule.
     auto leaveTo = [&](QWidget *target) {
-        if (app.p_cardDirtyTF) {
+        if (app.cardState().dirty()) {
             const QString answer = askSaveRevertOrCancel();
             if (answer == QLatin1String("cancel")) {
                 area->setFocus();
@@ -406,7 +406,7 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
     if (code == KeyCode::Tab && control && leaveTo(w.sliderCardNumber))
         return true;
     if (code == KeyCode::Tab && shift) {
-        if (app.p_cardDirtyTF) {
+        if (app.cardState().dirty()) {
             const QString answer = askSaveRevertOrCancel();
             if (answer == QLatin1String("cancel")) {
                 area->setFocus();
@@ -425,7 +425,7 @@ void CardEditor::backwardFocusMove()
 {
     // The list is the way back only while it may be used: with unsaved
     // changes it stays locked (a click on it would drop the edits).
-    if (w.WindowSplitterWest->Position() > w.p_WindowSplitterWestIsOpenPosition && !App::instance().p_cardDirtyTF) {
+    if (w.WindowSplitterWest->Position() > w.p_WindowSplitterWestIsOpenPosition && !App::instance().cardState().dirty()) {
         w.ListboxSearchResults->setEnabled(true);
         w.ListboxSearchResults->setFocus();
     } else if (w.sliderFontSize->isVisibleTo(&w)) {
@@ -499,7 +499,7 @@ void CardEditor::newCardRequest(bool *cancelled)
     App &app = App::instance();
     if (cancelled)
         *cancelled = false;
-    if (!app.p_cardDirtyTF) {
+    if (!app.cardState().dirty()) {
         m_cardAddNew();
         return;
     }
@@ -510,7 +510,7 @@ void CardEditor::newCardRequest(bool *cancelled)
             *cancelled = true;
     } else if (answer == QLatin1String("revert")) {
         w.p_cardNewText = w.p_cardOriginalText;
-        app.p_cardDirtyTF = false;
+        app.cardState().setDirty(false);
         m_cardAddNew();
     } else if (answer == QLatin1String("save")) {
         // The sheet's Save has written the text and the card is clean: it

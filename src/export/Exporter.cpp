@@ -117,7 +117,7 @@ bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
     // The sheet renames the card of that row, and that card is then the one
     // shown: the current card stays the shown card. Unsaved edits of the
     // shown card are never dropped by a double click on another.
-    if (id != w.p_cardShownRowID && app.p_cardDirtyTF)
+    if (id != w.p_cardShownRowID && app.cardState().dirty())
         return false;
     app.p_listboxSearchResultsListIndex = row;
     if (app.p_cardRowID != id || w.p_cardShownRowID != id) {

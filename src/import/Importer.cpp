@@ -145,7 +145,7 @@ void Importer::dropped(const QStringList &paths)
     if (paths.isEmpty())
         return;
     // The new card would replace the edited one.
-    if (App::instance().p_cardDirtyTF) {
+    if (App::instance().cardState().dirty()) {
         Dialogs::message(&w, DirtyCardRefusal);
         return;
     }

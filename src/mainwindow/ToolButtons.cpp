@@ -18,7 +18,7 @@ void showLook(const winMain &window, PictureCanvas *button, Button which, Event 
 {
     ToolButtonLooks::State state;
     state.enabled = button->isEnabled();
-    state.cardDirty = App::exists() && App::instance().p_cardDirtyTF;
+    state.cardDirty = App::exists() && App::instance().cardState().dirty();
     state.holdsFocus = QString::compare(window.p_controlNameWithFocus, button->objectName(), Qt::CaseInsensitive) == 0;
     state.wrapMode = window.p_WrapTextTF;
     // Only the Save button reads the texts, and only for these two events.

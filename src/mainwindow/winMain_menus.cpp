@@ -322,7 +322,7 @@ bool winMain::menuCommandTakesKeys(QKeyCombination keys)
 
 void winMain::updateMenuItemsEnabled()
 {
-    const bool clean = !(App::exists() && App::instance().p_cardDirtyTF);
+    const bool clean = !(App::exists() && App::instance().cardState().dirty());
     for (QAction *item : {FileImport(), FileExport(), ExportToOriginalLocations(), CardFindExact(1),
                           CardDeleteSingleCard(2), CardDeleteAllCards()}) {
         if (item)

@@ -147,7 +147,7 @@ void winMain::Event_Open()
     }
 
     if (app)
-        app->p_cardDirtyTF = false;
+        app->cardState().setDirty(false);
     m_searchPane->m_loadParameters();
 
     for (QPlainTextEdit *area : {cardDataTextAreaWrap, cardDataTextAreaWrapNoWrap})

@@ -51,7 +51,7 @@ void SearchPane::setSortOrder(qint64 column, const QString &direction)
 
 bool SearchPane::cardIsDirty() const
 {
-    return App::exists() && App::instance().p_cardDirtyTF;
+    return App::exists() && App::instance().cardState().dirty();
 }
 
 // ---- The find field and Find Exact ----

@@ -19,7 +19,7 @@ struct Sort;
 // The current card is always the card on screen: App.p_cardRowID is written
 // only together with a request to show it (m_cardDisplaySelectedRowID), and
 // nothing here replaces the shown card while it has unsaved edits
-// (App.p_cardDirtyTF).
+// (App.cardState().dirty()).
 class SearchPane : public QObject
 {
     Q_OBJECT

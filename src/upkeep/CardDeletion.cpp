@@ -96,7 +96,7 @@ bool CardDeletion::_CardDeleteSingleCard_Action(int)
 {
     // No control keeps the focus.
     w.activateWindow();
-    if (App::instance().p_cardDirtyTF)
+    if (App::instance().cardState().dirty())
         return true;
     dropEdits();
     m_cardDeleteSingleCard();
@@ -107,7 +107,7 @@ bool CardDeletion::_CardDeleteSingleCard_Action(int)
 
 bool CardDeletion::_CardDeleteAllCards_Action()
 {
-    if (App::instance().p_cardDirtyTF)
+    if (App::instance().cardState().dirty())
         return true;
     dropEdits();
     m_cardDeleteAllCards();

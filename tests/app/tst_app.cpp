@@ -88,7 +88,7 @@ private slots:
         QVERIFY(app.p_firstRun);
         QCOMPARE(app.p_sliderFontValue, 14);
         QCOMPARE(app.p_cardRowID, 0);
-        QVERIFY(!app.p_cardDirtyTF);
+        QVERIFY(!app.cardState().dirty());
         QCOMPARE(app.p_HelpFileHTMLFolder, QStringLiteral("TavrelHelp"));
         QCOMPARE(app.p_colorSkyBlueLight, QColor(0xB6, 0xE0, 0xFF));
         QCOMPARE(app.p_colorBlueLighter, QColor(0x04, 0x33, 0xFF));
@@ -111,7 +111,7 @@ private slots:
         App app;
         QVERIFY(!app.Event_CancelClose());
         QVERIFY(m_messages.isEmpty());
-        app.p_cardDirtyTF = true;
+        app.cardState().setDirty(true);
         QVERIFY(app.Event_CancelClose());
         QCOMPARE(m_messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
     }

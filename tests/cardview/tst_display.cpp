@@ -97,12 +97,12 @@ private slots:
         const qint64 other = m_store->addCard(QStringLiteral("other"), QStringLiteral("/p/other"), "other",
                                               editable ? QStringLiteral("Binary") : QStringLiteral("Text"));
         QVERIFY(show(other));
-        m_store->app->p_cardDirtyTF = true;
+        m_store->app->cardState().setDirty(true);
 
         QVERIFY(show(id));
         QCOMPARE(m_window->p_cardOriginalText, shown);
         QCOMPARE(m_window->p_cardNewText, shown);
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
         QCOMPARE(m_window->p_UI_fileType, type);
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("card.bin"));
         QCOMPARE(m_window->LabelNativepathData->text(), QStringLiteral("/p/card.bin"));
@@ -137,7 +137,7 @@ private slots:
         verifyAreas(QString(), false);
         QVERIFY(m_window->p_cardOriginalText.isEmpty());
         QVERIFY(m_window->p_cardNewText.isEmpty());
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
         QCOMPARE(m_window->p_cardShownRowID, 0);
     }
 
@@ -160,7 +160,7 @@ private slots:
         verifyAreas(QString(), false);
         QVERIFY(m_window->p_cardOriginalText.isEmpty());
         QVERIFY(m_window->p_cardNewText.isEmpty());
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
         QTRY_COMPARE(m_store->messages.size(), 1);
         QVERIFY2(m_store->messages.at(0).contains(QStringLiteral("no such table: cards")),
                  qPrintable(m_store->messages.at(0)));
@@ -204,7 +204,7 @@ private slots:
         // The card's own text is kept whole, unchanged and clean.
         QCOMPARE(m_window->p_cardOriginalText, text);
         QCOMPARE(m_window->p_cardNewText, text);
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
         QCOMPARE(m_window->cardDisplay()->cardShownInRows(), rows);
         const QString shown = rows ? CardText::cutIntoRows(text) : text;
         for (QPlainTextEdit *area : {m_window->cardDataTextAreaWrap, m_window->cardDataTextAreaWrapNoWrap}) {
@@ -228,7 +228,7 @@ private slots:
             QTest::keyClick(visible, Qt::Key_Delete);
             QVERIFY(visible->toPlainText() == shown);
             QVERIFY(m_window->p_cardNewText == text);
-            QVERIFY(!m_store->app->p_cardDirtyTF);
+            QVERIFY(!m_store->app->cardState().dirty());
         }
         // The stored bytes are as they were.
         Query stillStored = m_store->db().select(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"), {id});
@@ -261,7 +261,7 @@ private slots:
             QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
         verifyAreas(QString(), false);
         QVERIFY(m_window->p_cardOriginalText.isEmpty());
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
     }
 
     void aSearchThatFindsNothingWinsOverARunUnderWay()

@@ -113,7 +113,7 @@ private:
                                        {rowId});
         return q.next() ? q.bytes(0) : QByteArray("<no row>");
     }
-    bool dirty() { return app().p_cardDirtyTF; }
+    bool dirty() { return app().cardState().dirty(); }
     void makeDirty(const QString &extra = QStringLiteral("!"))
     {
         typeAtEnd(extra);

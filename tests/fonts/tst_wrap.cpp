@@ -123,7 +123,7 @@ private slots:
             // A click leaves the focus in the card text, Return on the button.
             QCOMPARE(focusedName(), byClick ? step.area->objectName() : QStringLiteral("CanBtnWrapText"));
         }
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
     }
 
     // Unsaved edits are the card as the user sees it: every switch carries
@@ -140,10 +140,10 @@ private slots:
         QTest::keyClicks(area, QStringLiteral(" and an edit"));
         const QString edited = QStringLiteral("stored text and an edit");
         QCOMPARE(area->toPlainText(), edited);
-        if (!app.p_cardDirtyTF) {
+        if (!app.cardState().dirty()) {
             // Until card editing tracks the edit itself, the state it keeps.
             m_window->p_cardNewText = area->toPlainText();
-            app.p_cardDirtyTF = true;
+            app.cardState().setDirty(true);
             m_window->setWindowTitle(app.p_title + QStringLiteral("*"));
         }
 
@@ -152,13 +152,13 @@ private slots:
             QVERIFY(waitForLayout(m_window));
             QCOMPARE(shownArea()->toPlainText(), edited);
             QCOMPARE(m_window->p_cardNewText, edited);
-            QVERIFY(app.p_cardDirtyTF);
+            QVERIFY(app.cardState().dirty());
             QVERIFY(m_window->windowTitle().endsWith(QLatin1Char('*')));
         }
         QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("False"));
         QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("stored text"));
         QCOMPARE(storedCard(m_card), stored);
-        app.p_cardDirtyTF = false; // lets the window close
+        app.cardState().setDirty(false); // lets the window close
     }
 
     // A card without edits stays without: its text exactly as shown (a
@@ -173,7 +173,7 @@ private slots:
             clickWrap();
             QVERIFY(waitForLayout(m_window));
             QCOMPARE(shownArea()->document()->toRawText(), shown);
-            QVERIFY(!m_store->app->p_cardDirtyTF);
+            QVERIFY(!m_store->app->cardState().dirty());
             QVERIFY(!m_window->windowTitle().endsWith(QLatin1Char('*')));
             QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
         }
@@ -223,7 +223,7 @@ private slots:
             QVERIFY(m_window->cardDisplay()->cardShownInRows());
             QCOMPARE(m_window->p_cardOriginalText, card);
             QCOMPARE(m_window->p_cardNewText, card);
-            QVERIFY(!m_store->app->p_cardDirtyTF);
+            QVERIFY(!m_store->app->cardState().dirty());
         }
     }
 

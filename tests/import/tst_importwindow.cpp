@@ -404,9 +404,9 @@ private slots:
         showTextCard();
         ImportFiles files;
         m_import->app().p_importFileFolderItemsArray = QStringList{QStringLiteral("/earlier/entry")};
-        m_import->app().p_cardDirtyTF = true;
+        m_import->app().cardState().setDirty(true);
         dropFiles(window()->cardDataTextAreaWrap->viewport(), {files.file(QStringLiteral("new.txt"), "n")});
-        m_import->app().p_cardDirtyTF = false;
+        m_import->app().cardState().setDirty(false);
 
         QCOMPARE(m_import->store->messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
         QVERIFY(!window()->Thread_ImportFiles->isRunning());

@@ -117,7 +117,7 @@ private slots:
         m_quits.clear();
         m_opened.clear();
         m_handlers.clear();
-        m_app->p_cardDirtyTF = false;
+        m_app->cardState().setDirty(false);
         m_app->p_sliderFontValue = 14;
     }
 
@@ -661,14 +661,14 @@ private slots:
     {
         winMain *window = openActiveWindow();
         QVERIFY(window);
-        m_app->p_cardDirtyTF = true;
+        m_app->cardState().setDirty(true);
         window->FileQuit()->trigger();
         press(QKeySequence(Qt::CTRL | Qt::Key_Q));
         QCOMPARE(m_messages, QStringList(2, QStringLiteral("ESC (Escape) to save or discard changes first.")));
         QVERIFY(window->isVisible());
         QVERIFY(m_quits.isEmpty());
 
-        m_app->p_cardDirtyTF = false;
+        m_app->cardState().setDirty(false);
         press(QKeySequence(Qt::CTRL | Qt::Key_Q));
         QVERIFY(!window->isVisible());
         QCOMPARE(m_quits, QList<int>{0});
@@ -692,7 +692,7 @@ private slots:
 
         // The unsaved-changes look disables the Import button: the items follow
         // at once, so their keys do nothing.
-        m_app->p_cardDirtyTF = true;
+        m_app->cardState().setDirty(true);
         window->CanBtnImport->setEnabled(false);
         QCOMPARE(enabledItems(), QStringList());
         press(QKeySequence(Qt::CTRL | Qt::Key_Down));
@@ -703,12 +703,12 @@ private slots:
                               window->EditPreferences(), window->HelpHelp(), window->HelpAbout(), window->FileQuit()})
             QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
 
-        m_app->p_cardDirtyTF = false;
+        m_app->cardState().setDirty(false);
         window->CanBtnImport->setEnabled(true);
         QCOMPARE(enabledItems(), CardStateItems);
 
         // A menu that opens shows the state as it is now.
-        m_app->p_cardDirtyTF = true;
+        m_app->cardState().setDirty(true);
         QMenu *file = window->FileMenu();
         file->popup(window->mapToGlobal(QPoint(0, 0)));
         QTRY_VERIFY(file->isVisible());

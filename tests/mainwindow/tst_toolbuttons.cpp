@@ -61,7 +61,7 @@ private slots:
 
     void init()
     {
-        m_app->p_cardDirtyTF = false;
+        m_app->cardState().setDirty(false);
         m_app->p_saveRevertOrCancel.clear();
     }
 
@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("event");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<bool>("dirty");       // App::p_cardDirtyTF
+        QTest::addColumn<bool>("dirty");       // App::cardState().dirty()
         QTest::addColumn<bool>("textsDiffer"); // edited text against stored text
         QTest::addColumn<QString>("focusName"); // p_controlNameWithFocus before the event
         QTest::addColumn<QString>("wrap");
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(canvas);
         canvas->setEnabled(enabled);
         canvas->setBackdrop(picture(before));
-        m_app->p_cardDirtyTF = dirty;
+        m_app->cardState().setDirty(dirty);
         // The texts are compared exactly: letter case alone is a difference.
         window->p_cardOriginalText = QStringLiteral("Card text");
         window->p_cardNewText = textsDiffer ? QStringLiteral("CARD TEXT") : QStringLiteral("Card text");
@@ -330,7 +330,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, answer);
         winMain *window = winMain::instance();
-        m_app->p_cardDirtyTF = true;
+        m_app->cardState().setDirty(true);
         m_app->p_saveRevertOrCancel = answer;
         window->p_cardOriginalText = QStringLiteral("stored");
         window->p_cardNewText = QStringLiteral("stored, edited");
@@ -338,7 +338,7 @@ private slots:
         (window->toolButtons()->*handler)();
         QCOMPARE(window->p_cardOriginalText, QStringLiteral("stored"));
         QCOMPARE(window->p_cardNewText, QStringLiteral("stored, edited"));
-        QVERIFY(m_app->p_cardDirtyTF);
+        QVERIFY(m_app->cardState().dirty());
         QVERIFY(!window->Thread_CardDisplayRequestedID->isRunning());
         QCOMPARE(m_app->p_saveRevertOrCancel, answer);
         QCOMPARE(window->p_controlNameWithFocus, button);

@@ -117,7 +117,7 @@ void TestWinMain::init()
 {
     m_messages.clear();
     m_quits.clear();
-    m_app->p_cardDirtyTF = false;
+    m_app->cardState().setDirty(false);
     m_app->p_fontSize = 0;
 }
 
@@ -688,13 +688,13 @@ void TestWinMain::closeRefusedWithUnsavedChanges()
 {
     winMain *window = openMainWindow();
     QVERIFY(window);
-    m_app->p_cardDirtyTF = true;
+    m_app->cardState().setDirty(true);
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
     QCOMPARE(m_messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
     QVERIFY(m_quits.isEmpty());
 
-    m_app->p_cardDirtyTF = false;
+    m_app->cardState().setDirty(false);
     QVERIFY(window->close());
     QCOMPARE(m_quits, QList<int>{0});
     QCOMPARE(m_messages.size(), 1);

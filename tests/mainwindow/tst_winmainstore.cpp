@@ -99,7 +99,7 @@ private slots:
     {
         m_messages.clear();
         m_quits.clear();
-        m_app->p_cardDirtyTF = false;
+        m_app->cardState().setDirty(false);
         storeSize(QStringLiteral("640"), QStringLiteral("400"));
     }
 
@@ -137,7 +137,7 @@ private slots:
         QVERIFY(window);
         window->resizeContent(900, 700);
         QTRY_COMPARE(window->contentWidth(), 900);
-        m_app->p_cardDirtyTF = true;
+        m_app->cardState().setDirty(true);
         QVERIFY(!window->close());
         QCOMPARE(m_messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
         QCOMPARE(setting(QStringLiteral("winWidth")), QStringLiteral("640"));

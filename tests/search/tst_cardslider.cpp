@@ -51,7 +51,7 @@ private slots:
         pointerAway();
         m_f.window->p_WrapTextTF = QStringLiteral("True");
         m_f.window->p_showScrubbingIndicatorTF = true;
-        m_f.app().p_cardDirtyTF = false;
+        m_f.app().cardState().setDirty(false);
         m_f.find(QString());
         QVERIFY(m_f.settle());
         m_f.openPane();
@@ -171,11 +171,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return sliderRuns >= 5; }, 5000));
         QCOMPARE(displayRuns, 0);
         QCOMPARE(area->toPlainText(), QStringLiteral("card 4kept"));
-        QVERIFY(m_f.app().p_cardDirtyTF);
+        QVERIFY(m_f.app().cardState().dirty());
         // Back to the stored text: clean again.
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(area, Qt::Key_Backspace);
-        QVERIFY(!m_f.app().p_cardDirtyTF);
+        QVERIFY(!m_f.app().cardState().dirty());
     }
 
     // A disabled slider only takes the focus record; leaving a slider that
@@ -363,7 +363,7 @@ private slots:
         // locked, so their handlers are called as their events would.
         m_f.window->cardDataTextAreaWrap->setFocus();
         m_f.window->cardDataTextAreaWrap->insertPlainText(QStringLiteral("edited "));
-        QVERIFY(m_f.app().p_cardDirtyTF);
+        QVERIFY(m_f.app().cardState().dirty());
         const QString edited = m_f.window->p_cardNewText;
         const qint64 current = m_f.app().p_cardRowID;
         const int selected = m_f.list()->ListIndex();
@@ -425,13 +425,13 @@ private slots:
         QCOMPARE(rowsAfter, rows);
         QCOMPARE(m_f.window->p_cardNewText, edited);
         QCOMPARE(m_f.window->cardDataTextAreaWrap->toPlainText(), edited);
-        QVERIFY(m_f.app().p_cardDirtyTF);
+        QVERIFY(m_f.app().cardState().dirty());
         QCOMPARE(db.selectValue(QStringLiteral(
                      "SELECT group_concat(rowID || ':' || p_fileName || ':' || cardDataText, '|') FROM cards;")),
                  store);
         // Undone, the card is clean and the ways off it open again.
         m_f.window->cardDataTextAreaWrap->undo();
-        QVERIFY(!m_f.app().p_cardDirtyTF);
+        QVERIFY(!m_f.app().cardState().dirty());
         QVERIFY(m_f.list()->isEnabled());
         m_f.window->cardTextFieldFind->clear();
     }

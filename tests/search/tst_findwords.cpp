@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("the cat sat"));
         const qint64 shownId = m_store->app->p_cardRowID;
         m_window->WindowSplitterWest->setPosition(120);
-        m_store->app->p_cardDirtyTF = true;
+        m_store->app->cardState().setDirty(true);
 
         find(QStringLiteral("zzz"));
         QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
@@ -205,7 +205,7 @@ private slots:
             QCOMPARE(area->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xEC, 0xEC, 0xEC));
             QCOMPARE(area->palette().color(QPalette::Active, QPalette::Text), CardAreaLook::systemDisabledTextColour());
         }
-        QVERIFY(!m_store->app->p_cardDirtyTF);
+        QVERIFY(!m_store->app->cardState().dirty());
         QVERIFY(!m_window->CanBtnSave->isEnabled());
         QVERIFY(!m_window->CanBtnExport->isEnabled());
         QVERIFY(!m_window->CanBtnCardDelete->isEnabled());
@@ -378,12 +378,12 @@ private slots:
         m_window->mFindWords();
         m_window->cardDataTextAreaWrap->setFocus();
         QTest::keyClicks(m_window->cardDataTextAreaWrap, QStringLiteral("xy"));
-        QVERIFY(m_store->app->p_cardDirtyTF);
+        QVERIFY(m_store->app->cardState().dirty());
         QVERIFY(waitForSearch(*m_window));
         QCOMPARE(listedNames(), before);
         QVERIFY(m_window->cardDataTextAreaWrap->toPlainText().contains(QStringLiteral("xy")));
-        QVERIFY(m_store->app->p_cardDirtyTF);
-        m_store->app->p_cardDirtyTF = false;
+        QVERIFY(m_store->app->cardState().dirty());
+        m_store->app->cardState().setDirty(false);
         find(QString());
     }
 

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(m_f.window->sliderCardNumber->value(), m_f.window->sliderCardNumber->minimum());
         QVERIFY(m_f.window->p_cardOriginalText.isEmpty());
         QVERIFY(m_f.window->p_cardNewText.isEmpty());
-        QVERIFY(!m_f.app().p_cardDirtyTF);
+        QVERIFY(!m_f.app().cardState().dirty());
         for (QPlainTextEdit *area : {m_f.window->cardDataTextAreaWrap, m_f.window->cardDataTextAreaWrapNoWrap}) {
             QVERIFY(area->toPlainText().isEmpty());
             QVERIFY(!area->isEnabled());

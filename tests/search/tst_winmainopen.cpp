@@ -109,7 +109,7 @@ private slots:
         QVERIFY(window->p_showScrubbingIndicatorTF);
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
         QVERIFY(!app.p_firstRun);
-        QVERIFY(!app.p_cardDirtyTF);
+        QVERIFY(!app.cardState().dirty());
         QCOMPARE(window->windowTitle(), app.p_title);
         QVERIFY(hasIndex(QStringLiteral("cards_p_fileName")));
         QVERIFY(hasIndex(QStringLiteral("cards_p_path")));

@@ -172,7 +172,7 @@ private slots:
     {
         m_sheetsShown.clear();
         m_store->messages.clear();
-        app().p_cardDirtyTF = false;
+        app().cardState().setDirty(false);
         m_window->searchPane()->setSortOrder(0, QStringLiteral("Ascending"));
         answerSheets(cancelSheet);
         m_window->activateWindow();
@@ -238,7 +238,7 @@ private slots:
     void theMenuItemsWaitForSavedChanges()
     {
         listCards({"a.txt", "b.txt"});
-        app().p_cardDirtyTF = true;
+        app().cardState().setDirty(true);
         m_window->p_cardNewText = QStringLiteral("edited");
         QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
         QVERIFY(m_window->_CardDeleteAllCards_Action());
@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(m_window->p_cardNewText, QStringLiteral("edited"));
         QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Off);
 
-        app().p_cardDirtyTF = false;
+        app().cardState().setDirty(false);
         m_window->updateMenuItemsEnabled();
         m_window->CardDeleteSingleCard(2)->trigger();
         QCOMPARE(m_sheetsShown, QStringList{"winConfirmDeleteCardSingle_MACOS_sheet"});
