@@ -206,40 +206,14 @@ bool CardEditor::storedTextHoldsCr()
 
 void CardEditor::mCardShowDirtyOrClean()
 {
-    App &app = App::instance();
+    CardState &state = App::instance().cardState();
     const bool dirty = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText, storedTextHoldsCr());
-    if (dirty) {
-        w.setWindowTitle(app.p_title + QLatin1Char('*'));
-        app.cardState().setDirty(true);
-        w.sliderCardNumber->setEnabled(false);
-        w.sliderCardNumber->update();
-        w.cardTextFieldFind->setEnabled(false);
-        w.cardTextFieldFind->update();
-        w.ListboxSearchResults->setEnabled(false);
-        w.ListboxSearchResults->viewport()->update();
-        const bool rows = w.searchResultsModel()->rowCount() > 0;
-        w.CanBtnSave->setEnabledShowing(rows, rows ? Pictures::bmpSaveToHardDiskBorderG3Alert2()
-                                                   : Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-        w.CanBtnImport->setEnabledShowing(false, Pictures::bmpTavrelImportBorderG3_DISABLED());
-        w.CanBtnExport->setEnabledShowing(false, Pictures::bmpTavrelExportBorderG3_DISABLED());
-        w.CanBtnCardDelete->setEnabledShowing(false, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
-        w.BevelButtonFindExact->setEnabled(false);
-    } else {
-        w.setWindowTitle(app.p_title);
-        app.cardState().setDirty(false);
-        w.sliderCardNumber->setEnabled(true);
-        w.sliderCardNumber->update();
-        w.cardTextFieldFind->setEnabled(true);
-        w.cardTextFieldFind->update();
-        w.ListboxSearchResults->setEnabled(true);
-        w.ListboxSearchResults->viewport()->update();
-        w.CanBtnSave->setBackdrop(Pictures::bmpSaveToHardDiskBorderG3());
-        w.CanBtnSave->update();
-        w.CanBtnImport->setEnabledShowing(true, Pictures::bmpTavrelImportBorderG3());
-        w.CanBtnExport->setEnabledShowing(true, Pictures::bmpTavrelExportG3());
-        w.CanBtnCardDelete->setEnabledShowing(true, Pictures::bmpTrashCanLargerGreyBorderG3());
-        w.BevelButtonFindExact->setEnabled(true);
-    }
+    // A change of the state sets the controls through its signal; the same
+    // state sets them again, as the card's text was checked again.
+    if (dirty != state.dirty())
+        state.setDirty(dirty);
+    else
+        w.applyCardControls();
 }
 
 // ---- Saving ----

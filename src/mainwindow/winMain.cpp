@@ -144,6 +144,9 @@ winMain::winMain(QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers(this);
+    // The controls follow the shown card's state from one table.
+    if (App::exists())
+        connect(&App::instance().cardState(), &CardState::dirtyChanged, this, &winMain::applyCardControls);
     raiseControlOpenEvents();
     // Let the window take its limits from the content area now, not at show.
     if (layout())

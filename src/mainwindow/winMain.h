@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/CardControlStates.h"
 #include "mainwindow/winMainControls.h"
 #include "mainwindow/winMainProperties.h"
 #include "platform/CooperativeThread.h"
@@ -169,10 +170,16 @@ public:
     bool _ExportToOriginalLocations_Action();
     bool _CardFontSelect_Action();
 
-    // The items that would replace the shown card (import, export, Find
-    // Exact, delete) are disabled while it has unsaved changes. Runs when a
-    // menu is about to show and when those tool buttons change their enabled
-    // state, so that their keys are blocked too.
+    // Sets the controls as the shown card's state asks (CardControlStates):
+    // the title's "*", the slider, the find field, the list, Find Exact, the
+    // Save, Import, Export and Delete buttons and their pictures, and the
+    // menu items that would replace the card. Runs when the unsaved-changes
+    // state changes, and when the card's text is checked again.
+    void applyCardControls();
+    // The menu items that would replace the shown card (import, export, Find
+    // Exact, delete) are disabled while it has unsaved changes, so that their
+    // keys are blocked too. Runs with applyCardControls and when a menu is
+    // about to show.
     void updateMenuItemsEnabled();
     // Test seam: told each menu handler's name as the handler is called.
     std::function<void(const QString &handler)> menuHandlerCalled;
@@ -266,6 +273,8 @@ private:
     void menuItemChosen(QAction *item);
     void runStandardEdit(const QString &itemName);
     void showStandardEditItems(bool menuOpen);
+    // The shown card's state as the control table takes it.
+    CardControlStates::State cardControlState() const;
     // Whether a menu command other than the standard Edit items owns the keys.
     bool menuCommandTakesKeys(QKeyCombination keys);
 };

@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "cardview/CardEditor.h"
 #include "fonts/FontPane.h"
+#include "mainwindow/CardControlStates.h"
 #include "export/Exporter.h"
 #include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
@@ -39,29 +40,6 @@ MenuBar_winMain *barOf(const QMainWindow *window)
 {
     return qobject_cast<MenuBar_winMain *>(window->menuWidget());
 }
-
-// Keeps the card-state items in step with the tool buttons that the
-// unsaved-changes state disables and enables again.
-class EnabledChangeWatcher : public QObject
-{
-public:
-    EnabledChangeWatcher(winMain *window)
-        : QObject(window)
-        , m_window(window)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::EnabledChange)
-            m_window->updateMenuItemsEnabled();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    winMain *m_window;
-};
 
 // The standard Edit items: the slot of a text control that carries each
 // out, whether it changes the text, and the list's own command for it.
@@ -237,7 +215,7 @@ void winMain::AddMenuHandlers(QObject *target)
     window->m_menuHandlers = handlers;
 
     // The window's items reach the window; the menus refresh their enabled
-    // items as they open, and so do the tool buttons whose state they share.
+    // items as they open (and the card's state sets them as it changes).
     if (MenuBar_winMain *bar = barOf(window)) {
         for (QMenu *menu : bar->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
             connect(menu, &QMenu::aboutToShow, window, &winMain::updateMenuItemsEnabled);
@@ -256,13 +234,6 @@ void winMain::AddMenuHandlers(QObject *target)
         ControlEvents::of(field)->keysToWindow = [window](QKeyCombination keys) {
             return window->menuCommandTakesKeys(keys);
         };
-    }
-    auto *watcher = new EnabledChangeWatcher(window);
-    for (QWidget *control : {static_cast<QWidget *>(window->CanBtnImport), static_cast<QWidget *>(window->CanBtnExport),
-                             static_cast<QWidget *>(window->CanBtnCardDelete),
-                             static_cast<QWidget *>(window->BevelButtonFindExact)}) {
-        if (control)
-            control->installEventFilter(watcher);
     }
 }
 
@@ -320,13 +291,47 @@ bool winMain::menuCommandTakesKeys(QKeyCombination keys)
     return false;
 }
 
+CardControlStates::State winMain::cardControlState() const
+{
+    return {App::exists() && App::instance().cardState().dirty(), m_searchResults->rowCount() > 0};
+}
+
+void winMain::applyCardControls()
+{
+    const CardControlStates::Controls controls = CardControlStates::forState(cardControlState());
+    const QString title = App::exists() ? App::instance().p_title : windowTitle();
+    setWindowTitle(controls.titleMarked ? title + QLatin1Char('*') : title);
+    sliderCardNumber->setEnabled(controls.slider);
+    sliderCardNumber->update();
+    cardTextFieldFind->setEnabled(controls.findField);
+    cardTextFieldFind->update();
+    ListboxSearchResults->setEnabled(controls.resultList);
+    ListboxSearchResults->viewport()->update();
+    const std::pair<PictureCanvas *, CardControlStates::Button> buttons[] = {
+        {CanBtnSave, controls.save},
+        {CanBtnImport, controls.import},
+        {CanBtnExport, controls.exportButton},
+        {CanBtnCardDelete, controls.cardDelete},
+    };
+    for (const auto &[button, look] : buttons) {
+        if (look.enabled) {
+            button->setEnabledShowing(*look.enabled, look.picture);
+        } else {
+            button->setBackdrop(look.picture);
+            button->update();
+        }
+    }
+    BevelButtonFindExact->setEnabled(controls.findExact);
+    updateMenuItemsEnabled();
+}
+
 void winMain::updateMenuItemsEnabled()
 {
-    const bool clean = !(App::exists() && App::instance().cardState().dirty());
+    const bool enabled = CardControlStates::forState(cardControlState()).replacingItems;
     for (QAction *item : {FileImport(), FileExport(), ExportToOriginalLocations(), CardFindExact(1),
                           CardDeleteSingleCard(2), CardDeleteAllCards()}) {
         if (item)
-            item->setEnabled(clean);
+            item->setEnabled(enabled);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "app/App.h"
+#include "mainwindow/CardControlStates.h"
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/ToolButtons.h"
@@ -181,9 +182,10 @@ private slots:
         winMain *window = winMain::instance();
         auto *canvas = window->findChild<PictureCanvas *>(button);
         QVERIFY(canvas);
+        // The state first: its change sets the controls as the window would.
+        m_app->cardState().setDirty(dirty);
         canvas->setEnabled(enabled);
         canvas->setBackdrop(picture(before));
-        m_app->cardState().setDirty(dirty);
         // The texts are compared exactly: letter case alone is a difference.
         window->p_cardOriginalText = QStringLiteral("Card text");
         window->p_cardNewText = textsDiffer ? QStringLiteral("CARD TEXT") : QStringLiteral("Card text");
@@ -323,6 +325,35 @@ private slots:
             for (const char *answer : {"save", "revert", "cancel"})
                 QTest::addRow("%s, %s", button, answer) << QString::fromLatin1(button) << QString::fromLatin1(answer);
         }
+    }
+
+    // The shown card's state sets the controls through its owner's signal:
+    // unsaved changes lock what would replace the card, and Save shows the
+    // alert only while there is a row to save.
+    void cardStateSetsTheControls()
+    {
+        winMain *window = winMain::instance();
+        for (const bool dirty : {true, false, true, false}) {
+            m_app->cardState().setDirty(dirty);
+            QCOMPARE(window->windowTitle().endsWith(QLatin1Char('*')), dirty);
+            for (QWidget *control : std::initializer_list<QWidget *>{
+                     window->sliderCardNumber, window->cardTextFieldFind, window->ListboxSearchResults,
+                     window->BevelButtonFindExact, window->CanBtnImport, window->CanBtnExport, window->CanBtnCardDelete})
+                QCOMPARE(control->isEnabled(), !dirty);
+            for (QAction *item : {window->FileImport(), window->FileExport(), window->ExportToOriginalLocations(),
+                                  window->CardFindExact(1), window->CardDeleteSingleCard(2), window->CardDeleteAllCards()})
+                QCOMPARE(item->isEnabled(), !dirty);
+            QCOMPARE(window->CanBtnImport->backdrop(),
+                     dirty ? Pictures::bmpTavrelImportBorderG3_DISABLED() : Pictures::bmpTavrelImportBorderG3());
+            // No rows: nothing to save.
+            QVERIFY(!window->CanBtnSave->isEnabled());
+            QCOMPARE(window->CanBtnSave->backdrop(),
+                     dirty ? Pictures::bmpSaveToHardDiskBorderG3_DISABLED() : Pictures::bmpSaveToHardDiskBorderG3());
+        }
+        const CardControlStates::Controls withRows = CardControlStates::forState({true, true});
+        QCOMPARE(withRows.save.enabled, std::optional<bool>(true));
+        QCOMPARE(withRows.save.picture, Pictures::bmpSaveToHardDiskBorderG3Alert2());
+        QCOMPARE(CardControlStates::forState({false, true}).save.enabled, std::optional<bool>());
     }
 
     void focusReplaysNoOldAnswer()
