@@ -9,7 +9,6 @@
 #include "cardview/CardAreaText.h"
 #include "cardview/CardEdits.h"
 #include "cardview/CardText.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -420,9 +419,7 @@ void CardDisplay::clearCardView()
         setAreaTextFromProgram(area, none);
         setLook(area, false, false);
     }
-    w.CanBtnSave->setEnabledShowing(false, Pictures::bmpSaveToHardDiskBorderG3_DISABLED());
-    w.CanBtnExport->setEnabledShowing(false, Pictures::bmpTavrelExportBorderG3_DISABLED());
-    w.CanBtnCardDelete->setEnabledShowing(false, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED());
+    w.applyCardsListed(false);
 }
 
 // ---- The card slider ----

@@ -13,7 +13,6 @@
 #include "cardview/CardSave.h"
 #include "shared/NewCard.h"
 #include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"

@@ -32,4 +32,17 @@ Controls forState(const State &state)
     return controls;
 }
 
+CardButtons forCardsListed(bool listed)
+{
+    using namespace Pictures;
+    if (!listed) {
+        return {{false, bmpSaveToHardDiskBorderG3_DISABLED()},
+                {false, bmpTavrelExportBorderG3_DISABLED()},
+                {false, bmpTrashCanLargerGreyBorderG3_DISABLED()}};
+    }
+    return {{true, bmpSaveToHardDiskBorderG3(), bmpSaveToHardDiskBorderG3_DISABLED()},
+            {true, bmpTavrelExportG3(), bmpTavrelExportBorderG3_DISABLED()},
+            {true, bmpTrashCanLargerGreyBorderG3(), bmpTrashCanLargerGreyBorderG3_DISABLED()}};
+}
+
 } // namespace CardControlStates

@@ -20,6 +20,9 @@ struct Button
 {
     std::optional<bool> enabled; // none: left as it is
     const QPixmap *picture = nullptr;
+    // When set, the picture replaces only this one: a picture the pointer or
+    // the focus gave stays.
+    const QPixmap *onlyInPlaceOf = nullptr;
 };
 
 struct Controls
@@ -39,5 +42,16 @@ struct Controls
 };
 
 Controls forState(const State &state);
+
+// Save, Export and Delete Card when the card view is emptied (no card to act
+// on: disabled) and when cards are listed again (the card shown next has no
+// unsaved edits: enabled, their disabled pictures replaced).
+struct CardButtons
+{
+    Button save;
+    Button exportButton;
+    Button cardDelete;
+};
+CardButtons forCardsListed(bool listed);
 
 } // namespace CardControlStates

@@ -176,6 +176,9 @@ public:
     // menu items that would replace the card. Runs when the unsaved-changes
     // state changes, and when the card's text is checked again.
     void applyCardControls();
+    // Sets Save, Export and Delete Card as the table asks when the card view
+    // is emptied (false) and when cards are listed again (true).
+    void applyCardsListed(bool listed);
     // The menu items that would replace the shown card (import, export, Find
     // Exact, delete) are disabled while it has unsaved changes, so that their
     // keys are blocked too. Runs with applyCardControls and when a menu is
@@ -275,6 +278,7 @@ private:
     void showStandardEditItems(bool menuOpen);
     // The shown card's state as the control table takes it.
     CardControlStates::State cardControlState() const;
+    static void applyButtonLook(PictureCanvas *button, const CardControlStates::Button &look);
     // Whether a menu command other than the standard Edit items owns the keys.
     bool menuCommandTakesKeys(QKeyCombination keys);
 };

@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/Compaction.h"
 
@@ -313,16 +314,27 @@ void winMain::applyCardControls()
         {CanBtnExport, controls.exportButton},
         {CanBtnCardDelete, controls.cardDelete},
     };
-    for (const auto &[button, look] : buttons) {
-        if (look.enabled) {
-            button->setEnabledShowing(*look.enabled, look.picture);
-        } else {
-            button->setBackdrop(look.picture);
-            button->update();
-        }
-    }
+    for (const auto &[button, look] : buttons)
+        applyButtonLook(button, look);
     BevelButtonFindExact->setEnabled(controls.findExact);
     updateMenuItemsEnabled();
+}
+
+void winMain::applyCardsListed(bool listed)
+{
+    const CardControlStates::CardButtons buttons = CardControlStates::forCardsListed(listed);
+    applyButtonLook(CanBtnSave, buttons.save);
+    applyButtonLook(CanBtnExport, buttons.exportButton);
+    applyButtonLook(CanBtnCardDelete, buttons.cardDelete);
+}
+
+void winMain::applyButtonLook(PictureCanvas *button, const CardControlStates::Button &look)
+{
+    if (look.enabled)
+        button->setEnabled(*look.enabled);
+    if (!look.onlyInPlaceOf || button->backdrop() == look.onlyInPlaceOf)
+        button->setBackdrop(look.picture);
+    button->update();
 }
 
 void winMain::updateMenuItemsEnabled()

@@ -10,7 +10,6 @@
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
 #include "export/Exporter.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
@@ -188,27 +187,8 @@ void SearchPane::showWordsFound(int listed)
     w.m_cardDisplaySelectedRowID();
 
     w.Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(found));
-    // Save, Delete Card and Export come back from a nothing-found state:
-    // enabled, and with their normal pictures in place of the disabled ones
-    // (the card shown next has no unsaved edits). A picture the pointer or
-    // the focus gave stays.
-    const struct
-    {
-        PictureCanvas *button;
-        const QPixmap *disabled;
-        const QPixmap *normal;
-    } buttons[] = {
-        {w.CanBtnSave, Pictures::bmpSaveToHardDiskBorderG3_DISABLED(), Pictures::bmpSaveToHardDiskBorderG3()},
-        {w.CanBtnCardDelete, Pictures::bmpTrashCanLargerGreyBorderG3_DISABLED(),
-         Pictures::bmpTrashCanLargerGreyBorderG3()},
-        {w.CanBtnExport, Pictures::bmpTavrelExportBorderG3_DISABLED(), Pictures::bmpTavrelExportG3()},
-    };
-    for (const auto &[button, disabled, normal] : buttons) {
-        button->setEnabled(true);
-        if (button->backdrop() == disabled)
-            button->setBackdrop(normal);
-        button->update();
-    }
+    // Save, Delete Card and Export come back from a nothing-found state.
+    w.applyCardsListed(true);
 
     w.sliderCardNumber->setRange(1, found);
     w.sliderCardNumber->setValue(1);

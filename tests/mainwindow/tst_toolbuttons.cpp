@@ -5,12 +5,16 @@
 #include "mainwindow/WindowPlacement.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/ToolButtons.h"
+#include "platform/DataView.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureCanvas.h"
 
+#include <QAction>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QtTest>
 
 #include <memory>
