@@ -223,7 +223,7 @@ inline void waitForCardDisplay(winMain *window, int eventPassMs = 5)
 // A card asked for as a click in the list does, shown, and what it posted done.
 inline void showCard(winMain *window, qint64 id)
 {
-    App::instance().p_cardRowID = id;
+    App::instance().cardState().setCurrentRowId(id);
     window->m_cardDisplaySelectedRowID();
     waitForCardDisplay(window);
     settle();

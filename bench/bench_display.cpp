@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
                 application.longest = 0;
                 application.armed = true;
                 const double start = nowMs();
-                app.p_cardRowID = ids[s];
+                app.cardState().setCurrentRowId(ids[s]);
                 window->m_cardDisplaySelectedRowID();
                 while (window->Thread_CardDisplayRequestedID->isRunning() || probe.paintedAt < 0)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

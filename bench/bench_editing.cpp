@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
     auto show = [&](qint64 id, qsizetype shownLength) {
         probe.arm(shownLength);
         const double start = nowMs();
-        app.p_cardRowID = id;
+        app.cardState().setCurrentRowId(id);
         window->m_cardDisplaySelectedRowID();
         while (probe.paintedAt < 0 && nowMs() - start < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
             // The card on screen asked for again: its text is not set again
             // and nothing is painted; timed to the end of the display run.
             const double start = nowMs();
-            app.p_cardRowID = bigId;
+            app.cardState().setCurrentRowId(bigId);
             window->m_cardDisplaySelectedRowID();
             waitForCardDisplay(window, 1);
             f.add(QStringLiteral("shown: 1,000,000-char card after itself (display run)"), nowMs() - start);

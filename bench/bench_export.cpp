@@ -408,7 +408,7 @@ int main(int argc, char *argv[])
     const double listedPeak = peakMemoryMb();
 
     // The big card as the current card.
-    app.p_cardRowID = bigId;
+    app.cardState().setCurrentRowId(bigId);
     window->m_cardDisplaySelectedRowID();
     waitUntil([&] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
     bool bigExact = true;

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
         // The reference: the card shown.
         showCard(window, resetCard);
         double start = nowMs();
-        app.p_cardRowID = card;
+        app.cardState().setCurrentRowId(card);
         window->m_cardDisplaySelectedRowID();
         const double asked = nowMs() - start;
         application.longest = 0;

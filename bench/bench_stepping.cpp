@@ -161,7 +161,7 @@ private:
     }
     void startAt(int row)
     {
-        App::instance().p_cardRowID = w->searchResultsModel()->rowId(row);
+        App::instance().cardState().setCurrentRowId(w->searchResultsModel()->rowId(row));
         w->ListboxSearchResults->setListIndex(row);
         w->m_cardDisplaySelectedRowID();
         idle();

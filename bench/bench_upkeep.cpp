@@ -277,7 +277,7 @@ int main(int argc, char *argv[])
                 const qint64 first = rows->rowId(0);
                 window->ListboxSearchResults->setListIndex(0);
                 window->sliderCardNumber->setValue(1);
-                tavrel.p_cardRowID = first;
+                tavrel.cardState().setCurrentRowId(first);
                 window->m_cardDisplaySelectedRowID();
                 upkeepWaitUntil([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
                 const double ms = upkeepTimeSheet([window] { window->cardDeletion()->m_cardDeleteSingleCard(); },

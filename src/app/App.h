@@ -111,7 +111,6 @@ public:
     QString p_db_databaseFolder;
     QString p_db_databaseFile;
     SecretBytes p_password;
-    qint64 p_cardRowID = 0;
     qint64 p_cardCount = 0;
     bool p_firstRun = true;
     int p_fontSize = 0;

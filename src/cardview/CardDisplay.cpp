@@ -95,7 +95,7 @@ CardDisplay::CardDisplay(winMain &window)
 void CardDisplay::m_cardDisplaySelectedRowID()
 {
     // A run under way finishes first; one more run then shows the card that
-    // App.p_cardRowID names at that moment.
+    // the current card is at that moment.
     w.Thread_CardDisplayRequestedID->requestRun();
 }
 
@@ -112,10 +112,10 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
 
     // The whole row is read at once, so that no statement stays open while
     // the thread gives way. The card shown is the one this run read, by the
-    // id it read, whatever App::p_cardRowID holds when its messages arrive.
+    // id it read, whatever the current card is when its messages arrive.
     ReadCard read;
     read.view = view;
-    read.readRowId = app.p_cardRowID;
+    read.readRowId = app.cardState().currentRowId();
     CardKind kind = CardKind::Other;
     bool rows = false;
     QString readError;
@@ -244,7 +244,8 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             if (m_cardAreaText)
                 m_cardAreaText->catchUp();
             // The row asked for is usually the selected one already.
-            const int row = w.searchResultsModel()->findRowId(app.p_cardRowID, w.ListboxSearchResults->ListIndex());
+            const int row = w.searchResultsModel()->findRowId(app.cardState().currentRowId(),
+                                                              w.ListboxSearchResults->ListIndex());
             if (row >= 0) {
                 w.ListboxSearchResults->setListIndex(row);
                 QPalette palette = w.ListboxSearchResults->palette();
@@ -283,6 +284,11 @@ void CardDisplay::setInformationLabels()
     w.LabelSecondsFromGMTData->setText(w.p_UI_secondsfromGMT);
 }
 
+bool CardDisplay::cardShownInRows() const
+{
+    return App::exists() && App::instance().cardState().shownInRows();
+}
+
 void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
 {
     const ShownCard &card = read.card;
@@ -294,7 +300,8 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     const bool rows = CardText::needsRows(text);
     const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
 
-    if (again && !rows && !m_cardShownInRows) {
+    CardState &state = App::instance().cardState();
+    if (again && !rows && !state.shownInRows()) {
         // The card on screen, read again (after a save, a discard): what was
         // typed since it was asked for stays, and leaves the card unsaved
         // against the text read; a clean card whose text is the one read
@@ -302,7 +309,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
         const bool edited = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText);
         if (edited || !CardEdits::textsDiffer(text, w.p_cardNewText)) {
             m_shownCard = card;
-            w.p_cardShownRowID = card.rowId;
+            state.setShown(card.rowId, false);
             w.p_cardOriginalText = text;
             if (!edited)
                 setAreasLook(editable, false);
@@ -328,10 +335,9 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
                      areas[i]->horizontalScrollBar()->value()};
     }
     m_shownCard = card;
-    w.p_cardShownRowID = card.rowId;
+    state.setShown(card.rowId, rows);
     w.p_cardOriginalText = text;
     w.p_cardNewText = text;
-    m_cardShownInRows = rows;
     setAreasLook(editable, rows);
     cardAreaText()->setText(rows ? CardText::cutIntoRows(text) : text);
     if (again) {
@@ -407,12 +413,12 @@ void CardDisplay::clearCardView()
     // The texts go first: emptying the areas is a text change, which must
     // find nothing edited.
     m_shownCard = {};
-    w.p_cardShownRowID = 0;
     w.p_cardOriginalText.clear();
     w.p_cardNewText.clear();
-    if (App::exists())
+    if (App::exists()) {
+        App::instance().cardState().setShown(0, false);
         App::instance().cardState().setDirty(false);
-    m_cardShownInRows = false;
+    }
     const QString none;
     for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
         area->setReadOnly(false);
@@ -572,16 +578,17 @@ void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<Upda
         // shown, only while the shown card has no unsaved edits and the
         // focus is not in the find field or a card area; otherwise the
         // current card stays the one on screen.
-        if (app.cardState().dirty() || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
+        if (app.cardState().dirty()
+            || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
             continue;
         // A card is asked for only when the slider names another card than
         // the one shown or on its way: the card resting under the pointer is
         // not read again (and put back over what is typed) every 200 ms.
         const qint64 named = w.searchResultsModel()->rowId(slider->value() - 1);
-        if (named == app.p_cardRowID
+        if (named == app.cardState().currentRowId()
             && (named == m_displayedRowId || w.Thread_CardDisplayRequestedID->isRunning()))
             continue;
-        app.p_cardRowID = named;
+        app.cardState().setCurrentRowId(named);
         m_cardDisplaySelectedRowID();
     }
 }

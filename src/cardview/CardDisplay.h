@@ -50,14 +50,14 @@ public:
     // not the card's text, so their text-change handling does not run and
     // nothing may save or take their text; p_cardOriginalText and
     // p_cardNewText keep the card's text as loaded.
-    bool cardShownInRows() const { return m_cardShownInRows; }
+    bool cardShownInRows() const;
 
     // The wrap switch: the text of the card area shown until now into the
     // area about to be shown, unsaved edits and display rows included.
     void copyCardText(QPlainTextEdit *from, QPlainTextEdit *to);
 
     // The card whose text the areas hold, as the display put it there: its
-    // row id (also winMain::p_cardShownRowID; 0 for none: no card, a missing
+    // row id (also CardState::shownRowId(); 0 for none: no card, a missing
     // row, a card that could not be read or of no known type), its type, and
     // the form its stored bytes were read in, which a save writes back.
     // Saves write this card and no other.
@@ -107,7 +107,6 @@ private:
     // The row id whose display the areas show last (0 after the view was
     // emptied): the slider asks for no card that is shown already.
     qint64 m_displayedRowId = 0;
-    bool m_cardShownInRows = false;
     ShownCard m_shownCard;
     CardAreaText *m_cardAreaText = nullptr;
     bool m_cardReadErrorShowing = false;

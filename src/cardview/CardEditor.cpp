@@ -95,7 +95,7 @@ void CardEditor::textChange(QPlainTextEdit *area)
     const Change change = std::exchange(m_change[index], Change{});
     const int changes = std::exchange(m_changes[index], 0);
     // Rows of a card too long to edit are not its text.
-    if (w.cardDisplay()->cardShownInRows())
+    if (App::instance().cardState().shownInRows())
         return;
 
     if (const QString *given = textSetByProgram(area)) {
@@ -226,7 +226,7 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
         Dialogs::message(&w, why);
         return false;
     };
-    if (card.rowId == 0 || w.cardDisplay()->cardShownInRows())
+    if (card.rowId == 0 || App::instance().cardState().shownInRows())
         return refuse(QStringLiteral("The card was not saved: no card's text is shown for editing."));
     // A binary card's data is its hex; text written beside it would become
     // part of its data.
@@ -398,7 +398,8 @@ void CardEditor::backwardFocusMove()
 {
     // The list is the way back only while it may be used: with unsaved
     // changes it stays locked (a click on it would drop the edits).
-    if (w.WindowSplitterWest->Position() > w.p_WindowSplitterWestIsOpenPosition && !App::instance().cardState().dirty()) {
+    if (w.WindowSplitterWest->Position() > w.p_WindowSplitterWestIsOpenPosition
+        && !App::instance().cardState().dirty()) {
         w.ListboxSearchResults->setEnabled(true);
         w.ListboxSearchResults->setFocus();
     } else if (w.sliderFontSize->isVisibleTo(&w)) {
@@ -429,7 +430,7 @@ void CardEditor::m_cardAddNew()
         return;
     }
     w.p_cardOriginalText.clear();
-    app.p_cardRowID = card.rowId;
+    app.cardState().setCurrentRowId(card.rowId);
 
     ResultListModel *rows = w.searchResultsModel();
     const int count = rows->rowCount();

@@ -22,7 +22,7 @@
 ExportSheet::ExportSheet(winMain &window)
     : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , w(window)
-    , m_cardRowID(window.p_cardShownRowID)
+    , m_cardRowID(App::instance().cardState().shownRowId())
 {
     // A quit stops the run between files; the writes under way end first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ExportSheet::quitting);

@@ -117,11 +117,11 @@ bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
     // The sheet renames the card of that row, and that card is then the one
     // shown: the current card stays the shown card. Unsaved edits of the
     // shown card are never dropped by a double click on another.
-    if (id != w.p_cardShownRowID && app.cardState().dirty())
+    if (id != app.cardState().shownRowId() && app.cardState().dirty())
         return false;
     app.p_listboxSearchResultsListIndex = row;
-    if (app.p_cardRowID != id || w.p_cardShownRowID != id) {
-        app.p_cardRowID = id;
+    if (app.cardState().currentRowId() != id || app.cardState().shownRowId() != id) {
+        app.cardState().setCurrentRowId(id);
         w.m_cardDisplaySelectedRowID();
     }
     showChangeFileNameSheet(&w);

@@ -47,8 +47,8 @@ public:
     // it has closed is kept, hidden, until the run ends.
     void runExportCommand(const std::function<ExportSheet *()> &makeSheet);
 
-    // Shows the change-file-name sheet for App.p_cardRowID over a window and
-    // returns when it has closed.
+    // Shows the change-file-name sheet for the current card over a window
+    // and returns when it has closed.
     static void showChangeFileNameSheet(QWidget *over);
     // How stored paths compare when looking for duplicates: as the export
     // folder's file system (or, before it is made, its parent's) compares names.

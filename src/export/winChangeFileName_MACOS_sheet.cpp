@@ -137,7 +137,7 @@ void winChangeFileName_MACOS_sheet::_CreateControls0()
 
 void winChangeFileName_MACOS_sheet::Event_Open()
 {
-    const qint64 id = App::instance().p_cardRowID;
+    const qint64 id = App::instance().cardState().currentRowId();
     // The slot is that of the row holding this card; none when no row does.
     if (winMain::hasInstance()) {
         const ResultListModel *rows = winMain::instance()->searchResultsModel();
@@ -169,7 +169,7 @@ bool winChangeFileName_MACOS_sheet::m_changeFileName()
         Dialogs::message(this, refused);
         return false;
     }
-    const qint64 id = App::instance().p_cardRowID;
+    const qint64 id = App::instance().cardState().currentRowId();
     std::optional<StoredNames::Renamed> renamed;
     try {
         renamed = StoredNames::rename(StoreConnection::connected(), id, name);
@@ -186,7 +186,7 @@ bool winChangeFileName_MACOS_sheet::m_changeFileName()
         return true;
     winMain *window = winMain::instance();
     // The window's labels belong to the card it shows.
-    if (id == window->p_cardShownRowID) {
+    if (id == App::instance().cardState().shownRowId()) {
         window->LabelFilenameData->setText(renamed->fileName);
         window->LabelNativepathData->setText(renamed->path);
     }

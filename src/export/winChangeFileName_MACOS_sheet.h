@@ -9,8 +9,8 @@ class QPushButton;
 class SheetTitleStrip;
 
 // The change-file-name sheet: changes the stored file name of the current
-// card (App.p_cardRowID) and the last part of its stored path. No file on
-// disk is touched. The main window's labels follow only when the renamed
+// card (CardState::currentRowId()) and the last part of its stored path. No
+// file on disk is touched. The main window's labels follow only when the renamed
 // card is the card it shows; the result-list row that holds the card follows
 // in place.
 class winChangeFileName_MACOS_sheet : public Sheet

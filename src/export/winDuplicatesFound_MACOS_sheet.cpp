@@ -57,7 +57,7 @@ winDuplicatesFound_MACOS_sheet::winDuplicatesFound_MACOS_sheet(winMain &window)
     : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinMaxButtonsHint)
     , w(window)
-    , m_cardRowIDAtOpening(App::instance().p_cardRowID)
+    , m_cardRowIDAtOpening(App::instance().cardState().currentRowId())
 {
     Layout();
     CreateControls();
@@ -214,7 +214,7 @@ bool winDuplicatesFound_MACOS_sheet::listboxDuplicatePaths_CellClick(int row, in
     if (row < 0 || row >= m_rows->rowCount())
         return false; // a click below the rows changes nothing
     listboxDuplicatePaths->setListIndex(row);
-    App::instance().p_cardRowID = m_rows->rowId(row);
+    App::instance().cardState().setCurrentRowId(m_rows->rowId(row));
     return false;
 }
 
@@ -263,7 +263,8 @@ void winDuplicatesFound_MACOS_sheet::done(int result)
         Timer_refreshList->setMode(ModeTimer::Mode::Off);
         // The current card is again the card the main window shows.
         App &app = App::instance();
-        app.p_cardRowID = w.p_cardShownRowID != 0 ? w.p_cardShownRowID : m_cardRowIDAtOpening;
+        CardState &state = app.cardState();
+        state.setCurrentRowId(state.shownRowId() != 0 ? state.shownRowId() : m_cardRowIDAtOpening);
     }
     Sheet::done(result);
 }

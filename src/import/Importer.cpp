@@ -225,7 +225,7 @@ void Importer::lockCardAreas(bool locked)
     for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
         if (locked && !area->isReadOnly())
             area->setReadOnly(true);
-        else if (!locked && !w.cardDisplay()->cardShownInRows())
+        else if (!locked && !App::instance().cardState().shownInRows())
             area->setReadOnly(false);
     }
 }
@@ -333,7 +333,7 @@ void Importer::storeStep(Run &run, Database &db)
     for (const StepEntry &entry : entries) {
         if (entry.rowId != 0) {
             ++app.p_cardCount;
-            app.p_cardRowID = entry.rowId;
+            app.cardState().setCurrentRowId(entry.rowId);
             if (entry.withoutData)
                 run.storedWithoutData << entry.name;
         }
@@ -411,7 +411,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     card.data = QByteArray();
     if (step.rowId != 0) {
         ++app.p_cardCount;
-        app.p_cardRowID = step.rowId;
+        app.cardState().setCurrentRowId(step.rowId);
         if (card.overLimit)
             run.storedWithoutData << step.name;
         postEntry(step, true);
@@ -561,7 +561,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
             const int count = rows->rowCount();
             if (count > 0) {
                 select = count - 1;
-                app.p_cardRowID = rows->rowId(count - 1);
+                app.cardState().setCurrentRowId(rows->rowId(count - 1));
                 sliderValue = count;
                 status = QStringLiteral("Card %1 of %2").arg(count).arg(count);
                 display = Display::Rerun;

@@ -15,7 +15,7 @@ enum class Event { MouseEnter, MouseExit, FocusReceived, FocusLost };
 struct State
 {
     bool enabled = true;
-    bool cardDirty = false;   // App::cardState().dirty()
+    bool cardDirty = false;   // CardState::dirty()
     bool textsDiffer = false; // the card's edited text differs from its stored text
     bool holdsFocus = false;  // winMain::p_controlNameWithFocus names the button
     QString wrapMode;         // winMain::p_WrapTextTF: "True", "False" or anything else

@@ -13,7 +13,6 @@ struct winMainProperties
     QString p_cardNewText;
     // The row id of the card whose text the display put in the areas, 0 when
     // none is shown: the card that writes on "the current card" act on.
-    qint64 p_cardShownRowID = 0;
     QString p_UI_fileName;
     QString p_UI_size;
     QString p_UI_path;

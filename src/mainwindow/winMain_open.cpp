@@ -68,7 +68,7 @@ void winMain::Event_Open()
         try {
             Query q = StoreConnection::connected().select(QStringLiteral("Select min(rowID) rowID From cards;"));
             if (q.next())
-                app->p_cardRowID = q.integer(QStringLiteral("rowID"));
+                app->cardState().setCurrentRowId(q.integer(QStringLiteral("rowID")));
         } catch (const DatabaseError &error) {
             // The row id keeps its value.
             reportStoreError(error);

@@ -183,7 +183,7 @@ void SearchPane::showWordsFound(int listed)
     w.ListboxSearchResults->viewport()->update();
     w.ListboxSearchResults->scrollRowIntoView(0);
 
-    app.p_cardRowID = w.searchResultsModel()->rowId(0);
+    app.cardState().setCurrentRowId(w.searchResultsModel()->rowId(0));
     w.m_cardDisplaySelectedRowID();
 
     w.Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(found));
@@ -360,7 +360,7 @@ void SearchPane::showPhraseFound(int found)
         // shows no card while the find field has it).
         App &app = App::instance();
         const int place = std::clamp(w.sliderCardNumber->value(), 1, found);
-        app.p_cardRowID = w.searchResultsModel()->rowId(place - 1);
+        app.cardState().setCurrentRowId(w.searchResultsModel()->rowId(place - 1));
         w.m_cardDisplaySelectedRowID();
     } else {
         // No card of the list is on screen.
@@ -477,7 +477,7 @@ void SearchPane::ListboxSearchResults_LostFocus()
 
 void SearchPane::showCardOfRow(int row)
 {
-    App::instance().p_cardRowID = w.searchResultsModel()->rowId(row);
+    App::instance().cardState().setCurrentRowId(w.searchResultsModel()->rowId(row));
     w.m_cardDisplaySelectedRowID();
 }
 
@@ -595,7 +595,7 @@ bool SearchPane::ListboxSearchResults_CellClick(int row, int, int, int)
 
     // No row: no card. The texts are emptied before the areas, so the card
     // counts as unchanged; a display run begun before shows nothing.
-    // App.p_cardRowID keeps its value and no card is loaded.
+    // The current card keeps its row id and no card is loaded.
     w.clearCardView();
     for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
         CardAreaLook::setBackground(area, app.p_colorTextDisabled);

@@ -16,10 +16,10 @@ struct Sort;
 // list's keys, clicks, headings and paging, and the search settings that the
 // window keeps.
 //
-// The current card is always the card on screen: App.p_cardRowID is written
-// only together with a request to show it (m_cardDisplaySelectedRowID), and
-// nothing here replaces the shown card while it has unsaved edits
-// (App.cardState().dirty()).
+// The current card is always the card on screen: the card state's current
+// card is set only together with a request to show it
+// (m_cardDisplaySelectedRowID), and nothing here replaces the shown card
+// while it has unsaved edits (CardState::dirty()).
 class SearchPane : public QObject
 {
     Q_OBJECT

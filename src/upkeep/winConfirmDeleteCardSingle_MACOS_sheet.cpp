@@ -147,7 +147,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
     QString why;
     if (selected == 0) {
         why = QStringLiteral("No card is selected in the list.");
-    } else if (selected != w.p_cardShownRowID) {
+    } else if (selected != App::instance().cardState().shownRowId()) {
         m_waitingForDisplay = display->isRunning() || display->rerunPending();
         why = m_waitingForDisplay ? QStringLiteral("Waiting for the selected card to be shown…")
                                   : QStringLiteral("The selected card is not the card shown.");
@@ -364,12 +364,12 @@ void winConfirmDeleteCardSingle_MACOS_sheet::showCardAfterRemoval()
     const ResultListModel *rows = w.searchResultsModel();
     if (rows->rowCount() == 0) {
         // The list showed only this card while others remain.
-        app.p_cardRowID = 0;
+        app.cardState().setCurrentRowId(0);
         w.searchPane()->showNothingFound();
         return;
     }
     const int selected = w.ListboxSearchResults->ListIndex();
-    app.p_cardRowID = rows->rowId(selected >= 0 ? selected : 0);
+    app.cardState().setCurrentRowId(rows->rowId(selected >= 0 ? selected : 0));
     w.m_cardDisplaySelectedRowID();
 }
 
@@ -390,7 +390,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::runEnded()
         UpkeepSheets::lockCardAreas(w);
         w.m_cardAddNew();
         if (rows->rowCount() == 0) {
-            app.p_cardRowID = 0;
+            app.cardState().setCurrentRowId(0);
             w.searchPane()->showNothingFound();
         }
         w.ListboxSearchResults->viewport()->update();

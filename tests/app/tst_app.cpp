@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,7 +88,7 @@ private slots:
         QVERIFY(app.p_password.isEmpty());
         QVERIFY(app.p_firstRun);
         QCOMPARE(app.p_sliderFontValue, 14);
-        QCOMPARE(app.p_cardRowID, 0);
+        QCOMPARE(app.cardState().currentRowId(), 0);
         QVERIFY(!app.cardState().dirty());
         QCOMPARE(app.p_HelpFileHTMLFolder, QStringLiteral("TavrelHelp"));
         QCOMPARE(app.p_colorSkyBlueLight, QColor(0xB6, 0xE0, 0xFF));
@@ -114,6 +115,29 @@ private slots:
         app.cardState().setDirty(true);
         QVERIFY(app.Event_CancelClose());
         QCOMPARE(m_messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
+    }
+
+    // The card's state tells each change once, and nothing that is no change.
+    void cardStateTellsItsChanges()
+    {
+        CardState state;
+        QSignalSpy shown(&state, &CardState::shownCardChanged);
+        QSignalSpy dirty(&state, &CardState::dirtyChanged);
+        state.setCurrentRowId(7); // asked for, not yet shown
+        QCOMPARE(shown.count(), 0);
+        state.setShown(7, false);
+        state.setShown(7, false);
+        state.setShown(7, true); // the same card, now in display rows
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(shown.last().first().toLongLong(), 7);
+        QVERIFY(state.shownInRows());
+        state.setDirty(true);
+        state.setDirty(true);
+        state.setDirty(false);
+        QCOMPARE(dirty.count(), 2);
+        QCOMPARE(dirty.first().first().toBool(), true);
+        QCOMPARE(dirty.last().first().toBool(), false);
+        QCOMPARE(state.currentRowId(), 7);
     }
 
     void createsFolderAndEncryptedFile()

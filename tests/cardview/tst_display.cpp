@@ -28,7 +28,7 @@ private:
 
     bool show(qint64 rowId)
     {
-        m_store->app->p_cardRowID = rowId;
+        m_store->app->cardState().setCurrentRowId(rowId);
         m_window->m_cardDisplaySelectedRowID();
         return waitForCardShown(m_window);
     }
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(m_window->p_cardOriginalText.isEmpty());
         QVERIFY(m_window->p_cardNewText.isEmpty());
         QVERIFY(!m_store->app->cardState().dirty());
-        QCOMPARE(m_window->p_cardShownRowID, 0);
+        QCOMPARE(App::instance().cardState().shownRowId(), 0);
     }
 
     void aCardThatCannotBeReadShowsNoCard()
@@ -250,7 +250,7 @@ private slots:
         m_window->cardTextFieldFind->clear();
         m_window->mFindWords();
         QVERIFY(waitForSearch(*m_window));
-        QCOMPARE(m_store->app->p_cardRowID, id);
+        QCOMPARE(m_store->app->cardState().currentRowId(), id);
         // Deleted after the search asked for it, before the thread reads it.
         m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
         QVERIFY(waitForCardShown(m_window));
@@ -292,14 +292,14 @@ private slots:
         QSignalSpy batches(thread, &CooperativeThread::userInterfaceUpdate);
 
         // Two requests before the thread runs: one run, for the later card.
-        m_store->app->p_cardRowID = first;
+        m_store->app->cardState().setCurrentRowId(first);
         m_window->m_cardDisplaySelectedRowID();
-        m_store->app->p_cardRowID = second;
+        m_store->app->cardState().setCurrentRowId(second);
         m_window->m_cardDisplaySelectedRowID();
         QVERIFY(batches.wait(5000));
         // A request while a run is under way: one more run after it.
         QVERIFY(thread->isRunning());
-        m_store->app->p_cardRowID = third;
+        m_store->app->cardState().setCurrentRowId(third);
         m_window->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(runs.count(), 2);

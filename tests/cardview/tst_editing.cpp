@@ -76,7 +76,7 @@ private:
     QString focusName() { return m_window->focusWidget() ? m_window->focusWidget()->objectName() : QString(); }
     bool show(qint64 rowId)
     {
-        app().p_cardRowID = rowId;
+        app().cardState().setCurrentRowId(rowId);
         m_window->m_cardDisplaySelectedRowID();
         return waitForCardShown(m_window);
     }
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(!dirty());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel"));
         QVERIFY(m_store->messages.isEmpty());
-        QCOMPARE(m_window->p_cardShownRowID, id);
+        QCOMPARE(App::instance().cardState().shownRowId(), id);
         // An edit undone by hand leaves the card clean: the area gives back
         // every character it was given.
         if (bytes.size() < 1000) {
@@ -506,7 +506,7 @@ private slots:
         area()->moveCursor(QTextCursor::End);
         QTest::keyClick(area(), Qt::Key_N, Qt::ControlModifier);
         const qint64 made = m_window->searchResultsModel()->rowId(1);
-        QCOMPARE(m_window->p_cardShownRowID, made);
+        QCOMPARE(App::instance().cardState().shownRowId(), made);
         QCOMPARE(m_window->focusWidget(), area());
         QVERIFY(area()->toPlainText().isEmpty());
         QTest::keyClicks(area(), QStringLiteral("hello"));
@@ -514,7 +514,7 @@ private slots:
         QCOMPARE(stored(old), QByteArray("old text"));
         QCOMPARE(stored(made), QByteArray("hello"));
         QVERIFY(waitForCardShown(m_window));
-        QCOMPARE(m_window->p_cardShownRowID, made);
+        QCOMPARE(App::instance().cardState().shownRowId(), made);
         QCOMPARE(area()->toPlainText(), QStringLiteral("hello"));
         QCOMPARE(m_window->LabelFilenameData->text(), m_window->searchResultsModel()->cell(1, 2));
         QVERIFY(!dirty());
@@ -636,7 +636,7 @@ private slots:
         // A card of no known type, a missing row: nothing to unlock or save.
         for (const qint64 id : {odd, qint64(999999)}) {
             QVERIFY(show(id));
-            QCOMPARE(m_window->p_cardShownRowID, 0);
+            QCOMPARE(App::instance().cardState().shownRowId(), 0);
             m_window->cardDataGroupBoxFileInfo->show();
             QTest::mouseClick(m_window->cardDataGroupBoxFileInfo, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
             QVERIFY(!area()->isEnabled());
@@ -648,14 +648,14 @@ private slots:
         const bool shown = show(text);
         m_store->db().execute(QStringLiteral("ALTER TABLE cards_away RENAME TO cards;"));
         QVERIFY(shown);
-        QCOMPARE(m_window->p_cardShownRowID, 0);
+        QCOMPARE(App::instance().cardState().shownRowId(), 0);
         QTest::mouseClick(m_window->cardDataGroupBoxFileInfo, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
         QVERIFY(!area()->isEnabled());
         QVERIFY(!m_window->_FileSave_Action());
         QTRY_COMPARE(m_store->messages.size(), 1); // the read error, told
         // A binary card opened by the modifier click stays read-only.
         QVERIFY(show(binary));
-        QCOMPARE(m_window->p_cardShownRowID, binary);
+        QCOMPARE(App::instance().cardState().shownRowId(), binary);
         QTest::mouseClick(m_window->cardDataGroupBoxFileInfo, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
         QVERIFY(area()->isEnabled());
         QVERIFY(area()->isReadOnly());
@@ -865,7 +865,7 @@ private slots:
         // Emptying the areas was no edit.
         QVERIFY(!dirty());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel"));
-        QCOMPARE(m_window->p_cardShownRowID, 0);
+        QCOMPARE(App::instance().cardState().shownRowId(), 0);
 
         QVERIFY(m_window->_CardAddNew_Action() == false);
         qputenv("HOME", home);
@@ -878,8 +878,8 @@ private slots:
                                        + rows->cell(0, 2));
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card 1 of 1"));
         const qint64 id = rows->rowId(0);
-        QCOMPARE(app().p_cardRowID, id);
-        QCOMPARE(m_window->p_cardShownRowID, id);
+        QCOMPARE(app().cardState().currentRowId(), id);
+        QCOMPARE(App::instance().cardState().shownRowId(), id);
         QCOMPARE(m_window->focusWidget(), area());
         QVERIFY(area()->isEnabled());
         QVERIFY(!dirty());
@@ -913,7 +913,7 @@ private slots:
         QCOMPARE(rows->cell(1, 1), QStringLiteral("2"));
         QCOMPARE(stored(id), QByteArray("new text"));
         QVERIFY(waitForCardShown(m_window));
-        QCOMPARE(m_window->p_cardShownRowID, rows->rowId(1));
+        QCOMPARE(App::instance().cardState().shownRowId(), rows->rowId(1));
         // Save: the edit is written once, then the new card is made.
         makeDirty(QStringLiteral("second"));
         const qint64 second = rows->rowId(1);

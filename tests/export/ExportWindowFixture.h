@@ -140,7 +140,7 @@ protected:
 
     bool show(qint64 rowId)
     {
-        app().p_cardRowID = rowId;
+        app().cardState().setCurrentRowId(rowId);
         m_window->m_cardDisplaySelectedRowID();
         return waitForCardShown(m_window);
     }

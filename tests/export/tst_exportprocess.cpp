@@ -119,7 +119,7 @@ int runExportChild(int argc, char *argv[])
         return 3;
     window->WindowSplitterWest->setPosition(350);
     if (rowId) {
-        app.p_cardRowID = rowId;
+        app.cardState().setCurrentRowId(rowId);
         window->m_cardDisplaySelectedRowID();
         waitForCardShown(window);
     }

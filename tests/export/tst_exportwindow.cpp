@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(exportedFiles(), QStringList{QStringLiteral("card.dat")});
         // The sheet is gone once closed.
         QTRY_VERIFY(m_window->findChildren<winExportDialog_MACOS_sheet *>().isEmpty());
-        QCOMPARE(app().p_cardRowID, id);
+        QCOMPARE(app().cardState().currentRowId(), id);
     }
 
     // A name left as loaded is written byte for byte; only a typed name is
@@ -510,7 +510,7 @@ private slots:
         addCard(QStringLiteral("d.txt"), QStringLiteral("/4/d.txt"), QVariant());
         QVERIFY(relist(true));
         QVERIFY(show(shown));
-        const qint64 current = app().p_cardRowID;
+        const qint64 current = app().cardState().currentRowId();
 
         const ListedResult result = exportListed();
         QVERIFY(result.listedAvailable);
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(readAll(exported(QStringLiteral("a.bin"))), QByteArray("\x00\xff", 2));
         QCOMPARE(readAll(exported(QStringLiteral("c.txt"))), QByteArray("c\r\n"));
         QCOMPARE(readAll(exported(QStringLiteral("d.txt"))), QByteArray());
-        QCOMPARE(app().p_cardRowID, current);
+        QCOMPARE(app().cardState().currentRowId(), current);
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -730,7 +730,7 @@ private slots:
             // A click makes the card current; the main window keeps its card.
             const QRect cell = sheet->listboxDuplicatePaths->visualRect(rows->index(1, 2));
             QTest::mouseClick(sheet->listboxDuplicatePaths->viewport(), Qt::LeftButton, {}, cell.center());
-            QCOMPARE(app().p_cardRowID, ids.at(1));
+            QCOMPARE(app().cardState().currentRowId(), ids.at(1));
             QCOMPARE(sheet->listboxDuplicatePaths->ListIndex(), 1);
             listed = true;
             QTest::keyClick(sheet->listboxDuplicatePaths, Qt::Key_Escape);
@@ -739,8 +739,8 @@ private slots:
         exporter()->m_filesExport();
         QVERIFY(listed);
         // The current card is the shown card again.
-        QCOMPARE(app().p_cardRowID, shown);
-        QCOMPARE(m_window->p_cardShownRowID, shown);
+        QCOMPARE(app().cardState().currentRowId(), shown);
+        QCOMPARE(App::instance().cardState().shownRowId(), shown);
     }
 
     void aRenameThatResolvesThemEmptiesTheList()
@@ -779,7 +779,7 @@ private slots:
         QVERIFY(renamed);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("select p_path from cards where rowID = ?;"), {second}),
                  QStringLiteral("/d/y.txt"));
-        QCOMPARE(app().p_cardRowID, first);
+        QCOMPARE(app().cardState().currentRowId(), first);
         // The main window shows another card: its labels are not the renamed card's.
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("x.txt"));
         // The list row of the renamed card followed, in place.
@@ -828,7 +828,7 @@ private slots:
             QCOMPARE(sheet->CardNumberData->text(), QStringLiteral("2"));
             // The double click asked for the card: it shows while the sheet is open.
             QVERIFY(waitForCardShown(m_window));
-            QCOMPARE(m_window->p_cardShownRowID, id);
+            QCOMPARE(App::instance().cardState().shownRowId(), id);
             sheet->FileNameTextFieldNew->setText(typed);
             sheet->PushButtonChange->click();
             QVERIFY(!sheet->isVisible());
@@ -836,7 +836,7 @@ private slots:
         m_window->ListboxSearchResults->setListIndex(row);
         m_window->ListboxSearchResults->cellDoubleClick(row, 2);
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winChangeFileName_MACOS_sheet")});
-        QCOMPARE(app().p_cardRowID, id);
+        QCOMPARE(app().cardState().currentRowId(), id);
         QCOMPARE(app().p_listboxSearchResultsListIndex, row);
         Query q = m_store->db().select(QStringLiteral("select p_fileName, p_path from cards where rowID = ?;"), {id});
         QVERIFY(q.next());
@@ -881,13 +881,13 @@ private slots:
         // A row outside the list, or none selected, does nothing.
         addCard(QStringLiteral("a.txt"), QStringLiteral("/a.txt"), "a");
         QVERIFY(relist(true));
-        const qint64 before = app().p_cardRowID;
+        const qint64 before = app().cardState().currentRowId();
         exporter()->ListboxSearchResults_CellDoubleClick(5, 0);
         exporter()->ListboxSearchResults_CellDoubleClick(-1, 0);
         m_window->ListboxSearchResults->setListIndex(-1);
         exporter()->ListboxSearchResults_CellDoubleClick(0, 0);
         QVERIFY(m_sheetsShown.isEmpty());
-        QCOMPARE(app().p_cardRowID, before);
+        QCOMPARE(app().cardState().currentRowId(), before);
     }
 };
 

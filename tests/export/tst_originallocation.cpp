@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(QFile::permissions(real), modes);
         QCOMPARE(QFileInfo(stored).isSymLink(), throughLink);
         QCOMPARE(everything(), before);
-        QCOMPARE(app().p_cardRowID, id);
+        QCOMPARE(app().cardState().currentRowId(), id);
         QTRY_VERIFY(m_window->findChildren<winExportToOriginalLocation *>().isEmpty());
     }
 
@@ -519,7 +519,7 @@ private slots:
         QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("first"));
         QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/pic.dat", "B/two.bin", "C", "C/renamed.txt",
                                             "C/same.txt", "C/three.txt"}));
-        QCOMPARE(app().p_cardRowID, shown);
+        QCOMPARE(app().cardState().currentRowId(), shown);
     }
 
     // A folder missing from the start, or removed while the run goes on:

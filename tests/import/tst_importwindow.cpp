@@ -74,7 +74,7 @@ private:
         const qint64 id = m_import->store->addCard(QStringLiteral("shown.txt"), QStringLiteral("/p/shown.txt"), "shown");
         window()->mFindWords();
         QVERIFY(waitForSearch(*window()));
-        m_import->app().p_cardRowID = id;
+        m_import->app().cardState().setCurrentRowId(id);
         window()->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(window()));
         QVERIFY(window()->cardDataTextAreaWrap->isEnabled());
@@ -129,7 +129,7 @@ private slots:
             QCOMPARE(rows()->cell(5 + i, 3), paths.at(i));
         }
         QCOMPARE(window()->ListboxSearchResults->ListIndex(), 7);
-        QCOMPARE(m_import->app().p_cardRowID, rows()->rowId(7));
+        QCOMPARE(m_import->app().cardState().currentRowId(), rows()->rowId(7));
         QCOMPARE(window()->LabelFilenameData->text(), QStringLiteral("c.txt"));
         QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), QStringLiteral("c"));
         QCOMPARE(window()->sliderCardNumber->maximum(), 8);
@@ -192,10 +192,10 @@ private slots:
     {
         QCOMPARE(rows()->rowCount(), 0);
         window()->Label_statusLine->setText(QStringLiteral("unchanged"));
-        m_import->app().p_cardRowID = 42;
+        m_import->app().cardState().setCurrentRowId(42);
         window()->importer()->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("gotoLastLine"), QString()}});
         QCOMPARE(window()->Label_statusLine->text(), QStringLiteral("unchanged"));
-        QCOMPARE(m_import->app().p_cardRowID, 42);
+        QCOMPARE(m_import->app().cardState().currentRowId(), 42);
         QVERIFY(!window()->Thread_CardDisplayRequestedID->isRunning());
     }
 
@@ -320,7 +320,7 @@ private slots:
         m_import->store->db().execute(QStringLiteral("UPDATE cards SET cardDataHex = '00FF' WHERE rowID = ?;"), {id});
         window()->mFindWords();
         QVERIFY(waitForSearch(*window()));
-        m_import->app().p_cardRowID = id;
+        m_import->app().cardState().setCurrentRowId(id);
         window()->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(window()));
         QPlainTextEdit *area = window()->cardDataTextAreaWrap->isVisible() ? window()->cardDataTextAreaWrap

@@ -90,7 +90,7 @@ public:
                             .selectValue(QStringLiteral("SELECT rowID FROM cards WHERE p_fileName = ?;"), {shown})
                             .toLongLong());
     }
-    int currentCard() const { return numberOf(store->app->p_cardRowID); }
+    int currentCard() const { return numberOf(store->app->cardState().currentRowId()); }
     int selectedCard() { return numberOf(rows().rowId(list()->ListIndex())); }
 
     // Lists the cards of a find text (any word), in ascending file-name order.

@@ -365,7 +365,7 @@ private slots:
         m_f.window->cardDataTextAreaWrap->insertPlainText(QStringLiteral("edited "));
         QVERIFY(m_f.app().cardState().dirty());
         const QString edited = m_f.window->p_cardNewText;
-        const qint64 current = m_f.app().p_cardRowID;
+        const qint64 current = m_f.app().cardState().currentRowId();
         const int selected = m_f.list()->ListIndex();
         QList<qint64> rows;
         for (int i = 0; i < m_f.rows().rowCount(); ++i)
@@ -417,7 +417,7 @@ private slots:
             QTest::qWait(450);
         }
         QVERIFY(stopTimer());
-        QCOMPARE(m_f.app().p_cardRowID, current);
+        QCOMPARE(m_f.app().cardState().currentRowId(), current);
         QCOMPARE(m_f.list()->ListIndex(), selected);
         QList<qint64> rowsAfter;
         for (int i = 0; i < m_f.rows().rowCount(); ++i)

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(listedSlots(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(m_f.currentCard(), 3);
         QCOMPARE(m_f.shownCard(), 3);
-        QCOMPARE(m_f.window->p_cardShownRowID, m_f.ids.at(2));
+        QCOMPARE(App::instance().cardState().shownRowId(), m_f.ids.at(2));
         QCOMPARE(m_f.selectedCard(), 3);
         QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("Card 3 of 8"));
         QCOMPARE(m_f.window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 3 of 8"));
@@ -166,7 +166,7 @@ private slots:
         findExact(text);
         QCOMPARE(m_f.rows().rowCount(), 0);
         QCOMPARE(m_f.shownCard(), 0);
-        QCOMPARE(m_f.window->p_cardShownRowID, 0);
+        QCOMPARE(App::instance().cardState().shownRowId(), 0);
         QVERIFY(!m_f.window->cardDataTextAreaWrap->isEnabled());
         QVERIFY(m_f.window->cardDataTextAreaWrap->toPlainText().isEmpty());
         QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));

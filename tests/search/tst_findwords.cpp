@@ -128,7 +128,7 @@ private slots:
         }
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card 1 of %1").arg(names.size()));
         QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 0);
-        QCOMPARE(m_store->app->p_cardRowID, m_ids.value(names.first()));
+        QCOMPARE(m_store->app->cardState().currentRowId(), m_ids.value(names.first()));
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->LabelFilenameData->text(), names.first());
     }
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(m_window->sliderCardNumber->value(), 1);
         QVERIFY(m_window->sliderCardNumber->isEnabled());
         QCOMPARE(m_window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 1 of 5"));
-        QCOMPARE(m_store->app->p_cardRowID, m_ids.value(names.first()));
+        QCOMPARE(m_store->app->cardState().currentRowId(), m_ids.value(names.first()));
     }
 
     void nothingFoundEmptiesTheCardView()
@@ -183,7 +183,7 @@ private slots:
         find(QStringLiteral("cat"));
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->cardDataTextAreaWrap->toPlainText(), QStringLiteral("the cat sat"));
-        const qint64 shownId = m_store->app->p_cardRowID;
+        const qint64 shownId = m_store->app->cardState().currentRowId();
         m_window->WindowSplitterWest->setPosition(120);
         m_store->app->cardState().setDirty(true);
 
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(!m_window->sliderCardNumber->isEnabled());
         QVERIFY(m_window->cardTextFieldFind->isEnabled());
         // Left as they were: the current card, the pane, the read-out.
-        QCOMPARE(m_store->app->p_cardRowID, shownId);
+        QCOMPARE(m_store->app->cardState().currentRowId(), shownId);
         QCOMPARE(m_window->WindowSplitterWest->Position(), 120);
         QCOMPARE(m_window->sliderCardNumberValueTextField->text(), QStringLiteral("Card 1 of 1"));
 

@@ -278,12 +278,12 @@ private slots:
         m_f.find(QStringLiteral("nothing-holds-this"));
         QVERIFY(m_f.settle());
         QVERIFY(focusOn(QStringLiteral("ListboxSearchResults")));
-        const qint64 current = m_f.app().p_cardRowID;
+        const qint64 current = m_f.app().cardState().currentRowId();
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp,
                             Qt::Key_Return}) {
             QTest::keyClick(m_f.list(), key);
             QCOMPARE(m_f.list()->ListIndex(), -1);
-            QCOMPARE(m_f.app().p_cardRowID, current);
+            QCOMPARE(m_f.app().cardState().currentRowId(), current);
             QCOMPARE(m_f.window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Off);
             QVERIFY(!m_f.window->TimerSearchRowSelected->isArmed());
             QVERIFY(!m_f.window->Thread_CardDisplayRequestedID->isRunning());

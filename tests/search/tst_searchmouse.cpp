@@ -112,13 +112,13 @@ private slots:
         QVERIFY(m_f.settle());
         m_f.clickRow(1);
         QVERIFY(m_f.settle());
-        const qint64 current = m_f.app().p_cardRowID;
+        const qint64 current = m_f.app().cardState().currentRowId();
         QCOMPARE(m_f.numberOf(current), 2);
 
         m_f.clickBelowRows();
         QCOMPARE(m_f.list()->ListIndex(), -1);
         QVERIFY(m_f.app().p_listboxSearchResultsListIndex < 0);
-        QCOMPARE(m_f.app().p_cardRowID, current);
+        QCOMPARE(m_f.app().cardState().currentRowId(), current);
         QVERIFY(!m_f.window->Thread_CardDisplayRequestedID->isRunning());
         QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("No Card Selected of 3"));
         QCOMPARE(m_f.window->sliderCardNumber->value(), m_f.window->sliderCardNumber->minimum());

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(rows->cell(1, ResultListModel::FileNameColumn), QStringLiteral("a.txt"));
         QCOMPARE(rows->cell(2, ResultListModel::FileNameColumn), QStringLiteral("c.txt"));
         QCOMPARE(window->ListboxSearchResults->ListIndex(), 0);
-        QCOMPARE(app.p_cardRowID, bigB);
+        QCOMPARE(app.cardState().currentRowId(), bigB);
         QCOMPARE(app.p_cardCount, 3);
         QCOMPARE(window->Label_statusLine->text(), QStringLiteral("Card 1 of 3"));
         QCOMPARE(window->sliderCardNumber->maximum(), 3);

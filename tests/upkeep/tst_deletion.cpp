@@ -88,7 +88,7 @@ private:
     {
         m_window->ListboxSearchResults->setListIndex(row);
         m_window->sliderCardNumber->setValue(row + 1);
-        app().p_cardRowID = rows()->rowId(row);
+        app().cardState().setCurrentRowId(rows()->rowId(row));
         m_window->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(m_window));
     }
@@ -436,7 +436,7 @@ private slots:
         if (why == QLatin1String("not shown")) {
             // The selection moved on, and no display follows it.
             m_window->ListboxSearchResults->setListIndex(1);
-            QCOMPARE(m_window->p_cardShownRowID, rows()->rowId(0));
+            QCOMPARE(App::instance().cardState().shownRowId(), rows()->rowId(0));
         }
         if (why == QLatin1String("gone"))
             m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {ids["a.txt"]});
@@ -483,7 +483,7 @@ private slots:
     {
         const auto ids = listCards({"a.txt", "b.txt", "c.txt"});
         m_window->ListboxSearchResults->setListIndex(1);
-        app().p_cardRowID = ids["b.txt"];
+        app().cardState().setCurrentRowId(ids["b.txt"]);
         m_window->m_cardDisplaySelectedRowID();
         QVERIFY(m_window->Thread_CardDisplayRequestedID->isRunning());
         QStringList waiting;
@@ -502,7 +502,7 @@ private slots:
         QVERIFY(!cardExists(ids["b.txt"]));
         QCOMPARE(listedNames(), QStringList({"a.txt", "c.txt"}));
         QVERIFY(waitForCardShown(m_window));
-        QCOMPARE(m_window->p_cardShownRowID, ids["c.txt"]);
+        QCOMPARE(App::instance().cardState().shownRowId(), ids["c.txt"]);
     }
 
     void deletesTheSelectedCardAndRenumbers_data()
@@ -563,7 +563,7 @@ private slots:
         QCOMPARE(listedSlots(), slotsAfter);
         QCOMPARE(m_window->ListboxSearchResults->ListIndex(), selectedAfter);
         QCOMPARE(app().p_listboxSearchResultsListIndex, selectedAfter);
-        QCOMPARE(app().p_cardRowID, ids[names.at(selectedAfter)]);
+        QCOMPARE(app().cardState().currentRowId(), ids[names.at(selectedAfter)]);
         QVERIFY(m_store->messages.isEmpty());
         QVERIFY(sheetBanner.isEmpty());
         QCOMPARE(mainBanner, QStringLiteral("Deleting card:      %1\r\nFilename:           %2\r\n"
@@ -585,7 +585,7 @@ private slots:
         QCOMPARE(m_window->sliderCardNumber->maximum(), 4);
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card %1 of 4").arg(selectedAfter + 1));
         QVERIFY(waitForCardShown(m_window));
-        QCOMPARE(app().p_cardRowID, ids[names.at(selectedAfter)]);
+        QCOMPARE(app().cardState().currentRowId(), ids[names.at(selectedAfter)]);
         QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
     }
 
@@ -601,7 +601,7 @@ private slots:
         QTest::mouseClick(m_window->CanBtnCardDelete, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(cardCount(), 2);
         QCOMPARE(rows()->rowCount(), 0);
-        QCOMPARE(app().p_cardRowID, 0);
+        QCOMPARE(app().cardState().currentRowId(), 0);
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
         QVERIFY(!m_window->CanBtnCardDelete->isEnabled());
         QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled());
@@ -653,7 +653,7 @@ private slots:
         QVERIFY(cardExists(ids["b.txt"]));
         QCOMPARE(listedNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
         QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 1);
-        QCOMPARE(app().p_cardRowID, ids["b.txt"]);
+        QCOMPARE(app().cardState().currentRowId(), ids["b.txt"]);
         QVERIFY(m_window->cardDataTextAreaWrap->isEnabled() || m_window->cardDataTextAreaWrapNoWrap->isEnabled());
     }
 
