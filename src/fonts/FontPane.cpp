@@ -6,7 +6,6 @@
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
-#include "cardview/CardDisplay.h"
 #include "fonts/CardFont.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontSizeTable.h"
@@ -244,7 +243,7 @@ bool FontPane::switchWrapMode()
     }
     // The card as the user sees it, unsaved edits included; its text-change
     // handling finds the card as it was, and nothing is saved.
-    w.cardDisplay()->copyCardText(from, to);
+    emit cardTextCopyAsked(from, to);
     mCardTextAreaDisplayWrapNoWrap();
     return true;
 }

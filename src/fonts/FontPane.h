@@ -58,6 +58,11 @@ public:
     // and in the field, and stored.
     void m_setFont();
 
+signals:
+    // The wrap switch asks for the card as the user sees it, unsaved edits
+    // included, in the area it shows next (the card display copies it).
+    void cardTextCopyAsked(QPlainTextEdit *from, QPlainTextEdit *to);
+
 private:
     // The card text area the wrap mode names; none while it names neither.
     void moveFocus(FontKeys::Focus focus);

@@ -144,6 +144,9 @@ winMain::winMain(QWidget *parent)
     Layout();
     CreateControls();
     AddMenuHandlers(this);
+    // What one part asks of another goes through the window.
+    connect(m_searchPane, &SearchPane::renameAsked, this, [this] { Exporter::showChangeFileNameSheet(this); });
+    connect(m_fontPane, &FontPane::cardTextCopyAsked, m_cardDisplay, &CardDisplay::copyCardText);
     // The controls follow the shown card's state from one table.
     if (App::exists())
         connect(&App::instance().cardState(), &CardState::dirtyChanged, this, &winMain::applyCardControls);

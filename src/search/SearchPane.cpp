@@ -9,7 +9,6 @@
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
 #include "cardview/CardAreaLook.h"
-#include "export/Exporter.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
@@ -488,7 +487,7 @@ bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
     if (code == KeyCode::Enter || code == KeyCode::Return) {
         // Renames the selected row's card, the current card.
         if (!dirty && w.ListboxSearchResults->ListIndex() >= 0)
-            Exporter::showChangeFileNameSheet(&w);
+            emit renameAsked();
         return true;
     }
     if (Keyboard::shiftKey()) {

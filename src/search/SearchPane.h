@@ -94,6 +94,9 @@ signals:
     // A search has ended: its rows are shown, or it found nothing, or it
     // failed, or the card had unsaved edits when its rows came.
     void searchEnded();
+    // Return in the list asks to rename the current card (the export's
+    // change-file-name sheet, which the window opens).
+    void renameAsked();
 
 private:
     // Lists the cards of a statement in one reset, slots counting up or
