@@ -191,8 +191,6 @@ bool Importer::CanBtnImport_KeyDown(const QString &key)
 
 void Importer::post(const QString &key, const QVariant &value)
 {
-    if (key == KeyStatusLine)
-        w.p_statusLine = value.toString();
     w.Thread_ImportFiles->postUpdate(key, value);
 }
 

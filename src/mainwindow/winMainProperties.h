@@ -8,11 +8,10 @@
 // controller (search/SearchPane, cardview/CardDisplay, fonts/FontPane, ...).
 struct winMainProperties
 {
-    // The shown card.
+    // The shown card's text as stored and as edited (its row id, rows view
+    // and unsaved flag are the card state's: App::cardState()).
     QString p_cardOriginalText;
     QString p_cardNewText;
-    // The row id of the card whose text the display put in the areas, 0 when
-    // none is shown: the card that writes on "the current card" act on.
     QString p_UI_fileName;
     QString p_UI_size;
     QString p_UI_path;
@@ -31,22 +30,9 @@ struct winMainProperties
     QString p_controlNameWithFocus = QStringLiteral("booger");
     QString p_currentSelectedFont;
     bool p_ListBoxFontsVisibleTF = false;
-    qint64 pHideIconToolbar = 0;
-    qint64 p_middleSectionTop = 30;
-    qint64 p_middleSectionHeight = 303;
-    qint64 p_middleSectionLeft = 0;
     // Search and result list.
     bool p_showScrubbingIndicatorTF = false;
-    qint64 p_listBoxSearchResultsListIndex = 0;
-    qint64 p_listboxSearchResultsListCount = 0;
     // Import, export and upkeep.
     bool p_importingIsRunning = false;
-    QString p_statusLine;
     bool p_duplicatesFoundTF = false;
-    // Written and never read.
-    QString p_fileName;
-    bool p_importActive = false;
-    bool p_WrapNoWrapButtonPressed = false;
-    qint64 p_listBoxSearchResultsRowPtr = 0;
-    qint64 pThreadDatabaseVacuumRunning = 0;
 };
