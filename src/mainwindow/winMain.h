@@ -73,9 +73,9 @@ public:
     ResultListModel *searchResultsModel() const { return m_searchResults; }
     FontListModel *fontsModel() const { return m_fonts; }
 
-    // ---- Control event handlers, by control in creation order: the frame's
-    // (splitters, banner, size) and those of the parts not built yet
-    // (winMain_standins.cpp). The other handlers are on the controllers. ----
+    // ---- Control event handlers of the frame (splitters, banner, size, the
+    // compaction timer), by control in creation order; the other handlers
+    // are on the controllers. ----
     void TimerVacuum_Action();
     void WindowSplitterNorth_Open();
     void WindowSplitterNorth_SplitterMoved(int x, int y);

@@ -210,3 +210,7 @@ void winMain::Timer_closeBannerDelay_Action()
     CanvasBanner->setVisible(false);
     CanvasBanner->update();
 }
+
+// The window's compaction timer: the compaction's sheet keeps its own
+// timers and nothing arms this one, so its action has nothing to do.
+void winMain::TimerVacuum_Action() {}
