@@ -228,7 +228,7 @@ void Importer::lockCardAreas(bool locked)
     }
 }
 
-// Stores small entries for about a fifth of a second in one transaction,
+// Stores small entries for about 30 ms (m_stepMilliseconds) in one transaction,
 // then commits, and posts their messages once it has. Never gives way.
 void Importer::storeStep(Run &run, Database &db)
 {

@@ -21,10 +21,9 @@ namespace CardImport { struct Entry; }
 // file-information panel and the result list, the import thread that turns
 // the queued entries into cards, and the window's handling of its progress.
 //
-// The thread works in steps: a step stores entries for about a fifth of a
-// second in one transaction, commits (the step then has taken about a
-// quarter of a second), then posts their messages and gives way; a large file is read on a pool thread and stored in a step of its
-// own. An entry that is gone or cannot be read gives no card, and what was
+// The thread works in steps: a step stores entries for about 30 ms in one
+// transaction, commits, then posts their messages and gives way; a large
+// file is read on a pool thread and stored in a step of its own. An entry that is gone or cannot be read gives no card, and what was
 // not imported is named in the final banner.
 class Importer : public QObject
 {
