@@ -117,18 +117,19 @@ public:
     int p_sliderFontValue = 14;
     int p_listboxSearchResultsListIndex = 0;
     QString p_saveRevertOrCancel;
-    QString p_title = QStringLiteral("Tavrel");
     QStringList p_importFileFolderItemsArray;
     QStringList p_fonts;
     std::atomic<VacuumState> p_vacuumState{VacuumState::None};
-    QString p_HelpFileHTMLFolder = QStringLiteral("TavrelHelp");
 
-    // Colour palette.
-    QColor p_colorWhite;
-    QColor p_colorSkyBlueLight;
-    QColor p_colorGray;
-    QColor p_colorBlueLighter;
-    QColor p_colorTextDisabled;
+    // Fixed for the run: the window title, the help page's folder beside
+    // the program, and the colour palette.
+    const QString p_title = QStringLiteral("Tavrel");
+    const QString p_HelpFileHTMLFolder = QStringLiteral("TavrelHelp");
+    const QColor p_colorWhite;
+    const QColor p_colorSkyBlueLight;
+    const QColor p_colorGray;
+    const QColor p_colorBlueLighter;
+    const QColor p_colorTextDisabled;
 
     const VersionRecord version;
 
