@@ -223,8 +223,10 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             if (i)
                 QTest::qWait(50);
-            QTest::keyClick(m_f.list(), Qt::Key_PageDown);
+            // Taken as the key is sent: the timer is armed while it is handled,
+            // however long the handling takes on a busy machine.
             third = clock.elapsed();
+            QTest::keyClick(m_f.list(), Qt::Key_PageDown);
         }
         QVERIFY(m_f.settle());
         disconnect(watch);
