@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "cardview/CardAreaLook.h"
+#include "shared/CardAreaLook.h"
 #include "cardview/CardAreaText.h"
 #include "cardview/CardEdits.h"
 #include "cardview/CardText.h"

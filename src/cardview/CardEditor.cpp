@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "cardview/CardAreaLook.h"
+#include "shared/CardAreaLook.h"
 #include "cardview/CardAreaText.h"
 #include "cardview/CardDisplay.h"
 #include "cardview/CardEdits.h"

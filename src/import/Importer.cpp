@@ -1,6 +1,5 @@
 #include "import/Importer.h"
 
-#include "cardview/CardDisplay.h"
 
 #include "app/App.h"
 #include "app/StoreConnection.h"

@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
-#include "cardview/CardAreaLook.h"
+#include "shared/CardAreaLook.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"

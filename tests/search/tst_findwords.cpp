@@ -2,7 +2,7 @@
 #include "CardWindowFixture.h"
 #include "StoreDamage.h"
 
-#include "cardview/CardAreaLook.h"
+#include "shared/CardAreaLook.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"

@@ -1,6 +1,6 @@
 #include "SearchWindowFixture.h"
 
-#include "cardview/CardAreaLook.h"
+#include "shared/CardAreaLook.h"
 #include "mainwindow/Pictures.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"

@@ -1,4 +1,4 @@
-#include "cardview/CardAreaLook.h"
+#include "shared/CardAreaLook.h"
 
 #include <QApplication>
 #include <QPalette>
