@@ -9,8 +9,8 @@
 #include "OpenStore.h"
 
 #include "app/App.h"
-#include "shared/PasswordDigest.h"
 #include "platform/Database.h"
+#include "shared/PasswordDigest.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -18,9 +18,9 @@
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
-#include "shared/StoredDate.h"
 #include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
+#include "shared/StoredDate.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -41,9 +41,9 @@
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/ModeTimer.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
 #include "search/WordSearch.h"
+#include "shared/ResultListModel.h"
 
 #include <QApplication>
 #include <QDir>

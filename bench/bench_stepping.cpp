@@ -31,8 +31,8 @@
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/WindowSplitter.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

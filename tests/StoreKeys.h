@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/PasswordDigest.h"
 #include "platform/Database.h"
+#include "shared/PasswordDigest.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -6,8 +6,8 @@
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
 #include "shared/NewCard.h"
-#include "shared/PasswordDigest.h"
 #include "shared/Palette.h"
+#include "shared/PasswordDigest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,7 +5,6 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "shared/CardAreaLook.h"
 #include "cardview/CardAreaText.h"
 #include "cardview/CardEdits.h"
 #include "cardview/CardText.h"
@@ -17,6 +16,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "shared/CardAreaLook.h"
 #include "shared/ResultListModel.h"
 
 #include <QGroupBox>

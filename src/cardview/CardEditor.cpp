@@ -6,12 +6,10 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "shared/CardAreaLook.h"
 #include "cardview/CardAreaText.h"
 #include "cardview/CardDisplay.h"
 #include "cardview/CardEdits.h"
 #include "cardview/CardSave.h"
-#include "shared/NewCard.h"
 #include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
 #include "mainwindow/winMain.h"
 #include "platform/CooperativeThread.h"
@@ -24,6 +22,8 @@
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "shared/CardAreaLook.h"
+#include "shared/NewCard.h"
 #include "shared/ResultListModel.h"
 
 #include <QDateTime>

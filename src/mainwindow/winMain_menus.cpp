@@ -6,10 +6,10 @@
 
 #include "app/App.h"
 #include "cardview/CardEditor.h"
-#include "fonts/FontPane.h"
-#include "mainwindow/CardControlStates.h"
 #include "export/Exporter.h"
+#include "fonts/FontPane.h"
 #include "import/Importer.h"
+#include "mainwindow/CardControlStates.h"
 #include "mainwindow/MenuBar_winMain.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
 #include "password/winPasswordChange_MACOS_sheet.h"

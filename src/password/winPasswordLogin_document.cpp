@@ -4,7 +4,6 @@
 #include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "password/MaskedFieldAccessibility.h"
-#include "shared/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
@@ -13,6 +12,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
+#include "shared/PasswordDigest.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Database.h"
-#include "shared/ResultListModel.h"
 #include "search/WordSearch.h"
+#include "shared/ResultListModel.h"
 
 #include <QObject>
 

@@ -8,7 +8,6 @@
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
-#include "shared/CardAreaLook.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
@@ -20,11 +19,12 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/ParallelSearch.h"
-#include "shared/ResultListModel.h"
 #include "search/ResultListSteps.h"
 #include "search/SearchSettings.h"
 #include "search/WordSearch.h"
 #include "search/winPreferences.h"
+#include "shared/CardAreaLook.h"
+#include "shared/ResultListModel.h"
 
 #include <QLabel>
 #include <QLineEdit>

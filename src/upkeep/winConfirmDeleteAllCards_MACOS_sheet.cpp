@@ -9,8 +9,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/UpkeepSheets.h"
 

@@ -12,8 +12,8 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 #include "upkeep/UpkeepSheets.h"
 
 #include <QLabel>

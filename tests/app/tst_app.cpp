@@ -1,8 +1,8 @@
 #include "FileModes.h"
 #include "app/App.h"
-#include "shared/PasswordDigest.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "shared/PasswordDigest.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "cardview/CardEdits.h"
 #include "cardview/CardSave.h"
 #include "cardview/CardText.h"
-#include "shared/NewCard.h"
 #include "platform/Database.h"
+#include "shared/NewCard.h"
 #include "shared/StoredDate.h"
 
 #include <QPlainTextEdit>

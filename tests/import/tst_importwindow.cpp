@@ -6,8 +6,8 @@
 #include "platform/DataView.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 
 #include <QDragEnterEvent>
 #include <QGroupBox>

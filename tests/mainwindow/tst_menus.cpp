@@ -1,11 +1,11 @@
 #include "WindowFixture.h"
 
 #include "app/App.h"
-#include "mainwindow/WindowPlacement.h"
 #include "mainwindow/MenuBar_winMain.h"
+#include "mainwindow/WindowPlacement.h"
+#include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
-#include "platform/ControlEvents.h"
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "shared/ResultListModel.h"

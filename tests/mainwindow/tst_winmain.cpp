@@ -1,9 +1,9 @@
 #include "WindowFixture.h"
 
 #include "app/App.h"
-#include "platform/BannerText.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/WindowPlacement.h"
+#include "platform/BannerText.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
 #include "platform/EdgeLocks.h"

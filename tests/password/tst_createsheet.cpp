@@ -3,7 +3,6 @@
 #include "PasswordSheetChecks.h"
 #include "app/App.h"
 #include "mainwindow/Pictures.h"
-#include "shared/PasswordDigest.h"
 #include "password/PasswordFieldPair.h"
 #include "password/winPasswordCreate_MACOS_sheet.h"
 #include "platform/Database.h"
@@ -11,6 +10,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
+#include "shared/PasswordDigest.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "shared/PasswordDigest.h"
 #include "platform/Database.h"
+#include "shared/PasswordDigest.h"
 
 #include <QTest>
 

@@ -5,8 +5,8 @@
 
 #include "platform/DataView.h"
 #include "platform/ModeTimer.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,13 +2,13 @@
 #include "CardWindowFixture.h"
 #include "StoreDamage.h"
 
-#include "shared/CardAreaLook.h"
 #include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/CardAreaLook.h"
+#include "shared/ResultListModel.h"
 
 #include <QGroupBox>
 #include <QLabel>

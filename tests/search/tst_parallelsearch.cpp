@@ -1,8 +1,8 @@
 #include "StoreFixture.h"
 #include "platform/NativeName.h"
 #include "search/ParallelSearch.h"
-#include "shared/ResultListModel.h"
 #include "search/WordSearch.h"
+#include "shared/ResultListModel.h"
 
 #include <QtTest>
 

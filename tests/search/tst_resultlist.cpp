@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
+#include "search/WordSearch.h"
 #include "shared/BulkArray.h"
 #include "shared/ResultListModel.h"
-#include "search/WordSearch.h"
 
 #include <QSignalSpy>
 

@@ -7,8 +7,8 @@
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 
 #include <QFontDatabase>
 #include <QLabel>

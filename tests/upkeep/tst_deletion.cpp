@@ -3,9 +3,9 @@
 // single-card sheet (what it shows, which card goes, the list afterwards, a
 // DELETE that fails), and the delete-all sheet (the phrase, its keys, the
 // run's banner texts, what stays in the store, a failure).
-#include "SearchWait.h"
 #include "CardWindowFixture.h"
 #include "QuotaVfs.h"
+#include "SearchWait.h"
 #include "StoreKeys.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
@@ -13,8 +13,8 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
-#include "shared/ResultListModel.h"
 #include "search/SearchPane.h"
+#include "shared/ResultListModel.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
