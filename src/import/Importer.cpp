@@ -1,6 +1,5 @@
 #include "import/Importer.h"
 
-
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "import/CardImport.h"

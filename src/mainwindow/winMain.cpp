@@ -147,9 +147,13 @@ winMain::winMain(QWidget *parent)
     // What one part asks of another goes through the window.
     connect(m_searchPane, &SearchPane::renameAsked, this, [this] { Exporter::showChangeFileNameSheet(this); });
     connect(m_fontPane, &FontPane::cardTextCopyAsked, m_cardDisplay, &CardDisplay::copyCardText);
-    // The controls follow the shown card's state from one table.
-    if (App::exists())
-        connect(&App::instance().cardState(), &CardState::dirtyChanged, this, &winMain::applyCardControls);
+    // The controls and the menu items follow the shown card's state from one
+    // table; the items change only with the state (not at every key).
+    if (App::exists()) {
+        const CardState *state = &App::instance().cardState();
+        connect(state, &CardState::dirtyChanged, this, &winMain::applyCardControls);
+        connect(state, &CardState::dirtyChanged, this, &winMain::updateMenuItemsEnabled);
+    }
     raiseControlOpenEvents();
     // Let the window take its limits from the content area now, not at show.
     if (layout())

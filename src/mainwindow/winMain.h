@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mainwindow/CardControlStates.h"
 #include "mainwindow/winMainControls.h"
 #include "mainwindow/winMainProperties.h"
 #include "platform/CooperativeThread.h"
@@ -29,6 +28,10 @@ class QPainter;
 class ResultListModel;
 class SearchPane;
 class ToolButtons;
+namespace CardControlStates {
+struct Button;
+struct State;
+} // namespace CardControlStates
 
 // The main window: one instance for the run, created and built on first use.
 // Its controls (winMainControls) are members named as the controls (each
@@ -171,18 +174,18 @@ public:
     bool _CardFontSelect_Action();
 
     // Sets the controls as the shown card's state asks (CardControlStates):
-    // the title's "*", the slider, the find field, the list, Find Exact, the
-    // Save, Import, Export and Delete buttons and their pictures, and the
-    // menu items that would replace the card. Runs when the unsaved-changes
-    // state changes, and when the card's text is checked again.
+    // the title's "*", the slider, the find field, the list, Find Exact, and
+    // the Save, Import, Export and Delete buttons and their pictures. Runs
+    // when the unsaved-changes state changes, and when the card's text is
+    // checked again.
     void applyCardControls();
     // Sets Save, Export and Delete Card as the table asks when the card view
     // is emptied (false) and when cards are listed again (true).
     void applyCardsListed(bool listed);
     // The menu items that would replace the shown card (import, export, Find
     // Exact, delete) are disabled while it has unsaved changes, so that their
-    // keys are blocked too. Runs with applyCardControls and when a menu is
-    // about to show.
+    // keys are blocked too. Runs when the unsaved-changes state changes and
+    // when a menu is about to show.
     void updateMenuItemsEnabled();
     // Test seam: told each menu handler's name as the handler is called.
     std::function<void(const QString &handler)> menuHandlerCalled;

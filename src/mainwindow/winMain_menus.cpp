@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -34,6 +33,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -162,58 +162,36 @@ void winMain::AddMenuHandlers(QObject *target)
     if (!window)
         throw std::invalid_argument("AddMenuHandlers: the target is not the main window");
 
-    // Each entry: the item's name, its handler's name (told to the test seam), the handler.
-    const QHash<QString, MenuHandler> handlers = {
-        {QStringLiteral("FileImport"),
-         {QStringLiteral("_FileImport_Action"), [window](int) { return window->_FileImport_Action(); }}},
-        {QStringLiteral("FileExport"),
-         {QStringLiteral("_FileExport_Action"), [window](int) { return window->_FileExport_Action(); }}},
-        {QStringLiteral("ExportToOriginalLocations"),
-         {QStringLiteral("_ExportToOriginalLocations_Action"),
-          [window](int) { return window->_ExportToOriginalLocations_Action(); }}},
-        {QStringLiteral("FileSave"),
-         {QStringLiteral("_FileSave_Action"), [window](int) { return window->_FileSave_Action(); }}},
-        {QStringLiteral("FilePassword"),
-         {QStringLiteral("_FilePassword_Action"), [window](int) { return window->_FilePassword_Action(); }}},
-        {QStringLiteral("FileVacuum"),
-         {QStringLiteral("_FileVacuum_Action"), [window](int) { return window->_FileVacuum_Action(); }}},
-        {QStringLiteral("DefaultWindowSize"),
-         {QStringLiteral("_DefaultWindowSize_Action"), [window](int) { return window->_DefaultWindowSize_Action(); }}},
-        {QStringLiteral("EditPreferences"),
-         {QStringLiteral("_EditPreferences_Action"), [window](int) { return window->_EditPreferences_Action(); }}},
-        {QStringLiteral("CardAddNew"),
-         {QStringLiteral("_CardAddNew_Action"), [window](int) { return window->_CardAddNew_Action(); }}},
-        {QStringLiteral("CardEdit"),
-         {QStringLiteral("_CardEdit_Action"), [window](int index) { return window->_CardEdit_Action(index); }}},
-        {QStringLiteral("CardFind"),
-         {QStringLiteral("_CardFind_Action"), [window](int index) { return window->_CardFind_Action(index); }}},
-        {QStringLiteral("CardFindExact"),
-         {QStringLiteral("_CardFindExact_Action"),
-          [window](int index) { return window->_CardFindExact_Action(index); }}},
-        {QStringLiteral("CardDeleteSingleCard"),
-         {QStringLiteral("_CardDeleteSingleCard_Action"),
-          [window](int index) { return window->_CardDeleteSingleCard_Action(index); }}},
-        {QStringLiteral("CardDeleteAllCards"),
-         {QStringLiteral("_CardDeleteAllCards_Action"),
-          [window](int) { return window->_CardDeleteAllCards_Action(); }}},
-        {QStringLiteral("CardFontSelect"),
-         {QStringLiteral("_CardFontSelect_Action"), [window](int) { return window->_CardFontSelect_Action(); }}},
-        {QStringLiteral("CardFontLargerEquals"),
-         {QStringLiteral("_CardFontLargerEquals_Action"),
-          [window](int) { return window->_CardFontLargerEquals_Action(); }}},
-        {QStringLiteral("CardFontLargerPlus"),
-         {QStringLiteral("_CardFontLargerPlus_Action"),
-          [window](int) { return window->_CardFontLargerPlus_Action(); }}},
-        {QStringLiteral("CardFontSmaller"),
-         {QStringLiteral("_CardFontSmaller_Action"), [window](int) { return window->_CardFontSmaller_Action(); }}},
-        {QStringLiteral("CardInfo"),
-         {QStringLiteral("_CardInfo_Action"), [window](int) { return window->_CardInfo_Action(); }}},
-        {QStringLiteral("HelpHelp"),
-         {QStringLiteral("_HelpHelp_Action"), [window](int) { return window->_HelpHelp_Action(); }}},
-        {QStringLiteral("HelpAbout"),
-         {QStringLiteral("_HelpAbout_Action"), [window](int) { return window->_HelpAbout_Action(); }}},
+    // Each item's command; the handler's name told to the test seam is the
+    // item's, as "_Item_Action".
+    const std::pair<const char *, std::function<bool(int index)>> commands[] = {
+        {"FileImport", [window](int) { return window->_FileImport_Action(); }},
+        {"FileExport", [window](int) { return window->_FileExport_Action(); }},
+        {"ExportToOriginalLocations", [window](int) { return window->_ExportToOriginalLocations_Action(); }},
+        {"FileSave", [window](int) { return window->_FileSave_Action(); }},
+        {"FilePassword", [window](int) { return window->_FilePassword_Action(); }},
+        {"FileVacuum", [window](int) { return window->_FileVacuum_Action(); }},
+        {"DefaultWindowSize", [window](int) { return window->_DefaultWindowSize_Action(); }},
+        {"EditPreferences", [window](int) { return window->_EditPreferences_Action(); }},
+        {"CardAddNew", [window](int) { return window->_CardAddNew_Action(); }},
+        {"CardEdit", [window](int index) { return window->_CardEdit_Action(index); }},
+        {"CardFind", [window](int index) { return window->_CardFind_Action(index); }},
+        {"CardFindExact", [window](int index) { return window->_CardFindExact_Action(index); }},
+        {"CardDeleteSingleCard", [window](int index) { return window->_CardDeleteSingleCard_Action(index); }},
+        {"CardDeleteAllCards", [window](int) { return window->_CardDeleteAllCards_Action(); }},
+        {"CardFontSelect", [window](int) { return window->_CardFontSelect_Action(); }},
+        {"CardFontLargerEquals", [window](int) { return window->_CardFontLargerEquals_Action(); }},
+        {"CardFontLargerPlus", [window](int) { return window->_CardFontLargerPlus_Action(); }},
+        {"CardFontSmaller", [window](int) { return window->_CardFontSmaller_Action(); }},
+        {"CardInfo", [window](int) { return window->_CardInfo_Action(); }},
+        {"HelpHelp", [window](int) { return window->_HelpHelp_Action(); }},
+        {"HelpAbout", [window](int) { return window->_HelpAbout_Action(); }},
     };
-    window->m_menuHandlers = handlers;
+    window->m_menuHandlers.clear();
+    for (const auto &[item, run] : commands) {
+        const QString name = QString::fromLatin1(item);
+        window->m_menuHandlers.insert(name, {QLatin1Char('_') + name + QStringLiteral("_Action"), run});
+    }
 
     // The window's items reach the window; the menus refresh their enabled
     // items as they open (and the card's state sets them as it changes).
@@ -317,7 +295,6 @@ void winMain::applyCardControls()
     for (const auto &[button, look] : buttons)
         applyButtonLook(button, look);
     BevelButtonFindExact->setEnabled(controls.findExact);
-    updateMenuItemsEnabled();
 }
 
 void winMain::applyCardsListed(bool listed)
