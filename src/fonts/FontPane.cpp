@@ -9,7 +9,6 @@
 #include "fonts/CardFont.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontSizeTable.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -18,6 +17,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "mainwindow/CardControlStates.h"
 
-#include "mainwindow/Pictures.h"
+#include "shared/Pictures.h"
 
 namespace CardControlStates {
 

@@ -1,6 +1,6 @@
 #include "mainwindow/ToolButtonLooks.h"
 
-#include "mainwindow/Pictures.h"
+#include "shared/Pictures.h"
 
 namespace ToolButtonLooks {
 

@@ -1,11 +1,11 @@
 #include "mainwindow/winAbout_MACOS_sheet.h"
 
 #include "app/App.h"
-#include "mainwindow/Pictures.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
+#include "shared/Pictures.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -9,7 +9,6 @@
 #include "fonts/FontPane.h"
 #include "import/Importer.h"
 #include "mainwindow/MenuBar_winMain.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/ToolButtons.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/ControlEvents.h"
@@ -21,6 +20,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/SearchPane.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/Compaction.h"
@@ -137,8 +137,29 @@ winMain::winMain(QWidget *parent)
     m_cardEditor = new CardEditor(*this);
     m_fontPane = new FontPane(*this);
     m_toolButtons = new ToolButtons(*this);
-    m_cardDeletion = new CardDeletion(*this);
-    m_compaction = new Compaction(*this);
+    m_cardDeletion = new CardDeletion(
+        {
+            .sliderFontSize = sliderFontSize,
+            .cardTextFieldFind = cardTextFieldFind,
+            .TextFieldFontSelected = TextFieldFontSelected,
+            .CanBtnCardAdd = CanBtnCardAdd,
+            .CanBtnCardDelete = CanBtnCardDelete,
+            .cardDataTextAreaWrapNoWrap = cardDataTextAreaWrapNoWrap,
+            .Thread_CardDisplayRequestedID = Thread_CardDisplayRequestedID,
+            .ListboxSearchResults = ListboxSearchResults,
+            .cardDataTextAreaWrap = cardDataTextAreaWrap,
+            .WindowSplitterWest = WindowSplitterWest,
+            .CanvasBanner = CanvasBanner,
+            .Timer_callThread_cardSliderRealTime = Timer_callThread_cardSliderRealTime,
+            .Timer_closeBannerDelay = Timer_closeBannerDelay,
+            .sliderCardNumber = sliderCardNumber,
+        },
+        *this, *this);
+    m_compaction = new Compaction(
+        {
+            .Thread_vacuum = Thread_vacuum,
+        },
+        *this, *this);
     m_importer = new Importer(*this);
     m_exporter = new Exporter(*this);
     Layout();
@@ -781,6 +802,21 @@ void winMain::readStoredSize(QSize &size) const
 void winMain::mFindWords()
 {
     m_searchPane->mFindWords();
+}
+
+void winMain::cancelSearch()
+{
+    m_searchPane->cancelSearch();
+}
+
+bool winMain::sortsDescending() const
+{
+    return m_searchPane->sortDirection() == QStringLiteral("Descending");
+}
+
+void winMain::showNothingFound()
+{
+    m_searchPane->showNothingFound();
 }
 
 QPlainTextEdit *winMain::visibleCardTextArea() const

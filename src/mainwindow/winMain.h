@@ -1,8 +1,9 @@
 #pragma once
 
-#include "mainwindow/winMainControls.h"
-#include "mainwindow/winMainProperties.h"
 #include "platform/CooperativeThread.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainControls.h"
+#include "shared/winMainProperties.h"
 
 #include <QHash>
 #include <QList>
@@ -39,7 +40,10 @@ struct State;
 // keep their design geometry in window pixels, with edge locks for resizing.
 // Its shared properties are those of winMainProperties. "Width" and "Height"
 // of the window are those of its content area, under any menu bar.
-class winMain : public QMainWindow, public winMainControls, public winMainProperties
+class winMain : public QMainWindow,
+                public winMainControls,
+                public winMainProperties,
+                public WindowServices
 {
     Q_OBJECT
 
@@ -58,7 +62,7 @@ public:
 
     // The content area's size, and setting it (the window grows by its menu bar).
     int contentWidth() const;
-    int contentHeight() const;
+    int contentHeight() const override;
     void resizeContent(int width, int height);
 
     // The controllers of the window's parts, created with the window.
@@ -73,7 +77,7 @@ public:
     Exporter *exporter() const { return m_exporter; }
 
     // The rows of the two lists.
-    ResultListModel *searchResultsModel() const { return m_searchResults; }
+    ResultListModel *searchResultsModel() const override { return m_searchResults; }
     FontListModel *fontsModel() const { return m_fonts; }
 
     // ---- Control event handlers of the frame (splitters, banner, size, the
@@ -178,10 +182,10 @@ public:
     // the Save, Import, Export and Delete buttons and their pictures. Runs
     // when the unsaved-changes state changes, and when the card's text is
     // checked again.
-    void applyCardControls();
+    void applyCardControls() override;
     // Sets Save, Export and Delete Card as the table asks when the card view
     // is emptied (false) and when cards are listed again (true).
-    void applyCardsListed(bool listed);
+    void applyCardsListed(bool listed) override;
     // The menu items that would replace the shown card (import, export, Find
     // Exact, delete) are disabled while it has unsaved changes, so that their
     // keys are blocked too. Runs when the unsaved-changes state changes and
@@ -193,7 +197,7 @@ public:
     // opening) begins, with its name ("list", "fill"), and with "" as the
     // last one ends.
     std::function<void(const char *step)> stepBegins;
-    void markStep(const char *step)
+    void markStep(const char *step) override
     {
         if (stepBegins)
             stepBegins(step);
@@ -203,31 +207,35 @@ public:
     // operation: while the opening runs its errors are held, and the
     // opening tells them in one message (or the search does, before its
     // nothing-found state).
-    void reportStoreError(const DatabaseError &error);
-    void tellStoreErrors();
+    void reportStoreError(const DatabaseError &error) override;
+    void tellStoreErrors() override;
 
     // ---- Methods that several parts of the program call; each passes the
     // call on to the controller that owns it ----
-    void mFindWords();
-    void m_cardDisplaySelectedRowID();
-    void m_cardAddNew();
-    void mCardShowDirtyOrClean();
+    void mFindWords() override;
+    void cancelSearch() override;
+    bool sortsDescending() const override;
+    void showNothingFound() override;
+    void m_cardDisplaySelectedRowID() override;
+    void m_cardAddNew() override;
+    void mCardShowDirtyOrClean() override;
     void m_cardFileInfoShow();
     void m_cardFileInfoHide();
     bool m_cardDataUpdate(const QString &text);
-    void m_saveRevertOrCancelAction();
-    void clearCardView();
+    void m_saveRevertOrCancelAction() override;
+    void clearCardView() override;
+    QWidget *windowWidget() override { return this; }
 
     // ---- Methods ----
     void mResizing();
     // The card text area of the wrap mode (none for a mode of no known
     // name), and giving it the focus.
-    QPlainTextEdit *visibleCardTextArea() const;
-    void focusCardTextArea(Qt::FocusReason reason = Qt::OtherFocusReason);
+    QPlainTextEdit *visibleCardTextArea() const override;
+    void focusCardTextArea(Qt::FocusReason reason = Qt::OtherFocusReason) override;
     // The keys a tool button shares with the others once its own Return and
     // Enter are handled: Up stays, Down goes to the card text, Left and Right
     // to the buttons beside it, Esc to New Card. False for any other key.
-    bool toolButtonFocusKey(int code, QWidget *left, QWidget *right);
+    bool toolButtonFocusKey(int code, QWidget *left, QWidget *right) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

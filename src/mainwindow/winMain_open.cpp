@@ -12,7 +12,6 @@
 #include "fonts/CardFont.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontPane.h"
-#include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -21,6 +20,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/SearchPane.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QFontDatabase>

@@ -1,9 +1,9 @@
 #include "password/PasswordFieldPair.h"
 
-#include "mainwindow/Pictures.h"
 #include "password/MaskedFieldAccessibility.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
+#include "shared/Pictures.h"
 
 #include <QLineEdit>
 #include <QPainter>

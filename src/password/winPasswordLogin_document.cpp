@@ -1,7 +1,6 @@
 #include "password/winPasswordLogin_document.h"
 
 #include "app/App.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "password/MaskedFieldAccessibility.h"
 #include "password/PasswordFieldPair.h"
@@ -13,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "shared/PasswordDigest.h"
+#include "shared/Pictures.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

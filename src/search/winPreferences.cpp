@@ -1,7 +1,6 @@
 #include "search/winPreferences.h"
 
 #include "app/StoreConnection.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
@@ -10,6 +9,7 @@
 #include "platform/PictureCanvas.h"
 #include "search/SearchPane.h"
 #include "search/SearchSettings.h"
+#include "shared/Pictures.h"
 
 #include <QCheckBox>
 #include <QFrame>

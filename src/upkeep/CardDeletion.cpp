@@ -1,12 +1,13 @@
 #include "upkeep/CardDeletion.h"
 
 #include "app/App.h"
-#include "mainwindow/winMain.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
 
@@ -15,15 +16,17 @@
 #include <QPointer>
 #include <QSlider>
 
-CardDeletion::CardDeletion(winMain &window)
-    : QObject(&window)
-    , w(window)
+CardDeletion::CardDeletion(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
 }
 
 void CardDeletion::dropEdits()
 {
-    w.p_cardNewText = w.p_cardOriginalText;
+    props.p_cardNewText = props.p_cardOriginalText;
 }
 
 bool CardDeletion::deleteAllAsked()
@@ -33,55 +36,55 @@ bool CardDeletion::deleteAllAsked()
 
 void CardDeletion::m_cardDeleteSingleCard()
 {
-    QPointer<winConfirmDeleteCardSingle_MACOS_sheet> sheet = winConfirmDeleteCardSingle_MACOS_sheet::instance(&w);
+    QPointer<winConfirmDeleteCardSingle_MACOS_sheet> sheet = winConfirmDeleteCardSingle_MACOS_sheet::instance(*this);
     Dialogs::execSheet(sheet);
     delete sheet.data();
 }
 
 void CardDeletion::m_cardDeleteAllCards()
 {
-    QPointer<winConfirmDeleteAllCards_MACOS_sheet> sheet = winConfirmDeleteAllCards_MACOS_sheet::instance(&w);
+    QPointer<winConfirmDeleteAllCards_MACOS_sheet> sheet = winConfirmDeleteAllCards_MACOS_sheet::instance(*this);
     Dialogs::execSheet(sheet);
     delete sheet.data();
 }
 
 bool CardDeletion::CanBtnCardDelete_MouseDown(int, int)
 {
-    w.CanBtnCardDelete->setFocus(Qt::MouseFocusReason);
+    ui.CanBtnCardDelete->setFocus(Qt::MouseFocusReason);
     dropEdits();
     if (deleteAllAsked())
         m_cardDeleteAllCards();
     else
         m_cardDeleteSingleCard();
-    w.CanBtnCardDelete->setFocus(Qt::OtherFocusReason);
+    ui.CanBtnCardDelete->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 bool CardDeletion::CanBtnCardDelete_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
-    const bool listPaneOpen = w.WindowSplitterWest->Position() >= w.p_WindowSplitterWestClosingSnapClosed;
+    const bool listPaneOpen = ui.WindowSplitterWest->Position() >= props.p_WindowSplitterWestClosingSnapClosed;
     if (code == KeyCode::Tab && Keyboard::shiftKey()) {
-        w.TextFieldFontSelected->setFocus(Qt::BacktabFocusReason);
+        ui.TextFieldFontSelected->setFocus(Qt::BacktabFocusReason);
         return true;
     }
     if (code == KeyCode::Tab && listPaneOpen) {
-        w.sliderFontSize->setFocus(Qt::TabFocusReason);
+        ui.sliderFontSize->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (code == KeyCode::Tab && w.cardDataTextAreaWrap->isVisible()) {
-        w.cardDataTextAreaWrap->setFocus(Qt::TabFocusReason);
+    if (code == KeyCode::Tab && ui.cardDataTextAreaWrap->isVisible()) {
+        ui.cardDataTextAreaWrap->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (code == KeyCode::Tab && w.cardDataTextAreaWrapNoWrap->isVisible()) {
-        w.cardDataTextAreaWrapNoWrap->setFocus(Qt::TabFocusReason);
+    if (code == KeyCode::Tab && ui.cardDataTextAreaWrapNoWrap->isVisible()) {
+        ui.cardDataTextAreaWrapNoWrap->setFocus(Qt::TabFocusReason);
         return true;
     }
     if (code == KeyCode::Return || code == KeyCode::Enter) {
         dropEdits();
         if (deleteAllAsked()) {
             m_cardDeleteAllCards();
-            w.mFindWords();
+            win.mFindWords();
         } else {
             m_cardDeleteSingleCard();
         }
@@ -89,19 +92,19 @@ bool CardDeletion::CanBtnCardDelete_KeyDown(const QString &key)
     }
     // The arrows by the keys held down now, whatever key was pressed; Left
     // and Right lead to the font field and New Card.
-    return w.toolButtonFocusKey(code, w.TextFieldFontSelected, w.CanBtnCardAdd);
+    return win.toolButtonFocusKey(code, ui.TextFieldFontSelected, ui.CanBtnCardAdd);
 }
 
 bool CardDeletion::_CardDeleteSingleCard_Action(int)
 {
     // No control keeps the focus.
-    w.activateWindow();
+    win.windowWidget()->activateWindow();
     if (App::instance().cardState().dirty())
         return true;
     dropEdits();
     m_cardDeleteSingleCard();
     // The slider follows the list and shows the selected card.
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
     return true;
 }
 
@@ -111,6 +114,6 @@ bool CardDeletion::_CardDeleteAllCards_Action()
         return true;
     dropEdits();
     m_cardDeleteAllCards();
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
     return true;
 }

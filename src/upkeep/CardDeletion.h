@@ -3,7 +3,16 @@
 #include <QObject>
 #include <QString>
 
-class winMain;
+class CooperativeThread;
+class DataView;
+class ModeTimer;
+class PictureCanvas;
+class QLineEdit;
+class QPlainTextEdit;
+class QSlider;
+class WindowServices;
+class WindowSplitter;
+struct winMainProperties;
 
 // Deleting cards from the main window: the Delete tool button (a click or
 // Return; with Shift, Command or Option held it deletes every card), its
@@ -14,7 +23,32 @@ class CardDeletion : public QObject
     Q_OBJECT
 
 public:
-    explicit CardDeletion(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        QSlider *const &sliderFontSize;
+        QLineEdit *const &cardTextFieldFind;
+        QLineEdit *const &TextFieldFontSelected;
+        PictureCanvas *const &CanBtnCardAdd;
+        PictureCanvas *const &CanBtnCardDelete;
+        QPlainTextEdit *const &cardDataTextAreaWrapNoWrap;
+        CooperativeThread *const &Thread_CardDisplayRequestedID;
+        DataView *const &ListboxSearchResults;
+        QPlainTextEdit *const &cardDataTextAreaWrap;
+        WindowSplitter *const &WindowSplitterWest;
+        PictureCanvas *const &CanvasBanner;
+        ModeTimer *const &Timer_callThread_cardSliderRealTime;
+        ModeTimer *const &Timer_closeBannerDelay;
+        QSlider *const &sliderCardNumber;
+    };
+
+    CardDeletion(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+
+    // What its sheets use.
+    const Controls &controls() const { return ui; }
+    winMainProperties &properties() const { return props; }
+    WindowServices &window() const { return win; }
 
     // ---- Control event handlers ----
     bool CanBtnCardDelete_MouseDown(int x, int y);
@@ -35,5 +69,7 @@ private:
     void dropEdits();
     static bool deleteAllAsked();
 
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
 };

@@ -1,15 +1,18 @@
 #include "upkeep/Compaction.h"
 
 #include "app/App.h"
-#include "mainwindow/winMain.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
 #include <QCoreApplication>
 
-Compaction::Compaction(winMain &window)
-    : QObject(&window)
-    , w(window)
+Compaction::Compaction(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &Compaction::stopAndWait);
@@ -41,7 +44,7 @@ CoTask Compaction::Thread_vacuum_Run()
 
     // A named awaiter: GCC 12 destroys a temporary's captures twice, and
     // this one holds the key.
-    auto compaction = w.Thread_vacuum->inPool([file, key = std::move(key), state, control]() mutable {
+    auto compaction = ui.Thread_vacuum->inPool([file, key = std::move(key), state, control]() mutable {
         return StoreVacuum::run(file, std::move(key), *state, control.get());
     });
     const StoreVacuum::Result result = co_await compaction;
@@ -50,6 +53,6 @@ CoTask Compaction::Thread_vacuum_Run()
 
 bool Compaction::_FileVacuum_Action()
 {
-    winConfirmVacuum_MACOS_sheet::instance(&w)->showAsSheet();
+    winConfirmVacuum_MACOS_sheet::instance(*this)->showAsSheet();
     return true;
 }

@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-class winMain;
+class WindowServices;
+struct winMainProperties;
 namespace StoreVacuum { class Control; }
 
 // File > Vacuum and the main window's compaction thread. The thread's body
@@ -22,8 +23,20 @@ class Compaction : public QObject
     Q_OBJECT
 
 public:
-    explicit Compaction(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        CooperativeThread *const &Thread_vacuum;
+    };
+
+    Compaction(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
     ~Compaction() override;
+
+    // What its sheets use.
+    const Controls &controls() const { return ui; }
+    winMainProperties &properties() const { return props; }
+    WindowServices &window() const { return win; }
 
     // ---- Thread and menu command ----
     CoTask Thread_vacuum_Run();
@@ -36,7 +49,9 @@ public:
     void stopAndWait();
 
 private:
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
     std::shared_ptr<StoreVacuum::Control> m_control;
     std::optional<DatabaseError> m_lastFailure;
 };

@@ -1,6 +1,5 @@
 #include "upkeep/UpkeepSheets.h"
 
-#include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Sheet.h"
@@ -39,9 +38,9 @@ QString withCause(const QString &what, const DatabaseError &error)
     return what + QStringLiteral(": ") + cause;
 }
 
-void lockCardAreas(winMain &window)
+void lockCardAreas(QPlainTextEdit *wrap, QPlainTextEdit *noWrap)
 {
-    for (QPlainTextEdit *area : {window.cardDataTextAreaWrap, window.cardDataTextAreaWrapNoWrap})
+    for (QPlainTextEdit *area : {wrap, noWrap})
         area->setEnabled(false);
 }
 

@@ -7,9 +7,9 @@
 
 class DatabaseError;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
-class winMain;
 
 // What the deletion and compaction sheets share.
 namespace UpkeepSheets {
@@ -26,6 +26,6 @@ QString withCause(const QString &what, const DatabaseError &error);
 // Locks both card text areas of the main window until the next card is
 // shown (the display unlocks them), so that the text of a card that has
 // gone can never be edited under another card's id.
-void lockCardAreas(winMain &window);
+void lockCardAreas(QPlainTextEdit *wrap, QPlainTextEdit *noWrap);
 
 } // namespace UpkeepSheets

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
@@ -11,6 +10,8 @@
 #include "platform/SheetBanner.h"
 #include "search/SearchPane.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/UpkeepSheets.h"
 
@@ -32,9 +33,9 @@ constexpr qint64 DeleteAllYieldEveryMs = 30;
 
 } // namespace
 
-winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::instance(winMain *window)
+winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::instance(CardDeletion &owner)
 {
-    return g_deleteAllSheet.get([window] { return new winConfirmDeleteAllCards_MACOS_sheet(*window); });
+    return g_deleteAllSheet.get([&owner] { return new winConfirmDeleteAllCards_MACOS_sheet(owner); });
 }
 
 winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::openSheet()
@@ -42,9 +43,11 @@ winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::open
     return g_deleteAllSheet.live();
 }
 
-winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(winMain &window)
-    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , w(window)
+winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(CardDeletion &owner)
+    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(owner.controls())
+    , props(owner.properties())
+    , win(owner.window())
 {
     setObjectName(QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet"));
     setWindowTitle(QStringLiteral("Delete All Cards"));
@@ -262,7 +265,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     // A search under way would use the store's connection on the GUI
     // thread while the commit below has it on a pool thread; the list is
     // made again after the run.
-    w.searchPane()->cancelSearch();
+    win.cancelSearch();
 
     // Every card goes in one transaction, or none does.
     bool deleted = false;
@@ -312,7 +315,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     if (deleted)
         thread->postUpdate(QStringLiteral("m_cardAddNew"), true);
     thread->postUpdate(QStringLiteral("listboxSearchResultsDeleteAllRows"), true);
-    w.m_cardDisplaySelectedRowID();
+    win.m_cardDisplaySelectedRowID();
     thread->postUpdate(QStringLiteral("self.Close"), true);
 }
 
@@ -324,12 +327,12 @@ void winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_UserInterfaceUp
             CanvasBanner->update();
         }
         if (message.is(QStringLiteral("listboxSearchResultsDeleteAllRows"))) {
-            w.searchResultsModel()->clear();
-            w.cardTextFieldFind->setText(QString());
-            w.mFindWords();
+            win.searchResultsModel()->clear();
+            ui.cardTextFieldFind->setText(QString());
+            win.mFindWords();
         }
         if (message.is(QStringLiteral("m_cardAddNew")))
-            w.m_cardAddNew();
+            win.m_cardAddNew();
         // The sheet closes once the run has ended (runEnded), never in the
         // middle of the run's messages.
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/CooperativeThread.h"
-
 #include "platform/Sheet.h"
+#include "upkeep/CardDeletion.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,7 +12,8 @@ class QLineEdit;
 class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
-class winMain;
+class WindowServices;
+struct winMainProperties;
 
 // Delete ALL Cards?: DELETE is enabled only while the field holds the phrase
 // "DELETE ALL CARDS" exactly. The sheet's thread then deletes every card in
@@ -30,7 +32,7 @@ public:
     static constexpr int Height = 234;
 
     // The open sheet, or a new one over the window; not shown yet.
-    static winConfirmDeleteAllCards_MACOS_sheet *instance(winMain *window);
+    static winConfirmDeleteAllCards_MACOS_sheet *instance(CardDeletion &owner);
     static winConfirmDeleteAllCards_MACOS_sheet *openSheet();
 
     // Controls, in creation order.
@@ -69,12 +71,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    explicit winConfirmDeleteAllCards_MACOS_sheet(winMain &window);
+    explicit winConfirmDeleteAllCards_MACOS_sheet(CardDeletion &owner);
     void runEnded();
     // A key while the thread runs: consumed, nothing happens.
     bool busy() const;
 
-    winMain &w;
+    const CardDeletion::Controls &ui;
+    winMainProperties &props;
+    WindowServices &win;
     bool m_started = false;
     bool m_closing = false;
     QString m_failure;

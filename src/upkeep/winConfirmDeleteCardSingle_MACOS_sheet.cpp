@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/DataView.h"
@@ -14,6 +13,8 @@
 #include "platform/SheetBanner.h"
 #include "search/SearchPane.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 #include "upkeep/UpkeepSheets.h"
 
 #include <QLabel>
@@ -27,9 +28,9 @@ LiveSheet<winConfirmDeleteCardSingle_MACOS_sheet> g_deleteCardSheet;
 
 } // namespace
 
-winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::instance(winMain *window)
+winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::instance(CardDeletion &owner)
 {
-    return g_deleteCardSheet.get([window] { return new winConfirmDeleteCardSingle_MACOS_sheet(*window); });
+    return g_deleteCardSheet.get([&owner] { return new winConfirmDeleteCardSingle_MACOS_sheet(owner); });
 }
 
 winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::openSheet()
@@ -37,9 +38,11 @@ winConfirmDeleteCardSingle_MACOS_sheet *winConfirmDeleteCardSingle_MACOS_sheet::
     return g_deleteCardSheet.live();
 }
 
-winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(winMain &window)
-    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , w(window)
+winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(CardDeletion &owner)
+    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(owner.controls())
+    , props(owner.properties())
+    , win(owner.window())
 {
     setObjectName(QStringLiteral("winConfirmDeleteCardSingle_MACOS_sheet"));
     setWindowTitle(QStringLiteral("Delete This Card?"));
@@ -108,7 +111,7 @@ winConfirmDeleteCardSingle_MACOS_sheet::winConfirmDeleteCardSingle_MACOS_sheet(w
     setTabOrder(PushButtonCancel, PushButtonDelete);
     // A sheet opened while the display catches up with the selection reads
     // the card again once the display has shown it.
-    connect(w.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, [this] {
+    connect(ui.Thread_CardDisplayRequestedID, &CooperativeThread::finished, this, [this] {
         if (m_waitingForDisplay && !m_requested && !isClosed())
             m_readCardMetaDataIncudeFullData();
     });
@@ -137,10 +140,10 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
     // id of the card it shows): the card shown is the card deleted. While
     // the display is still catching up with the selection the sheet waits
     // for it; with no card to delete, Delete is off and the sheet says why.
-    const ResultListModel *rows = w.searchResultsModel();
-    const int row = w.ListboxSearchResults->ListIndex();
+    const ResultListModel *rows = win.searchResultsModel();
+    const int row = ui.ListboxSearchResults->ListIndex();
     const qint64 selected = row >= 0 ? rows->rowId(row) : 0;
-    const CooperativeThread *display = w.Thread_CardDisplayRequestedID;
+    const CooperativeThread *display = ui.Thread_CardDisplayRequestedID;
     m_rowId = 0;
     m_card.reset();
     m_waitingForDisplay = false;
@@ -159,7 +162,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
             else
                 why = QStringLiteral("This card is no longer in the store.");
         } catch (const DatabaseError &error) {
-            Dialogs::message(&w, UpkeepSheets::withCause(QStringLiteral("This card could not be read from the store"),
+            Dialogs::message(win.windowWidget(), UpkeepSheets::withCause(QStringLiteral("This card could not be read from the store"),
                                                          error)
                                      + QStringLiteral(" The store may be damaged."));
             why = QStringLiteral("This card could not be read from the store.");
@@ -273,9 +276,9 @@ void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_Action()
     PushButtonDelete->setEnabled(false);
     PushButtonCancel->setEnabled(false);
     // The card's summary on the main window's banner, on screen before the run.
-    w.p_BannerMessage = CardDeletionStore::cardSummary(m_cardSlot, *m_card);
-    w.CanvasBanner->setVisible(true);
-    w.CanvasBanner->refreshNow();
+    props.p_BannerMessage = CardDeletionStore::cardSummary(m_cardSlot, *m_card);
+    ui.CanvasBanner->setVisible(true);
+    ui.CanvasBanner->refreshNow();
     Thread_DeleteCard->requestRun();
 }
 
@@ -286,7 +289,7 @@ CoTask winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_Run()
     co_await thread->yieldNow();
     thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
     co_await thread->yieldNow();
-    if (w.searchResultsModel()->rowCount() == 0)
+    if (win.searchResultsModel()->rowCount() == 0)
         co_return;
     thread->postUpdate(QStringLiteral("getListboxSearchResultsListIndex"), true);
 
@@ -319,7 +322,7 @@ CoTask winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_Run()
 void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
 {
     App &app = App::instance();
-    ResultListModel *rows = w.searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     for (const UpdateMessage &message : messages) {
         if (message.is(QStringLiteral("ButtonsEnabled"))) {
             PushButtonDelete->setEnabled(false);
@@ -336,23 +339,23 @@ void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpda
                 m_removedAt = removed;
                 // The deleted card's text stays on screen until the next card
                 // is shown: locked, it cannot be edited under that card's id.
-                UpkeepSheets::lockCardAreas(w);
+                UpkeepSheets::lockCardAreas(ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap);
                 const int count = rows->rowCount();
                 int selected = removed;
                 if (count > 0 && selected >= count)
                     selected = count - 1;
                 app.p_listboxSearchResultsListIndex = selected;
-                w.ListboxSearchResults->setListIndex(count > 0 ? selected : -1);
+                ui.ListboxSearchResults->setListIndex(count > 0 ? selected : -1);
                 if (count > 0) {
-                    w.ListboxSearchResults->scrollRowIntoView(selected);
+                    ui.ListboxSearchResults->scrollRowIntoView(selected);
                     // The slider counts rows from the top: its run after the
                     // sheet shows this row's card.
-                    w.sliderCardNumber->setValue(selected + 1);
+                    ui.sliderCardNumber->setValue(selected + 1);
                 }
             }
         }
         if (message.is(QStringLiteral("renumberRows")) && m_removedAt >= 0)
-            rows->renumberAfterRemoval(m_removedAt, w.searchPane()->sortDirection() != QStringLiteral("Descending"));
+            rows->renumberAfterRemoval(m_removedAt, !win.sortsDescending());
         if (message.is(QStringLiteral("update_App.p_cardRowID")))
             showCardAfterRemoval();
     }
@@ -361,41 +364,41 @@ void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpda
 void winConfirmDeleteCardSingle_MACOS_sheet::showCardAfterRemoval()
 {
     App &app = App::instance();
-    const ResultListModel *rows = w.searchResultsModel();
+    const ResultListModel *rows = win.searchResultsModel();
     if (rows->rowCount() == 0) {
         // The list showed only this card while others remain.
         app.cardState().setCurrentRowId(0);
-        w.searchPane()->showNothingFound();
+        win.showNothingFound();
         return;
     }
-    const int selected = w.ListboxSearchResults->ListIndex();
+    const int selected = ui.ListboxSearchResults->ListIndex();
     app.cardState().setCurrentRowId(rows->rowId(selected >= 0 ? selected : 0));
-    w.m_cardDisplaySelectedRowID();
+    win.m_cardDisplaySelectedRowID();
 }
 
 void winConfirmDeleteCardSingle_MACOS_sheet::runEnded()
 {
     App &app = App::instance();
-    ResultListModel *rows = w.searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     // The main window's banner goes a second after the run.
-    w.Timer_closeBannerDelay->setPeriod(1000);
-    w.Timer_closeBannerDelay->setMode(ModeTimer::Mode::Single);
+    ui.Timer_closeBannerDelay->setPeriod(1000);
+    ui.Timer_closeBannerDelay->setMode(ModeTimer::Mode::Single);
     if (!m_failure.isEmpty())
         Dialogs::message(this, m_failure);
     if (m_countError)
-        w.reportStoreError(*m_countError);
+        win.reportStoreError(*m_countError);
     if (m_failure.isEmpty() && m_cardsRemain == false) {
         // The store is empty: one new empty card takes the list's place.
         rows->clear();
-        UpkeepSheets::lockCardAreas(w);
-        w.m_cardAddNew();
+        UpkeepSheets::lockCardAreas(ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap);
+        win.m_cardAddNew();
         if (rows->rowCount() == 0) {
             app.cardState().setCurrentRowId(0);
-            w.searchPane()->showNothingFound();
+            win.showNothingFound();
         }
-        w.ListboxSearchResults->viewport()->update();
+        ui.ListboxSearchResults->viewport()->update();
     }
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
     m_closing = true;
     done(QDialog::Accepted);
 }

@@ -2,19 +2,20 @@
 
 #include "platform/CooperativeThread.h"
 #include "platform/Database.h"
+#include "platform/Sheet.h"
+#include "upkeep/CardDeletion.h"
 #include "upkeep/CardDeletionStore.h"
 
-#include "platform/Sheet.h"
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 class QLabel;
 class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
-class winMain;
+class WindowServices;
+struct winMainProperties;
 
 // Delete This Card?: shows the card of the result list's selected row, read
 // from the store by its row id once it is the card on screen (a sheet opened
@@ -33,7 +34,7 @@ public:
     static constexpr int Height = 292;
 
     // The open sheet, or a new one over the window; not shown yet.
-    static winConfirmDeleteCardSingle_MACOS_sheet *instance(winMain *window);
+    static winConfirmDeleteCardSingle_MACOS_sheet *instance(CardDeletion &owner);
     static winConfirmDeleteCardSingle_MACOS_sheet *openSheet();
     ~winConfirmDeleteCardSingle_MACOS_sheet() override;
 
@@ -89,7 +90,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    explicit winConfirmDeleteCardSingle_MACOS_sheet(winMain &window);
+    explicit winConfirmDeleteCardSingle_MACOS_sheet(CardDeletion &owner);
     // The request's steps after the run: the banner's delay, an emptied
     // store, the slider; then the sheet closes, once.
     void runEnded();
@@ -98,7 +99,9 @@ private:
     // shows the nothing-found state.
     void showCardAfterRemoval();
 
-    winMain &w;
+    const CardDeletion::Controls &ui;
+    winMainProperties &props;
+    WindowServices &win;
     qint64 m_rowId = 0;
     QString m_cardSlot;
     std::optional<CardDeletionStore::CardDetails> m_card;

@@ -1,7 +1,6 @@
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
 #include "app/App.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Dialogs.h"
@@ -9,6 +8,8 @@
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
 #include "platform/SystemMemory.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 #include "upkeep/Compaction.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/UpkeepSheets.h"
@@ -31,9 +32,9 @@ void makeBold(QLabel *label)
 
 } // namespace
 
-winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::instance(winMain *window)
+winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::instance(Compaction &owner)
 {
-    return g_vacuumSheet.get([window] { return new winConfirmVacuum_MACOS_sheet(*window); });
+    return g_vacuumSheet.get([&owner] { return new winConfirmVacuum_MACOS_sheet(owner); });
 }
 
 winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::openSheet()
@@ -41,9 +42,12 @@ winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::openSheet()
     return g_vacuumSheet.live();
 }
 
-winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(winMain &window)
-    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , w(window)
+winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(Compaction &owner)
+    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , ui(owner.controls())
+    , props(owner.properties())
+    , win(owner.window())
+    , m_compaction(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("winConfirmVacuum_MACOS_sheet"));
@@ -147,7 +151,7 @@ void winConfirmVacuum_MACOS_sheet::showStoreSize()
 bool winConfirmVacuum_MACOS_sheet::closingAllowed() const
 {
     // A compaction that runs is never left running unseen.
-    return !w.Thread_vacuum->isRunning();
+    return !ui.Thread_vacuum->isRunning();
 }
 
 void winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action()
@@ -177,7 +181,7 @@ void winConfirmVacuum_MACOS_sheet::PushButtonCancel_Action()
 void winConfirmVacuum_MACOS_sheet::TimerStartVacuum_Action()
 {
     // Started at once when idle, or right after a compaction still running.
-    w.Thread_vacuum->requestRun();
+    ui.Thread_vacuum->requestRun();
 }
 
 void winConfirmVacuum_MACOS_sheet::Timer_countSeconds_Action()
@@ -185,7 +189,7 @@ void winConfirmVacuum_MACOS_sheet::Timer_countSeconds_Action()
     p_elapsedTime = p_startTime.secsTo(QDateTime::currentDateTime());
     const App::VacuumState state = App::instance().p_vacuumState.load();
     // The outcome shows once the thread has ended (and with it the result).
-    const bool ended = !w.Thread_vacuum->isRunning() && !TimerStartVacuum->isArmed();
+    const bool ended = !ui.Thread_vacuum->isRunning() && !TimerStartVacuum->isArmed();
     if (ended && state == App::VacuumState::Complete) {
         showOutcome(true);
     } else if (ended && state == App::VacuumState::Error) {
@@ -212,7 +216,7 @@ void winConfirmVacuum_MACOS_sheet::showOutcome(bool completed)
         + (completed ? StoreVacuum::CompleteLine : StoreVacuum::FailedLine);
     CanvasBanner->showNow();
     if (!completed) {
-        const std::optional<DatabaseError> failure = w.compaction()->lastFailure();
+        const std::optional<DatabaseError> failure = m_compaction.lastFailure();
         Dialogs::message(this, StoreVacuum::failureMessage(
                                    failure ? *failure
                                            : DatabaseError(1, DatabaseErrorKind::Other, QStringLiteral("unknown error"))));

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDateTime>
 #include "platform/Sheet.h"
+#include "upkeep/Compaction.h"
+
+#include <QDateTime>
 #include <QString>
 
 class ModeTimer;
@@ -10,7 +12,8 @@ class QProgressBar;
 class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
-class winMain;
+class WindowServices;
+struct winMainProperties;
 
 // File > Vacuum: shows the store's size and a warning; Start Vacuum starts
 // the main window's compaction thread three seconds later and a one-second
@@ -26,7 +29,7 @@ public:
     static constexpr int Height = 344;
 
     // The open sheet, or a new one over the window; not shown yet.
-    static winConfirmVacuum_MACOS_sheet *instance(winMain *window);
+    static winConfirmVacuum_MACOS_sheet *instance(Compaction &owner);
     static winConfirmVacuum_MACOS_sheet *openSheet();
 
     // Shows it over its window and returns at once.
@@ -67,9 +70,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    explicit winConfirmVacuum_MACOS_sheet(winMain &window);
+    explicit winConfirmVacuum_MACOS_sheet(Compaction &owner);
     void showStoreSize();
     void showOutcome(bool completed);
 
-    winMain &w;
+    const Compaction::Controls &ui;
+    winMainProperties &props;
+    WindowServices &win;
+    Compaction &m_compaction;
 };

@@ -1,17 +1,17 @@
-#include "SearchWait.h"
 #include "CardWindowFixture.h"
 #include "HeldWriteLock.h"
+#include "SearchWait.h"
 
 #include "cardview/CardDisplay.h"
 #include "cardview/CardEditor.h"
 #include "cardview/CardEdits.h"
-#include "mainwindow/Pictures.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QAction>

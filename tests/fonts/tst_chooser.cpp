@@ -2,8 +2,8 @@
 
 #include "fonts/FontPane.h"
 #include "platform/DataView.h"
-#include "mainwindow/Pictures.h"
 #include "platform/PictureCanvas.h"
+#include "shared/Pictures.h"
 
 #include <QClipboard>
 #include <QFontDatabase>

@@ -3,8 +3,8 @@
 #include "cardview/CardDisplay.h"
 #include "cardview/CardText.h"
 #include "fonts/FontPane.h"
-#include "mainwindow/Pictures.h"
 #include "platform/PictureCanvas.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QLineEdit>

@@ -2,11 +2,11 @@
 
 #include "app/App.h"
 #include "mainwindow/WindowPlacement.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winAbout_MACOS_sheet.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
+#include "shared/Pictures.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "mainwindow/Pictures.h"
+#include "shared/Pictures.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -2,12 +2,12 @@
 
 #include "app/App.h"
 #include "mainwindow/CardControlStates.h"
-#include "mainwindow/WindowPlacement.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/ToolButtons.h"
+#include "mainwindow/WindowPlacement.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureCanvas.h"
+#include "shared/Pictures.h"
 
 #include <QAction>
 #include <QEnterEvent>

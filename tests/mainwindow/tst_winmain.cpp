@@ -1,13 +1,13 @@
 #include "WindowFixture.h"
 
 #include "app/App.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/BannerText.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
 #include "platform/EdgeLocks.h"
 #include "platform/PictureCanvas.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QClipboard>

@@ -9,7 +9,6 @@
 #include "QuotaVfs.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "password/PasswordFieldPair.h"
 #include "password/PasswordRekey.h"
@@ -18,6 +17,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,6 @@
 // the masked and plain field pairs, and how it ends.
 #include "PasswordSheetChecks.h"
 #include "app/App.h"
-#include "mainwindow/Pictures.h"
 #include "password/PasswordFieldPair.h"
 #include "password/winPasswordCreate_MACOS_sheet.h"
 #include "platform/Database.h"
@@ -11,6 +10,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 #include "shared/PasswordDigest.h"
+#include "shared/Pictures.h"
 
 #include <QLabel>
 #include <QLineEdit>

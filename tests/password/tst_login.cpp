@@ -4,7 +4,6 @@
 #include "FileModes.h"
 #include "PasswordSheetChecks.h"
 #include "app/App.h"
-#include "mainwindow/Pictures.h"
 #include "mainwindow/winMain.h"
 #include "password/winPasswordLogin_document.h"
 #include "platform/Database.h"
@@ -12,6 +11,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "SearchWait.h"
 #include "CardWindowFixture.h"
+#include "SearchWait.h"
 #include "StoreDamage.h"
 
-#include "mainwindow/Pictures.h"
 #include "platform/DataView.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "search/SearchPane.h"
 #include "shared/CardAreaLook.h"
+#include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "SearchWindowFixture.h"
 
-#include "mainwindow/Pictures.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "shared/CardAreaLook.h"
+#include "shared/Pictures.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "mainwindow/Pictures.h"
+#include "shared/Pictures.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <Qt>
+
+class DatabaseError;
+class QPlainTextEdit;
+class QString;
+class QWidget;
+class ResultListModel;
+
+// What the main window does for its parts. A part is given this, the
+// controls it uses and the window's shared properties (winMainProperties),
+// never the window itself; the window passes each ask of another part on to
+// the part that owns it.
+class WindowServices
+{
+public:
+    // The window: the sheets' parent.
+    virtual QWidget *windowWidget() = 0;
+    virtual int contentHeight() const = 0;
+
+    // The rows of the result list.
+    virtual ResultListModel *searchResultsModel() const = 0;
+
+    // The card text area of the wrap mode, and giving it the focus.
+    virtual QPlainTextEdit *visibleCardTextArea() const = 0;
+    virtual void focusCardTextArea(Qt::FocusReason reason = Qt::OtherFocusReason) = 0;
+    // The keys a tool button shares with the others (see winMain).
+    virtual bool toolButtonFocusKey(int code, QWidget *left, QWidget *right) = 0;
+
+    // Store errors told once per operation, and the bench's step marks.
+    virtual void reportStoreError(const DatabaseError &error) = 0;
+    virtual void tellStoreErrors() = 0;
+    virtual void markStep(const char *step) = 0;
+
+    // The controls as the shown card's state asks.
+    virtual void applyCardControls() = 0;
+    virtual void applyCardsListed(bool listed) = 0;
+
+    // Asks of other parts. The search: find the words in the find field,
+    // stop a search under way, the list's sort order, and the state with no
+    // rows. The card view: show the list's selected card, start a new card,
+    // check the text again, empty the view, act on the Save/Discard/Cancel
+    // answer.
+    virtual void mFindWords() = 0;
+    virtual void cancelSearch() = 0;
+    virtual bool sortsDescending() const = 0;
+    virtual void showNothingFound() = 0;
+    virtual void m_cardDisplaySelectedRowID() = 0;
+    virtual void m_cardAddNew() = 0;
+    virtual void mCardShowDirtyOrClean() = 0;
+    virtual void clearCardView() = 0;
+    virtual void m_saveRevertOrCancelAction() = 0;
+
+protected:
+    ~WindowServices() = default;
+};
