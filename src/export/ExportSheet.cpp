@@ -4,13 +4,14 @@
 #include "app/StoreConnection.h"
 #include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -19,9 +20,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-ExportSheet::ExportSheet(winMain &window)
-    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , w(window)
+ExportSheet::ExportSheet(Exporter &owner)
+    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(owner.controls())
+    , props(owner.properties())
+    , win(owner.window())
     , m_cardRowID(App::instance().cardState().shownRowId())
 {
     // A quit stops the run between files; the writes under way end first.
@@ -209,7 +212,7 @@ void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Li
 {
     if (m_worker->isRunning())
         return;
-    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(w), std::move(rule), links);
+    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(win.searchResultsModel()), std::move(rule), links);
     m_worker->start();
 }
 
@@ -267,7 +270,7 @@ void ExportSheet::applyListedUpdates(const QList<UpdateMessage> &messages)
 QWidget *ExportSheet::messageParent() const
 {
     if (isClosed() || !isVisible())
-        return &w;
+        return win.windowWidget();
     return const_cast<ExportSheet *>(this);
 }
 

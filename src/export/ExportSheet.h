@@ -2,6 +2,7 @@
 
 #include "export/ExportContent.h"
 #include "export/ExportWriter.h"
+#include "export/Exporter.h"
 #include "export/ListedExport.h"
 #include "platform/CooperativeThread.h"
 #include "platform/EdgeLocks.h"
@@ -21,7 +22,8 @@ class QPushButton;
 class QRadioButton;
 class QResizeEvent;
 class SheetBanner;
-class winMain;
+class WindowServices;
+struct winMainProperties;
 
 // What the two export sheets (into the export folder, back to the original
 // locations) are and do alike: the card's properties, the controls both
@@ -81,7 +83,7 @@ public:
     CooperativeThread *listedWorker() const { return m_worker; }
 
 protected:
-    explicit ExportSheet(winMain &window);
+    explicit ExportSheet(Exporter &owner);
     void resizeEvent(QResizeEvent *event) override;
 
     // The window settings both sheets apply alike: a name, a title, the
@@ -162,7 +164,9 @@ protected:
     // the sheet has closed.
     QWidget *messageParent() const;
 
-    winMain &w;
+    const Exporter::Controls &ui;
+    winMainProperties &props;
+    WindowServices &win;
     // The card the sheet acts on: the one the main window shows.
     const qint64 m_cardRowID;
 

@@ -1,6 +1,5 @@
 #include "export/ExportSheetParts.h"
 
-#include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Sheet.h"
 #include "shared/ResultListModel.h"
@@ -72,9 +71,8 @@ void setFieldText(QLineEdit *field, const QString &text, const std::function<voi
         changed();
 }
 
-QList<qint64> listedRowIds(const winMain &window)
+QList<qint64> listedRowIds(const ResultListModel *rows)
 {
-    const ResultListModel *rows = window.searchResultsModel();
     QList<qint64> ids;
     ids.reserve(rows->rowCount());
     for (int row = 0; row < rows->rowCount(); ++row)

@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class winMain;
+class ResultListModel;
 
 // Plain helpers of the export sheets and the overwrite confirmation: labels,
 // buttons and rectangles, a field's text set from code, the listed cards
@@ -48,7 +48,7 @@ void setFieldText(QLineEdit *field, const QString &text, const std::function<voi
 
 // The row ids of the main window's result list, in list order: a listed run
 // takes them once, at Export, and never reads the list again.
-QList<qint64> listedRowIds(const winMain &window);
+QList<qint64> listedRowIds(const ResultListModel *rows);
 
 // Keeps two buttons side by side, 15 apart, centred on the sheet's width.
 void centreButtons(const QWidget *sheet, QPushButton *first, QPushButton *second);

@@ -9,7 +9,6 @@
 #include "export/winDuplicatesFound_MACOS_sheet.h"
 #include "export/winExportDialog_MACOS_sheet.h"
 #include "export/winExportToOriginalLocation.h"
-#include "mainwindow/winMain.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -19,6 +18,8 @@
 #include "platform/Paths.h"
 #include "platform/PictureCanvas.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -26,9 +27,11 @@
 
 #include <memory>
 
-Exporter::Exporter(winMain &window)
-    : QObject(&window)
-    , w(window)
+Exporter::Exporter(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
     setObjectName(QStringLiteral("Exporter"));
 }
@@ -40,29 +43,29 @@ bool Exporter::exportStillRunning() const
 
 void Exporter::m_filesExport()
 {
-    runExportCommand([this]() -> ExportSheet * { return winExportDialog_MACOS_sheet::instance(w); });
+    runExportCommand([this]() -> ExportSheet * { return winExportDialog_MACOS_sheet::instance(*this); });
 }
 
 void Exporter::m_filesExportToOriginalLocation()
 {
-    runExportCommand([this]() -> ExportSheet * { return winExportToOriginalLocation::instance(w); });
+    runExportCommand([this]() -> ExportSheet * { return winExportToOriginalLocation::instance(*this); });
 }
 
 void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
 {
     // A closed sheet's run still writes: nothing opens beside it.
     if (exportStillRunning()) {
-        Dialogs::message(&w, QStringLiteral("An export is still running."));
+        Dialogs::message(win.windowWidget(), QStringLiteral("An export is still running."));
         return;
     }
-    if (ExportContent::isFolderType(w.p_UI_fileType)) {
-        Dialogs::message(&w, QStringLiteral("Folders cannot be imported or exported"));
+    if (ExportContent::isFolderType(props.p_UI_fileType)) {
+        Dialogs::message(win.windowWidget(), QStringLiteral("Folders cannot be imported or exported"));
         return;
     }
     if (!m_duplicateCardCheckTF())
         return;
-    if (w.p_duplicatesFoundTF) {
-        std::unique_ptr<winDuplicatesFound_MACOS_sheet> sheet(winDuplicatesFound_MACOS_sheet::instance(w));
+    if (props.p_duplicatesFoundTF) {
+        std::unique_ptr<winDuplicatesFound_MACOS_sheet> sheet(winDuplicatesFound_MACOS_sheet::instance(*this));
         Dialogs::execSheet(sheet.get());
         return;
     }
@@ -81,10 +84,10 @@ void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
 bool Exporter::m_duplicateCardCheckTF()
 {
     try {
-        w.p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected(), pathCase());
+        props.p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected(), pathCase());
     } catch (const DatabaseError &error) {
         // The check must not pass for one that found nothing.
-        Dialogs::message(&w, QStringLiteral("The card store could not be read: ") + error.message().trimmed());
+        Dialogs::message(win.windowWidget(), QStringLiteral("The card store could not be read: ") + error.message().trimmed());
         return false;
     }
     return true;
@@ -92,7 +95,7 @@ bool Exporter::m_duplicateCardCheckTF()
 
 bool Exporter::CanBtnExport_MouseDown(int, int)
 {
-    w.CanBtnExport->setFocus(Qt::MouseFocusReason);
+    ui.CanBtnExport->setFocus(Qt::MouseFocusReason);
     m_filesExport();
     return false;
 }
@@ -104,13 +107,13 @@ bool Exporter::CanBtnExport_KeyDown(const QString &key)
         m_filesExport();
         return true;
     }
-    return w.toolButtonFocusKey(code, w.CanBtnImport, w.CanBtnWrapText);
+    return win.toolButtonFocusKey(code, ui.CanBtnImport, ui.CanBtnWrapText);
 }
 
 bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
 {
-    const ResultListModel *rows = w.searchResultsModel();
-    if (w.ListboxSearchResults->ListIndex() < 0 || row < 0 || row >= rows->rowCount())
+    const ResultListModel *rows = win.searchResultsModel();
+    if (ui.ListboxSearchResults->ListIndex() < 0 || row < 0 || row >= rows->rowCount())
         return false;
     App &app = App::instance();
     const qint64 id = rows->rowId(row);
@@ -122,17 +125,17 @@ bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
     app.p_listboxSearchResultsListIndex = row;
     if (app.cardState().currentRowId() != id || app.cardState().shownRowId() != id) {
         app.cardState().setCurrentRowId(id);
-        w.m_cardDisplaySelectedRowID();
+        win.m_cardDisplaySelectedRowID();
     }
-    showChangeFileNameSheet(&w);
+    showChangeFileNameSheet(win.windowWidget());
     return false;
 }
 
 bool Exporter::LabelFilename_MouseDown(int, int)
 {
-    if (w.searchResultsModel()->rowCount() == 0)
+    if (win.searchResultsModel()->rowCount() == 0)
         return false;
-    showChangeFileNameSheet(&w);
+    showChangeFileNameSheet(win.windowWidget());
     return false;
 }
 
@@ -152,6 +155,6 @@ StoredNames::PathCase Exporter::pathCase()
 
 void Exporter::showChangeFileNameSheet(QWidget *over)
 {
-    std::unique_ptr<winChangeFileName_MACOS_sheet> sheet(winChangeFileName_MACOS_sheet::instance(over));
+    std::unique_ptr<winChangeFileName_MACOS_sheet> sheet(winChangeFileName_MACOS_sheet::instance(*this, over));
     Dialogs::execSheet(sheet.get());
 }

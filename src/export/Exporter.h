@@ -10,7 +10,12 @@
 
 class ExportSheet;
 class QDialog;
-class winMain;
+class DataView;
+class PictureCanvas;
+class QLabel;
+class WindowServices;
+class WindowSplitter;
+struct winMainProperties;
 
 // The main window's side of card export: the export commands, the
 // duplicate-path check, the Export tool button's mouse and keys, and the two
@@ -21,7 +26,25 @@ class Exporter : public QObject
     Q_OBJECT
 
 public:
-    explicit Exporter(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        PictureCanvas *const &CanBtnExport;
+        PictureCanvas *const &CanBtnImport;
+        PictureCanvas *const &CanBtnWrapText;
+        DataView *const &ListboxSearchResults;
+        QLabel *const &LabelNativepathData;
+        QLabel *const &LabelFilenameData;
+        WindowSplitter *const &WindowSplitterWest;
+    };
+
+    Exporter(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+
+    // What its sheets use.
+    const Controls &controls() const { return ui; }
+    winMainProperties &properties() const { return props; }
+    WindowServices &window() const { return win; }
 
     // File > Export and the Export tool button.
     void m_filesExport();
@@ -49,13 +72,15 @@ public:
 
     // Shows the change-file-name sheet for the current card over a window
     // and returns when it has closed.
-    static void showChangeFileNameSheet(QWidget *over);
+    void showChangeFileNameSheet(QWidget *over);
     // How stored paths compare when looking for duplicates: as the export
     // folder's file system (or, before it is made, its parent's) compares names.
     static StoredNames::PathCase pathCase();
 
 private:
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
     // A closed export sheet whose listed run is still writing.
     QPointer<QDialog> m_runningSheet;
 };

@@ -2,8 +2,8 @@
 
 #include "app/StoreConnection.h"
 #include "export/ExportNames.h"
-#include "platform/FileStatus.h"
 #include "platform/Database.h"
+#include "platform/FileStatus.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,6 @@
 #include "app/StoreConnection.h"
 #include "export/ExportNames.h"
 #include "export/StoredNames.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
@@ -13,6 +12,7 @@
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,13 +45,15 @@ QPushButton *makeChangeNameButton(QWidget *sheet, const QString &name, const QSt
 
 } // namespace
 
-winChangeFileName_MACOS_sheet *winChangeFileName_MACOS_sheet::instance(QWidget *over)
+winChangeFileName_MACOS_sheet *winChangeFileName_MACOS_sheet::instance(Exporter &owner, QWidget *over)
 {
-    return g_changeNameSheet.get([over] { return new winChangeFileName_MACOS_sheet(over); });
+    return g_changeNameSheet.get([&owner, over] { return new winChangeFileName_MACOS_sheet(owner, over); });
 }
 
-winChangeFileName_MACOS_sheet::winChangeFileName_MACOS_sheet(QWidget *over)
+winChangeFileName_MACOS_sheet::winChangeFileName_MACOS_sheet(Exporter &owner, QWidget *over)
     : Sheet(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , ui(owner.controls())
+    , win(owner.window())
 {
     Layout();
     CreateControls();
@@ -139,11 +141,9 @@ void winChangeFileName_MACOS_sheet::Event_Open()
 {
     const qint64 id = App::instance().cardState().currentRowId();
     // The slot is that of the row holding this card; none when no row does.
-    if (winMain::hasInstance()) {
-        const ResultListModel *rows = winMain::instance()->searchResultsModel();
-        const int row = rows->findRowId(id);
-        CardNumberData->setText(row >= 0 ? rows->cell(row, ResultListModel::SlotColumn) : QString());
-    }
+    const ResultListModel *rows = win.searchResultsModel();
+    const int row = rows->findRowId(id);
+    CardNumberData->setText(row >= 0 ? rows->cell(row, ResultListModel::SlotColumn) : QString());
     try {
         Query q = StoreConnection::connected().select(
             QStringLiteral("select p_fileName, p_path from cards where rowID = ?;"), {id});
@@ -182,15 +182,12 @@ bool winChangeFileName_MACOS_sheet::m_changeFileName()
                                               "card store."));
         return true;
     }
-    if (!winMain::hasInstance())
-        return true;
-    winMain *window = winMain::instance();
     // The window's labels belong to the card it shows.
     if (id == App::instance().cardState().shownRowId()) {
-        window->LabelFilenameData->setText(renamed->fileName);
-        window->LabelNativepathData->setText(renamed->path);
+        ui.LabelFilenameData->setText(renamed->fileName);
+        ui.LabelNativepathData->setText(renamed->path);
     }
-    ResultListModel *rows = window->searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     const int row = rows->findRowId(id);
     if (row >= 0) {
         rows->setCell(row, ResultListModel::FileNameColumn, renamed->fileName);

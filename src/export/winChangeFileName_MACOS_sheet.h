@@ -1,12 +1,15 @@
 #pragma once
 
+#include "export/Exporter.h"
 #include "platform/Sheet.h"
+
 #include <QString>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class SheetTitleStrip;
+class WindowServices;
 
 // The change-file-name sheet: changes the stored file name of the current
 // card (CardState::currentRowId()) and the last part of its stored path. No
@@ -22,7 +25,7 @@ public:
     static constexpr int Height = 184;
 
     // The live sheet, or a new one over the given window.
-    static winChangeFileName_MACOS_sheet *instance(QWidget *over);
+    static winChangeFileName_MACOS_sheet *instance(Exporter &owner, QWidget *over);
 
     // Controls, in creation order.
     QLineEdit *FileNameTextFieldNew = nullptr;
@@ -56,10 +59,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    explicit winChangeFileName_MACOS_sheet(QWidget *over);
+    winChangeFileName_MACOS_sheet(Exporter &owner, QWidget *over);
     void Layout();
     void CreateControls();
     void _CreateControls0();
     // Rename, then close unless the name was refused.
     void changeAndClose();
+
+    const Exporter::Controls &ui;
+    WindowServices &win;
 };

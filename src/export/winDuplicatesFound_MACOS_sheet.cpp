@@ -4,7 +4,6 @@
 #include "app/StoreConnection.h"
 #include "export/Exporter.h"
 #include "export/StoredNames.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/DataView.h"
@@ -15,6 +14,8 @@
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QHeaderView>
 #include <QEvent>
@@ -48,15 +49,18 @@ bool isEscKey(const QString &key)
 
 } // namespace
 
-winDuplicatesFound_MACOS_sheet *winDuplicatesFound_MACOS_sheet::instance(winMain &window)
+winDuplicatesFound_MACOS_sheet *winDuplicatesFound_MACOS_sheet::instance(Exporter &owner)
 {
-    return g_duplicatesSheet.get([&window] { return new winDuplicatesFound_MACOS_sheet(window); });
+    return g_duplicatesSheet.get([&owner] { return new winDuplicatesFound_MACOS_sheet(owner); });
 }
 
-winDuplicatesFound_MACOS_sheet::winDuplicatesFound_MACOS_sheet(winMain &window)
-    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+winDuplicatesFound_MACOS_sheet::winDuplicatesFound_MACOS_sheet(Exporter &owner)
+    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinMaxButtonsHint)
-    , w(window)
+    , ui(owner.controls())
+    , props(owner.properties())
+    , win(owner.window())
+    , m_exporter(owner)
     , m_cardRowIDAtOpening(App::instance().cardState().currentRowId())
 {
     Layout();
@@ -223,7 +227,7 @@ bool winDuplicatesFound_MACOS_sheet::listboxDuplicatePaths_CellDoubleClick(int r
     if (row < 0 || row >= m_rows->rowCount())
         return false;
     // The first click of the double click made its card the current card.
-    Exporter::showChangeFileNameSheet(this);
+    m_exporter.showChangeFileNameSheet(this);
     Timer_refreshList->setMode(ModeTimer::Mode::Single);
     return false;
 }

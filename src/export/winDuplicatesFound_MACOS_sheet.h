@@ -1,6 +1,8 @@
 #pragma once
 
+#include "export/Exporter.h"
 #include "platform/Sheet.h"
+
 #include <QString>
 
 class DataView;
@@ -9,7 +11,8 @@ class QLabel;
 class QPushButton;
 class ResultListModel;
 class SheetTitleStrip;
-class winMain;
+class WindowServices;
+struct winMainProperties;
 
 // The duplicate-paths sheet: lists every card whose stored path another card
 // also holds. A click makes a card the current card, a double click opens the
@@ -25,7 +28,7 @@ public:
     static constexpr int Height = 400;
 
     // The live sheet, or a new one over the main window.
-    static winDuplicatesFound_MACOS_sheet *instance(winMain &window);
+    static winDuplicatesFound_MACOS_sheet *instance(Exporter &owner);
 
     // Controls, in creation order.
     QLabel *LabelInstructions = nullptr;
@@ -58,12 +61,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    explicit winDuplicatesFound_MACOS_sheet(winMain &window);
+    explicit winDuplicatesFound_MACOS_sheet(Exporter &owner);
     void Layout();
     void CreateControls();
     void _CreateControls0();
 
-    winMain &w;
+    const Exporter::Controls &ui;
+    winMainProperties &props;
+    WindowServices &win;
+    Exporter &m_exporter;
     ResultListModel *m_rows = nullptr;
     qint64 m_cardRowIDAtOpening = 0;
     bool m_opened = false;

@@ -4,7 +4,6 @@
 #include "export/ExportNames.h"
 #include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Dialogs.h"
@@ -13,6 +12,8 @@
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,16 +41,16 @@ QString exportsFolderShown()
 
 } // namespace
 
-winExportDialog_MACOS_sheet *winExportDialog_MACOS_sheet::instance(winMain &window)
+winExportDialog_MACOS_sheet *winExportDialog_MACOS_sheet::instance(Exporter &owner)
 {
     // A closed sheet is never shown again.
     if (!g_exportSheet || g_exportSheet->isClosed())
-        g_exportSheet = new winExportDialog_MACOS_sheet(window);
+        g_exportSheet = new winExportDialog_MACOS_sheet(owner);
     return g_exportSheet;
 }
 
-winExportDialog_MACOS_sheet::winExportDialog_MACOS_sheet(winMain &window)
-    : ExportSheet(window)
+winExportDialog_MACOS_sheet::winExportDialog_MACOS_sheet(Exporter &owner)
+    : ExportSheet(owner)
 {
     Layout();
     CreateControls();
@@ -207,11 +208,11 @@ void winExportDialog_MACOS_sheet::Event_Open()
                                          + QChar(10) + QStringLiteral("(Search results must be open)"));
 
     // The listed-cards choice, decided once: the result list open and not empty.
-    const bool paneOpen = w.WindowSplitterWest->Position() >= w.p_WindowSplitterWestIsOpenPosition;
+    const bool paneOpen = ui.WindowSplitterWest->Position() >= props.p_WindowSplitterWestIsOpenPosition;
     if (!paneOpen) {
         Label_ExportListedCardsPath->setEnabled(false);
         ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorGray);
-    } else if (w.searchResultsModel()->rowCount() > 0) {
+    } else if (win.searchResultsModel()->rowCount() > 0) {
         RadioButtonListedCards->setEnabled(true);
         Label_ExportListedCardsPath->setEnabled(true);
         ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorBlueLighter);
@@ -221,7 +222,7 @@ void winExportDialog_MACOS_sheet::Event_Open()
     m_readCardMetaData();
     pbCancel->setFocus();
     // With no card to read there is nothing to export as the current card.
-    if (!w.p_duplicatesFoundTF && m_cardFound)
+    if (!props.p_duplicatesFoundTF && m_cardFound)
         pbExport->setEnabled(true);
 }
 

@@ -18,7 +18,7 @@ public:
     static constexpr int Height = 432;
 
     // The live sheet, or a new one over the main window.
-    static winExportDialog_MACOS_sheet *instance(winMain &window);
+    static winExportDialog_MACOS_sheet *instance(Exporter &owner);
 
     // Controls of this sheet alone (the others are ExportSheet's), in creation order.
     SheetTitleStrip *RectangleWindowTitle = nullptr;
@@ -42,7 +42,7 @@ public:
     void m_readCardMetaData();
 
 private:
-    explicit winExportDialog_MACOS_sheet(winMain &window);
+    explicit winExportDialog_MACOS_sheet(Exporter &owner);
     void Layout();
     void CreateControls();
     void _CreateControls0();

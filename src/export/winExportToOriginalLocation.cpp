@@ -5,7 +5,6 @@
 #include "export/ExportSheetParts.h"
 #include "export/ExportSummary.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Dialogs.h"
@@ -13,6 +12,8 @@
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,16 +42,16 @@ QRadioButton *makeOriginalChoice(QWidget *sheet, const QString &name, const QStr
 
 } // namespace
 
-winExportToOriginalLocation *winExportToOriginalLocation::instance(winMain &window)
+winExportToOriginalLocation *winExportToOriginalLocation::instance(Exporter &owner)
 {
     // A closed sheet is never shown again.
     if (!g_originalLocationSheet || g_originalLocationSheet->isClosed())
-        g_originalLocationSheet = new winExportToOriginalLocation(window);
+        g_originalLocationSheet = new winExportToOriginalLocation(owner);
     return g_originalLocationSheet;
 }
 
-winExportToOriginalLocation::winExportToOriginalLocation(winMain &window)
-    : ExportSheet(window)
+winExportToOriginalLocation::winExportToOriginalLocation(Exporter &owner)
+    : ExportSheet(owner)
 {
     Layout();
     CreateControls();
@@ -199,8 +200,8 @@ void winExportToOriginalLocation::_CreateControls0()
 void winExportToOriginalLocation::Event_Open()
 {
     // The listed-cards choice, decided once: the result list open and not empty.
-    if (w.WindowSplitterWest->Position() >= w.p_WindowSplitterWestIsOpenPosition
-        && w.searchResultsModel()->rowCount() > 0)
+    if (ui.WindowSplitterWest->Position() >= props.p_WindowSplitterWestIsOpenPosition
+        && win.searchResultsModel()->rowCount() > 0)
         RadioButtonListedCards->setEnabled(true);
     RadioButtonSingle->setChecked(true); // runs its handler
     m_readCardMetaData();

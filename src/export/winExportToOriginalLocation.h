@@ -18,7 +18,7 @@ public:
     static constexpr int Height = 450;
 
     // The live sheet, or a new one over the main window.
-    static winExportToOriginalLocation *instance(winMain &window);
+    static winExportToOriginalLocation *instance(Exporter &owner);
 
     // Properties beside the shared ones.
     bool p_confrm_exportFileOrFilesToOriginalLocations = false;
@@ -46,7 +46,7 @@ public:
     void m_readCardMetaData();
 
 private:
-    explicit winExportToOriginalLocation(winMain &window);
+    explicit winExportToOriginalLocation(Exporter &owner);
     void Layout();
     void CreateControls();
     void _CreateControls0();

@@ -3,7 +3,8 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "import/CardImport.h"
-#include "mainwindow/winMain.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -92,9 +93,11 @@ struct Importer::StepEntry
     bool withoutData = false;    // stored with the over-limit note
 };
 
-Importer::Importer(winMain &window)
-    : QObject(&window)
-    , w(window)
+Importer::Importer(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
     setObjectName(QStringLiteral("Importer"));
 }
@@ -112,13 +115,13 @@ void Importer::m_filesImport()
     // folder that is missing would be typed into the dialog's name field).
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     request.startFolder = FileStatus::isFolder(documents) ? documents : QDir::homePath();
-    const QStringList chosen = Dialogs::openFiles(&w, request);
+    const QStringList chosen = Dialogs::openFiles(win.windowWidget(), request);
     queueEntries(chosen);
 }
 
 void Importer::queueEntries(const QStringList &paths)
 {
-    CooperativeThread *thread = w.Thread_ImportFiles;
+    CooperativeThread *thread = ui.Thread_ImportFiles;
     if (!thread->isRunning()) {
         importQueue() = paths;
         m_nextRunStart = 0;
@@ -144,7 +147,7 @@ void Importer::dropped(const QStringList &paths)
         return;
     // The new card would replace the edited one.
     if (App::instance().cardState().dirty()) {
-        Dialogs::message(&w, DirtyCardRefusal);
+        Dialogs::message(win.windowWidget(), DirtyCardRefusal);
         return;
     }
     queueEntries(paths);
@@ -163,13 +166,13 @@ void Importer::acceptDrops(QWidget *control, bool withText)
     ControlEvents::of(control)->acceptDrops(kinds);
 }
 
-void Importer::cardDataTextAreaWrap_Open() { acceptDrops(w.cardDataTextAreaWrap, false); }
-void Importer::cardDataTextAreaWrapNoWrap_Open() { acceptDrops(w.cardDataTextAreaWrapNoWrap, false); }
-void Importer::cardDataGroupBoxFileInfo_Open() { acceptDrops(w.cardDataGroupBoxFileInfo, true); }
+void Importer::cardDataTextAreaWrap_Open() { acceptDrops(ui.cardDataTextAreaWrap, false); }
+void Importer::cardDataTextAreaWrapNoWrap_Open() { acceptDrops(ui.cardDataTextAreaWrapNoWrap, false); }
+void Importer::cardDataGroupBoxFileInfo_Open() { acceptDrops(ui.cardDataGroupBoxFileInfo, true); }
 
 bool Importer::CanBtnImport_MouseDown(int, int)
 {
-    w.CanBtnImport->setFocus();
+    ui.CanBtnImport->setFocus();
     m_filesImport();
     return false;
 }
@@ -178,18 +181,18 @@ bool Importer::CanBtnImport_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter) {
-        w.CanBtnImport->setFocus();
+        ui.CanBtnImport->setFocus();
         m_filesImport();
         return true;
     }
-    return w.toolButtonFocusKey(code, w.CanBtnSave, w.CanBtnExport);
+    return win.toolButtonFocusKey(code, ui.CanBtnSave, ui.CanBtnExport);
 }
 
 // ---- The import thread ----
 
 void Importer::post(const QString &key, const QVariant &value)
 {
-    w.Thread_ImportFiles->postUpdate(key, value);
+    ui.Thread_ImportFiles->postUpdate(key, value);
 }
 
 QString Importer::progressText(const Run &run, const QString &name) const
@@ -218,7 +221,7 @@ void Importer::lockCardAreas(bool locked)
 {
     // Each new card replaces the one shown: no edit is begun meanwhile. A
     // card shown in display rows stays read-only as the display left it.
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+    for (QPlainTextEdit *area : {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap}) {
         if (locked && !area->isReadOnly())
             area->setReadOnly(true);
         else if (!locked && !App::instance().cardState().shownInRows())
@@ -342,7 +345,7 @@ void Importer::storeStep(Run &run, Database &db)
 // "Saving" text shown, then stored in a transaction of its own.
 CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry &entry)
 {
-    CooperativeThread *thread = w.Thread_ImportFiles;
+    CooperativeThread *thread = ui.Thread_ImportFiles;
     App &app = App::instance();
     ++run.position;
     StepEntry step;
@@ -416,7 +419,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
 
 CoTask Importer::Thread_ImportFiles_Run()
 {
-    CooperativeThread *thread = w.Thread_ImportFiles;
+    CooperativeThread *thread = ui.Thread_ImportFiles;
     App &app = App::instance();
     Run run;
     run.start = std::min(m_nextRunStart, importQueue().size());
@@ -424,7 +427,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     m_nextRunStart = 0;
     m_walkEnded = false;
 
-    w.p_importingIsRunning = true;
+    props.p_importingIsRunning = true;
     lockCardAreas(true);
     post(KeyFocusRing, false);
     co_await thread->yieldNow();
@@ -461,7 +464,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     co_await thread->yieldNow();
 
     // The banner that the window shows now, with what was not imported.
-    QString banner = w.p_BannerMessage + QStringLiteral("\r\n\r\n");
+    QString banner = props.p_BannerMessage + QStringLiteral("\r\n\r\n");
     if (!run.stoppedBy.isEmpty())
         banner += QStringLiteral("The import stopped: ") + run.stoppedBy + QStringLiteral("\r\n");
     if (!run.storedWithoutData.isEmpty())
@@ -476,7 +479,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     post(KeyFocusRing, true);
     co_await thread->yieldNow();
 
-    w.p_importingIsRunning = false;
+    props.p_importingIsRunning = false;
     lockCardAreas(false);
     m_walkEnded = false;
 }
@@ -513,7 +516,7 @@ QString Importer::storedWithoutDataText(const QStringList &names)
 // Appends the card to the result list, numbered on.
 void Importer::appendCard(const AddedCard &card)
 {
-    ResultListModel *rows = w.searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     rows->appendRow(card.rowId, rows->rowCount() + 1, card.fileName, card.path);
 }
 
@@ -523,7 +526,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     // shows (selection, scrolling, focus, slider, status line, display) is
     // drawn once, as applying them one by one would leave it.
     App &app = App::instance();
-    ResultListModel *rows = w.searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     std::optional<QString> status;
     std::optional<int> select;
     std::optional<int> scrollTo;
@@ -534,12 +537,12 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
 
     for (const UpdateMessage &message : messages) {
         if (message.is(KeyFocusRing)) {
-            w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
+            ui.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
         } else if (message.is(KeyBanner)) {
             const QString text = message.value.toString();
             if (!text.trimmed().isEmpty()) {
-                w.p_BannerMessage = text;
-                w.CanvasBanner->setVisible(true);
+                props.p_BannerMessage = text;
+                ui.CanvasBanner->setVisible(true);
             }
             banner = true;
         } else if (message.is(KeyStatusLine)) {
@@ -568,26 +571,26 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     }
 
     if (focusList)
-        w.ListboxSearchResults->setFocus();
+        ui.ListboxSearchResults->setFocus();
     if (select)
-        w.ListboxSearchResults->setListIndex(*select);
+        ui.ListboxSearchResults->setListIndex(*select);
     if (scrollTo)
-        w.ListboxSearchResults->scrollRowIntoView(*scrollTo);
+        ui.ListboxSearchResults->scrollRowIntoView(*scrollTo);
     if (sliderValue) {
-        w.sliderCardNumber->setMaximum(*sliderValue);
-        w.sliderCardNumber->setValue(*sliderValue);
+        ui.sliderCardNumber->setMaximum(*sliderValue);
+        ui.sliderCardNumber->setValue(*sliderValue);
     }
     if (status) {
         // Painted now: a large file's "Saving" text is seen before its insert.
-        w.Label_statusLine->setText(*status);
-        w.Label_statusLine->repaint();
+        ui.Label_statusLine->setText(*status);
+        ui.Label_statusLine->repaint();
     }
     if (banner)
-        w.CanvasBanner->update();
+        ui.CanvasBanner->update();
     if (display == Display::Rerun) {
         // The last card is shown, also when a display run is under way.
-        w.m_cardDisplaySelectedRowID();
-    } else if (display == Display::IfIdle && !w.Thread_CardDisplayRequestedID->isRunning()) {
-        w.Thread_CardDisplayRequestedID->start();
+        win.m_cardDisplaySelectedRowID();
+    } else if (display == Display::IfIdle && !ui.Thread_CardDisplayRequestedID->isRunning()) {
+        ui.Thread_CardDisplayRequestedID->start();
     }
 }

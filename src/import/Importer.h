@@ -12,7 +12,14 @@
 class Database;
 class Query;
 class QWidget;
-class winMain;
+class DataView;
+class PictureCanvas;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QSlider;
+class WindowServices;
+struct winMainProperties;
 
 namespace CardImport { struct Entry; }
 
@@ -30,7 +37,25 @@ class Importer : public QObject
     Q_OBJECT
 
 public:
-    explicit Importer(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        QLabel *const &Label_statusLine;
+        CooperativeThread *const &Thread_ImportFiles;
+        PictureCanvas *const &CanBtnSave;
+        PictureCanvas *const &CanBtnExport;
+        PictureCanvas *const &CanBtnImport;
+        QPlainTextEdit *const &cardDataTextAreaWrapNoWrap;
+        CooperativeThread *const &Thread_CardDisplayRequestedID;
+        DataView *const &ListboxSearchResults;
+        QPlainTextEdit *const &cardDataTextAreaWrap;
+        QGroupBox *const &cardDataGroupBoxFileInfo;
+        PictureCanvas *const &CanvasBanner;
+        QSlider *const &sliderCardNumber;
+    };
+
+    Importer(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
 
     // The import thread's body and the window's handler of its messages.
     CoTask Thread_ImportFiles_Run();
@@ -96,7 +121,9 @@ private:
 
     void appendCard(const AddedCard &card);
 
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
     int m_stepMilliseconds = DefaultStepMilliseconds;
     // Entries added to the queue during a run are imported by that run until
     // its walk over the queue has ended; after that, by one more run that

@@ -160,13 +160,38 @@ winMain::winMain(QWidget *parent)
             .Thread_vacuum = Thread_vacuum,
         },
         *this, *this);
-    m_importer = new Importer(*this);
-    m_exporter = new Exporter(*this);
+    m_importer = new Importer(
+        {
+            .Label_statusLine = Label_statusLine,
+            .Thread_ImportFiles = Thread_ImportFiles,
+            .CanBtnSave = CanBtnSave,
+            .CanBtnExport = CanBtnExport,
+            .CanBtnImport = CanBtnImport,
+            .cardDataTextAreaWrapNoWrap = cardDataTextAreaWrapNoWrap,
+            .Thread_CardDisplayRequestedID = Thread_CardDisplayRequestedID,
+            .ListboxSearchResults = ListboxSearchResults,
+            .cardDataTextAreaWrap = cardDataTextAreaWrap,
+            .cardDataGroupBoxFileInfo = cardDataGroupBoxFileInfo,
+            .CanvasBanner = CanvasBanner,
+            .sliderCardNumber = sliderCardNumber,
+        },
+        *this, *this);
+    m_exporter = new Exporter(
+        {
+            .CanBtnExport = CanBtnExport,
+            .CanBtnImport = CanBtnImport,
+            .CanBtnWrapText = CanBtnWrapText,
+            .ListboxSearchResults = ListboxSearchResults,
+            .LabelNativepathData = LabelNativepathData,
+            .LabelFilenameData = LabelFilenameData,
+            .WindowSplitterWest = WindowSplitterWest,
+        },
+        *this, *this);
     Layout();
     CreateControls();
     AddMenuHandlers(this);
     // What one part asks of another goes through the window.
-    connect(m_searchPane, &SearchPane::renameAsked, this, [this] { Exporter::showChangeFileNameSheet(this); });
+    connect(m_searchPane, &SearchPane::renameAsked, this, [this] { m_exporter->showChangeFileNameSheet(this); });
     connect(m_fontPane, &FontPane::cardTextCopyAsked, m_cardDisplay, &CardDisplay::copyCardText);
     // The controls and the menu items follow the shown card's state from one
     // table; the items change only with the state (not at every key).
