@@ -8,10 +8,10 @@
 
 #include <functional>
 
-class ExportSheet;
-class QDialog;
 class DataView;
+class ExportSheet;
 class PictureCanvas;
+class QDialog;
 class QLabel;
 class WindowServices;
 class WindowSplitter;

@@ -9,7 +9,6 @@
 #include "fonts/CardFont.h"
 #include "fonts/FontListModel.h"
 #include "fonts/FontSizeTable.h"
-#include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/EdgeLocks.h"
@@ -19,6 +18,8 @@
 #include "platform/WindowSplitter.h"
 #include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -50,75 +51,77 @@ void setHeight(QWidget *control, int height)
 
 } // namespace
 
-FontPane::FontPane(winMain &window)
-    : QObject(&window)
-    , w(window)
+FontPane::FontPane(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
 }
 
 void FontPane::mCardTextAreaDisplayWrapNoWrap()
 {
-    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
 }
 
 void FontPane::Timer_SetFontSize_Action()
 {
     const int fontSize = App::exists() ? App::instance().p_fontSize : 0;
-    const int windowHeight = w.contentHeight();
+    const int windowHeight = win.contentHeight();
     int shrink = 0;
     if (const auto row = FontSizeTable::rowFor(fontSize)) {
-        setHeight(w.cardTextFieldFind, row->findFieldHeight);
+        setHeight(ui.cardTextFieldFind, row->findFieldHeight);
         shrink = row->shrink;
     }
     const int full = FontSizeTable::fullHeight(windowHeight, shrink);
     const int shortened = FontSizeTable::shortHeight(windowHeight, shrink);
 
-    setTextSize(w.cardDataTextAreaWrap, fontSize);
-    setTextSize(w.cardDataTextAreaWrapNoWrap, fontSize);
-    setTextSize(w.cardTextFieldFind, fontSize);
+    setTextSize(ui.cardDataTextAreaWrap, fontSize);
+    setTextSize(ui.cardDataTextAreaWrapNoWrap, fontSize);
+    setTextSize(ui.cardTextFieldFind, fontSize);
 
-    if (w.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
-        w.cardDataTextAreaWrap->setVisible(true);
-        w.cardDataTextAreaWrapNoWrap->setVisible(false);
-    } else if (w.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
-        w.cardDataTextAreaWrap->setVisible(false);
-        w.cardDataTextAreaWrapNoWrap->setVisible(true);
+    if (props.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+        ui.cardDataTextAreaWrap->setVisible(true);
+        ui.cardDataTextAreaWrapNoWrap->setVisible(false);
+    } else if (props.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+        ui.cardDataTextAreaWrap->setVisible(false);
+        ui.cardDataTextAreaWrapNoWrap->setVisible(true);
     }
     // A click on Wrap gives the focus to the area of the new mode, which a
     // hidden area cannot take: it takes it now that it is shown, unless
     // the focus has gone elsewhere meanwhile.
     if (QPlainTextEdit *area = m_focusAfterLayout.data()) {
         m_focusAfterLayout.clear();
-        if (area == w.visibleCardTextArea() && area->isVisibleTo(&w) && w.focusWidget() == w.CanBtnWrapText)
+        if (area == win.visibleCardTextArea() && area->isVisibleTo(win.windowWidget()) && win.windowWidget()->focusWidget() == ui.CanBtnWrapText)
             area->setFocus();
     }
 
-    w.ListboxSearchResults->setTextSize(fontSize);
-    w.ListboxSearchResults->setDefaultRowHeight(w.cardTextFieldFind->height());
+    ui.ListboxSearchResults->setTextSize(fontSize);
+    ui.ListboxSearchResults->setDefaultRowHeight(ui.cardTextFieldFind->height());
 
     // The first run only: the slider and the west splitter take the window's
     // height and from then on stretch with it.
-    if (!(EdgeLocks::of(w.sliderFontSize) & EdgeLocks::Bottom)) {
-        setHeight(w.sliderFontSize, w.contentHeight() - 100);
-        EdgeLocks::add(w.sliderFontSize, EdgeLocks::Bottom);
+    if (!(EdgeLocks::of(ui.sliderFontSize) & EdgeLocks::Bottom)) {
+        setHeight(ui.sliderFontSize, win.contentHeight() - 100);
+        EdgeLocks::add(ui.sliderFontSize, EdgeLocks::Bottom);
     }
-    if (!(EdgeLocks::of(w.WindowSplitterWest) & EdgeLocks::Bottom)) {
-        EdgeLocks::remove(w.WindowSplitterWest, EdgeLocks::Top);
-        setTop(w.WindowSplitterWest, w.sliderFontSize->y());
-        setHeight(w.WindowSplitterWest, w.sliderFontSize->height());
-        EdgeLocks::add(w.WindowSplitterWest, EdgeLocks::Bottom);
-        EdgeLocks::add(w.WindowSplitterWest, EdgeLocks::Top);
+    if (!(EdgeLocks::of(ui.WindowSplitterWest) & EdgeLocks::Bottom)) {
+        EdgeLocks::remove(ui.WindowSplitterWest, EdgeLocks::Top);
+        setTop(ui.WindowSplitterWest, ui.sliderFontSize->y());
+        setHeight(ui.WindowSplitterWest, ui.sliderFontSize->height());
+        EdgeLocks::add(ui.WindowSplitterWest, EdgeLocks::Bottom);
+        EdgeLocks::add(ui.WindowSplitterWest, EdgeLocks::Top);
     }
 
-    w.ListboxSearchResults->setGeometry(w.sliderFontSize->x() + 25, w.sliderFontSize->y(),
-                                        w.ListboxSearchResults->width(), full);
-    setTop(w.cardDataGroupBoxFileInfo, w.sliderFontSize->y() - 1);
+    ui.ListboxSearchResults->setGeometry(ui.sliderFontSize->x() + 25, ui.sliderFontSize->y(),
+                                        ui.ListboxSearchResults->width(), full);
+    setTop(ui.cardDataGroupBoxFileInfo, ui.sliderFontSize->y() - 1);
 
-    QPlainTextEdit *const areas[] = {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap};
-    if (w.cardDataGroupBoxFileInfo->isVisibleTo(&w)) {
-        QGroupBox *panel = w.cardDataGroupBoxFileInfo;
-        WindowSplitter *north = w.WindowSplitterNorth;
-        panel->move(w.WindowSplitterWest->x() + w.WindowSplitterWest->width(), panel->y());
+    QPlainTextEdit *const areas[] = {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap};
+    if (ui.cardDataGroupBoxFileInfo->isVisibleTo(win.windowWidget())) {
+        QGroupBox *panel = ui.cardDataGroupBoxFileInfo;
+        WindowSplitter *north = ui.WindowSplitterNorth;
+        panel->move(ui.WindowSplitterWest->x() + ui.WindowSplitterWest->width(), panel->y());
         north->setGeometry(panel->x(), north->y(), panel->width(), north->height());
         north->setGeometry(north->x(), panel->y() + panel->height(), north->width(), 6);
         north->setPosition(154);
@@ -129,45 +132,45 @@ void FontPane::Timer_SetFontSize_Action()
         }
     } else {
         for (QPlainTextEdit *area : areas)
-            setTop(area, w.sliderFontSize->y());
+            setTop(area, ui.sliderFontSize->y());
         for (QPlainTextEdit *area : areas)
             setHeight(area, full);
         for (QPlainTextEdit *area : areas)
-            area->move(w.WindowSplitterWest->x() + w.WindowSplitterWest->width(), area->y());
+            area->move(ui.WindowSplitterWest->x() + ui.WindowSplitterWest->width(), area->y());
     }
 
-    setTop(w.sliderCardNumber, w.cardDataTextAreaWrap->y() + w.cardDataTextAreaWrap->height() + 3);
-    setTop(w.cardTextFieldFind, w.sliderCardNumber->y() + w.sliderCardNumber->height());
-    setHeight(w.BevelButtonFindExact, w.cardTextFieldFind->height());
-    setTop(w.BevelButtonFindExact, w.cardTextFieldFind->y());
-    setTop(w.sliderCardNumberValueTextField,
-           w.sliderCardNumber->y() - w.sliderCardNumberValueTextField->height() - 2);
+    setTop(ui.sliderCardNumber, ui.cardDataTextAreaWrap->y() + ui.cardDataTextAreaWrap->height() + 3);
+    setTop(ui.cardTextFieldFind, ui.sliderCardNumber->y() + ui.sliderCardNumber->height());
+    setHeight(ui.BevelButtonFindExact, ui.cardTextFieldFind->height());
+    setTop(ui.BevelButtonFindExact, ui.cardTextFieldFind->y());
+    setTop(ui.sliderCardNumberValueTextField,
+           ui.sliderCardNumber->y() - ui.sliderCardNumberValueTextField->height() - 2);
 }
 
 void FontPane::m_setSliderFontValueUI()
 {
-    w.sliderFontSize->setValue(App::instance().p_sliderFontValue);
+    ui.sliderFontSize->setValue(App::instance().p_sliderFontValue);
 }
 
 // ---- Menu commands ----
 
 bool FontPane::_CardFontSmaller_Action()
 {
-    if (w.sliderFontSize->value() > 6) {
+    if (ui.sliderFontSize->value() > 6) {
         App::instance().p_sliderFontValue -= 1;
         m_setSliderFontValueUI();
-        w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+        ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
     }
     return true;
 }
 
 bool FontPane::_CardFontLargerEquals_Action()
 {
-    if (w.sliderFontSize->value() > 71)
+    if (ui.sliderFontSize->value() > 71)
         return true;
     App::instance().p_sliderFontValue += 1;
     m_setSliderFontValueUI();
-    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
     return true;
 }
 
@@ -178,8 +181,8 @@ bool FontPane::_CardFontLargerPlus_Action()
 
 bool FontPane::_CardFontSelect_Action()
 {
-    w.TextFieldFontSelected->setFocus();
-    w.ListboxFonts->setVisible(true);
+    ui.TextFieldFontSelected->setFocus();
+    ui.ListboxFonts->setVisible(true);
     return true;
 }
 
@@ -187,7 +190,7 @@ bool FontPane::_CardFontSelect_Action()
 
 void FontPane::sliderFontSize_Open()
 {
-    w.sliderFontSize->setTickPosition(QSlider::NoTicks);
+    ui.sliderFontSize->setTickPosition(QSlider::NoTicks);
 }
 
 void FontPane::sliderFontSize_ValueChanged()
@@ -195,9 +198,9 @@ void FontPane::sliderFontSize_ValueChanged()
     if (!App::exists())
         return;
     App &app = App::instance();
-    app.p_sliderFontValue = w.sliderFontSize->value();
+    app.p_sliderFontValue = ui.sliderFontSize->value();
     app.p_fontSize = app.p_sliderFontValue;
-    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
     storeSetting(QStringLiteral("cardFontSize"), QString::number(app.p_sliderFontValue));
 }
 
@@ -207,10 +210,10 @@ bool FontPane::sliderFontSize_KeyDown(const QString &key)
     in.code = keyCodeOfText(key);
     in.shift = Keyboard::shiftKey();
     in.leftDown = Keyboard::asyncKeyDown(VirtualKey::Left);
-    in.splitterPosition = w.WindowSplitterWest->Position();
-    in.closedPosition = w.p_WindowSplitterWestClosedPosition;
-    in.isOpenPosition = w.p_WindowSplitterWestIsOpenPosition;
-    in.cardTextKnown = w.visibleCardTextArea() != nullptr;
+    in.splitterPosition = ui.WindowSplitterWest->Position();
+    in.closedPosition = props.p_WindowSplitterWestClosedPosition;
+    in.isOpenPosition = props.p_WindowSplitterWestIsOpenPosition;
+    in.cardTextKnown = win.visibleCardTextArea() != nullptr;
     const FontKeys::Outcome out = FontKeys::sliderKey(in);
     moveFocus(out.focus);
     return out.consumed;
@@ -220,24 +223,24 @@ bool FontPane::sliderFontSize_KeyDown(const QString &key)
 
 void FontPane::m_setDBWrapText(bool wrap)
 {
-    w.p_WrapTextTF = wrap ? QStringLiteral("True") : QStringLiteral("False");
-    storeSetting(QStringLiteral("wrapTextTF"), w.p_WrapTextTF);
+    props.p_WrapTextTF = wrap ? QStringLiteral("True") : QStringLiteral("False");
+    storeSetting(QStringLiteral("wrapTextTF"), props.p_WrapTextTF);
 }
 
 bool FontPane::switchWrapMode()
 {
     QPlainTextEdit *from = nullptr;
     QPlainTextEdit *to = nullptr;
-    if (Parameters::isTrueIgnoringCase(w.p_WrapTextTF)) {
+    if (Parameters::isTrueIgnoringCase(props.p_WrapTextTF)) {
         m_setDBWrapText(false);
-        w.CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalseBlackBorder());
-        from = w.cardDataTextAreaWrap;
-        to = w.cardDataTextAreaWrapNoWrap;
-    } else if (Parameters::isFalseIgnoringCase(w.p_WrapTextTF)) {
+        ui.CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalseBlackBorder());
+        from = ui.cardDataTextAreaWrap;
+        to = ui.cardDataTextAreaWrapNoWrap;
+    } else if (Parameters::isFalseIgnoringCase(props.p_WrapTextTF)) {
         m_setDBWrapText(true);
-        w.CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2BlackBorder());
-        from = w.cardDataTextAreaWrapNoWrap;
-        to = w.cardDataTextAreaWrap;
+        ui.CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2BlackBorder());
+        from = ui.cardDataTextAreaWrapNoWrap;
+        to = ui.cardDataTextAreaWrap;
     } else {
         return false;
     }
@@ -250,11 +253,11 @@ bool FontPane::switchWrapMode()
 
 bool FontPane::CanBtnWrapText_MouseDown(int, int)
 {
-    w.CanBtnWrapText->setFocus();
+    ui.CanBtnWrapText->setFocus();
     switchWrapMode();
-    if (w.searchResultsModel()->rowCount() > 0) {
-        if (QPlainTextEdit *area = w.visibleCardTextArea()) {
-            if (area->isVisibleTo(&w))
+    if (win.searchResultsModel()->rowCount() > 0) {
+        if (QPlainTextEdit *area = win.visibleCardTextArea()) {
+            if (area->isVisibleTo(win.windowWidget()))
                 area->setFocus();
             else
                 m_focusAfterLayout = area; // shown by the layout
@@ -283,50 +286,50 @@ bool FontPane::CanBtnWrapText_KeyDown(const QString &key)
 
 void FontPane::showFontOnCardText(const QString &name)
 {
-    CardFont::setFontName(w.cardDataTextAreaWrap, name);
-    CardFont::setFontName(w.cardDataTextAreaWrapNoWrap, name);
+    CardFont::setFontName(ui.cardDataTextAreaWrap, name);
+    CardFont::setFontName(ui.cardDataTextAreaWrapNoWrap, name);
 }
 
 void FontPane::previewFont(int row)
 {
-    showFontOnCardText(w.fontsModel()->fontName(row));
-    w.ListboxFonts->setListIndex(row);
-    w.ListboxFonts->scrollRowIntoView(w.ListboxFonts->ListIndex());
+    showFontOnCardText(ui.fonts->fontName(row));
+    ui.ListboxFonts->setListIndex(row);
+    ui.ListboxFonts->scrollRowIntoView(ui.ListboxFonts->ListIndex());
 }
 
 void FontPane::m_setFont()
 {
-    const int row = w.ListboxFonts->ListIndex();
-    if (row < 0 || row >= w.fontsModel()->rowCount())
+    const int row = ui.ListboxFonts->ListIndex();
+    if (row < 0 || row >= ui.fonts->rowCount())
         return; // no font highlighted: nothing to commit
-    w.p_currentSelectedFont = w.fontsModel()->fontName(row);
-    w.TextFieldFontSelected->setText(w.p_currentSelectedFont);
-    showFontOnCardText(w.p_currentSelectedFont);
-    storeSetting(QStringLiteral("cardFont"), w.p_currentSelectedFont);
-    w.ListboxFonts->setVisible(false);
-    w.p_ListBoxFontsVisibleTF = false;
-    w.CanBtnListboxFontsArrow->setFocus();
+    props.p_currentSelectedFont = ui.fonts->fontName(row);
+    ui.TextFieldFontSelected->setText(props.p_currentSelectedFont);
+    showFontOnCardText(props.p_currentSelectedFont);
+    storeSetting(QStringLiteral("cardFont"), props.p_currentSelectedFont);
+    ui.ListboxFonts->setVisible(false);
+    props.p_ListBoxFontsVisibleTF = false;
+    ui.CanBtnListboxFontsArrow->setFocus();
 }
 
 void FontPane::TextFieldFontSelected_TextChange()
 {
     // The opening's own text starts no search.
     if (App::exists() && !App::instance().p_firstRun)
-        w.Timer_findFont->setMode(ModeTimer::Mode::Single);
+        ui.Timer_findFont->setMode(ModeTimer::Mode::Single);
 }
 
 bool FontPane::TextFieldFontSelected_KeyDown(const QString &key)
 {
-    QLineEdit *field = w.TextFieldFontSelected;
+    QLineEdit *field = ui.TextFieldFontSelected;
     FontKeys::FieldKey in;
     in.code = keyCodeOfText(key);
     in.shift = Keyboard::shiftKey();
     in.control = Keyboard::commandKey() || Keyboard::controlKey();
     in.leftDown = Keyboard::asyncKeyDown(VirtualKey::Left);
     in.rightDown = Keyboard::asyncKeyDown(VirtualKey::Right);
-    in.listVisible = w.ListboxFonts->isVisibleTo(&w);
-    in.listIndex = w.ListboxFonts->ListIndex();
-    in.listCount = w.fontsModel()->rowCount();
+    in.listVisible = ui.ListboxFonts->isVisibleTo(win.windowWidget());
+    in.listIndex = ui.ListboxFonts->ListIndex();
+    in.listCount = ui.fonts->rowCount();
     in.fieldEmpty = field->text().isEmpty();
     const FontKeys::FieldOutcome out = FontKeys::fieldKey(in);
 
@@ -336,32 +339,32 @@ bool FontPane::TextFieldFontSelected_KeyDown(const QString &key)
     case FontKeys::FieldAction::MoveFocus:
         break;
     case FontKeys::FieldAction::ShowList:
-        w.ListboxFonts->setVisible(true);
+        ui.ListboxFonts->setVisible(true);
         break;
     case FontKeys::FieldAction::OpenList:
-        w.p_ListBoxFontsVisibleTF = true;
-        w.ListboxFonts->setVisible(true);
+        props.p_ListBoxFontsVisibleTF = true;
+        ui.ListboxFonts->setVisible(true);
         break;
     case FontKeys::FieldAction::ReplaceText:
         field->setText(key);
         field->setCursorPosition(int(field->text().size()));
-        w.ListboxFonts->setVisible(true);
+        ui.ListboxFonts->setVisible(true);
         break;
     case FontKeys::FieldAction::Preview:
         previewFont(out.row);
         break;
     case FontKeys::FieldAction::Revert:
-        showFontOnCardText(w.p_currentSelectedFont);
-        field->setText(w.p_currentSelectedFont);
-        w.ListboxFonts->setVisible(false);
+        showFontOnCardText(props.p_currentSelectedFont);
+        field->setText(props.p_currentSelectedFont);
+        ui.ListboxFonts->setVisible(false);
         break;
     case FontKeys::FieldAction::Commit:
         m_setFont();
         break;
     case FontKeys::FieldAction::PutBackCommitted:
-        field->setText(w.p_currentSelectedFont);
-        w.p_ListBoxFontsVisibleTF = false;
-        w.ListboxFonts->setVisible(false);
+        field->setText(props.p_currentSelectedFont);
+        props.p_ListBoxFontsVisibleTF = false;
+        ui.ListboxFonts->setVisible(false);
         break;
     }
     moveFocus(out.focus);
@@ -370,90 +373,90 @@ bool FontPane::TextFieldFontSelected_KeyDown(const QString &key)
 
 bool FontPane::TextFieldFontSelected_MouseDown(int, int)
 {
-    w.p_ListBoxFontsVisibleTF = true;
-    w.ListboxFonts->setVisible(true);
+    props.p_ListBoxFontsVisibleTF = true;
+    ui.ListboxFonts->setVisible(true);
     return false;
 }
 
 void FontPane::TextFieldFontSelected_LostFocus()
 {
     // A previewed font stays on the card text until the next commit or revert.
-    w.ListboxFonts->setVisible(false);
-    w.p_ListBoxFontsVisibleTF = false;
+    ui.ListboxFonts->setVisible(false);
+    props.p_ListBoxFontsVisibleTF = false;
 }
 
 void FontPane::TextFieldFontSelected_GotFocus()
 {
-    w.p_controlNameWithFocus = w.TextFieldFontSelected->objectName();
+    props.p_controlNameWithFocus = ui.TextFieldFontSelected->objectName();
 }
 
 bool FontPane::CanBtnListboxFontsArrow_MouseDown(int, int)
 {
     // By the flag as it finds it: a click that took the focus from the
     // field has closed the list already and so opens it again.
-    if (!w.p_ListBoxFontsVisibleTF) {
-        w.ListboxFonts->setVisible(true);
-        w.p_ListBoxFontsVisibleTF = true;
-        w.TextFieldFontSelected->setFocus();
+    if (!props.p_ListBoxFontsVisibleTF) {
+        ui.ListboxFonts->setVisible(true);
+        props.p_ListBoxFontsVisibleTF = true;
+        ui.TextFieldFontSelected->setFocus();
     } else {
-        w.ListboxFonts->setVisible(false);
-        w.p_ListBoxFontsVisibleTF = false;
+        ui.ListboxFonts->setVisible(false);
+        props.p_ListBoxFontsVisibleTF = false;
     }
     return false;
 }
 
 void FontPane::CanBtnListboxFontsArrow_MouseEnter()
 {
-    w.CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderBlack());
+    ui.CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderBlack());
 }
 
 void FontPane::CanBtnListboxFontsArrow_MouseExit()
 {
-    if (w.p_controlNameWithFocus.compare(w.CanBtnListboxFontsArrow->objectName(), Qt::CaseInsensitive) != 0)
-        w.CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderG3());
+    if (props.p_controlNameWithFocus.compare(ui.CanBtnListboxFontsArrow->objectName(), Qt::CaseInsensitive) != 0)
+        ui.CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderG3());
 }
 
 void FontPane::CanBtnListboxFontsArrow_Opening()
 {
-    w.CanBtnListboxFontsArrow->update();
+    ui.CanBtnListboxFontsArrow->update();
 }
 
 void FontPane::CanBtnListboxFontsArrow_FocusReceived()
 {
-    w.p_controlNameWithFocus = w.CanBtnListboxFontsArrow->objectName();
+    props.p_controlNameWithFocus = ui.CanBtnListboxFontsArrow->objectName();
 }
 
 void FontPane::CanBtnListboxFontsArrow_FocusLost()
 {
-    w.p_controlNameWithFocus.clear();
+    props.p_controlNameWithFocus.clear();
 }
 
 void FontPane::Timer_findFont_Action()
 {
     // One pass over the names, stopping at the first match.
-    const int row = w.fontsModel()->firstRowStartingWith(w.TextFieldFontSelected->text());
+    const int row = ui.fonts->firstRowStartingWith(ui.TextFieldFontSelected->text());
     if (row < 0)
         return;
-    w.ListboxFonts->setListIndex(row);
-    w.ListboxFonts->scrollRowIntoView(row);
+    ui.ListboxFonts->setListIndex(row);
+    ui.ListboxFonts->scrollRowIntoView(row);
 }
 
 void FontPane::ListboxFonts_LostFocus()
 {
     // The committed font's row, the last one where several share its name.
-    const int row = w.fontsModel()->lastRowNamed(w.p_currentSelectedFont);
+    const int row = ui.fonts->lastRowNamed(props.p_currentSelectedFont);
     if (row >= 0) {
-        w.ListboxFonts->setListIndex(row);
-        w.ListboxFonts->scrollRowIntoView(row);
-        w.ListboxFonts->setVisible(false);
+        ui.ListboxFonts->setListIndex(row);
+        ui.ListboxFonts->scrollRowIntoView(row);
+        ui.ListboxFonts->setVisible(false);
     }
-    w.TextFieldFontSelected->setText(w.p_currentSelectedFont);
-    showFontOnCardText(w.p_currentSelectedFont);
+    ui.TextFieldFontSelected->setText(props.p_currentSelectedFont);
+    showFontOnCardText(props.p_currentSelectedFont);
 }
 
 bool FontPane::ListboxFonts_CellDoubleClick(int, int)
 {
-    if (w.ListboxFonts->ListIndex() < 0)
+    if (ui.ListboxFonts->ListIndex() < 0)
         return false;
     m_setFont();
     return false;
@@ -479,13 +482,13 @@ void FontPane::moveFocus(FontKeys::Focus focus)
     QWidget *target = nullptr;
     switch (focus) {
     case FontKeys::Focus::Stays: return;
-    case FontKeys::Focus::CardAdd: target = w.CanBtnCardAdd; break;
-    case FontKeys::Focus::CardDelete: target = w.CanBtnCardDelete; break;
-    case FontKeys::Focus::Export: target = w.CanBtnExport; break;
-    case FontKeys::Focus::FileInfo: target = w.CanBtnFileInfo; break;
-    case FontKeys::Focus::ResultList: target = w.ListboxSearchResults; break;
-    case FontKeys::Focus::CardText: target = w.visibleCardTextArea(); break;
-    case FontKeys::Focus::FontField: target = w.TextFieldFontSelected; break;
+    case FontKeys::Focus::CardAdd: target = ui.CanBtnCardAdd; break;
+    case FontKeys::Focus::CardDelete: target = ui.CanBtnCardDelete; break;
+    case FontKeys::Focus::Export: target = ui.CanBtnExport; break;
+    case FontKeys::Focus::FileInfo: target = ui.CanBtnFileInfo; break;
+    case FontKeys::Focus::ResultList: target = ui.ListboxSearchResults; break;
+    case FontKeys::Focus::CardText: target = win.visibleCardTextArea(); break;
+    case FontKeys::Focus::FontField: target = ui.TextFieldFontSelected; break;
     }
     if (target)
         target->setFocus();

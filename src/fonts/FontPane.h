@@ -6,8 +6,18 @@
 #include <QPointer>
 #include <QString>
 
+class DataView;
+class FontListModel;
+class ModeTimer;
+class PictureCanvas;
+class QGroupBox;
+class QLineEdit;
 class QPlainTextEdit;
-class winMain;
+class QPushButton;
+class QSlider;
+class WindowServices;
+class WindowSplitter;
+struct winMainProperties;
 
 // The card font and its size, and the wrapping of the card text: the font
 // size slider, the font field with its arrow and list, the Wrap button and
@@ -17,7 +27,36 @@ class FontPane : public QObject
     Q_OBJECT
 
 public:
-    explicit FontPane(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        QSlider *const &sliderFontSize;
+        QPushButton *const &BevelButtonFindExact;
+        QLineEdit *const &cardTextFieldFind;
+        ModeTimer *const &Timer_SetFontSize;
+        QLineEdit *const &TextFieldFontSelected;
+        PictureCanvas *const &CanBtnListboxFontsArrow;
+        ModeTimer *const &Timer_findFont;
+        PictureCanvas *const &CanBtnCardAdd;
+        PictureCanvas *const &CanBtnCardDelete;
+        PictureCanvas *const &CanBtnExport;
+        PictureCanvas *const &CanBtnWrapText;
+        QPlainTextEdit *const &cardDataTextAreaWrapNoWrap;
+        PictureCanvas *const &CanBtnFileInfo;
+        DataView *const &ListboxSearchResults;
+        QPlainTextEdit *const &cardDataTextAreaWrap;
+        QGroupBox *const &cardDataGroupBoxFileInfo;
+        WindowSplitter *const &WindowSplitterNorth;
+        WindowSplitter *const &WindowSplitterWest;
+        QSlider *const &sliderCardNumber;
+        QLineEdit *const &sliderCardNumberValueTextField;
+        DataView *const &ListboxFonts;
+        // The font list's rows.
+        FontListModel *const &fonts;
+    };
+
+    FontPane(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
 
     // ---- Control event handlers ----
     void sliderFontSize_ValueChanged();
@@ -75,7 +114,9 @@ private:
     // Writes a setting; a store that refuses the write keeps its value.
     void storeSetting(const QString &name, const QString &value);
 
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
     // The area of the new wrap mode, focused once the layout shows it.
     QPointer<QPlainTextEdit> m_focusAfterLayout;
 };

@@ -3,8 +3,6 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "import/CardImport.h"
-#include "shared/WindowServices.h"
-#include "shared/winMainProperties.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -13,6 +11,8 @@
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QDir>
 #include <QElapsedTimer>

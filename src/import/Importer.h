@@ -9,15 +9,15 @@
 
 #include <optional>
 
-class Database;
-class Query;
-class QWidget;
 class DataView;
+class Database;
 class PictureCanvas;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QSlider;
+class QWidget;
+class Query;
 class WindowServices;
 struct winMainProperties;
 

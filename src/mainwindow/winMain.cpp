@@ -132,10 +132,52 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     g_winMain = this;
-    m_searchPane = new SearchPane(*this);
+    m_searchPane = new SearchPane(
+        {
+            .sliderFontSize = sliderFontSize,
+            .Label_statusLine = Label_statusLine,
+            .BevelButtonFindExact = BevelButtonFindExact,
+            .cardTextFieldFind = cardTextFieldFind,
+            .CanBtnCardAdd = CanBtnCardAdd,
+            .cardDataTextAreaWrapNoWrap = cardDataTextAreaWrapNoWrap,
+            .ListboxSearchResults = ListboxSearchResults,
+            .cardDataTextAreaWrap = cardDataTextAreaWrap,
+            .TimerSearchRowSelected = TimerSearchRowSelected,
+            .LabelFilename = LabelFilename,
+            .WindowSplitterWest = WindowSplitterWest,
+            .Timer_callThread_cardSliderRealTime = Timer_callThread_cardSliderRealTime,
+            .sliderCardNumber = sliderCardNumber,
+            .sliderCardNumberValueTextField = sliderCardNumberValueTextField,
+        },
+        *this, *this);
     m_cardDisplay = new CardDisplay(*this);
     m_cardEditor = new CardEditor(*this);
-    m_fontPane = new FontPane(*this);
+    m_fontPane = new FontPane(
+        {
+            .sliderFontSize = sliderFontSize,
+            .BevelButtonFindExact = BevelButtonFindExact,
+            .cardTextFieldFind = cardTextFieldFind,
+            .Timer_SetFontSize = Timer_SetFontSize,
+            .TextFieldFontSelected = TextFieldFontSelected,
+            .CanBtnListboxFontsArrow = CanBtnListboxFontsArrow,
+            .Timer_findFont = Timer_findFont,
+            .CanBtnCardAdd = CanBtnCardAdd,
+            .CanBtnCardDelete = CanBtnCardDelete,
+            .CanBtnExport = CanBtnExport,
+            .CanBtnWrapText = CanBtnWrapText,
+            .cardDataTextAreaWrapNoWrap = cardDataTextAreaWrapNoWrap,
+            .CanBtnFileInfo = CanBtnFileInfo,
+            .ListboxSearchResults = ListboxSearchResults,
+            .cardDataTextAreaWrap = cardDataTextAreaWrap,
+            .cardDataGroupBoxFileInfo = cardDataGroupBoxFileInfo,
+            .WindowSplitterNorth = WindowSplitterNorth,
+            .WindowSplitterWest = WindowSplitterWest,
+            .sliderCardNumber = sliderCardNumber,
+            .sliderCardNumberValueTextField = sliderCardNumberValueTextField,
+            .ListboxFonts = ListboxFonts,
+            .fonts = m_fonts,
+        },
+        *this, *this);
     m_toolButtons = new ToolButtons(*this);
     m_cardDeletion = new CardDeletion(
         {

@@ -5,8 +5,8 @@
 
 #include "app/App.h"
 #include "app/Parameters.h"
-#include "platform/BannerText.h"
 #include "mainwindow/WindowPlacement.h"
+#include "platform/BannerText.h"
 #include "platform/DataView.h"
 #include "platform/EdgeLocks.h"
 #include "platform/ModeTimer.h"

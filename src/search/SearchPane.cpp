@@ -8,7 +8,6 @@
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -25,6 +24,8 @@
 #include "search/winPreferences.h"
 #include "shared/CardAreaLook.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,9 +36,11 @@
 
 #include <algorithm>
 
-SearchPane::SearchPane(winMain &window)
-    : QObject(&window)
-    , w(window)
+SearchPane::SearchPane(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
 }
 
@@ -58,18 +61,18 @@ bool SearchPane::cardTextFieldFind_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
     if (Keyboard::shiftKey() && code == KeyCode::Tab) {
-        w.sliderCardNumber->setFocus();
+        ui.sliderCardNumber->setFocus();
         return true;
     }
     if (code == KeyCode::Tab) {
-        w.BevelButtonFindExact->setFocus();
+        ui.BevelButtonFindExact->setFocus();
         return true;
     }
     if (code == KeyCode::Return || code == KeyCode::Enter) {
         // A search replaces the shown card: not while it has unsaved edits.
         if (!cardIsDirty()) {
             mFindWords();
-            w.cardTextFieldFind->setFocus();
+            ui.cardTextFieldFind->setFocus();
         }
         return true;
     }
@@ -79,14 +82,14 @@ bool SearchPane::cardTextFieldFind_KeyDown(const QString &key)
     if (code == KeyCode::Esc) {
         // To the list when it has rows and its pane is not closed, else to
         // the New Card button.
-        WindowSplitter *west = w.WindowSplitterWest;
-        if (west->Position() < w.p_WindowSplitterWestIsOpenPosition)
-            w.CanBtnCardAdd->setFocus();
-        if (w.searchResultsModel()->rowCount() > 0) {
-            if (west->Position() > w.p_WindowSplitterWestClosedPosition)
-                w.ListboxSearchResults->setFocus();
+        WindowSplitter *west = ui.WindowSplitterWest;
+        if (west->Position() < props.p_WindowSplitterWestIsOpenPosition)
+            ui.CanBtnCardAdd->setFocus();
+        if (win.searchResultsModel()->rowCount() > 0) {
+            if (west->Position() > props.p_WindowSplitterWestClosedPosition)
+                ui.ListboxSearchResults->setFocus();
         } else {
-            w.CanBtnCardAdd->setFocus();
+            ui.CanBtnCardAdd->setFocus();
         }
         return true;
     }
@@ -97,12 +100,12 @@ void SearchPane::cardTextFieldFind_GotFocus()
 {
     // Only the name: an answer of the save sheet belongs to the command
     // that showed it, never to a later focus.
-    w.p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
+    props.p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
 }
 
 void SearchPane::BevelButtonFindExact_Action()
 {
-    w.BevelButtonFindExact->setFocus();
+    ui.BevelButtonFindExact->setFocus();
     if (cardIsDirty())
         return;
     mFindWordsExactPhrase();
@@ -116,19 +119,19 @@ bool SearchPane::BevelButtonFindExact_KeyDown(const QString &key)
         return true;
     }
     if (Keyboard::asyncKeyDown(VirtualKey::Up)) {
-        w.sliderCardNumber->setFocus();
+        ui.sliderCardNumber->setFocus();
         return true;
     }
     if (Keyboard::asyncKeyDown(VirtualKey::Down))
         return true;
     if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
-        w.cardTextFieldFind->setFocus();
+        ui.cardTextFieldFind->setFocus();
         return true;
     }
     if (Keyboard::asyncKeyDown(VirtualKey::Right))
         return true;
     if (code == KeyCode::Esc) {
-        w.CanBtnCardAdd->setFocus();
+        ui.CanBtnCardAdd->setFocus();
         return true;
     }
     return false; // Tab moves on in tab order
@@ -136,7 +139,7 @@ bool SearchPane::BevelButtonFindExact_KeyDown(const QString &key)
 
 void SearchPane::BevelButtonFindExact_GotFocus()
 {
-    w.p_controlNameWithFocus = QStringLiteral("BevelButtonFindExact");
+    props.p_controlNameWithFocus = QStringLiteral("BevelButtonFindExact");
 }
 
 // ---- The searches ----
@@ -150,7 +153,7 @@ bool SearchPane::findWords()
 {
     App &app = App::instance();
     const bool ascending = p_searchResultsSortDirection != QStringLiteral("Descending");
-    const QStringList words = WordSearch::words(w.cardTextFieldFind->text());
+    const QStringList words = WordSearch::words(ui.cardTextFieldFind->text());
     // The search rules are read only for words: listing every card needs
     // none, so it still runs when the rules cannot be read. Listing every
     // card, the last count gives the room it needs.
@@ -171,41 +174,41 @@ void SearchPane::showWordsFound(int listed)
 
     if (found == 0) {
         showNothingFound();
-        w.markStep("");
+        win.markStep("");
         return;
     }
 
     if (!app.p_firstRun)
         openListPane();
 
-    w.ListboxSearchResults->setListIndex(0);
-    w.ListboxSearchResults->viewport()->update();
-    w.ListboxSearchResults->scrollRowIntoView(0);
+    ui.ListboxSearchResults->setListIndex(0);
+    ui.ListboxSearchResults->viewport()->update();
+    ui.ListboxSearchResults->scrollRowIntoView(0);
 
-    app.cardState().setCurrentRowId(w.searchResultsModel()->rowId(0));
-    w.m_cardDisplaySelectedRowID();
+    app.cardState().setCurrentRowId(win.searchResultsModel()->rowId(0));
+    win.m_cardDisplaySelectedRowID();
 
-    w.Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(found));
+    ui.Label_statusLine->setText(QStringLiteral("Card 1 of ") + QString::number(found));
     // Save, Delete Card and Export come back from a nothing-found state.
-    w.applyCardsListed(true);
+    win.applyCardsListed(true);
 
-    w.sliderCardNumber->setRange(1, found);
-    w.sliderCardNumber->setValue(1);
-    w.sliderCardNumber->setEnabled(true);
-    w.sliderCardNumberValueTextField->setText(QStringLiteral("Card ") + QString::number(w.sliderCardNumber->value())
+    ui.sliderCardNumber->setRange(1, found);
+    ui.sliderCardNumber->setValue(1);
+    ui.sliderCardNumber->setEnabled(true);
+    ui.sliderCardNumberValueTextField->setText(QStringLiteral("Card ") + QString::number(ui.sliderCardNumber->value())
                                               + QStringLiteral(" of ")
-                                              + QString::number(w.sliderCardNumber->maximum()));
-    w.markStep("");
+                                              + QString::number(ui.sliderCardNumber->maximum()));
+    win.markStep("");
 }
 
 void SearchPane::showNothingFound()
 {
-    w.clearCardView();
-    w.sliderCardNumber->setRange(0, 0);
-    w.sliderCardNumber->setValue(0);
-    w.sliderCardNumber->setEnabled(false);
-    w.cardTextFieldFind->setEnabled(true);
-    w.Label_statusLine->setText(QStringLiteral("No Cards Founds"));
+    win.clearCardView();
+    ui.sliderCardNumber->setRange(0, 0);
+    ui.sliderCardNumber->setValue(0);
+    ui.sliderCardNumber->setEnabled(false);
+    ui.cardTextFieldFind->setEnabled(true);
+    ui.Label_statusLine->setText(QStringLiteral("No Cards Founds"));
 }
 
 qint64 SearchPane::storeWriteCount()
@@ -233,17 +236,17 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
     // The newest search wins.
     ParallelSearch::stop();
     m_searching = false;
-    ResultListModel *rows = w.searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     const auto failed = [this, rows, show](const DatabaseError &error) {
-        w.reportStoreError(error);
-        w.tellStoreErrors();
+        win.reportStoreError(error);
+        win.tellStoreErrors();
         rows->clear();
         show(-1);
         emit searchEnded();
     };
     // The rows read, shown in one reset.
     const auto showRead = [this, rows, show, sort] {
-        w.markStep("fill");
+        win.markStep("fill");
         rows->showRead(sort.byRowId || sort.ascending);
         show(rows->rowCount());
         emit searchEnded();
@@ -258,7 +261,7 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
             emit searchEnded();
             return true;
         }
-        w.markStep("list");
+        win.markStep("list");
         if (statement.condition.isEmpty()) {
             // Every card: read here, in the time of a paint.
             ParallelSearch::readAll(db, statement, *rows, expectedRows);
@@ -324,22 +327,22 @@ void SearchPane::tellDamagedRules()
     if (text == m_damagedRulesTold)
         return;
     m_damagedRulesTold = text;
-    Dialogs::message(&w, text);
+    Dialogs::message(win.windowWidget(), text);
 }
 
 void SearchPane::openListPane()
 {
-    if (w.WindowSplitterWest->Position() < w.p_WindowSplitterWestClosedPosition + 10) {
-        w.WindowSplitterWest->setPosition(350);
+    if (ui.WindowSplitterWest->Position() < props.p_WindowSplitterWestClosedPosition + 10) {
+        ui.WindowSplitterWest->setPosition(350);
         // The open pane shows the font-size slider beside the list, as after a drag.
-        w.sliderFontSize->setVisible(true);
+        ui.sliderFontSize->setVisible(true);
     }
 }
 
 void SearchPane::mFindWordsExactPhrase()
 {
     // The whole phrase, bound once as one word: one term per enabled column.
-    const QString phrase = WordSearch::phrase(w.cardTextFieldFind->text());
+    const QString phrase = WordSearch::phrase(ui.cardTextFieldFind->text());
     if (phrase.isEmpty())
         return;
     listCards(
@@ -358,17 +361,17 @@ void SearchPane::showPhraseFound(int found)
         // place, shown now, whatever control has the focus (the slider's run
         // shows no card while the find field has it).
         App &app = App::instance();
-        const int place = std::clamp(w.sliderCardNumber->value(), 1, found);
-        app.cardState().setCurrentRowId(w.searchResultsModel()->rowId(place - 1));
-        w.m_cardDisplaySelectedRowID();
+        const int place = std::clamp(ui.sliderCardNumber->value(), 1, found);
+        app.cardState().setCurrentRowId(win.searchResultsModel()->rowId(place - 1));
+        win.m_cardDisplaySelectedRowID();
     } else {
         // No card of the list is on screen.
         showNothingFound();
     }
-    w.markStep("");
+    win.markStep("");
     // The slider's next run fits it to the new list and writes the card's
     // place into the status line.
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
 }
 
 void SearchPane::m_loadParameters()
@@ -399,11 +402,11 @@ void SearchPane::m_loadParameters()
         });
         m_searchFieldFlags = read;
         // A missing row reads as its first-run value.
-        w.p_showScrubbingIndicatorTF =
+        props.p_showScrubbingIndicatorTF =
             settings.isTrue(QStringLiteral("showScrubbingIndicatorTF"), Parameters::Compare::Exactly).value_or(true);
     } catch (const DatabaseError &error) {
         // Rules that could not all be read keep their old flags.
-        w.reportStoreError(error);
+        win.reportStoreError(error);
     }
 }
 
@@ -411,13 +414,13 @@ void SearchPane::m_loadParameters()
 
 bool SearchPane::_CardFind_Action(int)
 {
-    if (w.WindowSplitterWest->Position() < w.p_WindowSplitterWestIsOpenPosition) {
-        w.ListboxSearchResults->viewport()->update();
-        w.WindowSplitterWest->setPosition(350);
+    if (ui.WindowSplitterWest->Position() < props.p_WindowSplitterWestIsOpenPosition) {
+        ui.ListboxSearchResults->viewport()->update();
+        ui.WindowSplitterWest->setPosition(350);
     } else {
-        w.WindowSplitterWest->setPosition(w.p_WindowSplitterWestClosedPosition);
+        ui.WindowSplitterWest->setPosition(props.p_WindowSplitterWestClosedPosition);
     }
-    w.cardTextFieldFind->setFocus();
+    ui.cardTextFieldFind->setFocus();
     return true;
 }
 
@@ -433,7 +436,7 @@ bool SearchPane::_CardFindExact_Action(int)
 bool SearchPane::_EditPreferences_Action()
 {
     // Modal; the window ends when it closes.
-    QPointer<winPreferences> window = winPreferences::instance(&w);
+    QPointer<winPreferences> window = winPreferences::instance(*this);
     Dialogs::execSheet(window);
     delete window.data();
     return true;
@@ -444,12 +447,12 @@ bool SearchPane::_EditPreferences_Action()
 
 void SearchPane::ListboxSearchResults_Open()
 {
-    DataView *list = w.ListboxSearchResults;
+    DataView *list = ui.ListboxSearchResults;
     // Files and folders dropped on the list are imported (its drop handler);
     // data of any type and pictures are taken too, which leads to the same.
     ControlEvents::of(list)->acceptDrops(ControlEvents::DropRawData | ControlEvents::DropFiles
                                          | ControlEvents::DropPictures);
-    list->resize(list->width(), w.sliderFontSize->height());
+    list->resize(list->width(), ui.sliderFontSize->height());
     EdgeLocks::add(list, EdgeLocks::Bottom);
     // A long file name or path keeps its start and its end in view.
     list->setTextElideMode(Qt::ElideMiddle);
@@ -464,20 +467,20 @@ void SearchPane::ListboxSearchResults_Open()
 
 void SearchPane::ListboxSearchResults_GotFocus()
 {
-    w.p_controlNameWithFocus = QStringLiteral("ListboxSearchResults");
-    w.ListboxSearchResults->setBordered(true);
+    props.p_controlNameWithFocus = QStringLiteral("ListboxSearchResults");
+    ui.ListboxSearchResults->setBordered(true);
 }
 
 void SearchPane::ListboxSearchResults_LostFocus()
 {
-    w.p_controlNameWithFocus.clear();
-    w.ListboxSearchResults->setBordered(false);
+    props.p_controlNameWithFocus.clear();
+    ui.ListboxSearchResults->setBordered(false);
 }
 
 void SearchPane::showCardOfRow(int row)
 {
-    App::instance().cardState().setCurrentRowId(w.searchResultsModel()->rowId(row));
-    w.m_cardDisplaySelectedRowID();
+    App::instance().cardState().setCurrentRowId(win.searchResultsModel()->rowId(row));
+    win.m_cardDisplaySelectedRowID();
 }
 
 bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
@@ -486,13 +489,13 @@ bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
     const bool dirty = cardIsDirty();
     if (code == KeyCode::Enter || code == KeyCode::Return) {
         // Renames the selected row's card, the current card.
-        if (!dirty && w.ListboxSearchResults->ListIndex() >= 0)
+        if (!dirty && ui.ListboxSearchResults->ListIndex() >= 0)
             emit renameAsked();
         return true;
     }
     if (Keyboard::shiftKey()) {
         if (code == KeyCode::Tab)
-            w.sliderFontSize->setFocus();
+            ui.sliderFontSize->setFocus();
         return true;
     }
     if (code == KeyCode::Home || code == KeyCode::End) {
@@ -501,17 +504,17 @@ bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
         return true;
     }
     if (code == KeyCode::Esc) {
-        w.cardTextFieldFind->setFocus();
+        ui.cardTextFieldFind->setFocus();
         return true;
     }
     if ((Keyboard::controlKey() || Keyboard::optionKey()) && code == KeyCode::Tab) {
-        w.sliderCardNumber->setFocus();
+        ui.sliderCardNumber->setFocus();
         return true;
     }
     if (Keyboard::asyncKeyDown(VirtualKey::Left))
-        w.sliderFontSize->setFocus();
+        ui.sliderFontSize->setFocus();
     if (Keyboard::asyncKeyDown(VirtualKey::Right))
-        w.focusCardTextArea();
+        win.focusCardTextArea();
     if (Keyboard::asyncKeyDown(VirtualKey::Down) || Keyboard::asyncKeyDown(VirtualKey::Up)) {
         if (!dirty)
             stepUpOrDown(Keyboard::asyncKeyDown(VirtualKey::Down));
@@ -522,32 +525,32 @@ bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
 
 void SearchPane::homeOrEnd(bool end)
 {
-    const int rows = w.searchResultsModel()->rowCount();
+    const int rows = win.searchResultsModel()->rowCount();
     if (rows <= 0)
         return;
     const int row = end ? rows - 1 : 0;
-    w.ListboxSearchResults->setListIndex(row);
+    ui.ListboxSearchResults->setListIndex(row);
     showCardOfRow(row);
-    w.sliderCardNumber->setValue(row + 1);
+    ui.sliderCardNumber->setValue(row + 1);
     // The slider's run brings its read-out and the status line up to date.
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
 }
 
 void SearchPane::stepUpOrDown(bool down)
 {
-    const ResultListModel *model = w.searchResultsModel();
+    const ResultListModel *model = win.searchResultsModel();
     const int rows = model->rowCount();
     if (rows <= 0)
         return;
-    const int from = w.ListboxSearchResults->ListIndex();
+    const int from = ui.ListboxSearchResults->ListIndex();
     const int row = down ? ResultListSteps::nextRow(from, rows) : ResultListSteps::previousRow(from, rows);
-    w.ListboxSearchResults->setListIndex(row);
+    ui.ListboxSearchResults->setListIndex(row);
     App::instance().p_listboxSearchResultsListIndex = row;
-    w.ListboxSearchResults->scrollRowIntoView(row);
+    ui.ListboxSearchResults->scrollRowIntoView(row);
     // The slider counts rows from the top, as a click sets it; the status
     // line shows the row's slot among the listed rows.
-    w.sliderCardNumber->setValue(row + 1);
-    w.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)
+    ui.sliderCardNumber->setValue(row + 1);
+    ui.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)
                                 + QStringLiteral(" of ") + QString::number(rows));
     showCardOfRow(row);
 }
@@ -572,21 +575,21 @@ bool SearchPane::ListboxSearchResults_HeaderPressed(int column)
 
 bool SearchPane::ListboxSearchResults_CellClick(int row, int, int, int)
 {
-    DataView *list = w.ListboxSearchResults;
+    DataView *list = ui.ListboxSearchResults;
     // The list takes the focus before the click is told; a list without the
     // focus was not clicked by the user.
     if (!list->hasFocus() || cardIsDirty())
         return false;
     App &app = App::instance();
-    const ResultListModel *model = w.searchResultsModel();
+    const ResultListModel *model = win.searchResultsModel();
     const int rows = model->rowCount();
     if (row >= rows)
         row = -1;
     list->setListIndex(row);
     app.p_listboxSearchResultsListIndex = row;
     if (row >= 0) {
-        w.sliderCardNumber->setValue(row + 1);
-        w.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)
+        ui.sliderCardNumber->setValue(row + 1);
+        ui.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)
                                     + QStringLiteral(" of ") + QString::number(rows));
         showCardOfRow(row);
         return false;
@@ -595,51 +598,51 @@ bool SearchPane::ListboxSearchResults_CellClick(int row, int, int, int)
     // No row: no card. The texts are emptied before the areas, so the card
     // counts as unchanged; a display run begun before shows nothing.
     // The current card keeps its row id and no card is loaded.
-    w.clearCardView();
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap})
+    win.clearCardView();
+    for (QPlainTextEdit *area : {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap})
         CardAreaLook::setBackground(area, app.p_colorTextDisabled);
-    w.LabelFilename->setEnabled(false);
-    w.sliderCardNumber->setValue(0);
-    w.Label_statusLine->setText(QStringLiteral("No Card Selected of ") + QString::number(rows));
+    ui.LabelFilename->setEnabled(false);
+    ui.sliderCardNumber->setValue(0);
+    ui.Label_statusLine->setText(QStringLiteral("No Card Selected of ") + QString::number(rows));
     return false;
 }
 
 void SearchPane::pageTo(int row)
 {
-    DataView *list = w.ListboxSearchResults;
+    DataView *list = ui.ListboxSearchResults;
     list->setListIndex(row);
-    w.sliderCardNumber->setValue(row + 1);
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
+    ui.sliderCardNumber->setValue(row + 1);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Single);
     list->scrollRowIntoView(row);
     // The card follows 100 ms after the last page key.
-    w.TimerSearchRowSelected->setPeriod(100);
-    w.TimerSearchRowSelected->reset();
+    ui.TimerSearchRowSelected->setPeriod(100);
+    ui.TimerSearchRowSelected->reset();
 }
 
 bool SearchPane::ListboxSearchResults_PageUp()
 {
-    const int rows = w.searchResultsModel()->rowCount();
+    const int rows = win.searchResultsModel()->rowCount();
     if (rows > 0 && !cardIsDirty()) {
-        const int page = ResultListSteps::pageSize(w.ListboxSearchResults->height(), w.cardTextFieldFind->height());
-        pageTo(ResultListSteps::pageUp(w.ListboxSearchResults->ListIndex(), page));
+        const int page = ResultListSteps::pageSize(ui.ListboxSearchResults->height(), ui.cardTextFieldFind->height());
+        pageTo(ResultListSteps::pageUp(ui.ListboxSearchResults->ListIndex(), page));
     }
     return true; // the list never pages by itself
 }
 
 bool SearchPane::ListboxSearchResults_PageDown()
 {
-    const int rows = w.searchResultsModel()->rowCount();
+    const int rows = win.searchResultsModel()->rowCount();
     if (rows > 0 && !cardIsDirty()) {
-        const int page = ResultListSteps::pageSize(w.ListboxSearchResults->height(), w.cardTextFieldFind->height());
-        pageTo(ResultListSteps::pageDown(w.ListboxSearchResults->ListIndex(), page, rows));
+        const int page = ResultListSteps::pageSize(ui.ListboxSearchResults->height(), ui.cardTextFieldFind->height());
+        pageTo(ResultListSteps::pageDown(ui.ListboxSearchResults->ListIndex(), page, rows));
     }
     return true;
 }
 
 void SearchPane::TimerSearchRowSelected_Action()
 {
-    const int row = w.ListboxSearchResults->ListIndex();
-    if (cardIsDirty() || row < 0 || row >= w.searchResultsModel()->rowCount())
+    const int row = ui.ListboxSearchResults->ListIndex();
+    if (cardIsDirty() || row < 0 || row >= win.searchResultsModel()->rowCount())
         return;
     // Shown now, or once more after the card being shown.
     showCardOfRow(row);
@@ -649,7 +652,7 @@ void SearchPane::ListboxSearchResults_ColumnResize(int)
 {
     // A cosmetic setting: a refused write keeps the old widths, unsaid.
     try {
-        SearchSettings::storeColumnWidths(StoreConnection::connected(), w.ListboxSearchResults->columnWidths());
+        SearchSettings::storeColumnWidths(StoreConnection::connected(), ui.ListboxSearchResults->columnWidths());
     } catch (const DatabaseError &) {
     }
 }

@@ -5,11 +5,21 @@
 
 #include <functional>
 
+class DataView;
 class Database;
-class winMain;
+class ModeTimer;
+class PictureCanvas;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class WindowServices;
+class WindowSplitter;
+struct winMainProperties;
 namespace WordSearch {
-struct Statement;
 struct Sort;
+struct Statement;
 } // namespace WordSearch
 
 // The search of the main window: the find field, Find Exact, the result
@@ -39,7 +49,32 @@ public:
         bool p_searchFieldCardDataHexTF = false;
     };
 
-    explicit SearchPane(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        QSlider *const &sliderFontSize;
+        QLabel *const &Label_statusLine;
+        QPushButton *const &BevelButtonFindExact;
+        QLineEdit *const &cardTextFieldFind;
+        PictureCanvas *const &CanBtnCardAdd;
+        QPlainTextEdit *const &cardDataTextAreaWrapNoWrap;
+        DataView *const &ListboxSearchResults;
+        QPlainTextEdit *const &cardDataTextAreaWrap;
+        ModeTimer *const &TimerSearchRowSelected;
+        QLabel *const &LabelFilename;
+        WindowSplitter *const &WindowSplitterWest;
+        ModeTimer *const &Timer_callThread_cardSliderRealTime;
+        QSlider *const &sliderCardNumber;
+        QLineEdit *const &sliderCardNumberValueTextField;
+    };
+
+    SearchPane(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+
+    // What its sheets use.
+    const Controls &controls() const { return ui; }
+    winMainProperties &properties() const { return props; }
+    WindowServices &window() const { return win; }
 
     // ---- Control event handlers ----
     void BevelButtonFindExact_Action();
@@ -131,7 +166,9 @@ private:
     // The page keys: select the row, move the slider, show the card later.
     void pageTo(int row);
 
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
     qint64 p_searchResultsSortWhichColumn = 0;
     QString p_searchResultsSortDirection = QStringLiteral("Ascending");
     SearchFieldFlags m_searchFieldFlags;

@@ -1,7 +1,6 @@
 #include "search/winPreferences.h"
 
 #include "app/StoreConnection.h"
-#include "mainwindow/winMain.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -10,6 +9,8 @@
 #include "search/SearchPane.h"
 #include "search/SearchSettings.h"
 #include "shared/Pictures.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -63,14 +64,16 @@ QString storeRefusedText(const QString &what, const DatabaseError &error)
 
 } // namespace
 
-winPreferences *winPreferences::instance(winMain *window)
+winPreferences *winPreferences::instance(SearchPane &owner)
 {
-    return g_preferences.get([window] { return new winPreferences(window); });
+    return g_preferences.get([&owner] { return new winPreferences(owner); });
 }
 
-winPreferences::winPreferences(winMain *window)
-    : Sheet(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , w(*window)
+winPreferences::winPreferences(SearchPane &owner)
+    : Sheet(owner.window().windowWidget(),
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , props(owner.properties())
+    , m_search(owner)
 {
     Layout();
     CreateControls();
@@ -150,9 +153,8 @@ QList<winPreferences::SearchBox> winPreferences::searchBoxesInStoringOrder() con
 void winPreferences::Event_Open()
 {
     // What is stored now; setting the boxes stores nothing.
-    SearchPane *search = w.searchPane();
-    search->m_loadParameters();
-    const SearchPane::SearchFieldFlags &flags = search->searchFieldFlags();
+    m_search.m_loadParameters();
+    const SearchPane::SearchFieldFlags &flags = m_search.searchFieldFlags();
     m_opening = true;
     CheckBoxSearchFileNameTF->setChecked(flags.p_searchFieldFileNameTF);
     CheckBoxSearchCardDataTextTF->setChecked(flags.p_searchFieldCardDataTextTF);
@@ -161,7 +163,7 @@ void winPreferences::Event_Open()
     CheckBoxSearchModificationDateTF->setChecked(flags.p_searchFieldModificationDateTF);
     CheckBoxSearchTimeZoneTF->setChecked(flags.p_searchFieldTimeZoneTF);
     CheckBoxSearchSecondsFromGMTTF->setChecked(flags.p_searchFieldSecondsFromGMTTF);
-    CheckBoxDisplayCardIndicatorScrubbing->setChecked(w.p_showScrubbingIndicatorTF);
+    CheckBoxDisplayCardIndicatorScrubbing->setChecked(props.p_showScrubbingIndicatorTF);
     m_opening = false;
 }
 
@@ -212,7 +214,7 @@ void winPreferences::CheckBoxDisplayCardIndicatorScrubbing_Action()
         return;
     // In force at once for this run, whatever the store says.
     const bool shown = CheckBoxDisplayCardIndicatorScrubbing->isChecked();
-    w.p_showScrubbingIndicatorTF = shown;
+    props.p_showScrubbingIndicatorTF = shown;
     try {
         SearchSettings::storeScrubbingIndicator(StoreConnection::connected(), shown);
     } catch (const DatabaseError &error) {

@@ -9,7 +9,8 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class winMain;
+class SearchPane;
+struct winMainProperties;
 
 // The Preferences window: which card fields the searches look in, and
 // whether the card slider shows its read-out while the pointer is over it.
@@ -25,7 +26,7 @@ public:
     static constexpr int Height = 464;
 
     // The open window, or a new one over the main window (its Event_Open run).
-    static winPreferences *instance(winMain *window);
+    static winPreferences *instance(SearchPane &owner);
 
     // Controls, in tab order from the top.
     QLabel *LabelTitlePreferences = nullptr;
@@ -52,7 +53,7 @@ public:
     void CheckBoxDisplayCardIndicatorScrubbing_Action();
 
 private:
-    explicit winPreferences(winMain *window);
+    explicit winPreferences(SearchPane &owner);
 
     void Layout();
     void CreateControls();
@@ -66,6 +67,7 @@ private:
     // In the order OK stores them.
     QList<SearchBox> searchBoxesInStoringOrder() const;
 
-    winMain &w;
+    winMainProperties &props;
+    SearchPane &m_search;
     bool m_opening = false;
 };
