@@ -8,7 +8,6 @@
 #include "cardview/CardAreaText.h"
 #include "cardview/CardEdits.h"
 #include "cardview/CardText.h"
-#include "mainwindow/winMain.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -18,6 +17,8 @@
 #include "platform/WindowSplitter.h"
 #include "shared/CardAreaLook.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -86,9 +87,11 @@ QString readErrorText(const DatabaseError &error)
 
 } // namespace
 
-CardDisplay::CardDisplay(winMain &window)
-    : QObject(&window)
-    , w(window)
+CardDisplay::CardDisplay(const Controls &controls, winMainProperties &properties, WindowServices &window)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
 {
 }
 
@@ -96,12 +99,12 @@ void CardDisplay::m_cardDisplaySelectedRowID()
 {
     // A run under way finishes first; one more run then shows the card that
     // the current card is at that moment.
-    w.Thread_CardDisplayRequestedID->requestRun();
+    ui.Thread_CardDisplayRequestedID->requestRun();
 }
 
 CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
 {
-    CooperativeThread *const thread = w.Thread_CardDisplayRequestedID;
+    CooperativeThread *const thread = ui.Thread_CardDisplayRequestedID;
     App &app = App::instance();
     // The card messages carry this run's view count; once a search has
     // emptied the view, they are not applied.
@@ -124,16 +127,16 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         Query q = db.select(CardSql, {read.readRowId});
         const bool found = q.next();
         auto column = [&](int index) { return found ? q.text(index) : QString(); };
-        w.p_UI_fileName = column(0);
-        w.p_UI_size = column(1);
-        w.p_UI_path = column(2);
-        w.p_UI_creationDate = column(3);
-        w.p_UI_modificationDate = column(4);
-        w.p_UI_timeZone = column(5);
-        w.p_UI_secondsfromGMT = column(6);
-        w.p_UI_fileType = column(7);
+        props.p_UI_fileName = column(0);
+        props.p_UI_size = column(1);
+        props.p_UI_path = column(2);
+        props.p_UI_creationDate = column(3);
+        props.p_UI_modificationDate = column(4);
+        props.p_UI_timeZone = column(5);
+        props.p_UI_secondsfromGMT = column(6);
+        props.p_UI_fileType = column(7);
         // A card of no known type shows as no card: empty and locked.
-        kind = found ? kindOf(w.p_UI_fileType) : CardKind::Missing;
+        kind = found ? kindOf(props.p_UI_fileType) : CardKind::Missing;
         if (kind == CardKind::Other)
             kind = CardKind::Missing;
         if (kind == CardKind::Text || kind == CardKind::Locked) {
@@ -142,11 +145,11 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
             CardText::Decoded decoded;
             if (kind == CardKind::Text)
                 decoded = CardText::decodeCard(bytes, true);
-            else if (w.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
+            else if (props.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
                 decoded.text = QStringLiteral("Binary Data");
             else
                 decoded = CardText::decodeCard(bytes, false);
-            read.card = {read.readRowId, w.p_UI_fileType, std::move(decoded.form)};
+            read.card = {read.readRowId, props.p_UI_fileType, std::move(decoded.form)};
             read.text = std::move(decoded.text);
         }
         rows = CardText::needsRows(read.text);
@@ -154,9 +157,9 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         // A card that cannot be read is shown as no card, empty and locked,
         // never with the text of the card shown before; the person is told.
         readError = readErrorText(error);
-        for (QString *property : {&w.p_UI_fileName, &w.p_UI_size, &w.p_UI_path, &w.p_UI_creationDate,
-                                  &w.p_UI_modificationDate, &w.p_UI_timeZone, &w.p_UI_secondsfromGMT,
-                                  &w.p_UI_fileType})
+        for (QString *property : {&props.p_UI_fileName, &props.p_UI_size, &props.p_UI_path, &props.p_UI_creationDate,
+                                  &props.p_UI_modificationDate, &props.p_UI_timeZone, &props.p_UI_secondsfromGMT,
+                                  &props.p_UI_fileType})
             property->clear();
         kind = CardKind::Missing;
         read.card = {};
@@ -186,10 +189,10 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         // Told once the empty card is on screen, outside this run's steps,
         // while the window is shown; one message at a time.
         QTimer::singleShot(0, this, [this, readError] {
-            if (m_cardReadErrorShowing || !w.isVisible())
+            if (m_cardReadErrorShowing || !win.windowWidget()->isVisible())
                 return;
             m_cardReadErrorShowing = true;
-            Dialogs::message(&w, readError);
+            Dialogs::message(win.windowWidget(), readError);
             m_cardReadErrorShowing = false;
         });
     }
@@ -197,7 +200,7 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     // A card shown in rows says so; otherwise the banner stays as it is.
     thread->postUpdate(QStringLiteral("BannerMessage"), rows ? CardText::rowsBanner() : QString());
     co_await thread->yieldNow();
-    if (!w.p_importingIsRunning && w.Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off) {
+    if (!props.p_importingIsRunning && ui.Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off) {
         thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), true);
         co_await thread->yieldNow();
     }
@@ -215,22 +218,22 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
         if (cardMessage && readOf(message.value).view != m_cardViewReplaced)
             continue;
         if (message.is(QStringLiteral("ListboxSearchResultsFocusRing")))
-            w.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
+            ui.ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, message.value.toBool());
 
         if (message.is(QStringLiteral("LoadHeader")))
             setInformationLabels();
 
         // The size label's design text is never shown as a size.
-        if (w.LabelSizeData->text().compare(QStringLiteral("size"), Qt::CaseInsensitive) == 0)
-            w.LabelSizeData->setText(QString());
+        if (ui.LabelSizeData->text().compare(QStringLiteral("size"), Qt::CaseInsensitive) == 0)
+            ui.LabelSizeData->setText(QString());
 
         if (message.is(QStringLiteral("BannerMessage"))) {
             const QString text = message.value.toString();
             if (!text.trimmed().isEmpty()) {
-                w.p_BannerMessage = text;
-                w.CanvasBanner->setVisible(true);
+                props.p_BannerMessage = text;
+                ui.CanvasBanner->setVisible(true);
             }
-            w.CanvasBanner->update();
+            ui.CanvasBanner->update();
         }
 
         if (message.is(QStringLiteral("DisplayAsBinary")))
@@ -244,16 +247,16 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             if (m_cardAreaText)
                 m_cardAreaText->catchUp();
             // The row asked for is usually the selected one already.
-            const int row = w.searchResultsModel()->findRowId(app.cardState().currentRowId(),
-                                                              w.ListboxSearchResults->ListIndex());
+            const int row = win.searchResultsModel()->findRowId(app.cardState().currentRowId(),
+                                                              ui.ListboxSearchResults->ListIndex());
             if (row >= 0) {
-                w.ListboxSearchResults->setListIndex(row);
-                QPalette palette = w.ListboxSearchResults->palette();
+                ui.ListboxSearchResults->setListIndex(row);
+                QPalette palette = ui.ListboxSearchResults->palette();
                 palette.setColor(QPalette::Active, QPalette::Highlight, app.p_colorSkyBlueLight);
                 palette.setColor(QPalette::Inactive, QPalette::Highlight, app.p_colorSkyBlueLight);
-                w.ListboxSearchResults->setPalette(palette);
-                w.ListboxSearchResults->viewport()->update();
-                w.ListboxSearchResults->scrollRowIntoView(row);
+                ui.ListboxSearchResults->setPalette(palette);
+                ui.ListboxSearchResults->viewport()->update();
+                ui.ListboxSearchResults->scrollRowIntoView(row);
             }
         }
     }
@@ -262,7 +265,7 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
 CardAreaText *CardDisplay::cardAreaText()
 {
     if (!m_cardAreaText)
-        m_cardAreaText = new CardAreaText(w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap, this);
+        m_cardAreaText = new CardAreaText(ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap, this);
     return m_cardAreaText;
 }
 
@@ -274,14 +277,14 @@ void CardDisplay::copyCardText(QPlainTextEdit *from, QPlainTextEdit *to)
 void CardDisplay::setInformationLabels()
 {
     // A click below the rows disabled the caption; a card is shown again.
-    w.LabelFilename->setEnabled(true);
-    w.LabelFilenameData->setText(w.p_UI_fileName);
-    w.LabelSizeData->setText(w.p_UI_size);
-    w.LabelNativepathData->setText(w.p_UI_path);
-    w.LabelCreationDateData->setText(w.p_UI_creationDate);
-    w.LabelModificationDateData->setText(w.p_UI_modificationDate);
-    w.LabelTimeZoneData->setText(w.p_UI_timeZone);
-    w.LabelSecondsFromGMTData->setText(w.p_UI_secondsfromGMT);
+    ui.LabelFilename->setEnabled(true);
+    ui.LabelFilenameData->setText(props.p_UI_fileName);
+    ui.LabelSizeData->setText(props.p_UI_size);
+    ui.LabelNativepathData->setText(props.p_UI_path);
+    ui.LabelCreationDateData->setText(props.p_UI_creationDate);
+    ui.LabelModificationDateData->setText(props.p_UI_modificationDate);
+    ui.LabelTimeZoneData->setText(props.p_UI_timeZone);
+    ui.LabelSecondsFromGMTData->setText(props.p_UI_secondsfromGMT);
 }
 
 bool CardDisplay::cardShownInRows() const
@@ -296,7 +299,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     m_displayedRowId = read.readRowId;
     // A line too long to lay out at every key makes the card read-only, its
     // long lines cut into display rows; the card's own text stays in
-    // w.p_cardOriginalText and w.p_cardNewText, as loaded.
+    // props.p_cardOriginalText and props.p_cardNewText, as loaded.
     const bool rows = CardText::needsRows(text);
     const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
 
@@ -306,14 +309,14 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
         // typed since it was asked for stays, and leaves the card unsaved
         // against the text read; a clean card whose text is the one read
         // changes nothing on screen.
-        const bool edited = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText);
-        if (edited || !CardEdits::textsDiffer(text, w.p_cardNewText)) {
+        const bool edited = CardEdits::textsDiffer(props.p_cardOriginalText, props.p_cardNewText);
+        if (edited || !CardEdits::textsDiffer(text, props.p_cardNewText)) {
             m_shownCard = card;
             state.setShown(card.rowId, false);
-            w.p_cardOriginalText = text;
+            props.p_cardOriginalText = text;
             if (!edited)
                 setAreasLook(editable, false);
-            w.mCardShowDirtyOrClean();
+            win.mCardShowDirtyOrClean();
             return;
         }
     }
@@ -328,7 +331,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
         int horizontal = 0;
     };
     std::array<Place, 2> places;
-    const std::array<QPlainTextEdit *, 2> areas = {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap};
+    const std::array<QPlainTextEdit *, 2> areas = {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap};
     for (size_t i = 0; i < areas.size(); ++i) {
         const QTextCursor cursor = areas[i]->textCursor();
         places[i] = {cursor.anchor(), cursor.position(), areas[i]->verticalScrollBar()->value(),
@@ -336,8 +339,8 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     }
     m_shownCard = card;
     state.setShown(card.rowId, rows);
-    w.p_cardOriginalText = text;
-    w.p_cardNewText = text;
+    props.p_cardOriginalText = text;
+    props.p_cardNewText = text;
     setAreasLook(editable, rows);
     cardAreaText()->setText(rows ? CardText::cutIntoRows(text) : text);
     if (again) {
@@ -356,19 +359,19 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     }
     // The areas' text-change handling has set the state, where it ran: not
     // for rows, nor for an area that waits, hidden, for its text.
-    w.mCardShowDirtyOrClean();
-    if (!rows && w.CanvasBanner->isVisibleTo(&w) && w.p_BannerMessage == CardText::rowsBanner()) {
+    win.mCardShowDirtyOrClean();
+    if (!rows && ui.CanvasBanner->isVisibleTo(win.windowWidget()) && props.p_BannerMessage == CardText::rowsBanner()) {
         // The note of a card shown in rows before does not belong to this one.
-        w.CanvasBanner->setVisible(false);
-        w.CanvasBanner->update();
+        ui.CanvasBanner->setVisible(false);
+        ui.CanvasBanner->update();
     }
 }
 
 void CardDisplay::setAreasLook(bool editable, bool rows)
 {
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+    for (QPlainTextEdit *area : {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap}) {
         setLook(area, editable, editable && !rows);
-        area->setReadOnly(rows || w.p_importingIsRunning); // an import replaces the card again
+        area->setReadOnly(rows || props.p_importingIsRunning); // an import replaces the card again
         if (rows) // read, scrolled and copied by keys and pointer
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
@@ -378,14 +381,14 @@ void CardDisplay::showNewCard(const NewCardValues &card)
 {
     // Messages of a display run begun before are not applied.
     ++m_cardViewReplaced;
-    w.p_UI_fileName = card.fileName;
-    w.p_UI_size = card.size;
-    w.p_UI_path = card.path;
-    w.p_UI_creationDate = card.creationDate;
-    w.p_UI_modificationDate = card.modificationDate;
-    w.p_UI_timeZone = card.timeZone;
-    w.p_UI_secondsfromGMT = card.secondsFromGMT;
-    w.p_UI_fileType = QStringLiteral("Text");
+    props.p_UI_fileName = card.fileName;
+    props.p_UI_size = card.size;
+    props.p_UI_path = card.path;
+    props.p_UI_creationDate = card.creationDate;
+    props.p_UI_modificationDate = card.modificationDate;
+    props.p_UI_timeZone = card.timeZone;
+    props.p_UI_secondsfromGMT = card.secondsFromGMT;
+    props.p_UI_fileType = QStringLiteral("Text");
     setInformationLabels();
     ReadCard read;
     read.view = m_cardViewReplaced;
@@ -398,34 +401,34 @@ void CardDisplay::clearCardView()
 {
     ++m_cardViewReplaced;
     m_displayedRowId = 0;
-    w.p_UI_fileName.clear();
-    w.p_UI_size.clear();
-    w.p_UI_path.clear();
-    w.p_UI_creationDate.clear();
-    w.p_UI_modificationDate.clear();
-    w.p_UI_timeZone.clear();
-    w.p_UI_secondsfromGMT.clear();
-    w.p_UI_fileType.clear();
-    w.p_UI_cardData.clear();
-    for (QLabel *label : {w.LabelFilenameData, w.LabelSizeData, w.LabelNativepathData, w.LabelCreationDateData,
-                          w.LabelModificationDateData, w.LabelTimeZoneData, w.LabelSecondsFromGMTData})
+    props.p_UI_fileName.clear();
+    props.p_UI_size.clear();
+    props.p_UI_path.clear();
+    props.p_UI_creationDate.clear();
+    props.p_UI_modificationDate.clear();
+    props.p_UI_timeZone.clear();
+    props.p_UI_secondsfromGMT.clear();
+    props.p_UI_fileType.clear();
+    props.p_UI_cardData.clear();
+    for (QLabel *label : {ui.LabelFilenameData, ui.LabelSizeData, ui.LabelNativepathData, ui.LabelCreationDateData,
+                          ui.LabelModificationDateData, ui.LabelTimeZoneData, ui.LabelSecondsFromGMTData})
         label->setText(QString());
     // The texts go first: emptying the areas is a text change, which must
     // find nothing edited.
     m_shownCard = {};
-    w.p_cardOriginalText.clear();
-    w.p_cardNewText.clear();
+    props.p_cardOriginalText.clear();
+    props.p_cardNewText.clear();
     if (App::exists()) {
         App::instance().cardState().setShown(0, false);
         App::instance().cardState().setDirty(false);
     }
     const QString none;
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+    for (QPlainTextEdit *area : {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap}) {
         area->setReadOnly(false);
         setAreaTextFromProgram(area, none);
         setLook(area, false, false);
     }
-    w.applyCardsListed(false);
+    win.applyCardsListed(false);
 }
 
 // ---- The card slider ----
@@ -438,12 +441,12 @@ void CardDisplay::clearCardView()
 
 void CardDisplay::sliderCardNumber_Open()
 {
-    w.sliderCardNumber->setMinimum(1);
-    w.sliderCardNumber->setMaximum(int(App::exists() ? App::instance().p_cardCount : 0));
-    w.sliderCardNumber->setValue(1);
+    ui.sliderCardNumber->setMinimum(1);
+    ui.sliderCardNumber->setMaximum(int(App::exists() ? App::instance().p_cardCount : 0));
+    ui.sliderCardNumber->setValue(1);
     // The read-out covers the slider's upper half: the pointer goes through
     // it to the slider, which keeps its hover.
-    w.sliderCardNumberValueTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui.sliderCardNumberValueTextField->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void CardDisplay::sliderCardNumber_ValueChanged()
@@ -453,27 +456,27 @@ void CardDisplay::sliderCardNumber_ValueChanged()
 
 void CardDisplay::sliderCardNumber_MouseEnter()
 {
-    w.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
-    if (!w.sliderCardNumber->isEnabled())
+    props.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+    if (!ui.sliderCardNumber->isEnabled())
         return;
-    if (w.p_showScrubbingIndicatorTF)
-        w.sliderCardNumberValueTextField->setVisible(true);
-    w.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Multiple);
+    if (props.p_showScrubbingIndicatorTF)
+        ui.sliderCardNumberValueTextField->setVisible(true);
+    ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Multiple);
 }
 
 void CardDisplay::sliderCardNumber_MouseExit()
 {
     // Qt tells a slider disabled meanwhile that the pointer left, too: a
     // repeating timer then ends as well, after one more run.
-    w.sliderCardNumberValueTextField->setVisible(false);
-    ModeTimer *timer = w.Timer_callThread_cardSliderRealTime;
-    if (w.sliderCardNumber->isEnabled() || timer->mode() == ModeTimer::Mode::Multiple)
+    ui.sliderCardNumberValueTextField->setVisible(false);
+    ModeTimer *timer = ui.Timer_callThread_cardSliderRealTime;
+    if (ui.sliderCardNumber->isEnabled() || timer->mode() == ModeTimer::Mode::Multiple)
         timer->setMode(ModeTimer::Mode::Single);
 }
 
 void CardDisplay::sliderCardNumber_GotFocus()
 {
-    w.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+    props.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
 }
 
 void CardDisplay::sliderCardNumber_LostFocus()
@@ -483,35 +486,35 @@ void CardDisplay::sliderCardNumber_LostFocus()
 
 bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
 {
-    QSlider *slider = w.sliderCardNumber;
-    ModeTimer *timer = w.Timer_callThread_cardSliderRealTime;
+    QSlider *slider = ui.sliderCardNumber;
+    ModeTimer *timer = ui.Timer_callThread_cardSliderRealTime;
     const int code = keyCodeOfText(key);
     auto lastRun = [&] {
-        w.sliderCardNumberValueTextField->setVisible(false);
+        ui.sliderCardNumberValueTextField->setVisible(false);
         timer->setMode(ModeTimer::Mode::Single);
     };
     auto step = [&](int by) {
         slider->setValue(slider->value() + by);
-        w.sliderCardNumberValueTextField->setVisible(true);
+        ui.sliderCardNumberValueTextField->setVisible(true);
         timer->setMode(ModeTimer::Mode::Multiple);
     };
 
     if (code == KeyCode::Esc) {
         lastRun();
-        w.CanBtnCardAdd->setFocus();
+        ui.CanBtnCardAdd->setFocus();
     } else if (Keyboard::shiftKey() && code == KeyCode::Tab) {
         lastRun();
         // Back to the shown card area while it takes text, else to the list
         // when its pane is open, else to the font-size slider.
-        const bool areasEnabled = w.cardDataTextAreaWrap->isEnabled();
-        const bool listPane = w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition;
-        if (QPlainTextEdit *area = w.visibleCardTextArea()) {
+        const bool areasEnabled = ui.cardDataTextAreaWrap->isEnabled();
+        const bool listPane = ui.WindowSplitterWest->Position() > props.p_WindowSplitterWestClosedPosition;
+        if (QPlainTextEdit *area = win.visibleCardTextArea()) {
             if (areasEnabled)
                 area->setFocus();
             else if (listPane)
-                w.ListboxSearchResults->setFocus();
+                ui.ListboxSearchResults->setFocus();
             else
-                w.sliderFontSize->setFocus();
+                ui.sliderFontSize->setFocus();
         }
     } else if (Keyboard::asyncKeyDown(VirtualKey::Left)) {
         if (slider->minimum() < slider->value())
@@ -521,16 +524,16 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
             step(+1);
     } else if (code == KeyCode::Tab) {
         lastRun();
-        w.cardTextFieldFind->setFocus();
+        ui.cardTextFieldFind->setFocus();
     } else if (code == KeyCode::Home) {
         slider->setValue(1);
     } else if (code == KeyCode::End) {
         // The last listed row (the card count can be below the row count).
         slider->setValue(slider->maximum());
     } else if (code == KeyCode::Up) {
-        w.focusCardTextArea();
+        win.focusCardTextArea();
     } else if (code == KeyCode::Down) {
-        w.cardTextFieldFind->setFocus();
+        ui.cardTextFieldFind->setFocus();
     }
     // The slider's own keys never run.
     return true;
@@ -539,30 +542,30 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
 void CardDisplay::Timer_callThread_cardSliderRealTime_Action()
 {
     // A run that finds the thread busy is neither queued nor waited for.
-    if (!w.Thread_cardSliderRealTime->isRunning())
-        w.Thread_cardSliderRealTime->start();
+    if (!ui.Thread_cardSliderRealTime->isRunning())
+        ui.Thread_cardSliderRealTime->start();
 }
 
 CoTask CardDisplay::Thread_cardSliderRealTime_Run()
 {
     // The window applies the message; whether a card is shown is decided
     // there, with the state of that moment.
-    w.Thread_cardSliderRealTime->postUpdate(QStringLiteral("UpdateCardSliderValues"), true);
+    ui.Thread_cardSliderRealTime->postUpdate(QStringLiteral("UpdateCardSliderValues"), true);
     co_return;
 }
 
 void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<UpdateMessage> &messages)
 {
     App &app = App::instance();
-    QSlider *slider = w.sliderCardNumber;
+    QSlider *slider = ui.sliderCardNumber;
     for (const UpdateMessage &message : messages) {
         if (!message.is(QStringLiteral("UpdateCardSliderValues")))
             continue;
-        const int rows = w.searchResultsModel()->rowCount();
+        const int rows = win.searchResultsModel()->rowCount();
         if (rows <= 0) {
             slider->setRange(0, 0);
             slider->setValue(0);
-            w.sliderCardNumberValueTextField->setText(QStringLiteral("No Cards Found"));
+            ui.sliderCardNumberValueTextField->setText(QStringLiteral("No Cards Found"));
             slider->update();
             continue;
         }
@@ -571,22 +574,22 @@ void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<Upda
         slider->update();
         const QString text = QStringLiteral("Card ") + QString::number(slider->value()) + QStringLiteral(" of ")
             + QString::number(rows);
-        w.sliderCardNumberValueTextField->setText(text);
-        w.Label_statusLine->setText(text);
-        w.Label_statusLine->update();
+        ui.sliderCardNumberValueTextField->setText(text);
+        ui.Label_statusLine->setText(text);
+        ui.Label_statusLine->update();
         // The card at the slider's position becomes the current card, and is
         // shown, only while the shown card has no unsaved edits and the
         // focus is not in the find field or a card area; otherwise the
         // current card stays the one on screen.
         if (app.cardState().dirty()
-            || w.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
+            || props.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
             continue;
         // A card is asked for only when the slider names another card than
         // the one shown or on its way: the card resting under the pointer is
         // not read again (and put back over what is typed) every 200 ms.
-        const qint64 named = w.searchResultsModel()->rowId(slider->value() - 1);
+        const qint64 named = win.searchResultsModel()->rowId(slider->value() - 1);
         if (named == app.cardState().currentRowId()
-            && (named == m_displayedRowId || w.Thread_CardDisplayRequestedID->isRunning()))
+            && (named == m_displayedRowId || ui.Thread_CardDisplayRequestedID->isRunning()))
             continue;
         app.cardState().setCurrentRowId(named);
         m_cardDisplaySelectedRowID();

@@ -9,8 +9,16 @@
 #include <QtGlobal>
 
 class CardAreaText;
+class DataView;
+class ModeTimer;
+class PictureCanvas;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
-class winMain;
+class QSlider;
+class WindowServices;
+class WindowSplitter;
+struct winMainProperties;
 
 // The shown card: the display thread that loads the current card and the
 // handling of what it posts, the card slider and its thread, and the empty
@@ -21,7 +29,35 @@ class CardDisplay : public QObject
     Q_OBJECT
 
 public:
-    explicit CardDisplay(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        QSlider *const &sliderFontSize;
+        QLabel *const &Label_statusLine;
+        QLineEdit *const &cardTextFieldFind;
+        PictureCanvas *const &CanBtnCardAdd;
+        QPlainTextEdit *const &cardDataTextAreaWrapNoWrap;
+        CooperativeThread *const &Thread_CardDisplayRequestedID;
+        DataView *const &ListboxSearchResults;
+        QPlainTextEdit *const &cardDataTextAreaWrap;
+        QLabel *const &LabelSecondsFromGMTData;
+        QLabel *const &LabelTimeZoneData;
+        QLabel *const &LabelModificationDateData;
+        QLabel *const &LabelCreationDateData;
+        QLabel *const &LabelNativepathData;
+        QLabel *const &LabelFilenameData;
+        QLabel *const &LabelFilename;
+        QLabel *const &LabelSizeData;
+        WindowSplitter *const &WindowSplitterWest;
+        PictureCanvas *const &CanvasBanner;
+        CooperativeThread *const &Thread_cardSliderRealTime;
+        ModeTimer *const &Timer_callThread_cardSliderRealTime;
+        QSlider *const &sliderCardNumber;
+        QLineEdit *const &sliderCardNumberValueTextField;
+    };
+
+    CardDisplay(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
 
     // ---- Control event handlers ----
     CoTask Thread_CardDisplayRequestedID_Run();
@@ -100,7 +136,9 @@ private:
     // or an import runs.
     void setAreasLook(bool editable, bool rows);
 
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
     // Counts the times other code emptied the card view or put a card in
     // it; a display run begun before that must not show its card.
     quint64 m_cardViewReplaced = 0;

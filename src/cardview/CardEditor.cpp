@@ -11,7 +11,6 @@
 #include "cardview/CardEdits.h"
 #include "cardview/CardSave.h"
 #include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
-#include "mainwindow/winMain.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -25,6 +24,8 @@
 #include "shared/CardAreaLook.h"
 #include "shared/NewCard.h"
 #include "shared/ResultListModel.h"
+#include "shared/WindowServices.h"
+#include "shared/winMainProperties.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -47,37 +48,41 @@ bool isType(const QString &type, const char *name)
 
 } // namespace
 
-CardEditor::CardEditor(winMain &window)
-    : QObject(&window)
-    , w(window)
+CardEditor::CardEditor(const Controls &controls, winMainProperties &properties, WindowServices &window,
+                       CardDisplay &display)
+    : QObject(window.windowWidget())
+    , ui(controls)
+    , props(properties)
+    , win(window)
+    , m_display(display)
 {
 }
 
 int CardEditor::indexOf(const QPlainTextEdit *area) const
 {
-    return area == w.cardDataTextAreaWrap ? 0 : 1;
+    return area == ui.cardDataTextAreaWrap ? 0 : 1;
 }
 
 // ---- Card text editing ----
 
 void CardEditor::cardDataTextAreaWrapNoWrap_TextChange()
 {
-    textChange(w.cardDataTextAreaWrapNoWrap);
+    textChange(ui.cardDataTextAreaWrapNoWrap);
 }
 
 void CardEditor::cardDataTextAreaWrap_TextChange()
 {
-    textChange(w.cardDataTextAreaWrap);
+    textChange(ui.cardDataTextAreaWrap);
 }
 
 void CardEditor::cardDataTextAreaWrapNoWrap_GotFocus()
 {
-    w.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrapNoWrap");
+    props.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrapNoWrap");
 }
 
 void CardEditor::cardDataTextAreaWrap_GotFocus()
 {
-    w.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrap");
+    props.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrap");
 }
 
 void CardEditor::cardArea_ContentsChange(QPlainTextEdit *area, int from, int removed, int added)
@@ -102,11 +107,11 @@ void CardEditor::textChange(QPlainTextEdit *area)
         // Text the program puts in is taken as given, never read back. The
         // stored text as loaded is not tested: a card stored over the limit
         // loads quietly.
-        if (given->size() > CardEdits::Limit && *given != w.p_cardOriginalText && CardEdits::overLimit(*given)) {
+        if (given->size() > CardEdits::Limit && *given != props.p_cardOriginalText && CardEdits::overLimit(*given)) {
             refuseOverLimit(area, 0);
             return;
         }
-        w.p_cardNewText = *given;
+        props.p_cardNewText = *given;
         mCardShowDirtyOrClean();
         return;
     }
@@ -118,23 +123,23 @@ void CardEditor::textChange(QPlainTextEdit *area)
         // Counted from the accepted text and the change: a refused key
         // reads and puts back only its own span.
         const QString added = CardEdits::textOf(area->document(), change.from, change.added);
-        const QStringView accepted(w.p_cardNewText);
+        const QStringView accepted(props.p_cardNewText);
         const qsizetype count = CardEdits::characterCount(accepted)
             - CardEdits::characterCount(accepted.mid(change.from, change.removed)) + CardEdits::characterCount(added);
         if (count > CardEdits::Limit) {
             refuseChange(area, change);
             return;
         }
-        w.p_cardNewText.replace(change.from, change.removed, added);
+        props.p_cardNewText.replace(change.from, change.removed, added);
     } else if (length > CardEdits::Limit) {
         QString text = CardEdits::textOf(area->document());
         if (CardEdits::overLimit(text)) {
             refuseOverLimit(area, change.from);
             return;
         }
-        w.p_cardNewText = std::move(text);
+        props.p_cardNewText = std::move(text);
     } else {
-        w.p_cardNewText = editedText(area, length, change, changes);
+        props.p_cardNewText = editedText(area, length, change, changes);
     }
     mCardShowDirtyOrClean();
 }
@@ -146,14 +151,14 @@ QString CardEditor::editedText(const QPlainTextEdit *area, qsizetype length, con
     // whole text.
     if (!changeFits(length, change, changes))
         return CardEdits::textOf(area->document());
-    QString text = std::move(w.p_cardNewText);
+    QString text = std::move(props.p_cardNewText);
     text.replace(change.from, change.removed, CardEdits::textOf(area->document(), change.from, change.added));
     return text;
 }
 
 bool CardEditor::changeFits(qsizetype length, const Change &change, int changes) const
 {
-    const QString &text = w.p_cardNewText;
+    const QString &text = props.p_cardNewText;
     return changes == 1 && change.from >= 0 && change.removed >= 0 && change.added >= 0
         && change.from + qsizetype(change.removed) <= text.size() && change.from + qsizetype(change.added) <= length
         && text.size() - change.removed + change.added == length;
@@ -161,10 +166,10 @@ bool CardEditor::changeFits(qsizetype length, const Change &change, int changes)
 
 void CardEditor::refuseChange(QPlainTextEdit *area, const Change &change)
 {
-    Dialogs::message(&w, QStringLiteral("Cannot exceed 1 million characters in a single card."));
+    Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
     // The change's span takes back what it replaced; the accepted text
     // stands, with the earlier edits.
-    const QString accepted = w.p_cardNewText;
+    const QString accepted = props.p_cardNewText;
     replaceAreaSpanFromProgram(area, change.from, change.added, accepted.mid(change.from, change.removed), accepted);
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(std::clamp(change.from, 0, int(accepted.size())));
@@ -173,10 +178,10 @@ void CardEditor::refuseChange(QPlainTextEdit *area, const Change &change)
 
 void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
 {
-    Dialogs::message(&w, QStringLiteral("Cannot exceed 1 million characters in a single card."));
+    Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
     // Only the refused change goes: the area takes the last accepted text
     // back, with the earlier edits.
-    const QString accepted = w.p_cardNewText;
+    const QString accepted = props.p_cardNewText;
     setAreaTextFromProgram(area, accepted);
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(std::clamp(at, 0, int(accepted.size())));
@@ -185,7 +190,7 @@ void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
 
 bool CardEditor::_CardEdit_Action(int)
 {
-    w.focusCardTextArea();
+    win.focusCardTextArea();
     return true;
 }
 
@@ -195,9 +200,9 @@ bool CardEditor::storedTextHoldsCr()
 {
     // Kept per stored text: holding a copy of it keeps its data from being
     // reused, so equal data means the same text.
-    if (m_crCheckedText.constData() != w.p_cardOriginalText.constData()
-        || m_crCheckedText.size() != w.p_cardOriginalText.size()) {
-        m_crCheckedText = w.p_cardOriginalText;
+    if (m_crCheckedText.constData() != props.p_cardOriginalText.constData()
+        || m_crCheckedText.size() != props.p_cardOriginalText.size()) {
+        m_crCheckedText = props.p_cardOriginalText;
         m_crCheckedHoldsCr = m_crCheckedText.contains(QLatin1Char('\r'));
     }
     return m_crCheckedHoldsCr;
@@ -206,13 +211,13 @@ bool CardEditor::storedTextHoldsCr()
 void CardEditor::mCardShowDirtyOrClean()
 {
     CardState &state = App::instance().cardState();
-    const bool dirty = CardEdits::textsDiffer(w.p_cardOriginalText, w.p_cardNewText, storedTextHoldsCr());
+    const bool dirty = CardEdits::textsDiffer(props.p_cardOriginalText, props.p_cardNewText, storedTextHoldsCr());
     // A change of the state sets the controls through its signal; the same
     // state sets them again, as the card's text was checked again.
     if (dirty != state.dirty())
         state.setDirty(dirty);
     else
-        w.applyCardControls();
+        win.applyCardControls();
 }
 
 // ---- Saving ----
@@ -221,9 +226,9 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
 {
     // The card saved is the card shown: the one whose text the display put
     // in the areas, by the id it read.
-    const CardDisplay::ShownCard &card = w.cardDisplay()->shownCard();
+    const CardDisplay::ShownCard &card = m_display.shownCard();
     auto refuse = [this](const QString &why) {
-        Dialogs::message(&w, why);
+        Dialogs::message(win.windowWidget(), why);
         return false;
     };
     if (card.rowId == 0 || App::instance().cardState().shownInRows())
@@ -234,7 +239,7 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
         return refuse(QStringLiteral("The card was not saved: a binary card's data cannot be replaced by text."));
 
     // Every character not edited goes back as the bytes it was read from.
-    const CardSave::Encoded encoded = CardSave::encode(w.p_cardOriginalText, text, card.form);
+    const CardSave::Encoded encoded = CardSave::encode(props.p_cardOriginalText, text, card.form);
     const QDateTime now = QDateTime::currentDateTime();
     int changed = 0;
     try {
@@ -244,20 +249,20 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
     }
     if (changed != 1)
         return refuse(CardSave::missingRowText());
-    w.cardDisplay()->cardSaved(encoded.form);
+    m_display.cardSaved(encoded.form);
     if (encoded.becameUtf8) {
-        w.p_BannerMessage = CardSave::becameUtf8Banner();
-        w.CanvasBanner->setVisible(true);
-        w.CanvasBanner->update();
+        props.p_BannerMessage = CardSave::becameUtf8Banner();
+        ui.CanvasBanner->setVisible(true);
+        ui.CanvasBanner->update();
     }
 
-    w.sliderCardNumber->setEnabled(true);
-    w.sliderCardNumber->update();
-    w.cardTextFieldFind->setEnabled(true);
-    w.cardTextFieldFind->update();
-    w.ListboxSearchResults->setEnabled(true);
-    w.ListboxSearchResults->viewport()->update();
-    w.m_cardDisplaySelectedRowID();
+    ui.sliderCardNumber->setEnabled(true);
+    ui.sliderCardNumber->update();
+    ui.cardTextFieldFind->setEnabled(true);
+    ui.cardTextFieldFind->update();
+    ui.ListboxSearchResults->setEnabled(true);
+    ui.ListboxSearchResults->viewport()->update();
+    win.m_cardDisplaySelectedRowID();
     return true;
 }
 
@@ -270,9 +275,9 @@ bool CardEditor::saveSteps(bool *saved)
         return false;
     // Nothing changes when the text was not written: the edit, the "*" and
     // the locks stay.
-    if (!m_cardDataUpdate(w.p_cardNewText))
+    if (!m_cardDataUpdate(props.p_cardNewText))
         return true;
-    w.p_cardOriginalText = w.p_cardNewText;
+    props.p_cardOriginalText = props.p_cardNewText;
     mCardShowDirtyOrClean();
     if (saved)
         *saved = true;
@@ -290,7 +295,7 @@ bool CardEditor::CanBtnSave_KeyDown(const QString &key)
     const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter)
         return saveSteps();
-    return w.toolButtonFocusKey(code, w.CanBtnCardAdd, w.CanBtnImport);
+    return win.toolButtonFocusKey(code, ui.CanBtnCardAdd, ui.CanBtnImport);
 }
 
 bool CardEditor::_FileSave_Action()
@@ -302,7 +307,7 @@ bool CardEditor::_FileSave_Action()
 
 QString CardEditor::askSaveRevertOrCancel()
 {
-    winSaveRevertOrCancel_MACOS_sheet::Show(w);
+    winSaveRevertOrCancel_MACOS_sheet::Show(*this, win.windowWidget());
     // The answer is this asker's: read once, then cleared, so that no later
     // call carries it out again.
     return std::exchange(App::instance().p_saveRevertOrCancel, QString()).toLower();
@@ -310,8 +315,8 @@ QString CardEditor::askSaveRevertOrCancel()
 
 void CardEditor::startDisplayIfIdle()
 {
-    if (!w.Thread_CardDisplayRequestedID->isRunning())
-        w.Thread_CardDisplayRequestedID->start();
+    if (!ui.Thread_CardDisplayRequestedID->isRunning())
+        ui.Thread_CardDisplayRequestedID->start();
 }
 
 void CardEditor::m_saveRevertOrCancelAction()
@@ -331,8 +336,8 @@ void CardEditor::m_saveRevertOrCancelAction()
     } else if (answer == QLatin1String("revert")) {
         // The stored text goes back at once, so the card is clean before
         // the asker moves on; the display reads the card again.
-        w.p_cardNewText = w.p_cardOriginalText;
-        w.cardDisplay()->cardAreaText()->setText(w.p_cardOriginalText);
+        props.p_cardNewText = props.p_cardOriginalText;
+        m_display.cardAreaText()->setText(props.p_cardOriginalText);
         mCardShowDirtyOrClean();
         startDisplayIfIdle();
     }
@@ -342,12 +347,12 @@ void CardEditor::m_saveRevertOrCancelAction()
 
 bool CardEditor::cardDataTextAreaWrapNoWrap_KeyDown(const QString &key)
 {
-    return areaKeyDown(w.cardDataTextAreaWrapNoWrap, key);
+    return areaKeyDown(ui.cardDataTextAreaWrapNoWrap, key);
 }
 
 bool CardEditor::cardDataTextAreaWrap_KeyDown(const QString &key)
 {
-    return areaKeyDown(w.cardDataTextAreaWrap, key);
+    return areaKeyDown(ui.cardDataTextAreaWrap, key);
 }
 
 bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
@@ -376,7 +381,7 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
     // Control.
     const bool control = Keyboard::controlKey() || Keyboard::commandKey();
     const bool shift = Keyboard::shiftKey();
-    if (code == KeyCode::Tab && control && leaveTo(w.sliderCardNumber))
+    if (code == KeyCode::Tab && control && leaveTo(ui.sliderCardNumber))
         return true;
     if (code == KeyCode::Tab && shift) {
         if (app.cardState().dirty()) {
@@ -389,7 +394,7 @@ bool CardEditor::areaKeyDown(QPlainTextEdit *area, const QString &key)
         backwardFocusMove();
         return true;
     }
-    if (code == KeyCode::Esc && leaveTo(w.CanBtnCardAdd))
+    if (code == KeyCode::Esc && leaveTo(ui.CanBtnCardAdd))
         return true;
     return false;
 }
@@ -398,14 +403,14 @@ void CardEditor::backwardFocusMove()
 {
     // The list is the way back only while it may be used: with unsaved
     // changes it stays locked (a click on it would drop the edits).
-    if (w.WindowSplitterWest->Position() > w.p_WindowSplitterWestIsOpenPosition
+    if (ui.WindowSplitterWest->Position() > props.p_WindowSplitterWestIsOpenPosition
         && !App::instance().cardState().dirty()) {
-        w.ListboxSearchResults->setEnabled(true);
-        w.ListboxSearchResults->setFocus();
-    } else if (w.sliderFontSize->isVisibleTo(&w)) {
-        w.sliderFontSize->setFocus();
+        ui.ListboxSearchResults->setEnabled(true);
+        ui.ListboxSearchResults->setFocus();
+    } else if (ui.sliderFontSize->isVisibleTo(win.windowWidget())) {
+        ui.sliderFontSize->setFocus();
     } else {
-        w.CanBtnCardDelete->setFocus();
+        ui.CanBtnCardDelete->setFocus();
     }
 }
 
@@ -426,13 +431,13 @@ void CardEditor::m_cardAddNew()
     } catch (const DatabaseError &error) {
         // No card was made: the list, the slider, the status line, the focus
         // and the texts stay as they were.
-        Dialogs::message(&w, QStringLiteral("No new card was made. %1").arg(CardSave::causeOf(error)));
+        Dialogs::message(win.windowWidget(), QStringLiteral("No new card was made. %1").arg(CardSave::causeOf(error)));
         return;
     }
-    w.p_cardOriginalText.clear();
+    props.p_cardOriginalText.clear();
     app.cardState().setCurrentRowId(card.rowId);
 
-    ResultListModel *rows = w.searchResultsModel();
+    ResultListModel *rows = win.searchResultsModel();
     const int count = rows->rowCount();
     // The row shows the name and path as stored.
     QString fileName = card.fileName;
@@ -450,22 +455,22 @@ void CardEditor::m_cardAddNew()
     rows->appendRow(card.rowId, count + 1, fileName, path);
     // From now on the areas hold the new card: what is typed goes into it and
     // a save writes it. The display that follows reads it back.
-    w.cardDisplay()->showNewCard({card.rowId, fileName, QStringLiteral("0"), path, card.stamp, card.stamp,
+    m_display.showNewCard({card.rowId, fileName, QStringLiteral("0"), path, card.stamp, card.stamp,
                                   card.timeZone, card.secondsFromGmt});
-    w.m_cardDisplaySelectedRowID();
+    win.m_cardDisplaySelectedRowID();
 
-    DataView *list = w.ListboxSearchResults;
+    DataView *list = ui.ListboxSearchResults;
     const int last = rows->rowCount() - 1;
     list->setFocus();
     list->setListIndex(last);
     app.p_listboxSearchResultsListIndex = list->ListIndex();
     list->viewport()->update();
-    w.sliderCardNumber->setMaximum(rows->rowCount());
-    w.sliderCardNumber->setValue(rows->rowCount());
-    w.Label_statusLine->setText(QStringLiteral("Card %1 of %2")
-                                    .arg(w.sliderCardNumber->value())
-                                    .arg(w.sliderCardNumber->maximum()));
-    w.focusCardTextArea();
+    ui.sliderCardNumber->setMaximum(rows->rowCount());
+    ui.sliderCardNumber->setValue(rows->rowCount());
+    ui.Label_statusLine->setText(QStringLiteral("Card %1 of %2")
+                                    .arg(ui.sliderCardNumber->value())
+                                    .arg(ui.sliderCardNumber->maximum()));
+    win.focusCardTextArea();
 }
 
 void CardEditor::newCardRequest(bool *cancelled)
@@ -479,22 +484,22 @@ void CardEditor::newCardRequest(bool *cancelled)
     }
     const QString answer = askSaveRevertOrCancel();
     if (answer == QLatin1String("cancel")) {
-        w.focusCardTextArea();
+        win.focusCardTextArea();
         if (cancelled)
             *cancelled = true;
     } else if (answer == QLatin1String("revert")) {
-        w.p_cardNewText = w.p_cardOriginalText;
+        props.p_cardNewText = props.p_cardOriginalText;
         app.cardState().setDirty(false);
         m_cardAddNew();
     } else if (answer == QLatin1String("save")) {
         // The sheet's Save has written the text and the card is clean: it
         // is not written a second time. Its row shows the stored name.
-        const qint64 saved = w.cardDisplay()->shownCard().rowId;
+        const qint64 saved = m_display.shownCard().rowId;
         try {
             Query q = StoreConnection::connected().select(
                 QStringLiteral("Select p_fileName, p_path from cards where rowID = ?;"), {saved});
-            const int row = w.ListboxSearchResults->ListIndex();
-            ResultListModel *rows = w.searchResultsModel();
+            const int row = ui.ListboxSearchResults->ListIndex();
+            ResultListModel *rows = win.searchResultsModel();
             if (q.next() && row >= 0 && rows->rowId(row) == saved) {
                 rows->setCell(row, 2, q.text(0));
                 rows->setCell(row, 3, q.text(1));
@@ -508,14 +513,14 @@ void CardEditor::newCardRequest(bool *cancelled)
 
 bool CardEditor::_CardAddNew_Action()
 {
-    w.activateWindow();
+    win.windowWidget()->activateWindow();
     newCardRequest(nullptr);
     return false;
 }
 
 bool CardEditor::CanBtnCardAdd_MouseDown(int, int)
 {
-    w.CanBtnCardAdd->setFocus();
+    ui.CanBtnCardAdd->setFocus();
     newCardRequest(nullptr);
     return false;
 }
@@ -525,31 +530,31 @@ bool CardEditor::CanBtnCardAdd_KeyDown(const QString &key)
     switch (keyCodeOfText(key)) {
     case KeyCode::Return:
     case KeyCode::Enter: {
-        w.CanBtnCardAdd->setFocus();
+        ui.CanBtnCardAdd->setFocus();
         bool cancelled = false;
         newCardRequest(&cancelled);
         return !cancelled;
     }
     case KeyCode::Esc:
-        if (w.searchResultsModel()->rowCount() > 0
-            && w.WindowSplitterWest->Position() > w.p_WindowSplitterWestClosedPosition)
-            w.ListboxSearchResults->setFocus();
+        if (win.searchResultsModel()->rowCount() > 0
+            && ui.WindowSplitterWest->Position() > props.p_WindowSplitterWestClosedPosition)
+            ui.ListboxSearchResults->setFocus();
         else
-            w.cardTextFieldFind->setFocus();
+            ui.cardTextFieldFind->setFocus();
         return true;
     case KeyCode::Left:
-        w.CanBtnCardDelete->setFocus();
+        ui.CanBtnCardDelete->setFocus();
         return true;
     case KeyCode::Right:
-        w.CanBtnSave->setFocus();
+        ui.CanBtnSave->setFocus();
         return true;
     case KeyCode::Up:
         return true;
     case KeyCode::Down:
-        if (w.WindowSplitterWest->Position() > 150)
-            w.ListboxSearchResults->setFocus();
+        if (ui.WindowSplitterWest->Position() > 150)
+            ui.ListboxSearchResults->setFocus();
         else
-            w.focusCardTextArea();
+            win.focusCardTextArea();
         return true;
     default:
         return false;
@@ -560,30 +565,30 @@ bool CardEditor::CanBtnCardAdd_KeyDown(const QString &key)
 
 void CardEditor::m_cardFileInfoShow()
 {
-    QGroupBox *panel = w.cardDataGroupBoxFileInfo;
-    WindowSplitter *north = w.WindowSplitterNorth;
+    QGroupBox *panel = ui.cardDataGroupBoxFileInfo;
+    WindowSplitter *north = ui.WindowSplitterNorth;
     panel->setVisible(true);
     north->move(north->x(), panel->y() + panel->height() + 10);
     north->move(panel->x(), north->y());
     EdgeLocks::add(north, EdgeLocks::Left);
     north->resize(panel->width(), north->height());
     EdgeLocks::add(north, EdgeLocks::Right);
-    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
 }
 
 void CardEditor::m_cardFileInfoHide()
 {
-    w.cardDataGroupBoxFileInfo->setVisible(false);
-    w.WindowSplitterNorth->setVisible(false);
+    ui.cardDataGroupBoxFileInfo->setVisible(false);
+    ui.WindowSplitterNorth->setVisible(false);
 }
 
 void CardEditor::cardInfoToggle()
 {
-    if (w.cardDataGroupBoxFileInfo->isVisibleTo(&w))
+    if (ui.cardDataGroupBoxFileInfo->isVisibleTo(win.windowWidget()))
         m_cardFileInfoHide();
     else
         m_cardFileInfoShow();
-    w.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
+    ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
 }
 
 bool CardEditor::_CardInfo_Action()
@@ -594,7 +599,7 @@ bool CardEditor::_CardInfo_Action()
 
 bool CardEditor::CanBtnFileInfo_MouseDown(int, int)
 {
-    w.CanBtnFileInfo->setFocus();
+    ui.CanBtnFileInfo->setFocus();
     cardInfoToggle();
     return false;
 }
@@ -603,11 +608,11 @@ bool CardEditor::CanBtnFileInfo_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
     if (code == KeyCode::Return || code == KeyCode::Enter) {
-        w.CanBtnFileInfo->setFocus();
+        ui.CanBtnFileInfo->setFocus();
         cardInfoToggle();
         return true;
     }
-    return w.toolButtonFocusKey(code, w.CanBtnWrapText, w.TextFieldFontSelected);
+    return win.toolButtonFocusKey(code, ui.CanBtnWrapText, ui.TextFieldFontSelected);
 }
 
 bool CardEditor::cardDataGroupBoxFileInfo_MouseDown(int, int)
@@ -616,11 +621,11 @@ bool CardEditor::cardDataGroupBoxFileInfo_MouseDown(int, int)
         return false;
     // Only a card the display shows can be unlocked. A binary card opens
     // read-only: it can be selected, copied and scrolled, never typed into.
-    const CardDisplay::ShownCard &card = w.cardDisplay()->shownCard();
+    const CardDisplay::ShownCard &card = m_display.shownCard();
     if (card.rowId == 0)
         return false;
     const bool binary = isType(card.fileType, "Binary");
-    for (QPlainTextEdit *area : {w.cardDataTextAreaWrap, w.cardDataTextAreaWrapNoWrap}) {
+    for (QPlainTextEdit *area : {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap}) {
         if (area->isEnabled())
             continue;
         CardAreaLook::setBackground(area, QColor(0xFF, 0xFF, 0xFF));

@@ -5,8 +5,19 @@
 
 #include <array>
 
+class CardDisplay;
+class CooperativeThread;
+class DataView;
+class ModeTimer;
+class PictureCanvas;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
-class winMain;
+class QSlider;
+class WindowServices;
+class WindowSplitter;
+struct winMainProperties;
 
 // Editing the shown card: the card text areas' text changes, keys and focus,
 // the unsaved-changes state, saving, the save/discard/cancel sheet's answer,
@@ -18,7 +29,35 @@ class CardEditor : public QObject
     Q_OBJECT
 
 public:
-    explicit CardEditor(winMain &window); // QObject parent: the window
+    // The window's controls it uses. They are references to the window's
+    // own, which it fills in once it has made its parts.
+    struct Controls
+    {
+        QSlider *const &sliderFontSize;
+        QLabel *const &Label_statusLine;
+        QLineEdit *const &cardTextFieldFind;
+        ModeTimer *const &Timer_SetFontSize;
+        QLineEdit *const &TextFieldFontSelected;
+        PictureCanvas *const &CanBtnCardAdd;
+        PictureCanvas *const &CanBtnCardDelete;
+        PictureCanvas *const &CanBtnSave;
+        PictureCanvas *const &CanBtnImport;
+        PictureCanvas *const &CanBtnWrapText;
+        QPlainTextEdit *const &cardDataTextAreaWrapNoWrap;
+        CooperativeThread *const &Thread_CardDisplayRequestedID;
+        PictureCanvas *const &CanBtnFileInfo;
+        DataView *const &ListboxSearchResults;
+        QPlainTextEdit *const &cardDataTextAreaWrap;
+        QGroupBox *const &cardDataGroupBoxFileInfo;
+        WindowSplitter *const &WindowSplitterNorth;
+        WindowSplitter *const &WindowSplitterWest;
+        PictureCanvas *const &CanvasBanner;
+        QSlider *const &sliderCardNumber;
+    };
+
+    // The display is the one that shows the card it edits.
+    CardEditor(const Controls &controls, winMainProperties &properties, WindowServices &window,
+               CardDisplay &display); // QObject parent: the window
 
     // ---- Control event handlers ----
     void cardDataTextAreaWrapNoWrap_TextChange();
@@ -89,7 +128,10 @@ private:
     void startDisplayIfIdle();
     bool storedTextHoldsCr();
 
-    winMain &w;
+    const Controls ui;
+    winMainProperties &props;
+    WindowServices &win;
+    CardDisplay &m_display;
     // Changes told by each area's document since its last text change.
     std::array<Change, 2> m_change{};
     std::array<int, 2> m_changes{0, 0};

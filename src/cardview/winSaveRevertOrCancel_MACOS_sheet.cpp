@@ -1,7 +1,7 @@
 #include "cardview/winSaveRevertOrCancel_MACOS_sheet.h"
 
 #include "app/App.h"
-#include "mainwindow/winMain.h"
+#include "cardview/CardEditor.h"
 #include "platform/ControlEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -40,9 +40,9 @@ bool answerArrowDown()
 
 } // namespace
 
-winSaveRevertOrCancel_MACOS_sheet::winSaveRevertOrCancel_MACOS_sheet(winMain &window)
-    : Sheet(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , w(window)
+winSaveRevertOrCancel_MACOS_sheet::winSaveRevertOrCancel_MACOS_sheet(CardEditor &editor, QWidget *window)
+    : Sheet(window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_editor(editor)
 {
     setObjectName(QStringLiteral("winSaveRevertOrCancel_MACOS_sheet"));
     setWindowTitle(QStringLiteral("Save Changes or Cancel"));
@@ -79,9 +79,9 @@ winSaveRevertOrCancel_MACOS_sheet::winSaveRevertOrCancel_MACOS_sheet(winMain &wi
     Event_Open();
 }
 
-void winSaveRevertOrCancel_MACOS_sheet::Show(winMain &window)
+void winSaveRevertOrCancel_MACOS_sheet::Show(CardEditor &editor, QWidget *window)
 {
-    winSaveRevertOrCancel_MACOS_sheet sheet(window);
+    winSaveRevertOrCancel_MACOS_sheet sheet(editor, window);
     sheet.PushButtonSave->setFocus();
     Dialogs::execSheet(&sheet);
 }
@@ -104,7 +104,7 @@ void winSaveRevertOrCancel_MACOS_sheet::answer(const QString &value, bool carryO
 {
     App::instance().p_saveRevertOrCancel = value;
     if (carryOut)
-        w.m_saveRevertOrCancelAction();
+        m_editor.m_saveRevertOrCancelAction();
     accept();
 }
 

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "platform/Sheet.h"
+
 #include <QString>
 
+class CardEditor;
 class QLabel;
 class QPushButton;
 class SheetTitleStrip;
-class winMain;
 
 // "Save Changes or Cancel": asks what to do with the shown card's unsaved
 // changes. A new sheet for every asking, window-modal on the main window,
 // shown by Show() which returns once it has closed. Its buttons leave the
 // answer in App::p_saveRevertOrCancel ("save", "revert", "cancel") and carry
-// it out through winMain::m_saveRevertOrCancelAction before the sheet
+// it out through CardEditor::m_saveRevertOrCancelAction before the sheet
 // closes; Esc closes it with no answer. No button is the default: Return and
 // Enter act only on the focused button.
 class winSaveRevertOrCancel_MACOS_sheet : public Sheet
@@ -23,10 +24,10 @@ public:
     static constexpr int Width = 408;
     static constexpr int Height = 94;
 
-    explicit winSaveRevertOrCancel_MACOS_sheet(winMain &window);
+    winSaveRevertOrCancel_MACOS_sheet(CardEditor &editor, QWidget *window);
 
     // Shows a new sheet on the window and waits until it has closed.
-    static void Show(winMain &window);
+    static void Show(CardEditor &editor, QWidget *window);
 
     QPushButton *PushButtonSave = nullptr;
     QPushButton *PushButtonDiscardChanges = nullptr;
@@ -46,5 +47,5 @@ public:
 private:
     void answer(const QString &value, bool carryOut);
 
-    winMain &w;
+    CardEditor &m_editor;
 };

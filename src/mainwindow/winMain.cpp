@@ -150,8 +150,56 @@ winMain::winMain(QWidget *parent)
             .sliderCardNumberValueTextField = sliderCardNumberValueTextField,
         },
         *this, *this);
-    m_cardDisplay = new CardDisplay(*this);
-    m_cardEditor = new CardEditor(*this);
+    m_cardDisplay = new CardDisplay(
+        {
+            .sliderFontSize = sliderFontSize,
+            .Label_statusLine = Label_statusLine,
+            .cardTextFieldFind = cardTextFieldFind,
+            .CanBtnCardAdd = CanBtnCardAdd,
+            .cardDataTextAreaWrapNoWrap = cardDataTextAreaWrapNoWrap,
+            .Thread_CardDisplayRequestedID = Thread_CardDisplayRequestedID,
+            .ListboxSearchResults = ListboxSearchResults,
+            .cardDataTextAreaWrap = cardDataTextAreaWrap,
+            .LabelSecondsFromGMTData = LabelSecondsFromGMTData,
+            .LabelTimeZoneData = LabelTimeZoneData,
+            .LabelModificationDateData = LabelModificationDateData,
+            .LabelCreationDateData = LabelCreationDateData,
+            .LabelNativepathData = LabelNativepathData,
+            .LabelFilenameData = LabelFilenameData,
+            .LabelFilename = LabelFilename,
+            .LabelSizeData = LabelSizeData,
+            .WindowSplitterWest = WindowSplitterWest,
+            .CanvasBanner = CanvasBanner,
+            .Thread_cardSliderRealTime = Thread_cardSliderRealTime,
+            .Timer_callThread_cardSliderRealTime = Timer_callThread_cardSliderRealTime,
+            .sliderCardNumber = sliderCardNumber,
+            .sliderCardNumberValueTextField = sliderCardNumberValueTextField,
+        },
+        *this, *this);
+    m_cardEditor = new CardEditor(
+        {
+            .sliderFontSize = sliderFontSize,
+            .Label_statusLine = Label_statusLine,
+            .cardTextFieldFind = cardTextFieldFind,
+            .Timer_SetFontSize = Timer_SetFontSize,
+            .TextFieldFontSelected = TextFieldFontSelected,
+            .CanBtnCardAdd = CanBtnCardAdd,
+            .CanBtnCardDelete = CanBtnCardDelete,
+            .CanBtnSave = CanBtnSave,
+            .CanBtnImport = CanBtnImport,
+            .CanBtnWrapText = CanBtnWrapText,
+            .cardDataTextAreaWrapNoWrap = cardDataTextAreaWrapNoWrap,
+            .Thread_CardDisplayRequestedID = Thread_CardDisplayRequestedID,
+            .CanBtnFileInfo = CanBtnFileInfo,
+            .ListboxSearchResults = ListboxSearchResults,
+            .cardDataTextAreaWrap = cardDataTextAreaWrap,
+            .cardDataGroupBoxFileInfo = cardDataGroupBoxFileInfo,
+            .WindowSplitterNorth = WindowSplitterNorth,
+            .WindowSplitterWest = WindowSplitterWest,
+            .CanvasBanner = CanvasBanner,
+            .sliderCardNumber = sliderCardNumber,
+        },
+        *this, *this, *m_cardDisplay);
     m_fontPane = new FontPane(
         {
             .sliderFontSize = sliderFontSize,

@@ -222,7 +222,7 @@ public:
     void m_cardFileInfoShow();
     void m_cardFileInfoHide();
     bool m_cardDataUpdate(const QString &text);
-    void m_saveRevertOrCancelAction() override;
+    void m_saveRevertOrCancelAction();
     void clearCardView() override;
     QWidget *windowWidget() override { return this; }
 

@@ -40,8 +40,7 @@ public:
     // Asks of other parts. The search: find the words in the find field,
     // stop a search under way, the list's sort order, and the state with no
     // rows. The card view: show the list's selected card, start a new card,
-    // check the text again, empty the view, act on the Save/Discard/Cancel
-    // answer.
+    // check the text again, empty the view.
     virtual void mFindWords() = 0;
     virtual void cancelSearch() = 0;
     virtual bool sortsDescending() const = 0;
@@ -50,7 +49,6 @@ public:
     virtual void m_cardAddNew() = 0;
     virtual void mCardShowDirtyOrClean() = 0;
     virtual void clearCardView() = 0;
-    virtual void m_saveRevertOrCancelAction() = 0;
 
 protected:
     ~WindowServices() = default;
