@@ -37,7 +37,7 @@
 
 #include "app/App.h"
 #include "mainwindow/winMain.h"
-#include "password/winPasswordLogin_document.h"
+#include "start/winPasswordLogin_document.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/ModeTimer.h"

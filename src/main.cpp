@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "password/Startup.h"
+#include "start/Startup.h"
 #include "platform/Keys.h"
 #include "platform/LocalZone.h"
 

@@ -20,7 +20,7 @@ class FolderLock;
 // piece of state that more than one window or worker shares. Workers run on
 // the GUI thread, so these members are read and written without locks; only
 // the compaction state is touched from a real thread and is atomic. It shows
-// no window: the start (password/Startup) does.
+// no window: the start (start/Startup) does.
 class App : public QObject
 {
     Q_OBJECT

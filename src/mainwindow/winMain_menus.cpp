@@ -386,7 +386,7 @@ bool winMain::_HelpHelp_Action()
 
 bool winMain::_FilePassword_Action()
 {
-    winPasswordChange_MACOS_sheet::instance()->showAsSheet();
+    winPasswordChange_MACOS_sheet::instance(this)->showAsSheet();
     return true;
 }
 

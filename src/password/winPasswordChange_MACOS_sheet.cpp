@@ -1,7 +1,6 @@
 #include "password/winPasswordChange_MACOS_sheet.h"
 
 #include "app/App.h"
-#include "mainwindow/winMain.h"
 #include "password/PasswordFieldPair.h"
 #include "password/PasswordRekey.h"
 #include "platform/Dialogs.h"
@@ -42,10 +41,9 @@ QFont fittedWarningFont(QFont font, const QString &text, const QSize &size)
 
 } // namespace
 
-winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance()
+winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance(QWidget *over)
 {
-    return g_changeSheet.get(
-        [] { return new winPasswordChange_MACOS_sheet(winMain::hasInstance() ? winMain::instance() : nullptr); });
+    return g_changeSheet.get([over] { return new winPasswordChange_MACOS_sheet(over); });
 }
 
 winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)

@@ -17,8 +17,8 @@ public:
     static constexpr int Width = 511;
     static constexpr int Height = 389;
 
-    // The open sheet, or a new one over the main window; not shown yet.
-    static winPasswordChange_MACOS_sheet *instance();
+    // The open sheet, or a new one over the given window; not shown yet.
+    static winPasswordChange_MACOS_sheet *instance(QWidget *over);
 
     // Shows it as a sheet of its window and returns at once; showing the
     // open sheet again only leaves it open.

@@ -8,7 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
-#include "search/SearchPane.h"
 #include "shared/ResultListModel.h"
 #include "shared/WindowServices.h"
 #include "shared/winMainProperties.h"

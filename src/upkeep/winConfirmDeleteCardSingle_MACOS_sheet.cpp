@@ -11,7 +11,6 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
-#include "search/SearchPane.h"
 #include "shared/ResultListModel.h"
 #include "shared/WindowServices.h"
 #include "shared/winMainProperties.h"

@@ -1,7 +1,7 @@
 // A first run as a new user makes it: the creation sheet, a password, "Restart".
 #include "FileModes.h"
 #include "app/App.h"
-#include "password/Startup.h"
+#include "start/Startup.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"

@@ -13,7 +13,7 @@
 #include "password/PasswordFieldPair.h"
 #include "password/PasswordRekey.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
-#include "password/winPasswordLogin_document.h"
+#include "start/winPasswordLogin_document.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
@@ -53,9 +53,12 @@ private:
     App &app() { return *m_store->app; }
     QString storeFile() const { return m_store->app->p_db_databaseFile; }
 
+    // The sheet's window, as File > Change Password gives it.
+    static QWidget *mainWindow() { return winMain::hasInstance() ? winMain::instance() : nullptr; }
+
     ChangeSheet *openSheet()
     {
-        ChangeSheet *sheet = ChangeSheet::instance();
+        ChangeSheet *sheet = ChangeSheet::instance(mainWindow());
         sheet->showAsSheet();
         sheet->activateWindow();
         if (!QTest::qWaitForWindowActive(sheet))
@@ -407,7 +410,7 @@ private slots:
     {
         QFETCH(QString, how);
         QPointer<ChangeSheet> sheet = openSheet();
-        QCOMPARE(ChangeSheet::instance(), sheet.data()); // one sheet while it is open
+        QCOMPARE(ChangeSheet::instance(mainWindow()), sheet.data()); // one sheet while it is open
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
         QVERIFY(rulesChecked(*sheet));
         sheet->Timer_ShowHidePasswordCurrent_Action();
@@ -537,13 +540,13 @@ private slots:
         winMain *window = openFreshMainWindow(*m_store);
         QVERIFY(window);
         window->FilePassword()->trigger();
-        QPointer<ChangeSheet> sheet = ChangeSheet::instance();
+        QPointer<ChangeSheet> sheet = ChangeSheet::instance(mainWindow());
         QTRY_VERIFY(sheet->isVisible());
         QCOMPARE(sheet->parentWidget(), window);
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         window->FilePassword()->trigger(); // the open sheet again, not a second one
         QCOMPARE(window->findChildren<ChangeSheet *>().size(), 1);
-        QCOMPARE(ChangeSheet::instance(), sheet.data());
+        QCOMPARE(ChangeSheet::instance(mainWindow()), sheet.data());
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
         QVERIFY(rulesChecked(*sheet));
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);

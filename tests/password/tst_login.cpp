@@ -5,7 +5,7 @@
 #include "PasswordSheetChecks.h"
 #include "app/App.h"
 #include "mainwindow/winMain.h"
-#include "password/winPasswordLogin_document.h"
+#include "start/winPasswordLogin_document.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"

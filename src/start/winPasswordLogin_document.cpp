@@ -1,4 +1,4 @@
-#include "password/winPasswordLogin_document.h"
+#include "start/winPasswordLogin_document.h"
 
 #include "app/App.h"
 #include "mainwindow/winMain.h"

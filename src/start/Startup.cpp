@@ -1,8 +1,8 @@
-#include "password/Startup.h"
+#include "start/Startup.h"
 
 #include "app/App.h"
 #include "password/winPasswordCreate_MACOS_sheet.h"
-#include "password/winPasswordLogin_document.h"
+#include "start/winPasswordLogin_document.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 
