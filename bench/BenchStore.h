@@ -92,7 +92,7 @@ inline qint64 cardsWithKey(const QString &file, const SecretBytes &key)
     return db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
 }
 
-// The store opened on App::p_db as the program opens it after the login.
+// The store opened on App::db() as the program opens it after the login.
 inline bool open(App &app, const QString &file)
 {
     return openStoreWithPassword(app, file, Password);

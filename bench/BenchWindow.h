@@ -150,7 +150,7 @@ inline QByteArray linesOf(qsizetype lineLength, qsizetype size, const QByteArray
     return text;
 }
 
-// The first run's store in a temporary home folder, opened on App::p_db; the
+// The first run's store in a temporary home folder, opened on App::db(); the
 // program's messages are printed.
 class FirstRunStore
 {
@@ -173,16 +173,16 @@ public:
     {
         app.setQuitHandler([](int) {});
         Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {}});
-        app.p_db_databaseFolder = Paths::dataFolder();
-        app.p_db_databaseFile = Paths::databaseFile();
-        app.p_db = std::make_unique<Database>();
+        app.setDatabaseFolder(Paths::dataFolder());
+        app.setDatabaseFile(Paths::databaseFile());
+        app.setDb(std::make_unique<Database>());
         app.setPassword(app.m_encryptPW(BenchStore::Password));
-        ok = app.m_db_createStore() && app.p_db->connect();
+        ok = app.m_db_createStore() && app.db()->connect();
         if (!ok)
             std::printf("store not made\n");
     }
 
-    Database &db() { return *app.p_db; }
+    Database &db() { return *app.db(); }
     QString homePath(const QString &name) const { return m_home.dir.filePath(name); }
 
     void removeAllCards() { db().execute(QStringLiteral("DELETE FROM cards;")); }

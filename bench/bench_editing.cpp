@@ -187,7 +187,7 @@ int main(int argc, char *argv[])
             + QByteArray::number(CardSave::sizeOf(edited)) + "', p_modificationDate = '"
             + StoredDate::sqlDateTime(QDateTime::currentDateTime()).toUtf8() + "' WHERE rowID = "
             + QByteArray::number(bigId) + ";";
-        const double tool = sqlcipherToolMs(app.p_db_databaseFile, key, pragmas, update);
+        const double tool = sqlcipherToolMs(app.databaseFile(), key, pragmas, update);
         if (tool < 0) {
             std::printf("the sqlcipher tool did not run\n");
             return 1;

@@ -180,13 +180,13 @@ int buildStore(int cards, int bigMb, const QString &originals)
 {
     App app;
     app.setQuitHandler([](int) {});
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
+    app.setDatabaseFolder(Paths::dataFolder());
+    app.setDatabaseFile(Paths::databaseFile());
+    app.setDb(std::make_unique<Database>());
     app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
-    if (!app.m_db_createStore() || !app.p_db->connect())
+    if (!app.m_db_createStore() || !app.db()->connect())
         return 1;
-    Database &db = *app.p_db;
+    Database &db = *app.db();
     db.execute(QStringLiteral("DELETE FROM cards;"));
     Transaction transaction(db);
     Query insert = db.prepareStatement(QStringLiteral(
@@ -246,17 +246,17 @@ int main(int argc, char *argv[])
 
     App app;
     app.setQuitHandler([](int) {});
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
-    app.p_db->setDatabaseFile(app.p_db_databaseFile);
+    app.setDatabaseFolder(Paths::dataFolder());
+    app.setDatabaseFile(Paths::databaseFile());
+    app.setDb(std::make_unique<Database>());
+    app.db()->setDatabaseFile(app.databaseFile());
     app.setPassword(app.m_encryptPW(QStringLiteral("Bench-Password1!")));
-    app.p_db->setEncryptionKey(app.databaseKey());
-    if (!app.p_db->connect()) {
+    app.db()->setEncryptionKey(app.databaseKey());
+    if (!app.db()->connect()) {
         std::printf("store not opened\n");
         return 1;
     }
-    Database &db = *app.p_db;
+    Database &db = *app.db();
     const qint64 bigId = db.selectValue(QStringLiteral("select rowID from cards where p_fileName = 'zz-big.bin';"))
                              .toLongLong();
 

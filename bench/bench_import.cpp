@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     db.close();
     const QString startStore = store.homePath(QStringLiteral("start-store"));
     const QString toolStore = store.homePath(QStringLiteral("tool-store"));
-    QFile::copy(app.p_db_databaseFile, startStore);
+    QFile::copy(app.databaseFile(), startStore);
     auto restore = [&](const QString &to) {
         QFile::remove(to);
         QFile::remove(to + QStringLiteral("-journal"));
@@ -175,7 +175,7 @@ int main(int argc, char *argv[])
     // One import by the program over the starting store; the time to its end.
     auto programImport = [&](const QStringList &paths, bool memory) {
         db.close();
-        restore(app.p_db_databaseFile);
+        restore(app.databaseFile());
         if (!db.connect())
             std::exit(1);
         window->mFindWords();
@@ -187,7 +187,7 @@ int main(int argc, char *argv[])
         application.longest = 0;
         application.armed = true;
         const double start = nowMs();
-        app.p_importFileFolderItemsArray = paths;
+        app.setImportFileFolderItems(paths);
         window->Thread_ImportFiles->start();
         while (window->Thread_ImportFiles->isRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -114,7 +114,7 @@ int runOpening(const QString &file)
 {
     App tavrel;
     if (!BenchStore::open(tavrel, file)) {
-        std::fprintf(stderr, "open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(tavrel.db()->lastError().message()));
         return 1;
     }
 
@@ -164,7 +164,7 @@ int runOpening(const QString &file)
 int runLogin(const QString &file)
 {
     App tavrel;
-    tavrel.p_db_databaseFile = file;
+    tavrel.setDatabaseFile(file);
     winPasswordLogin_document *login = winPasswordLogin_document::instance();
     login->show();
     settle();
@@ -315,7 +315,7 @@ int main(int argc, char *argv[])
     window->show();
     waitForCardDisplay(window);
     const QStringList words = {QStringLiteral("zephyrs"), QStringLiteral("Orchard_card_4"), QStringLiteral("lanternx")};
-    const QString searchSql = inlineWords(WordSearch::build(words, WordSearch::enabledColumns(*tavrel.p_db), {}));
+    const QString searchSql = inlineWords(WordSearch::build(words, WordSearch::enabledColumns(*tavrel.db()), {}));
     window->cardTextFieldFind->setText(words.join(QLatin1Char(' ')));
     Figures search;
     const int searchRounds = qMax(3, rounds / 2);

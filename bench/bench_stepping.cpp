@@ -241,7 +241,7 @@ int main(int argc, char *argv[])
 
     App tavrel;
     if (!BenchStore::open(tavrel, file)) {
-        std::printf("open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+        std::printf("open failed: %s\n", qPrintable(tavrel.db()->lastError().message()));
         return 1;
     }
     winMain *window = winMain::instance();

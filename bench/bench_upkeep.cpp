@@ -67,7 +67,7 @@ void upkeepWaitUntil(const std::function<bool()> &done, int timeoutMs = 600000)
 winMain *upkeepOpenWindow(App &tavrel, const QString &file)
 {
     if (!BenchStore::open(tavrel, file)) {
-        std::printf("open failed: %s\n", qPrintable(tavrel.p_db->lastError().message()));
+        std::printf("open failed: %s\n", qPrintable(tavrel.db()->lastError().message()));
         return nullptr;
     }
     winMain *window = showBenchWindow();
@@ -81,7 +81,7 @@ void upkeepCloseWindow(App &tavrel)
 {
     if (winMain::hasInstance())
         delete winMain::instance();
-    tavrel.p_db.reset();
+    tavrel.setDb(nullptr);
 }
 
 // Answers the sheet a command waits for: prepares it, then times from its

@@ -26,8 +26,8 @@ inline void setCardColumn(StoreFixture &store, qint64 rowId, const QString &colu
 inline winMain *openFreshMainWindow(StoreFixture &store)
 {
     closeMainWindow();
-    store.app->p_firstRun = true;
-    store.app->p_fonts.clear();
+    store.app->setFirstRun(true);
+    store.app->setFonts({});
     winMain *window = openMainWindow();
     if (window && !waitForCardShown(window))
         return nullptr;

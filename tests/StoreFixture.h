@@ -10,7 +10,7 @@
 
 #include <memory>
 
-// A real encrypted store in a temporary home folder, opened on App::p_db,
+// A real encrypted store in a temporary home folder, opened on App::db(),
 // with the first run's tables, settings and rules (and its one first card).
 class StoreFixture
 {
@@ -26,11 +26,11 @@ public:
         // Messages are kept; the file dialog is cancelled.
         Dialogs::setAnswerer({[this](const QString &text) { messages << text; },
                               [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {}});
-        app->p_db_databaseFolder = Paths::dataFolder();
-        app->p_db_databaseFile = Paths::databaseFile();
-        app->p_db = std::make_unique<Database>();
+        app->setDatabaseFolder(Paths::dataFolder());
+        app->setDatabaseFile(Paths::databaseFile());
+        app->setDb(std::make_unique<Database>());
         app->setPassword(app->m_encryptPW(QString::fromLatin1(Password)));
-        ok = app->m_db_createStore() && app->p_db->connect();
+        ok = app->m_db_createStore() && app->db()->connect();
     }
 
     ~StoreFixture()
@@ -39,7 +39,7 @@ public:
         app.reset();
     }
 
-    Database &db() { return *app->p_db; }
+    Database &db() { return *app->db(); }
 
     // Adds a text card and returns its row id.
     qint64 addCard(const QString &fileName, const QString &path, const QByteArray &text = {},

@@ -91,7 +91,8 @@ public:
 
     SecretBytes m_encryptPW(const QString &password) const;
 
-    // Replaces the password digest, wiping the old one.
+    // The password digest in force; replacing it wipes the old one.
+    const SecretBytes &password() const { return p_password; }
     void setPassword(SecretBytes digest) { p_password = std::move(digest); }
     // The key text of the digest in force: the prefix followed by the digest.
     SecretBytes databaseKey() const;
@@ -106,20 +107,51 @@ public:
     CardState &cardState() { return m_cardState; }
     const CardState &cardState() const { return m_cardState; }
 
-    // Shared state.
-    std::unique_ptr<Database> p_db;
-    QString p_db_databaseFolder;
-    QString p_db_databaseFile;
-    SecretBytes p_password;
-    qint64 p_cardCount = 0;
-    bool p_firstRun = true;
-    int p_fontSize = 0;
-    int p_sliderFontValue = 14;
-    int p_listboxSearchResultsListIndex = 0;
-    QString p_saveRevertOrCancel;
-    QStringList p_importFileFolderItemsArray;
-    QStringList p_fonts;
-    std::atomic<VacuumState> p_vacuumState{VacuumState::None};
+    // The store's connection (none before the login or the first run), its
+    // folder and its file.
+    Database *db() const { return p_db.get(); }
+    void setDb(std::unique_ptr<Database> db) { p_db = std::move(db); }
+    const QString &databaseFolder() const { return p_db_databaseFolder; }
+    void setDatabaseFolder(const QString &folder) { p_db_databaseFolder = folder; }
+    const QString &databaseFile() const { return p_db_databaseFile; }
+    void setDatabaseFile(const QString &file) { p_db_databaseFile = file; }
+
+    // The number of cards in the store, as last counted.
+    qint64 cardCount() const { return p_cardCount; }
+    void setCardCount(qint64 count) { p_cardCount = count; }
+    // True until the window's opening has listed every card (that first
+    // search leaves the list pane closed).
+    bool firstRun() const { return p_firstRun; }
+    void setFirstRun(bool firstRun) { p_firstRun = firstRun; }
+
+    // The card font: its size as stored and as the slider sets it, and the
+    // system's font families.
+    int fontSize() const { return p_fontSize; }
+    void setFontSize(int size) { p_fontSize = size; }
+    int sliderFontValue() const { return p_sliderFontValue; }
+    void setSliderFontValue(int value) { p_sliderFontValue = value; }
+    const QStringList &fonts() const { return p_fonts; }
+    void setFonts(const QStringList &fonts) { p_fonts = fonts; }
+
+    // The result list's row of the current card.
+    int searchResultsListIndex() const { return p_listboxSearchResultsListIndex; }
+    void setSearchResultsListIndex(int row) { p_listboxSearchResultsListIndex = row; }
+
+    // The last answer of Save/Discard/Cancel ("save", "revert", "cancel").
+    const QString &saveRevertOrCancel() const { return p_saveRevertOrCancel; }
+    void setSaveRevertOrCancel(const QString &answer) { p_saveRevertOrCancel = answer; }
+
+    // The files and folders the import goes through, in order; a run adds
+    // its entries at the end.
+    const QStringList &importFileFolderItems() const { return p_importFileFolderItemsArray; }
+    void setImportFileFolderItems(const QStringList &items) { p_importFileFolderItemsArray = items; }
+    void appendImportFileFolderItems(const QStringList &items) { p_importFileFolderItemsArray.append(items); }
+
+    // The compaction's state. The compaction's own thread sets it through
+    // the shared cell as it runs.
+    VacuumState vacuumState() const { return p_vacuumState.load(); }
+    void setVacuumState(VacuumState state) { p_vacuumState = state; }
+    std::atomic<VacuumState> &sharedVacuumState() { return p_vacuumState; }
 
     // Fixed for the run: the window title, the help page's folder beside
     // the program, and the colour palette.
@@ -137,6 +169,20 @@ private:
     void discardNewStore(const QString &path);
     // Tells the user why the store cannot be written and ends the application.
     void failFirstRun(const QString &text);
+
+    std::unique_ptr<Database> p_db;
+    QString p_db_databaseFolder;
+    QString p_db_databaseFile;
+    SecretBytes p_password;
+    qint64 p_cardCount = 0;
+    bool p_firstRun = true;
+    int p_fontSize = 0;
+    int p_sliderFontValue = 14;
+    int p_listboxSearchResultsListIndex = 0;
+    QString p_saveRevertOrCancel;
+    QStringList p_importFileFolderItemsArray;
+    QStringList p_fonts;
+    std::atomic<VacuumState> p_vacuumState{VacuumState::None};
 
     std::function<void(int)> m_quitHandler;
     std::function<void(const QString &)> m_stepObserver;

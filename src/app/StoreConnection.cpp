@@ -7,7 +7,7 @@ namespace StoreConnection {
 
 Database &connected()
 {
-    Database *db = App::exists() ? App::instance().p_db.get() : nullptr;
+    Database *db = App::exists() ? App::instance().db() : nullptr;
     if (!db)
         throw DatabaseError(0, DatabaseErrorKind::Missing, QStringLiteral("No card store is open."));
     if (!db->isConnected())

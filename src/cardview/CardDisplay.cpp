@@ -442,7 +442,7 @@ void CardDisplay::clearCardView()
 void CardDisplay::sliderCardNumber_Open()
 {
     ui.sliderCardNumber->setMinimum(1);
-    ui.sliderCardNumber->setMaximum(int(App::exists() ? App::instance().p_cardCount : 0));
+    ui.sliderCardNumber->setMaximum(int(App::exists() ? App::instance().cardCount() : 0));
     ui.sliderCardNumber->setValue(1);
     // The read-out covers the slider's upper half: the pointer goes through
     // it to the slider, which keeps its hover.

@@ -310,7 +310,10 @@ QString CardEditor::askSaveRevertOrCancel()
     winSaveRevertOrCancel_MACOS_sheet::Show(*this, win.windowWidget());
     // The answer is this asker's: read once, then cleared, so that no later
     // call carries it out again.
-    return std::exchange(App::instance().p_saveRevertOrCancel, QString()).toLower();
+    App &app = App::instance();
+    const QString answer = app.saveRevertOrCancel().toLower();
+    app.setSaveRevertOrCancel(QString());
+    return answer;
 }
 
 void CardEditor::startDisplayIfIdle()
@@ -322,14 +325,14 @@ void CardEditor::startDisplayIfIdle()
 void CardEditor::m_saveRevertOrCancelAction()
 {
     App &app = App::instance();
-    const QString answer = app.p_saveRevertOrCancel.toLower();
+    const QString answer = app.saveRevertOrCancel().toLower();
     if (answer == QLatin1String("save")) {
         // Saved, the card is clean at once; a save that failed has told
         // why and keeps the edit, and counts as "cancel".
         bool saved = false;
         saveSteps(&saved);
         if (!saved && app.cardState().dirty()) {
-            app.p_saveRevertOrCancel = QStringLiteral("cancel");
+            app.setSaveRevertOrCancel(QStringLiteral("cancel"));
             return;
         }
         startDisplayIfIdle();
@@ -463,7 +466,7 @@ void CardEditor::m_cardAddNew()
     const int last = rows->rowCount() - 1;
     list->setFocus();
     list->setListIndex(last);
-    app.p_listboxSearchResultsListIndex = list->ListIndex();
+    app.setSearchResultsListIndex(list->ListIndex());
     list->viewport()->update();
     ui.sliderCardNumber->setMaximum(rows->rowCount());
     ui.sliderCardNumber->setValue(rows->rowCount());

@@ -88,7 +88,7 @@ void winSaveRevertOrCancel_MACOS_sheet::Show(CardEditor &editor, QWidget *window
 
 void winSaveRevertOrCancel_MACOS_sheet::Event_Open()
 {
-    App::instance().p_saveRevertOrCancel.clear();
+    App::instance().setSaveRevertOrCancel({});
 }
 
 bool winSaveRevertOrCancel_MACOS_sheet::Event_KeyDown(const QString &key)
@@ -102,7 +102,7 @@ bool winSaveRevertOrCancel_MACOS_sheet::Event_KeyDown(const QString &key)
 
 void winSaveRevertOrCancel_MACOS_sheet::answer(const QString &value, bool carryOut)
 {
-    App::instance().p_saveRevertOrCancel = value;
+    App::instance().setSaveRevertOrCancel(value);
     if (carryOut)
         m_editor.m_saveRevertOrCancelAction();
     accept();

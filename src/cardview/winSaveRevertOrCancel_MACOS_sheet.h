@@ -12,7 +12,7 @@ class SheetTitleStrip;
 // "Save Changes or Cancel": asks what to do with the shown card's unsaved
 // changes. A new sheet for every asking, window-modal on the main window,
 // shown by Show() which returns once it has closed. Its buttons leave the
-// answer in App::p_saveRevertOrCancel ("save", "revert", "cancel") and carry
+// answer in App::saveRevertOrCancel() ("save", "revert", "cancel") and carry
 // it out through CardEditor::m_saveRevertOrCancelAction before the sheet
 // closes; Esc closes it with no answer. No button is the default: Return and
 // Enter act only on the focused button.

@@ -122,7 +122,7 @@ bool Exporter::ListboxSearchResults_CellDoubleClick(int row, int)
     // shown card are never dropped by a double click on another.
     if (id != app.cardState().shownRowId() && app.cardState().dirty())
         return false;
-    app.p_listboxSearchResultsListIndex = row;
+    app.setSearchResultsListIndex(row);
     if (app.cardState().currentRowId() != id || app.cardState().shownRowId() != id) {
         app.cardState().setCurrentRowId(id);
         win.m_cardDisplaySelectedRowID();

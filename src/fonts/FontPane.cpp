@@ -66,7 +66,7 @@ void FontPane::mCardTextAreaDisplayWrapNoWrap()
 
 void FontPane::Timer_SetFontSize_Action()
 {
-    const int fontSize = App::exists() ? App::instance().p_fontSize : 0;
+    const int fontSize = App::exists() ? App::instance().fontSize() : 0;
     const int windowHeight = win.contentHeight();
     int shrink = 0;
     if (const auto row = FontSizeTable::rowFor(fontSize)) {
@@ -149,7 +149,7 @@ void FontPane::Timer_SetFontSize_Action()
 
 void FontPane::m_setSliderFontValueUI()
 {
-    ui.sliderFontSize->setValue(App::instance().p_sliderFontValue);
+    ui.sliderFontSize->setValue(App::instance().sliderFontValue());
 }
 
 // ---- Menu commands ----
@@ -157,7 +157,7 @@ void FontPane::m_setSliderFontValueUI()
 bool FontPane::_CardFontSmaller_Action()
 {
     if (ui.sliderFontSize->value() > 6) {
-        App::instance().p_sliderFontValue -= 1;
+        App::instance().setSliderFontValue(App::instance().sliderFontValue() - 1);
         m_setSliderFontValueUI();
         ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
     }
@@ -168,7 +168,7 @@ bool FontPane::_CardFontLargerEquals_Action()
 {
     if (ui.sliderFontSize->value() > 71)
         return true;
-    App::instance().p_sliderFontValue += 1;
+    App::instance().setSliderFontValue(App::instance().sliderFontValue() + 1);
     m_setSliderFontValueUI();
     ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
     return true;
@@ -198,10 +198,10 @@ void FontPane::sliderFontSize_ValueChanged()
     if (!App::exists())
         return;
     App &app = App::instance();
-    app.p_sliderFontValue = ui.sliderFontSize->value();
-    app.p_fontSize = app.p_sliderFontValue;
+    app.setSliderFontValue(ui.sliderFontSize->value());
+    app.setFontSize(app.sliderFontValue());
     ui.Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
-    storeSetting(QStringLiteral("cardFontSize"), QString::number(app.p_sliderFontValue));
+    storeSetting(QStringLiteral("cardFontSize"), QString::number(app.sliderFontValue()));
 }
 
 bool FontPane::sliderFontSize_KeyDown(const QString &key)
@@ -314,7 +314,7 @@ void FontPane::m_setFont()
 void FontPane::TextFieldFontSelected_TextChange()
 {
     // The opening's own text starts no search.
-    if (App::exists() && !App::instance().p_firstRun)
+    if (App::exists() && !App::instance().firstRun())
         ui.Timer_findFont->setMode(ModeTimer::Mode::Single);
 }
 

@@ -44,9 +44,9 @@ constexpr qint64 ImportOwnStepBytes = 4 * 1024 * 1024;
 // The final banner names this many of the entries not imported.
 constexpr qsizetype ImportNamesShown = 3;
 
-QStringList &importQueue()
+const QStringList &importQueue()
 {
-    return App::instance().p_importFileFolderItemsArray;
+    return App::instance().importFileFolderItems();
 }
 
 bool importHasOwnStep(const CardImport::Entry &entry)
@@ -123,7 +123,7 @@ void Importer::queueEntries(const QStringList &paths)
 {
     CooperativeThread *thread = ui.Thread_ImportFiles;
     if (!thread->isRunning()) {
-        importQueue() = paths;
+        App::instance().setImportFileFolderItems(paths);
         m_nextRunStart = 0;
         if (!paths.isEmpty())
             thread->start();
@@ -135,7 +135,7 @@ void Importer::queueEntries(const QStringList &paths)
         return;
     if (m_walkEnded && !thread->rerunPending())
         m_nextRunStart = importQueue().size();
-    importQueue().append(paths);
+    App::instance().appendImportFileFolderItems(paths);
     if (m_walkEnded)
         thread->requestRun(); // the walk is over: one more run follows at once
 }
@@ -331,7 +331,7 @@ void Importer::storeStep(Run &run, Database &db)
     // their messages go out.
     for (const StepEntry &entry : entries) {
         if (entry.rowId != 0) {
-            ++app.p_cardCount;
+            app.setCardCount(app.cardCount() + 1);
             app.cardState().setCurrentRowId(entry.rowId);
             if (entry.withoutData)
                 run.storedWithoutData << entry.name;
@@ -409,7 +409,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     }
     card.data = QByteArray();
     if (step.rowId != 0) {
-        ++app.p_cardCount;
+        app.setCardCount(app.cardCount() + 1);
         app.cardState().setCurrentRowId(step.rowId);
         if (card.overLimit)
             run.storedWithoutData << step.name;
@@ -436,7 +436,7 @@ CoTask Importer::Thread_ImportFiles_Run()
         Database &db = StoreConnection::connected();
         // Counted once; each stored card adds one.
         try {
-            app.p_cardCount = db.selectValue(QStringLiteral("Select count(*) as count from cards;")).toLongLong();
+            app.setCardCount(db.selectValue(QStringLiteral("Select count(*) as count from cards;")).toLongLong());
         } catch (const DatabaseError &) {
             // The count stays as it was.
         }
@@ -459,7 +459,7 @@ CoTask Importer::Thread_ImportFiles_Run()
         run.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName,
                                        QStringLiteral("not imported")};
 
-    const QString count = QString::number(app.p_cardCount);
+    const QString count = QString::number(app.cardCount());
     post(KeyStatusLine, QStringLiteral("Card ") + count + QStringLiteral(" of ") + count);
     co_await thread->yieldNow();
 

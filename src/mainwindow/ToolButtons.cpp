@@ -51,7 +51,7 @@ ToolButtons::ToolButtons(winMain &window)
 // An answer of the save/discard/cancel sheet belongs to the command that
 // showed the sheet, which uses it once and clears it. The focus arriving on
 // Import, Export or Delete asked nothing, so it carries out no answer: one
-// still lying in App::p_saveRevertOrCancel is not replayed here.
+// still lying in App::saveRevertOrCancel() is not replayed here.
 
 void ToolButtons::CanBtnCardAdd_MouseExit() { showLook(w, w.CanBtnCardAdd, Button::CardAdd, Event::MouseExit); }
 void ToolButtons::CanBtnCardAdd_MouseEnter() { showLook(w, w.CanBtnCardAdd, Button::CardAdd, Event::MouseEnter); }

@@ -892,7 +892,7 @@ Database *winMain::settingsStore()
 {
     if (!App::exists())
         return nullptr;
-    Database *db = App::instance().p_db.get();
+    Database *db = App::instance().db();
     return db && db->isConnected() ? db : nullptr;
 }
 

@@ -44,7 +44,7 @@ void winMain::Event_Open()
             QSize size(contentWidth(), contentHeight());
             readStoredSize(size);
             resizeContent(size.width(), size.height());
-            if (const auto widths = Parameters(*app->p_db).value(QStringLiteral("columnWidths")))
+            if (const auto widths = Parameters(*app->db()).value(QStringLiteral("columnWidths")))
                 ListboxSearchResults->setColumnWidths(*widths);
         }
     } catch (const DatabaseError &error) {
@@ -99,7 +99,7 @@ void winMain::Event_Open()
     if (app) {
         try {
             const Parameters settings(StoreConnection::connected());
-            app->p_fontSize = settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_fontSize);
+            app->setFontSize(settings.integer(QStringLiteral("cardFontSize")).value_or(app->fontSize()));
             // Any value but "False" is the first run's "True": a mode that is
             // neither would leave the Wrap button without effect for good.
             const QString wrap = settings.value(QStringLiteral("wrapTextTF")).value_or(QString());
@@ -112,9 +112,9 @@ void winMain::Event_Open()
             }
             m_fontPane->mCardTextAreaDisplayWrapNoWrap();
 
-            app->p_sliderFontValue =
-                settings.integer(QStringLiteral("cardFontSize")).value_or(app->p_sliderFontValue);
-            sliderFontSize->setValue(app->p_sliderFontValue);
+            app->setSliderFontValue(
+                settings.integer(QStringLiteral("cardFontSize")).value_or(app->sliderFontValue()));
+            sliderFontSize->setValue(app->sliderFontValue());
 
             if (const auto font = settings.value(QStringLiteral("cardFont"))) {
                 TextFieldFontSelected->setText(*font);
@@ -124,12 +124,12 @@ void winMain::Event_Open()
 
             // The system's fonts, in the system's order, each row drawn in its font;
             // the row of the card font is selected (the last one when several match).
-            app->p_fonts.append(QFontDatabase::families());
+            app->setFonts(app->fonts() + QFontDatabase::families());
             fontsModel()->deleteAllRows();
             int selected = -1;
-            for (qsizetype i = 0; i < app->p_fonts.size(); ++i) {
-                fontsModel()->addRow(app->p_fonts.at(i));
-                if (app->p_fonts.at(i).compare(TextFieldFontSelected->text(), Qt::CaseInsensitive) == 0)
+            for (qsizetype i = 0; i < app->fonts().size(); ++i) {
+                fontsModel()->addRow(app->fonts().at(i));
+                if (app->fonts().at(i).compare(TextFieldFontSelected->text(), Qt::CaseInsensitive) == 0)
                     selected = int(i);
             }
             if (selected >= 0) {
@@ -164,8 +164,8 @@ void winMain::Event_Open()
     // field is empty, so the rows listed are the cards counted.
     if (app) {
         if (m_searchPane->findWords())
-            app->p_cardCount = searchResultsModel()->rowCount();
-        app->p_firstRun = false;
+            app->setCardCount(searchResultsModel()->rowCount());
+        app->setFirstRun(false);
     }
 
     cardTextFieldFind->setFocus();

@@ -13,7 +13,7 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     // The empty text has the empty digest, which is never a password in force.
     {
         const SecretBytes current = app.m_encryptPW(currentPassword);
-        if (current.isEmpty() || app.p_password.isEmpty() || !(current == app.p_password))
+        if (current.isEmpty() || app.password().isEmpty() || !(current == app.password()))
             return Outcome::PasswordInvalid;
     }
     // The login trims every kind of white space, so none may stand at the ends.
@@ -28,8 +28,8 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
         return Outcome::Failed;
     // The re-key counts only once the store has been reopened with the new
     // key; otherwise the store is open again with the old one, or with none.
-    if (!app.p_db->rekey(key))
-        return app.p_db->isConnected() ? Outcome::Failed : Outcome::StoreLost;
+    if (!app.db()->rekey(key))
+        return app.db()->isConnected() ? Outcome::Failed : Outcome::StoreLost;
     app.setPassword(std::move(digest));
     return Outcome::Changed;
 }

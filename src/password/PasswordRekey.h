@@ -16,7 +16,7 @@ enum class Outcome {
     SpaceAtEnd,      // the new password begins or ends with white space
     Changed,         // the store opens with the new key; the new digest is in force
     Failed,          // nothing changed: the old key opens the store, the old digest is in force
-    StoreLost,       // neither key opens the store any more; App::p_db is closed
+    StoreLost,       // neither key opens the store any more; App::db() is closed
 };
 
 // The current password exactly as typed (never trimmed) and the new one

@@ -201,7 +201,7 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
         Dialogs::message(this, spaceMessage());
         return;
     case PasswordRekey::Outcome::Failed:
-        Dialogs::message(this, PasswordRekey::failedText(app.p_db->lastError()));
+        Dialogs::message(this, PasswordRekey::failedText(app.db()->lastError()));
         return;
     case PasswordRekey::Outcome::StoreLost:
         // As the login does with a store it cannot open.

@@ -87,8 +87,8 @@ void winPasswordCreate_MACOS_sheet::PushButtonSetPassword_Action()
     }
     App &app = App::instance();
     app.setPassword(app.m_encryptPW(p_pwnew));
-    if (!app.p_db)
-        app.p_db = std::make_unique<Database>();
-    app.p_db->setEncryptionKey(app.databaseKey());
+    if (!app.db())
+        app.setDb(std::make_unique<Database>());
+    app.db()->setEncryptionKey(app.databaseKey());
     accept();
 }

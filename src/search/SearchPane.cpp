@@ -163,7 +163,7 @@ bool SearchPane::findWords()
             const QStringList columns = words.isEmpty() ? QStringList() : searchColumns(db);
             return WordSearch::build(words, columns, sort);
         },
-        sort, words.isEmpty() ? app.p_cardCount : 0, [this](int listed) { showWordsFound(listed); });
+        sort, words.isEmpty() ? app.cardCount() : 0, [this](int listed) { showWordsFound(listed); });
 }
 
 void SearchPane::showWordsFound(int listed)
@@ -178,7 +178,7 @@ void SearchPane::showWordsFound(int listed)
         return;
     }
 
-    if (!app.p_firstRun)
+    if (!app.firstRun())
         openListPane();
 
     ui.ListboxSearchResults->setListIndex(0);
@@ -545,7 +545,7 @@ void SearchPane::stepUpOrDown(bool down)
     const int from = ui.ListboxSearchResults->ListIndex();
     const int row = down ? ResultListSteps::nextRow(from, rows) : ResultListSteps::previousRow(from, rows);
     ui.ListboxSearchResults->setListIndex(row);
-    App::instance().p_listboxSearchResultsListIndex = row;
+    App::instance().setSearchResultsListIndex(row);
     ui.ListboxSearchResults->scrollRowIntoView(row);
     // The slider counts rows from the top, as a click sets it; the status
     // line shows the row's slot among the listed rows.
@@ -586,7 +586,7 @@ bool SearchPane::ListboxSearchResults_CellClick(int row, int, int, int)
     if (row >= rows)
         row = -1;
     list->setListIndex(row);
-    app.p_listboxSearchResultsListIndex = row;
+    app.setSearchResultsListIndex(row);
     if (row >= 0) {
         ui.sliderCardNumber->setValue(row + 1);
         ui.Label_statusLine->setText(QStringLiteral("Card ") + model->cell(row, ResultListModel::SlotColumn)

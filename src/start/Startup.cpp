@@ -23,7 +23,7 @@ void runFirstRun(App &app)
         winPasswordCreate_MACOS_sheet sheet;
         Dialogs::execSheet(&sheet);
     }
-    if (app.p_password.isEmpty()) {
+    if (app.password().isEmpty()) {
         // Cancelled: nothing was made, and the next start asks again.
         app.releaseStartLock();
         app.quit(App::ExitNormal);
@@ -43,10 +43,10 @@ void Event_Open(App &app)
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QGuiApplication::setQuitOnLastWindowClosed(true);
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
-    if (app.p_db_databaseFile.isEmpty()) {
+    app.setDatabaseFolder(Paths::dataFolder());
+    app.setDatabaseFile(Paths::databaseFile());
+    app.setDb(std::make_unique<Database>());
+    if (app.databaseFile().isEmpty()) {
         Dialogs::message(nullptr, QStringLiteral("The folder for application data cannot be found."));
         app.quit(App::ExitFailed);
         return;
@@ -54,7 +54,7 @@ void Event_Open(App &app)
     // One program per store, in a folder that can hold it, before anything is asked.
     if (!app.takeStartLock())
         return;
-    if (QFileInfo::exists(app.p_db_databaseFile)) {
+    if (QFileInfo::exists(app.databaseFile())) {
         auto *login = new winPasswordLogin_document;
         login->show();
         return;

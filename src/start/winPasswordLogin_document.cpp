@@ -159,10 +159,10 @@ void winPasswordLogin_document::Event_Open()
 void winPasswordLogin_document::keepStorePrivate()
 {
     const App &app = App::instance();
-    if (app.p_db_databaseFile.isEmpty())
+    if (app.databaseFile().isEmpty())
         return;
-    for (const QString &path : {app.p_db_databaseFolder, app.p_db_databaseFile,
-                                app.p_db_databaseFile + Paths::JournalSuffix}) {
+    for (const QString &path : {app.databaseFolder(), app.databaseFile(),
+                                app.databaseFile() + Paths::JournalSuffix}) {
         // A file system without owner modes cannot narrow them; the store still opens.
         if (!path.isEmpty() && !Paths::keepToOwner(path))
             qWarning("Tavrel: the modes of %s could not be narrowed to its owner.", qPrintable(path));
@@ -339,7 +339,7 @@ void winPasswordLogin_document::requestOpen()
     const QString shown = TextFieldPassword->text();
     auto typed = std::make_shared<QString>(shown.constData(), shown.size());
     m_typedSince = false;
-    m_prepared = QtConcurrent::run([typed, file = App::instance().p_db_databaseFile] {
+    m_prepared = QtConcurrent::run([typed, file = App::instance().databaseFile()] {
         return prepare(*typed, file);
     });
     Timer_open->reset();
@@ -358,7 +358,7 @@ void winPasswordLogin_document::Timer_open_Action()
     if (!prepared) {
         QString typed = TextFieldPassword->text();
         TextFieldPassword->setText(QString());
-        prepared = prepare(typed, app.p_db_databaseFile);
+        prepared = prepare(typed, app.databaseFile());
     }
     TextFieldPassword->setText(QString());
     if (prepared->tooShort)
@@ -367,7 +367,7 @@ void winPasswordLogin_document::Timer_open_Action()
 
     const bool hasDigest = !prepared->digest.isEmpty();
     app.setPassword(std::move(prepared->digest));
-    app.p_db = std::move(prepared->db);
+    app.setDb(std::move(prepared->db));
     if (!hasDigest) {
         // Too short, or nothing but white space: no key can come of it.
         attemptFailed();
@@ -381,7 +381,7 @@ void winPasswordLogin_document::Timer_open_Action()
         return;
     }
     if (!prepared->holdsCards) {
-        app.p_db->close();
+        app.db()->close();
         storeNotAvailable();
         return;
     }

@@ -35,8 +35,8 @@ CoTask Compaction::Thread_vacuum_Run()
     // Taken here, on the GUI thread: the compaction's own copy of the key,
     // wiped when its connection goes.
     SecretBytes key = app.databaseKey();
-    const QString file = app.p_db_databaseFile;
-    std::atomic<App::VacuumState> *state = &app.p_vacuumState;
+    const QString file = app.databaseFile();
+    std::atomic<App::VacuumState> *state = &app.sharedVacuumState();
     auto control = std::make_shared<StoreVacuum::Control>();
     control->handedOff();
     m_control = control;

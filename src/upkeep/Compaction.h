@@ -14,7 +14,7 @@ namespace StoreVacuum { class Control; }
 
 // File > Vacuum and the main window's compaction thread. The thread's body
 // hands the connect and VACUUM to a thread of its own (the GUI stays free,
-// so the sheet's seconds go on); its state is App::p_vacuumState alone. The
+// so the sheet's seconds go on); its state is App::vacuumState() alone. The
 // program never ends in the middle of a compaction: quitting, or the window
 // going, interrupts the running statement (SQLite rolls the rewrite back)
 // and waits for the thread.

@@ -330,9 +330,9 @@ void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpda
         if (message.is(QStringLiteral("BannerMessage")))
             CanvasBanner->showNow();
         if (message.is(QStringLiteral("getListboxSearchResultsListIndex")))
-            app.p_listboxSearchResultsListIndex = rows->findRowId(m_rowId);
+            app.setSearchResultsListIndex(rows->findRowId(m_rowId));
         if (message.is(QStringLiteral("listboxSearchResultsRemoveRow"))) {
-            const int removed = app.p_listboxSearchResultsListIndex;
+            const int removed = app.searchResultsListIndex();
             if (removed >= 0) {
                 rows->removeRowAt(removed);
                 m_removedAt = removed;
@@ -343,7 +343,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_UserInterfaceUpda
                 int selected = removed;
                 if (count > 0 && selected >= count)
                     selected = count - 1;
-                app.p_listboxSearchResultsListIndex = selected;
+                app.setSearchResultsListIndex(selected);
                 ui.ListboxSearchResults->setListIndex(count > 0 ? selected : -1);
                 if (count > 0) {
                     ui.ListboxSearchResults->scrollRowIntoView(selected);

@@ -141,7 +141,7 @@ void winConfirmVacuum_MACOS_sheet::Event_Open()
 void winConfirmVacuum_MACOS_sheet::showStoreSize()
 {
     std::optional<quint64> length;
-    const QString file = App::exists() ? App::instance().p_db_databaseFile : QString();
+    const QString file = App::exists() ? App::instance().databaseFile() : QString();
     const QFileInfo info(file);
     if (!file.isEmpty() && info.isFile() && info.isReadable())
         length = quint64(info.size());
@@ -160,13 +160,13 @@ void winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action()
         return;
     // Refused before anything starts when the memory cannot hold the copy.
     if (const std::optional<QString> refusal = StoreVacuum::memoryRefusal(
-            quint64(QFileInfo(App::instance().p_db_databaseFile).size()), SystemMemory::available())) {
+            quint64(QFileInfo(App::instance().databaseFile()).size()), SystemMemory::available())) {
         Dialogs::message(this, *refusal);
         return;
     }
     p_startTime = QDateTime::currentDateTime();
     p_elapsedTime = 0;
-    App::instance().p_vacuumState = App::VacuumState::None;
+    App::instance().setVacuumState(App::VacuumState::None);
     PushButtonVacuum->setEnabled(false);
     PushButtonCancel->setEnabled(false);
     Timer_countSeconds->setMode(ModeTimer::Mode::Multiple);
@@ -187,7 +187,7 @@ void winConfirmVacuum_MACOS_sheet::TimerStartVacuum_Action()
 void winConfirmVacuum_MACOS_sheet::Timer_countSeconds_Action()
 {
     p_elapsedTime = p_startTime.secsTo(QDateTime::currentDateTime());
-    const App::VacuumState state = App::instance().p_vacuumState.load();
+    const App::VacuumState state = App::instance().vacuumState();
     // The outcome shows once the thread has ended (and with it the result).
     const bool ended = !ui.Thread_vacuum->isRunning() && !TimerStartVacuum->isArmed();
     if (ended && state == App::VacuumState::Complete) {

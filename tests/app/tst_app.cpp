@@ -54,9 +54,9 @@ private slots:
     // What start-up sets before it looks for the store.
     static void prepare(App &app)
     {
-        app.p_db_databaseFolder = Paths::dataFolder();
-        app.p_db_databaseFile = Paths::databaseFile();
-        app.p_db = std::make_unique<Database>();
+        app.setDatabaseFolder(Paths::dataFolder());
+        app.setDatabaseFile(Paths::databaseFile());
+        app.setDb(std::make_unique<Database>());
     }
 
     void removeStore()
@@ -85,9 +85,9 @@ private slots:
         App app;
         QCOMPARE(&App::instance(), &app);
         QCOMPARE(app.p_title, QStringLiteral("Tavrel"));
-        QVERIFY(app.p_password.isEmpty());
-        QVERIFY(app.p_firstRun);
-        QCOMPARE(app.p_sliderFontValue, 14);
+        QVERIFY(app.password().isEmpty());
+        QVERIFY(app.firstRun());
+        QCOMPARE(app.sliderFontValue(), 14);
         QCOMPARE(app.cardState().currentRowId(), 0);
         QVERIFY(!app.cardState().dirty());
         QCOMPARE(app.p_HelpFileHTMLFolder, QStringLiteral("TavrelHelp"));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(app.p_colorTextDisabled, QColor(0x80, 0x80, 0x80));
         QCOMPARE(app.version.shown(), QStringLiteral("3.1.0a"));
         QCOMPARE(app.vacuumStateText(), QString());
-        app.p_vacuumState = App::VacuumState::Complete;
+        app.setVacuumState(App::VacuumState::Complete);
         QCOMPARE(app.vacuumStateText(), QStringLiteral("Vacuum Complete"));
     }
 
@@ -147,8 +147,8 @@ private slots:
         App app;
         app.setQuitHandler([this](int code) { m_quits << code; });
         prepare(app);
-        QVERIFY(app.p_db && !app.p_db->isConnected());
-        QVERIFY(!QFile::exists(app.p_db_databaseFile));
+        QVERIFY(app.db() && !app.db()->isConnected());
+        QVERIFY(!QFile::exists(app.databaseFile()));
 
         QVERIFY(app.m_db_1_createFolder());
         QVERIFY(QFileInfo(Paths::dataFolder()).isDir());
@@ -162,14 +162,14 @@ private slots:
 
         app.setPassword(app.m_encryptPW(QStringLiteral("Abcdef1!")));
         QCOMPARE(app.m_db_2_createFileMainDbOnDisk(), App::CreateFileResult::Created);
-        QCOMPARE(app.p_db_databaseFile, Paths::databaseFile());
-        QVERIFY(app.p_db->isConnected());
+        QCOMPARE(app.databaseFile(), Paths::databaseFile());
+        QVERIFY(app.db()->isConnected());
         QVERIFY(m_messages.isEmpty());
         // The new store is built under its temporary name, keyed with the digest.
         const QString building = Paths::databaseFile() + App::newStoreSuffix();
-        QCOMPARE(app.p_db->databaseFile(), building);
+        QCOMPARE(app.db()->databaseFile(), building);
         QCOMPARE(modeOf(building), QStringLiteral("600"));
-        app.p_db->close();
+        app.db()->close();
         Database check;
         check.setDatabaseFile(building);
         check.setEncryptionKey(SecretBytes("aes256:9C50D85DB5D3CC41", 23));
@@ -184,7 +184,7 @@ private slots:
         existing.write("kept");
         existing.close();
         QCOMPARE(app.m_db_2_createFileMainDbOnDisk(), App::CreateFileResult::AlreadyExists);
-        QVERIFY(!app.p_db->isConnected());
+        QVERIFY(!app.db()->isConnected());
         QVERIFY(!QFile::exists(building));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("kept"));
@@ -200,15 +200,15 @@ private slots:
         app.setQuitHandler([this](int code) { m_quits << code; });
         prepare(app);
         // A "folder" that is a file: nothing can be created inside it, even as root.
-        app.p_db_databaseFolder = m_home.filePath(QStringLiteral("not-a-folder"));
-        QFile blocker(app.p_db_databaseFolder);
+        app.setDatabaseFolder(m_home.filePath(QStringLiteral("not-a-folder")));
+        QFile blocker(app.databaseFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         app.setPassword(app.m_encryptPW(QStringLiteral("Abcdef1!")));
         QCOMPARE(app.m_db_2_createFileMainDbOnDisk(), App::CreateFileResult::Failed);
         QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot write to disk. %1 is a file, not a folder.")
-                                             .arg(app.p_db_databaseFolder)});
-        QVERIFY(!app.p_db->isConnected());
+                                             .arg(app.databaseFolder())});
+        QVERIFY(!app.db()->isConnected());
     }
 
     void newStoreHoldsTablesSettingsRulesAndFirstCard()
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(modeOf(Paths::databaseFile()), QStringLiteral("600"));
         QVERIFY(m_messages.isEmpty());
         QVERIFY(m_quits.isEmpty());
-        QCOMPARE(app.p_cardCount, 0);
+        QCOMPARE(app.cardCount(), 0);
         QVERIFY(QFile::exists(Paths::databaseFile()));
         QVERIFY(!QFile::exists(Paths::databaseFile() + App::newStoreSuffix()));
 
@@ -302,13 +302,13 @@ private slots:
         // Running the steps again changes nothing.
         const QStringList cardsBefore = dump(*db, QStringLiteral("cards"));
         const QStringList parametersBefore = dump(*db, QStringLiteral("parameters"));
-        app.p_db = std::move(db);
+        app.setDb(std::move(db));
         QVERIFY(app.m_db_3_createTablesMainDB());
         QVERIFY(app.m_db_4_defaultFileExtensions());
         QVERIFY(app.m_db_5_createSearchFieldsTF());
-        QCOMPARE(app.p_cardCount, 1);
-        QCOMPARE(dump(*app.p_db, QStringLiteral("cards")), cardsBefore);
-        QCOMPARE(dump(*app.p_db, QStringLiteral("parameters")), parametersBefore);
+        QCOMPARE(app.cardCount(), 1);
+        QCOMPARE(dump(*app.db(), QStringLiteral("cards")), cardsBefore);
+        QCOMPARE(dump(*app.db(), QStringLiteral("parameters")), parametersBefore);
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -317,9 +317,9 @@ private slots:
         // Runs on the store made by the previous test.
         App app;
         app.setQuitHandler([this](int code) { m_quits << code; });
-        app.p_db = openStore(QStringLiteral("Abcdef1!"));
-        QVERIFY(app.p_db);
-        Database &db = *app.p_db;
+        app.setDb(openStore(QStringLiteral("Abcdef1!")));
+        QVERIFY(app.db());
+        Database &db = *app.db();
         db.execute(QStringLiteral("DELETE FROM parameters WHERE name IN ('winWidth', 'columnWidths');"));
         db.execute(QStringLiteral("UPDATE parameters SET value = 'False' WHERE name = 'showScrubbingIndicatorTF';"));
         db.execute(QStringLiteral("UPDATE parameters SET value = 'Courier' WHERE name = 'cardFont';"));
@@ -377,7 +377,7 @@ private slots:
                 return;
             if (message == QStringLiteral("full")) {
                 // The store may not grow past its present size: the next page is "disk full".
-                app.p_db->execute(QStringLiteral("PRAGMA max_page_count = ") + app.p_db->selectValue(QStringLiteral("PRAGMA page_count;")));
+                app.db()->execute(QStringLiteral("PRAGMA max_page_count = ") + app.db()->selectValue(QStringLiteral("PRAGMA page_count;")));
                 return;
             }
             // The next step's first write fails.
@@ -388,7 +388,7 @@ private slots:
                       .arg(failAfter == QStringLiteral("m_db_3_createTablesMainDB") ? QStringLiteral("fileExtension %")
                                                                                      : QStringLiteral("searchField%"),
                            message);
-            app.p_db->execute(table);
+            app.db()->execute(table);
         });
         QVERIFY(!app.m_db_createStore());
         QCOMPARE(m_messages, QStringList{message == QStringLiteral("full")

@@ -388,8 +388,8 @@ private slots:
                                                                          : QStringLiteral("m_db_3_createTablesMainDB");
             app.setCreationStepObserver([&app, after](const QString &step) {
                 if (step == after)
-                    app.p_db->execute(QStringLiteral("PRAGMA max_page_count = ")
-                                      + app.p_db->selectValue(QStringLiteral("PRAGMA page_count;")));
+                    app.db()->execute(QStringLiteral("PRAGMA max_page_count = ")
+                                      + app.db()->selectValue(QStringLiteral("PRAGMA page_count;")));
             });
         });
         QCOMPARE(m_sheetShown, asksPassword);

@@ -151,7 +151,7 @@ private slots:
         m_sheet = {};
         m_sheetsShown = 0;
         m_store->messages.clear();
-        app().p_saveRevertOrCancel.clear();
+        app().setSaveRevertOrCancel({});
         // The cards go behind the window's back, and row ids come again: no
         // card, edited or not, is left on screen.
         m_store->removeAllCards();
@@ -688,7 +688,7 @@ private slots:
         QCOMPARE(m_sheetsShown, 1);
         QVERIFY(dirty());
         QCOMPARE(m_window->focusWidget(), area());
-        QVERIFY(app().p_saveRevertOrCancel.isEmpty()); // read once, cleared
+        QVERIFY(app().saveRevertOrCancel().isEmpty()); // read once, cleared
 
         // Save: written before the sheet closes; the card is clean at once.
         m_sheet = [this](QDialog *sheet) {

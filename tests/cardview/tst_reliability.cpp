@@ -43,9 +43,9 @@ int runSaveLoopIfAsked()
     if (card.isEmpty())
         return -1;
     App app;
-    app.p_db_databaseFile = Paths::databaseFile();
+    app.setDatabaseFile(Paths::databaseFile());
     Database db;
-    db.setDatabaseFile(app.p_db_databaseFile);
+    db.setDatabaseFile(app.databaseFile());
     app.setPassword(app.m_encryptPW(QString::fromLatin1(StoreFixture::Password)));
     db.setEncryptionKey(app.databaseKey());
     if (!db.connect())

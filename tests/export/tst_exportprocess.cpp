@@ -81,13 +81,13 @@ int runExportChild(int argc, char *argv[])
 
     App app;
     app.setQuitHandler([](int) {});
-    app.p_db_databaseFolder = Paths::dataFolder();
-    app.p_db_databaseFile = Paths::databaseFile();
-    app.p_db = std::make_unique<Database>();
-    app.p_db->setDatabaseFile(app.p_db_databaseFile);
+    app.setDatabaseFolder(Paths::dataFolder());
+    app.setDatabaseFile(Paths::databaseFile());
+    app.setDb(std::make_unique<Database>());
+    app.db()->setDatabaseFile(app.databaseFile());
     app.setPassword(app.m_encryptPW(QString::fromLatin1(StoreFixture::Password)));
-    app.p_db->setEncryptionKey(app.databaseKey());
-    if (!app.p_db->connect()) {
+    app.db()->setEncryptionKey(app.databaseKey());
+    if (!app.db()->connect()) {
         childSays("NO STORE");
         return 2;
     }

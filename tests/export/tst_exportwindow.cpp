@@ -837,7 +837,7 @@ private slots:
         m_window->ListboxSearchResults->cellDoubleClick(row, 2);
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winChangeFileName_MACOS_sheet")});
         QCOMPARE(app().cardState().currentRowId(), id);
-        QCOMPARE(app().p_listboxSearchResultsListIndex, row);
+        QCOMPARE(app().searchResultsListIndex(), row);
         Query q = m_store->db().select(QStringLiteral("select p_fileName, p_path from cards where rowID = ?;"), {id});
         QVERIFY(q.next());
         QCOMPARE(q.text(0), name);

@@ -47,7 +47,7 @@ private:
     {
         for (QPlainTextEdit *area : {m_window->cardDataTextAreaWrap, m_window->cardDataTextAreaWrapNoWrap}) {
             QCOMPARE(area->font().family(), family);
-            QCOMPARE(area->font().pixelSize(), m_store->app->p_fontSize);
+            QCOMPARE(area->font().pixelSize(), m_store->app->fontSize());
             QCOMPARE(area->font().styleHint(), QFont::TypeWriter);
         }
     }
@@ -374,8 +374,8 @@ private slots:
     void noSearchWhileTheWindowOpens()
     {
         closeMainWindow();
-        m_store->app->p_firstRun = true;
-        m_store->app->p_fonts.clear();
+        m_store->app->setFirstRun(true);
+        m_store->app->setFonts({});
         winMain *window = winMain::instance();
         QSignalSpy searches(window->Timer_findFont, &ModeTimer::action);
         m_window = openMainWindow();

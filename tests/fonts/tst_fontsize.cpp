@@ -68,8 +68,8 @@ private slots:
         QFETCH(int, findFieldHeight);
         setSize(14);
         m_window->sliderFontSize->setValue(size);
-        QCOMPARE(app().p_sliderFontValue, size);
-        QCOMPARE(app().p_fontSize, size);
+        QCOMPARE(app().sliderFontValue(), size);
+        QCOMPARE(app().fontSize(), size);
         QCOMPARE(storedSetting(*m_store, QStringLiteral("cardFontSize")), QString::number(size));
         // The layout runs later, once.
         QVERIFY(m_window->Timer_SetFontSize->isArmed());
@@ -122,8 +122,8 @@ private slots:
         QTest::keyClick(control, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
 
         QCOMPARE(m_window->sliderFontSize->value(), to);
-        QCOMPARE(app().p_sliderFontValue, to);
-        QCOMPARE(app().p_fontSize, to);
+        QCOMPARE(app().sliderFontValue(), to);
+        QCOMPARE(app().fontSize(), to);
         QCOMPARE(storedSetting(*m_store, QStringLiteral("cardFontSize")), QString::number(to));
         QVERIFY(waitForLayout(m_window));
         QCOMPARE(m_window->cardDataTextAreaWrap->font().pixelSize(), to);
@@ -141,7 +141,7 @@ private slots:
         setSize(6);
         QVERIFY(m_window->_CardFontSmaller_Action());
         QCOMPARE(m_window->sliderFontSize->value(), 6);
-        QCOMPARE(app().p_sliderFontValue, 6);
+        QCOMPARE(app().sliderFontValue(), 6);
     }
 
     // A drag reports every value on the way; each is applied and stored,
@@ -219,8 +219,8 @@ private slots:
         setSize(27);
         m_window = openActiveFontWindow(*m_store);
         QVERIFY(m_window);
-        QCOMPARE(app().p_fontSize, 27);
-        QCOMPARE(app().p_sliderFontValue, 27);
+        QCOMPARE(app().fontSize(), 27);
+        QCOMPARE(app().sliderFontValue(), 27);
         QCOMPARE(m_window->sliderFontSize->value(), 27);
         QCOMPARE(m_window->cardTextFieldFind->height(), 40);
         QCOMPARE(m_window->cardDataTextAreaWrap->font().pixelSize(), 27);

@@ -35,7 +35,7 @@ private slots:
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QStringLiteral(TAVREL_SLIDER_CHILD),
-                        {m_store->app->p_db_databaseFile, QString::fromLatin1(StoreFixture::Password)});
+                        {m_store->app->databaseFile(), QString::fromLatin1(StoreFixture::Password)});
             bool dragging = false;
             while (!dragging && child.waitForReadyRead(30000)) {
                 while (child.canReadLine())

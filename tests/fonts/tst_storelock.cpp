@@ -62,7 +62,7 @@ private slots:
         };
         changeAll();
         // In force on screen...
-        QCOMPARE(m_store->app->p_fontSize, 15);
+        QCOMPARE(m_store->app->fontSize(), 15);
         QCOMPARE(window->p_WrapTextTF, QStringLiteral("False"));
         QCOMPARE(window->p_currentSelectedFont, QStringLiteral("Harbor Text"));
         QCOMPARE(window->TextFieldFontSelected->text(), QStringLiteral("Harbor Text"));

@@ -85,7 +85,7 @@ public:
     // Queues entries as the commands do and runs the thread once.
     void run(const QStringList &paths)
     {
-        app().p_importFileFolderItemsArray = paths;
+        app().setImportFileFolderItems(paths);
         window->Thread_ImportFiles->start();
     }
 

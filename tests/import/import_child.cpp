@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
         return 2;
     App app;
     Dialogs::setAnswerer({[](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }, {}, {}});
-    app.p_db_databaseFolder = Paths::dataFolder();
+    app.setDatabaseFolder(Paths::dataFolder());
     if (!openStoreWithPassword(app, Paths::databaseFile(), QString::fromUtf8(argv[1])))
         return 3;
 
@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     QStringList paths;
     for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
         paths << folder.filePath(name);
-    app.p_importFileFolderItemsArray = paths;
+    app.setImportFileFolderItems(paths);
     window->Thread_ImportFiles->start();
     const int code = QApplication::exec();
     delete window;

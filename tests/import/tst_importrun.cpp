@@ -184,11 +184,11 @@ private slots:
 
         QCOMPARE(m_import->messages, expected);
         QVERIFY(!m_import->window->p_importingIsRunning);
-        QCOMPARE(m_import->app().p_cardCount, m_import->cardCount());
+        QCOMPARE(m_import->app().cardCount(), m_import->cardCount());
         QCOMPARE(m_import->cardCount(), cardsAfter);
         m_import->store->db().execute(QStringLiteral("DELETE FROM cards WHERE p_path LIKE '/before/%';"));
         QCOMPARE(verifyCardsEqualTheirFiles(m_import->store->db()), cardsAfter - cardsBefore);
-        QCOMPARE(m_import->app().p_importFileFolderItemsArray, paths);
+        QCOMPARE(m_import->app().importFileFolderItems(), paths);
         // The card areas can be edited again.
         QVERIFY(!m_import->window->cardDataTextAreaWrap->isReadOnly());
     }

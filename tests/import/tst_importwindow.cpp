@@ -217,12 +217,12 @@ private slots:
         QCOMPARE(request.cancelButton, QStringLiteral("Cancel"));
         QCOMPARE(request.prompt, QStringLiteral("Select one or more files"));
         QCOMPARE(request.startFolder, documents);
-        QCOMPARE(m_import->app().p_importFileFolderItemsArray, chosen);
+        QCOMPARE(m_import->app().importFileFolderItems(), chosen);
         QCOMPARE(m_import->cardNames(), QStringList({"z.txt", "y.bin", "x.txt"}));
 
         // Cancelled: the queue is emptied and nothing runs.
         window()->_FileImport_Action();
-        QVERIFY(m_import->app().p_importFileFolderItemsArray.isEmpty());
+        QVERIFY(m_import->app().importFileFolderItems().isEmpty());
         QVERIFY(!window()->Thread_ImportFiles->isRunning());
         QCOMPARE(m_import->cardCount(), 3);
 
@@ -276,8 +276,8 @@ private slots:
         for (const QString &path : first + chosen + dropped + late)
             expected << QFileInfo(path).fileName();
         QCOMPARE(m_import->cardNames(), expected);
-        QCOMPARE(m_import->app().p_importFileFolderItemsArray, first + chosen + dropped + late);
-        QCOMPARE(m_import->app().p_cardCount, expected.size());
+        QCOMPARE(m_import->app().importFileFolderItems(), first + chosen + dropped + late);
+        QCOMPARE(m_import->app().cardCount(), expected.size());
         QCOMPARE(rows()->rowCount(), expected.size());
     }
 
@@ -305,7 +305,7 @@ private slots:
         dropFiles(target, paths);
         QVERIFY(m_import->waitForImport());
 
-        QCOMPARE(m_import->app().p_importFileFolderItemsArray, paths);
+        QCOMPARE(m_import->app().importFileFolderItems(), paths);
         QCOMPARE(m_import->cardNames(),
                  QStringList({"shown.txt", "second.txt", "first.bin", "Album (This is considered a Folder) "}));
         QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->p_cardOriginalText);
@@ -381,7 +381,7 @@ private slots:
         showTextCard();
         for (QWidget *target : {window()->cardDataTextAreaWrap->viewport(),
                                 static_cast<QWidget *>(window()->cardDataGroupBoxFileInfo)}) {
-            m_import->app().p_importFileFolderItemsArray = QStringList{QStringLiteral("/earlier/entry")};
+            m_import->app().setImportFileFolderItems(QStringList{QStringLiteral("/earlier/entry")});
             m_import->messages.clear();
             const bool bannerShown = window()->CanvasBanner->isVisibleTo(window());
             QMimeData mime;
@@ -389,28 +389,28 @@ private slots:
             dropOn(target, mime);
             QVERIFY(!window()->Thread_ImportFiles->isRunning());
             QVERIFY(m_import->waitForImport());
-            QCOMPARE(m_import->app().p_importFileFolderItemsArray, QStringList{QStringLiteral("/earlier/entry")});
+            QCOMPARE(m_import->app().importFileFolderItems(), QStringList{QStringLiteral("/earlier/entry")});
             QVERIFY(m_import->messages.isEmpty());
             QCOMPARE(window()->CanvasBanner->isVisibleTo(window()), bannerShown);
             QCOMPARE(m_import->cardCount(), 1);
             QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), QStringLiteral("shown"));
             QCOMPARE(window()->p_cardNewText, QStringLiteral("shown"));
         }
-        m_import->app().p_importFileFolderItemsArray.clear();
+        m_import->app().setImportFileFolderItems({});
     }
 
     void aDropWithUnsavedChangesIsRefused()
     {
         showTextCard();
         ImportFiles files;
-        m_import->app().p_importFileFolderItemsArray = QStringList{QStringLiteral("/earlier/entry")};
+        m_import->app().setImportFileFolderItems(QStringList{QStringLiteral("/earlier/entry")});
         m_import->app().cardState().setDirty(true);
         dropFiles(window()->cardDataTextAreaWrap->viewport(), {files.file(QStringLiteral("new.txt"), "n")});
         m_import->app().cardState().setDirty(false);
 
         QCOMPARE(m_import->store->messages, QStringList{QStringLiteral("ESC (Escape) to save or discard changes first.")});
         QVERIFY(!window()->Thread_ImportFiles->isRunning());
-        QCOMPARE(m_import->app().p_importFileFolderItemsArray, QStringList{QStringLiteral("/earlier/entry")});
+        QCOMPARE(m_import->app().importFileFolderItems(), QStringList{QStringLiteral("/earlier/entry")});
         QCOMPARE(m_import->cardCount(), 1);
     }
 

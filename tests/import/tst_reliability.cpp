@@ -84,7 +84,7 @@ private slots:
                                      .arg(stored, 2, 10, QLatin1Char('0'))),
                  qPrintable(banner));
         QVERIFY(banner.endsWith(QStringLiteral("Import complete. Click me to close.")));
-        QCOMPARE(import.app().p_cardCount, stored);
+        QCOMPARE(import.app().cardCount(), stored);
         QVERIFY(!import.window->p_importingIsRunning);
         for (int i = 0; i < paths.size(); ++i) {
             QFile file(paths.at(i));

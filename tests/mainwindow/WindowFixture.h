@@ -40,7 +40,7 @@ inline std::unique_ptr<App> startStorelessWindowTests()
 {
     WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
     auto app = std::make_unique<App>();
-    app->p_db = std::make_unique<Database>(); // not connected
+    app->setDb(std::make_unique<Database>()); // not connected
     app->setQuitHandler([](int) {});
     Dialogs::setAnswerer({[](const QString &) {}, [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {},
                           [](QDialog *sheet) { sheet->reject(); }});

@@ -97,7 +97,7 @@ private slots:
     {
         WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
         m_app = std::make_unique<App>();
-        m_app->p_db = std::make_unique<Database>(); // not connected
+        m_app->setDb(std::make_unique<Database>()); // not connected
         m_app->setQuitHandler([this](int code) { m_quits << code; });
         // File > Import's dialog is cancelled; sheets (Preferences) close at once.
         Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; },
@@ -118,7 +118,7 @@ private slots:
         m_opened.clear();
         m_handlers.clear();
         m_app->cardState().setDirty(false);
-        m_app->p_sliderFontValue = 14;
+        m_app->setSliderFontValue(14);
     }
 
     void cleanup()
@@ -746,21 +746,21 @@ private slots:
         window->sliderFontSize->setValue(14);
         press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal));
         press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus));
-        QCOMPARE(m_app->p_sliderFontValue, 16);
+        QCOMPARE(m_app->sliderFontValue(), 16);
         QCOMPARE(window->sliderFontSize->value(), 16);
         QCOMPARE(window->Timer_SetFontSize->mode(), ModeTimer::Mode::Single);
         press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Minus));
         QCOMPARE(window->sliderFontSize->value(), 15);
 
         // The bounds: nothing above 72, nothing below 6.
-        m_app->p_sliderFontValue = 72;
+        m_app->setSliderFontValue(72);
         window->fontPane()->m_setSliderFontValueUI();
         window->CardFontLargerEquals()->trigger();
-        QCOMPARE(m_app->p_sliderFontValue, 72);
-        m_app->p_sliderFontValue = 6;
+        QCOMPARE(m_app->sliderFontValue(), 72);
+        m_app->setSliderFontValue(6);
         window->fontPane()->m_setSliderFontValueUI();
         window->CardFontSmaller()->trigger();
-        QCOMPARE(m_app->p_sliderFontValue, 6);
+        QCOMPARE(m_app->sliderFontValue(), 6);
         QCOMPARE(window->sliderFontSize->value(), 6);
     }
 

@@ -67,7 +67,7 @@ private slots:
     void init()
     {
         m_app->cardState().setDirty(false);
-        m_app->p_saveRevertOrCancel.clear();
+        m_app->setSaveRevertOrCancel({});
     }
 
     void cleanup()
@@ -366,7 +366,7 @@ private slots:
         QFETCH(QString, answer);
         winMain *window = winMain::instance();
         m_app->cardState().setDirty(true);
-        m_app->p_saveRevertOrCancel = answer;
+        m_app->setSaveRevertOrCancel(answer);
         window->p_cardOriginalText = QStringLiteral("stored");
         window->p_cardNewText = QStringLiteral("stored, edited");
         const LookHandler handler = lookHandlers().value(button + QStringLiteral(" FocusReceived"));
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(window->p_cardNewText, QStringLiteral("stored, edited"));
         QVERIFY(m_app->cardState().dirty());
         QVERIFY(!window->Thread_CardDisplayRequestedID->isRunning());
-        QCOMPARE(m_app->p_saveRevertOrCancel, answer);
+        QCOMPARE(m_app->saveRevertOrCancel(), answer);
         QCOMPARE(window->p_controlNameWithFocus, button);
     }
 };

@@ -103,7 +103,7 @@ void TestWinMain::initTestCase()
 {
     WindowPlacement::setAvailableAreaOverride(QRect(0, 25, 1920, 1055));
     m_app = std::make_unique<App>();
-    m_app->p_db = std::make_unique<Database>(); // not connected
+    m_app->setDb(std::make_unique<Database>()); // not connected
     m_app->setQuitHandler([this](int code) { m_quits << code; });
     Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}});
 }
@@ -118,7 +118,7 @@ void TestWinMain::init()
     m_messages.clear();
     m_quits.clear();
     m_app->cardState().setDirty(false);
-    m_app->p_fontSize = 0;
+    m_app->setFontSize(0);
 }
 
 void TestWinMain::cleanup()
@@ -363,7 +363,7 @@ void TestWinMain::layoutFollowsFontSize()
     QFETCH(int, readOutTop);
     winMain *window = openMainWindow();
     QVERIFY(window);
-    m_app->p_fontSize = fontSize;
+    m_app->setFontSize(fontSize);
     window->fontPane()->Timer_SetFontSize_Action();
 
     QCOMPARE(window->cardTextFieldFind->height(), findHeight);
@@ -386,7 +386,7 @@ void TestWinMain::layoutWithPanelShown()
 {
     winMain *window = openMainWindow();
     QVERIFY(window);
-    m_app->p_fontSize = 14;
+    m_app->setFontSize(14);
     window->cardDataGroupBoxFileInfo->setVisible(true);
     window->fontPane()->Timer_SetFontSize_Action();
 
@@ -410,9 +410,9 @@ void TestWinMain::layoutKeepsFindFieldOutsideTheTable()
 {
     winMain *window = openMainWindow();
     QVERIFY(window);
-    m_app->p_fontSize = 40;
+    m_app->setFontSize(40);
     window->fontPane()->Timer_SetFontSize_Action();
-    m_app->p_fontSize = 73;
+    m_app->setFontSize(73);
     window->fontPane()->Timer_SetFontSize_Action();
     // The find field keeps its height; nothing shrinks.
     QCOMPARE(window->cardTextFieldFind->height(), 55);

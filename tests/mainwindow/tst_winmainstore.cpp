@@ -28,13 +28,13 @@ private:
 
     QString setting(const QString &name) const
     {
-        return m_app->p_db->selectValue(QStringLiteral("Select value from parameters where name = ?;"), {name});
+        return m_app->db()->selectValue(QStringLiteral("Select value from parameters where name = ?;"), {name});
     }
     void storeSize(const QString &width, const QString &height)
     {
         const QString sql = QStringLiteral("Update parameters set value = ? where name = ?;");
-        m_app->p_db->execute(sql, {width, QStringLiteral("winWidth")});
-        m_app->p_db->execute(sql, {height, QStringLiteral("winHeight")});
+        m_app->db()->execute(sql, {width, QStringLiteral("winWidth")});
+        m_app->db()->execute(sql, {height, QStringLiteral("winHeight")});
     }
     // The content area in screen coordinates, once the window has settled.
     // Where the window's content area (under its menu bar) is on the screen.
@@ -82,13 +82,13 @@ private slots:
 
         m_app = std::make_unique<App>();
         m_app->setQuitHandler([this](int code) { m_quits << code; });
-        m_app->p_db_databaseFolder = Paths::dataFolder();
-        m_app->p_db_databaseFile = Paths::databaseFile();
-        m_app->p_db = std::make_unique<Database>();
+        m_app->setDatabaseFolder(Paths::dataFolder());
+        m_app->setDatabaseFile(Paths::databaseFile());
+        m_app->setDb(std::make_unique<Database>());
         m_app->setPassword(m_app->m_encryptPW(QStringLiteral("Abcdef1!")));
         QVERIFY(m_app->m_db_createStore());
-        m_app->p_db->setEncryptionKey(m_app->databaseKey());
-        QVERIFY(m_app->p_db->connect());
+        m_app->db()->setEncryptionKey(m_app->databaseKey());
+        QVERIFY(m_app->db()->connect());
         QCOMPARE(setting(QStringLiteral("winWidth")), QStringLiteral("640"));
         QCOMPARE(setting(QStringLiteral("winHeight")), QStringLiteral("400"));
     }

@@ -51,7 +51,7 @@ private:
     bool m_oldQuitOnLastWindowClosed = true;
 
     App &app() { return *m_store->app; }
-    QString storeFile() const { return m_store->app->p_db_databaseFile; }
+    QString storeFile() const { return m_store->app->databaseFile(); }
 
     // The sheet's window, as File > Change Password gives it.
     static QWidget *mainWindow() { return winMain::hasInstance() ? winMain::instance() : nullptr; }
@@ -107,8 +107,8 @@ private:
     bool programReadsEveryCard()
     {
         try {
-            return app().p_db->isConnected()
-                && app().p_db->selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong() == m_cards;
+            return app().db()->isConnected()
+                && app().db()->selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong() == m_cards;
         } catch (const DatabaseError &) {
             return false;
         }
@@ -127,7 +127,7 @@ private:
         QCOMPARE(sheet->TextFieldPasswordConfirmHidden->text(), password);
         QCOMPARE(sheet->p_pwnew, password);
         QVERIFY(sheet->PushButtonSetPassword->isEnabled());
-        QCOMPARE(app().p_password.view(), passwordDigest(OldPassword).view());
+        QCOMPARE(app().password().view(), passwordDigest(OldPassword).view());
         QVERIFY(programReadsEveryCard());
     }
 
@@ -343,8 +343,8 @@ private slots:
             QCOMPARE(m_store->messages, QStringList{message});
             QVERIFY(!sheet || !sheet->isVisible());
             QTRY_VERIFY(!sheet); // closing destroys it
-            QCOMPARE(app().p_password.view(), passwordDigest(password).view());
-            QCOMPARE(app().p_db->isConnected(), true);
+            QCOMPARE(app().password().view(), passwordDigest(password).view());
+            QCOMPARE(app().db()->isConnected(), true);
             QVERIFY(programReadsEveryCard());
             QVERIFY(m_store->quits.isEmpty());
         } else {
@@ -432,7 +432,7 @@ private slots:
         QVERIFY(!sheet->Timer_ShowHidePasswordConfirm->isArmed());
         QTRY_VERIFY(!sheet);
         QVERIFY(m_store->messages.isEmpty());
-        QCOMPARE(app().p_password.view(), passwordDigest(OldPassword).view());
+        QCOMPARE(app().password().view(), passwordDigest(OldPassword).view());
 
         ChangeSheet *next = openSheet();
         for (QLineEdit *field : next->findChildren<QLineEdit *>())
@@ -461,10 +461,10 @@ private slots:
     void aReaderKeepsTheOldKeyUntilItHasGone()
     {
         // The reader holds its lock for as long as its statement is open.
-        app().p_db->setBusyTimeout(100);
-        app().p_db->close();
-        QVERIFY(app().p_db->connect());
-        auto reader = app().p_db->cloneUnconnected();
+        app().db()->setBusyTimeout(100);
+        app().db()->close();
+        QVERIFY(app().db()->connect());
+        auto reader = app().db()->cloneUnconnected();
         QVERIFY(reader->connect());
         Query reading = reader->select(QStringLiteral("SELECT cardDataText FROM cards;"));
         QVERIFY(reading.next());
@@ -476,7 +476,7 @@ private slots:
                                      "still opens the card store."),
                       OldPassword, NewPassword);
         QCOMPARE(fileBytesOf(storeFile()), before);
-        QCOMPARE(app().p_db->databaseFile(), storeFile());
+        QCOMPARE(app().db()->databaseFile(), storeFile());
 
         reading = Query();
         reader.reset();
@@ -485,7 +485,7 @@ private slots:
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
         QTRY_VERIFY(!sheet);
-        QCOMPARE(app().p_password.view(), passwordDigest(NewPassword).view());
+        QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());
         QVERIFY(programReadsEveryCard());
         QVERIFY(onlyThisOpens(NewPassword));
     }
@@ -499,7 +499,7 @@ private slots:
             // The journal may not grow past 40 KB; the program's connection is
             // made afresh on the full disk.
             QuotaVfs fullDisk(40 * 1024);
-            app().p_db->close();
+            app().db()->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
             QVERIFY(rulesChecked(*sheet));
             QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
@@ -521,15 +521,15 @@ private slots:
         {
             // The re-key meets a full disk, and then the store cannot be opened at all.
             QuotaVfs fullDisk(40 * 1024, true);
-            app().p_db->close();
+            app().db()->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
             QVERIFY(rulesChecked(*sheet));
             QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
         }
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Database not availble.")});
         QCOMPARE(m_store->quits, QList<int>{App::ExitFailed});
-        QVERIFY(!app().p_db->isConnected());
-        QCOMPARE(app().p_password.view(), passwordDigest(OldPassword).view());
+        QVERIFY(!app().db()->isConnected());
+        QCOMPARE(app().password().view(), passwordDigest(OldPassword).view());
         QTRY_VERIFY(!sheet);
         QCOMPARE(fileBytesOf(storeFile()), before);
         QVERIFY(onlyThisOpens(OldPassword));
@@ -557,7 +557,7 @@ private slots:
 
         // A second connection built as the compaction builds it.
         Database second;
-        second.setDatabaseFile(app().p_db_databaseFile);
+        second.setDatabaseFile(app().databaseFile());
         second.setEncryptionKey(app().databaseKey());
         QVERIFY(second.connect());
         QCOMPARE(second.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong(), m_cards);
@@ -565,8 +565,8 @@ private slots:
 
         // The next start: the old password is a failed attempt, the new one opens the main window.
         closeMainWindow();
-        app().p_db->close();
-        app().p_password.clear();
+        app().db()->close();
+        app().setPassword({});
         m_store->messages.clear();
         QPointer<winPasswordLogin_document> login = new winPasswordLogin_document;
         login->show();

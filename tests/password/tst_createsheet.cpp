@@ -98,8 +98,8 @@ private slots:
     {
         m_messages.clear();
         Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}});
-        m_app->p_password.clear();
-        m_app->p_db = std::make_unique<Database>();
+        m_app->setPassword({});
+        m_app->setDb(std::make_unique<Database>());
     }
 
     void cleanup()
@@ -343,7 +343,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, withDatabaseObject);
         if (!withDatabaseObject)
-            m_app->p_db.reset();
+            m_app->setDb(nullptr);
         auto sheet = openSheet();
         fillIn(*sheet, password, password);
         QVERIFY(rulesChecked(*sheet));
@@ -352,8 +352,8 @@ private slots:
         QCOMPARE(sheet->result(), int(QDialog::Accepted));
         QVERIFY(!sheet->isVisible());
         QVERIFY(m_messages.isEmpty());
-        QCOMPARE(m_app->p_password.view(), passwordDigest(password).view());
-        QCOMPARE(m_app->p_password.size(), 2 * codePointCount(password));
+        QCOMPARE(m_app->password().view(), passwordDigest(password).view());
+        QCOMPARE(m_app->password().size(), 2 * codePointCount(password));
         // No plain password is left in the sheet.
         for (QLineEdit *field : sheet->findChildren<QLineEdit *>())
             QVERIFY(field->text().isEmpty());
@@ -361,11 +361,11 @@ private slots:
 
         // The database object carries the key of the digest: a store made with
         // it opens with that key and no other.
-        QVERIFY(m_app->p_db);
+        QVERIFY(m_app->db());
         const QString file = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
-        m_app->p_db->setDatabaseFile(file);
-        m_app->p_db->createDatabase();
-        m_app->p_db->close();
+        m_app->db()->setDatabaseFile(file);
+        m_app->db()->createDatabase();
+        m_app->db()->close();
         Database reopened;
         reopened.setDatabaseFile(file);
         reopened.setEncryptionKey(passwordDigest(password).withPrefix(Database::KeyPrefix));
@@ -395,8 +395,8 @@ private slots:
         QCOMPARE(m_messages, QStringList{QStringLiteral("There is a space before or after your password.\r\n"
                                                         "Please remove any spaces before or after your password.")});
         QVERIFY(sheet->isVisible());
-        QVERIFY(m_app->p_password.isEmpty());
-        QVERIFY(!m_app->p_db->hasEncryptionKey());
+        QVERIFY(m_app->password().isEmpty());
+        QVERIFY(!m_app->db()->hasEncryptionKey());
         QCOMPARE(sheet->p_pwnew, password);
         QCOMPARE(sheet->TextFieldPasswordNewHidden->text(), password);
         QVERIFY(sheet->PushButtonSetPassword->isEnabled());
@@ -430,8 +430,8 @@ private slots:
             }
         });
         QCOMPARE(Dialogs::execSheet(&sheet), int(QDialog::Rejected));
-        QVERIFY(m_app->p_password.isEmpty());
-        QVERIFY(!m_app->p_db->hasEncryptionKey());
+        QVERIFY(m_app->password().isEmpty());
+        QVERIFY(!m_app->db()->hasEncryptionKey());
         QVERIFY(sheet.p_pwnew.isEmpty() && sheet.p_pwconfirm.isEmpty());
         for (QLineEdit *field : sheet.findChildren<QLineEdit *>())
             QVERIFY(field->text().isEmpty());
@@ -468,7 +468,7 @@ private slots:
             : sheet->result() == QDialog::Accepted ? QStringLiteral("set")
                                                    : QStringLiteral("cancelled");
         QCOMPARE(result, outcome);
-        QCOMPARE(m_app->p_password.isEmpty(), outcome != QLatin1String("set"));
+        QCOMPARE(m_app->password().isEmpty(), outcome != QLatin1String("set"));
     }
 
     void closingDropsWhatIsArmed()

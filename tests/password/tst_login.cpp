@@ -119,9 +119,9 @@ private slots:
         m_app->setQuitHandler([this](int code) { m_log << QStringLiteral("quit:%1").arg(code); });
         Dialogs::setAnswerer({[this](const QString &text) { m_log << QStringLiteral("message:") + text; }, {}, {}});
         // What start-up sets before it looks for the store, then the first run's store.
-        m_app->p_db_databaseFolder = Paths::dataFolder();
-        m_app->p_db_databaseFile = Paths::databaseFile();
-        m_app->p_db = std::make_unique<Database>();
+        m_app->setDatabaseFolder(Paths::dataFolder());
+        m_app->setDatabaseFile(Paths::databaseFile());
+        m_app->setDb(std::make_unique<Database>());
         m_app->setPassword(m_app->m_encryptPW(Right));
         QVERIFY(m_app->m_db_createStore());
         QVERIFY(QFile::exists(store()));
@@ -132,8 +132,8 @@ private slots:
     {
         Dialogs::setAnswerer({[this](const QString &text) { m_log << QStringLiteral("message:") + text; }, {}, {}});
         m_log.clear();
-        m_app->p_password.clear();
-        m_app->p_db = std::make_unique<Database>();
+        m_app->setPassword({});
+        m_app->setDb(std::make_unique<Database>());
         if (winMain::hasInstance())
             winMain::instance()->hide();
     }
@@ -274,8 +274,8 @@ private slots:
         if (outcome == QLatin1String("opening")) {
             QVERIFY(opening());
             // Nothing is digested or opened before the banner has been on screen.
-            QVERIFY(m_app->p_password.isEmpty());
-            QVERIFY(!m_app->p_db->isConnected());
+            QVERIFY(m_app->password().isEmpty());
+            QVERIFY(!m_app->db()->isConnected());
             QCOMPARE(login->TextFieldPassword->text(), Right);
             // A second request while one waits changes nothing.
             QTest::keyClick(login->TextFieldPassword, Qt::Key_Return);
@@ -322,8 +322,8 @@ private slots:
         QTest::qWait(30);
         // Nothing was digested or opened.
         QCOMPARE(m_log, QStringList{QStringLiteral("quit:0")});
-        QVERIFY(m_app->p_password.isEmpty());
-        QVERIFY(!m_app->p_db->isConnected());
+        QVERIFY(m_app->password().isEmpty());
+        QVERIFY(!m_app->db()->isConnected());
         QVERIFY(!mainWindowShown());
     }
 
@@ -369,25 +369,25 @@ private slots:
             QVERIFY2(waiting(), qPrintable(entries.at(i)));
             QCOMPARE(m_login->p_openAttempts, i + 1);
             QCOMPARE(m_login->focusWidget(), m_login->TextFieldPassword);
-            QVERIFY(!m_app->p_db->isConnected());
+            QVERIFY(!m_app->db()->isConnected());
             QVERIFY(!mainWindowShown());
         }
         QCOMPARE(m_log, log);
         if (digestOf.isNull())
-            QVERIFY(m_app->p_password.isEmpty());
+            QVERIFY(m_app->password().isEmpty());
         else
-            QVERIFY(m_app->p_password == m_app->m_encryptPW(digestOf));
+            QVERIFY(m_app->password() == m_app->m_encryptPW(digestOf));
 
         if (opens) {
             QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
             QVERIFY(mainWindowShown());
-            QVERIFY(m_app->p_db->isConnected());
-            QCOMPARE(m_app->p_db->databaseFile(), store());
-            QCOMPARE(m_app->p_db->selectValue(QStringLiteral("SELECT count(*) FROM cards;")), QStringLiteral("1"));
+            QVERIFY(m_app->db()->isConnected());
+            QCOMPARE(m_app->db()->databaseFile(), store());
+            QCOMPARE(m_app->db()->selectValue(QStringLiteral("SELECT count(*) FROM cards;")), QStringLiteral("1"));
             QVERIFY(!Login::hasInstance());
         } else {
             QVERIFY(m_login && m_login->isVisible());
-            QCOMPARE(m_app->p_db->databaseFile(), store());
+            QCOMPARE(m_app->db()->databaseFile(), store());
         }
     }
 
@@ -418,11 +418,11 @@ private slots:
         if (opens) {
             QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
             QVERIFY(mainWindowShown());
-            QVERIFY(m_app->p_password == m_app->m_encryptPW(Right));
+            QVERIFY(m_app->password() == m_app->m_encryptPW(Right));
         } else {
             QVERIFY(waiting());
             QCOMPARE(m_login->p_openAttempts, 1);
-            QVERIFY(m_app->p_password == m_app->m_encryptPW(changedTo));
+            QVERIFY(m_app->password() == m_app->m_encryptPW(changedTo));
         }
     }
 
@@ -465,7 +465,7 @@ private slots:
             QSKIP("a small file system cannot be mounted here");
         const auto unmount = qScopeGuard([&] {
             m_app->releaseStartLock();
-            m_app->p_db->close();
+            m_app->db()->close();
             ::umount2(folder.constData(), MNT_DETACH);
         });
         {
@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(m_log, (QStringList{QStringLiteral("message:Database not availble."), QStringLiteral("quit:1")}));
         QCOMPARE(m_login->p_openAttempts, 0);
         QVERIFY(m_login->TextFieldPassword->text().isEmpty());
-        QVERIFY(!m_app->p_db->isConnected());
+        QVERIFY(!m_app->db()->isConnected());
         QVERIFY(!mainWindowShown());
         QCOMPARE(fileBytes(store()), before);
     }

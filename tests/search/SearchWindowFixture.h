@@ -31,7 +31,7 @@ public:
         for (int n = 1; n <= cards; ++n)
             ids << store->addCard(name(n), QStringLiteral("/cards/%1").arg(n, 2, 10, QLatin1Char('0')),
                                   text ? text(n) : QByteArray("card ") + QByteArray::number(n));
-        store->app->p_cardCount = cards;
+        store->app->setCardCount(cards);
         window = openFreshMainWindow(*store);
         return window && activate();
     }

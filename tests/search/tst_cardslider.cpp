@@ -209,7 +209,7 @@ private slots:
         QVERIFY(focusOn(slider()));
         slider()->setValue(5);
         for (qint64 count : {qint64(3), qint64(100)}) {
-            m_f.app().p_cardCount = count;
+            m_f.app().setCardCount(count);
             m_f.press(Qt::Key_End);
             QCOMPARE(slider()->value(), 30);
             m_f.press(Qt::Key_Home);
@@ -226,7 +226,7 @@ private slots:
         m_f.press(Qt::Key_Left); // the next run shows the slider's card
         QVERIFY(stopTimer());
         QCOMPARE(m_f.shownCard(), 29);
-        m_f.app().p_cardCount = 30;
+        m_f.app().setCardCount(30);
     }
 
     // A wrap mode that is neither: Shift+Tab only ends the timer and the

@@ -417,11 +417,11 @@ private slots:
         QFETCH(bool, firstRun);
         QFETCH(int, from);
         QFETCH(int, to);
-        m_store->app->p_firstRun = firstRun;
+        m_store->app->setFirstRun(firstRun);
         m_window->WindowSplitterWest->setPosition(from);
         m_window->sliderFontSize->setVisible(false);
         find(QStringLiteral("cat"));
-        m_store->app->p_firstRun = false;
+        m_store->app->setFirstRun(false);
         QCOMPARE(m_window->WindowSplitterWest->Position(), to);
         // The font-size slider comes with the pane it opens.
         QCOMPARE(m_window->sliderFontSize->isVisible(), from < 23 && to == 350);

@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(m_f.currentCard(), m_f.numberOf(m_f.rows().rowId(toRow)));
         QCOMPARE(m_f.shownCard(), m_f.currentCard());
         if (key == Qt::Key_Up || key == Qt::Key_Down)
-            QCOMPARE(m_f.app().p_listboxSearchResultsListIndex, toRow);
+            QCOMPARE(m_f.app().searchResultsListIndex(), toRow);
     }
 
     // With no rows, the keys and the page keys change nothing.

@@ -95,7 +95,7 @@ private slots:
         listFive(direction);
         m_f.clickRow(row);
         QCOMPARE(m_f.list()->ListIndex(), row);
-        QCOMPARE(m_f.app().p_listboxSearchResultsListIndex, row);
+        QCOMPARE(m_f.app().searchResultsListIndex(), row);
         QCOMPARE(m_f.currentCard(), card);
         QCOMPARE(m_f.window->sliderCardNumber->value(), row + 1);
         QCOMPARE(m_f.window->Label_statusLine->text(), status);
@@ -117,7 +117,7 @@ private slots:
 
         m_f.clickBelowRows();
         QCOMPARE(m_f.list()->ListIndex(), -1);
-        QVERIFY(m_f.app().p_listboxSearchResultsListIndex < 0);
+        QVERIFY(m_f.app().searchResultsListIndex() < 0);
         QCOMPARE(m_f.app().cardState().currentRowId(), current);
         QVERIFY(!m_f.window->Thread_CardDisplayRequestedID->isRunning());
         QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("No Card Selected of 3"));

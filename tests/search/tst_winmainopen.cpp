@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(rows->cell(2, ResultListModel::FileNameColumn), QStringLiteral("c.txt"));
         QCOMPARE(window->ListboxSearchResults->ListIndex(), 0);
         QCOMPARE(app.cardState().currentRowId(), bigB);
-        QCOMPARE(app.p_cardCount, 3);
+        QCOMPARE(app.cardCount(), 3);
         QCOMPARE(window->Label_statusLine->text(), QStringLiteral("Card 1 of 3"));
         QCOMPARE(window->sliderCardNumber->maximum(), 3);
         QCOMPARE(window->sliderCardNumber->value(), 1);
@@ -101,14 +101,14 @@ private slots:
         QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
         QCOMPARE(window->ListboxSearchResults->width(), 0);
         QCOMPARE(window->ListboxSearchResults->columnWidths(), QStringLiteral("0,60,200,100%"));
-        QCOMPARE(app.p_fontSize, 18);
-        QCOMPARE(app.p_sliderFontValue, 18);
+        QCOMPARE(app.fontSize(), 18);
+        QCOMPARE(app.sliderFontValue(), 18);
         QCOMPARE(window->sliderFontSize->value(), 18);
         QVERIFY(window->searchPane()->searchFieldFlags().p_searchFieldFileNameTF);
         QVERIFY(!window->searchPane()->searchFieldFlags().p_searchFieldCreationDateTF);
         QVERIFY(window->p_showScrubbingIndicatorTF);
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
-        QVERIFY(!app.p_firstRun);
+        QVERIFY(!app.firstRun());
         QVERIFY(!app.cardState().dirty());
         QCOMPARE(window->windowTitle(), app.p_title);
         QVERIFY(hasIndex(QStringLiteral("cards_p_fileName")));
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(window->TextFieldFontSelected->text(), stored);
         QCOMPARE(window->cardDataTextAreaWrap->font().family(), stored);
         QCOMPARE(window->cardDataTextAreaWrapNoWrap->font().family(), stored);
-        QCOMPARE(m_store->app->p_fonts, families);
+        QCOMPARE(m_store->app->fonts(), families);
         const FontListModel *fonts = window->fontsModel();
         QCOMPARE(fonts->rowCount(), families.size());
         if (families.isEmpty())
@@ -171,7 +171,7 @@ private slots:
         m_store->removeAllCards();
         winMain *window = openFreshMainWindow(*m_store);
         QVERIFY(window);
-        QCOMPARE(m_store->app->p_cardCount, 0);
+        QCOMPARE(m_store->app->cardCount(), 0);
         QCOMPARE(window->searchResultsModel()->rowCount(), 0);
         QCOMPARE(window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
         QCOMPARE(window->sliderCardNumber->maximum(), 0);
@@ -194,7 +194,7 @@ private slots:
             QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
         QVERIFY(window->p_cardOriginalText.isEmpty());
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
-        QVERIFY(!m_store->app->p_firstRun);
+        QVERIFY(!m_store->app->firstRun());
     }
 
     void aStoreErrorIsToldOnce_data()
@@ -226,7 +226,7 @@ private slots:
         else
             QVERIFY(store.overwritePageOf(damage));
         m_store->messages.clear();
-        m_store->app->p_cardCount = 0; // as at the start of a run
+        m_store->app->setCardCount(0); // as at the start of a run
 
         winMain *window = openFreshMainWindow(*m_store);
         QVERIFY(window);
@@ -235,11 +235,11 @@ private slots:
                  qPrintable(m_store->messages.first()));
         QVERIFY2(m_store->messages.first().contains(sqliteText), qPrintable(m_store->messages.first()));
         QCOMPARE(window->searchResultsModel()->rowCount(), listed);
-        QCOMPARE(m_store->app->p_cardCount, listed);
+        QCOMPARE(m_store->app->cardCount(), listed);
         QCOMPARE(window->Label_statusLine->text(),
                  listed ? QStringLiteral("Card 1 of %1").arg(listed) : QStringLiteral("No Cards Founds"));
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
-        QVERIFY(!m_store->app->p_firstRun);
+        QVERIFY(!m_store->app->firstRun());
         QVERIFY(waitForCardShown(window));
         closeMainWindow();
     }

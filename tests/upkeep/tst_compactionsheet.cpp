@@ -36,7 +36,7 @@ private:
     bool m_oldQuitOnLastWindowClosed = true;
 
     App &app() { return *m_store->app; }
-    QString file() const { return m_store->app->p_db_databaseFile; }
+    QString file() const { return m_store->app->databaseFile(); }
 
     QPointer<VacuumSheet> openSheet()
     {
@@ -130,16 +130,16 @@ private slots:
         // Return presses only the focused button: Cancel closes.
         QTest::keyClick(sheet->PushButtonCancel, Qt::Key_Return);
         QTRY_VERIFY(!sheet);
-        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::None);
+        QCOMPARE(app().vacuumState(), App::VacuumState::None);
     }
 
     void anUnreadableLengthShowsTheLineAlone()
     {
-        app().p_db_databaseFile = file() + QStringLiteral(".gone");
+        app().setDatabaseFile(file() + QStringLiteral(".gone"));
         QPointer<VacuumSheet> sheet = openSheet();
         QCOMPARE(sheet->LabelDatabaseSize->text(), QStringLiteral("Your database size is "));
         sheet->reject();
-        app().p_db_databaseFile = Paths::databaseFile();
+        app().setDatabaseFile(Paths::databaseFile());
     }
 
     void theDotsCycleOnEachTick()
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(sheet->PushButtonCancel->isEnabled());
         QVERIFY(!sheet->TimerStartVacuum->isArmed());
         QVERIFY(!m_window->Thread_vacuum->isRunning());
-        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::None);
+        QCOMPARE(app().vacuumState(), App::VacuumState::None);
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!sheet);
     }
@@ -213,7 +213,7 @@ private slots:
         QTRY_VERIFY(!sheet);
         QTest::qWait(3000);
         QVERIFY(!m_window->Thread_vacuum->isRunning());
-        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::None);
+        QCOMPARE(app().vacuumState(), App::VacuumState::None);
         m_store->db().close();
         QCOMPARE(fileBytesOf(file()), bytes);
         QVERIFY(m_store->db().connect());
@@ -237,10 +237,10 @@ private slots:
         QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
         // The thread starts three seconds after Start.
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Thread_vacuum->isRunning(), 5000);
-        QTRY_COMPARE(app().p_vacuumState.load(), App::VacuumState::Vacuuming);
+        QTRY_COMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
         QTimer::singleShot(2000, this, [&readLock] { readLock.reset(); });
         QStringList running;
-        while (app().p_vacuumState.load() == App::VacuumState::Vacuuming && running.size() < 20) {
+        while (app().vacuumState() == App::VacuumState::Vacuuming && running.size() < 20) {
             const QString line = bannerLastLine(sheet);
             if (running.isEmpty() || running.last() != line)
                 running << line;
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(!readLock);
 
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
-        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::Complete);
+        QCOMPARE(app().vacuumState(), App::VacuumState::Complete);
         const QStringList banner = sheet->p_bannerMessage.split(QStringLiteral("\r\n"));
         QCOMPARE(banner.size(), 3);
         QCOMPARE(banner.at(0), StoreVacuum::startLine(sheet->p_startTime.time()));
@@ -298,7 +298,7 @@ private slots:
         QFETCH(QString, reason);
         const qint64 cards = cardCount();
         const QString storeFile = file();
-        const SecretBytes password = app().p_password;
+        const SecretBytes password = app().password();
         m_store->db().close();
         const QByteArray bytes = fileBytesOf(storeFile);
         QVERIFY(m_store->db().connect());
@@ -307,7 +307,7 @@ private slots:
         if (cause == QLatin1String("wrong key"))
             app().setPassword(app().m_encryptPW(QStringLiteral("Not-the-password1")));
         if (cause == QLatin1String("missing file"))
-            app().p_db_databaseFile = storeFile + QStringLiteral(".gone");
+            app().setDatabaseFile(storeFile + QStringLiteral(".gone"));
         if (cause == QLatin1String("lock held")) {
             writer = m_store->db().cloneUnconnected();
             QVERIFY(writer->connect());
@@ -320,7 +320,7 @@ private slots:
         startNow(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 15000);
 
-        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::Error);
+        QCOMPARE(app().vacuumState(), App::VacuumState::Error);
         QCOMPARE(bannerLastLine(sheet), QStringLiteral("Vacuum failed. Click me to close."));
         QVERIFY(sheet->p_bannerMessage.contains(QStringLiteral("Elapsed Time    ")));
         QVERIFY(!sheet->ProgressBarVacuum->isVisible());
@@ -336,7 +336,7 @@ private slots:
         writer.reset();
         quota.reset();
         app().setPassword(password);
-        app().p_db_databaseFile = storeFile;
+        app().setDatabaseFile(storeFile);
         m_store->db().close();
         QCOMPARE(fileBytesOf(storeFile), bytes);
         QVERIFY(!QFileInfo::exists(storeFile + QStringLiteral("-journal")));
@@ -348,7 +348,7 @@ private slots:
         sheet = openSheet();
         startNow(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
-        QCOMPARE(app().p_vacuumState.load(), App::VacuumState::Complete);
+        QCOMPARE(app().vacuumState(), App::VacuumState::Complete);
         QVERIFY(m_store->messages.isEmpty());
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!sheet);
@@ -374,11 +374,11 @@ private slots:
         QTRY_VERIFY(reading.load());
         QPointer<VacuumSheet> sheet = openSheet();
         startNow(sheet);
-        QTRY_COMPARE(app().p_vacuumState.load(), App::VacuumState::Vacuuming);
+        QTRY_COMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
         m_window->compaction()->stopAndWait();
         reader.join();
         // The compaction has ended, done or rolled back; never half done.
-        const App::VacuumState state = app().p_vacuumState.load();
+        const App::VacuumState state = app().vacuumState();
         QVERIFY(state == App::VacuumState::Complete || state == App::VacuumState::Error);
         QTRY_VERIFY(!m_window->Thread_vacuum->isRunning());
         QCOMPARE(storeContentDigest(m_store->db()), contents);

@@ -562,7 +562,7 @@ private slots:
         QCOMPARE(listedNames(), names);
         QCOMPARE(listedSlots(), slotsAfter);
         QCOMPARE(m_window->ListboxSearchResults->ListIndex(), selectedAfter);
-        QCOMPARE(app().p_listboxSearchResultsListIndex, selectedAfter);
+        QCOMPARE(app().searchResultsListIndex(), selectedAfter);
         QCOMPARE(app().cardState().currentRowId(), ids[names.at(selectedAfter)]);
         QVERIFY(m_store->messages.isEmpty());
         QVERIFY(sheetBanner.isEmpty());

@@ -35,7 +35,7 @@ private:
     std::unique_ptr<StoreFixture> m_store;
 
     Database &db() { return m_store->db(); }
-    QString file() const { return m_store->app->p_db_databaseFile; }
+    QString file() const { return m_store->app->databaseFile(); }
     QString journal() const { return file() + QStringLiteral("-journal"); }
 
     // Cards of some kilobytes each, so that deleting some leaves free pages.
@@ -207,7 +207,7 @@ private slots:
         if (cause == QLatin1String("missing file"))
             target += QStringLiteral(".gone");
         if (cause == QLatin1String("lock held")) {
-            writer = m_store->app->p_db->cloneUnconnected();
+            writer = m_store->app->db()->cloneUnconnected();
             QVERIFY(writer->connect());
             writer->begin();
         }

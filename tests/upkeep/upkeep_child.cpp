@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     }
     if (mode == "deleteall") {
         try {
-            CardDeletionStore::AllCardsDeletion deletion(*app.p_db);
+            CardDeletionStore::AllCardsDeletion deletion(*app.db());
             say("working");
             deletion.begin();
             for (qint64 id : deletion.rowIds())
