@@ -25,6 +25,7 @@ ExportSheet::ExportSheet(Exporter &owner)
     , ui(owner.controls())
     , props(owner.properties())
     , win(owner.window())
+    , m_exporter(owner)
     , m_cardRowID(App::instance().cardState().shownRowId())
 {
     // A quit stops the run between files; the writes under way end first.

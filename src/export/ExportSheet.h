@@ -167,6 +167,7 @@ protected:
     const Exporter::Controls &ui;
     winMainProperties &props;
     WindowServices &win;
+    Exporter &m_exporter;
     // The card the sheet acts on: the one the main window shows.
     const qint64 m_cardRowID;
 

@@ -64,7 +64,7 @@ void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
     }
     if (!m_duplicateCardCheckTF())
         return;
-    if (props.p_duplicatesFoundTF) {
+    if (p_duplicatesFoundTF) {
         std::unique_ptr<winDuplicatesFound_MACOS_sheet> sheet(winDuplicatesFound_MACOS_sheet::instance(*this));
         Dialogs::execSheet(sheet.get());
         return;
@@ -84,7 +84,7 @@ void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
 bool Exporter::m_duplicateCardCheckTF()
 {
     try {
-        props.p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected(), pathCase());
+        p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected(), pathCase());
     } catch (const DatabaseError &error) {
         // The check must not pass for one that found nothing.
         Dialogs::message(win.windowWidget(), QStringLiteral("The card store could not be read: ") + error.message().trimmed());

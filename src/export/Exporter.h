@@ -50,7 +50,10 @@ public:
     void m_filesExport();
     // File > Export to Original Locations.
     void m_filesExportToOriginalLocation();
-    // Runs the duplicate-path check and sets the window's p_duplicatesFoundTF.
+    // Whether the last duplicate-path check found cards with one stored path.
+    bool duplicatesFound() const { return p_duplicatesFoundTF; }
+    void setDuplicatesFound(bool found) { p_duplicatesFoundTF = found; }
+    // Runs the duplicate-path check and sets duplicatesFound().
     // False when the store could not be read: the person has been told, the
     // flag keeps its value and no sheet may open.
     bool m_duplicateCardCheckTF();
@@ -78,6 +81,7 @@ public:
     static StoredNames::PathCase pathCase();
 
 private:
+    bool p_duplicatesFoundTF = false;
     const Controls ui;
     winMainProperties &props;
     WindowServices &win;

@@ -222,7 +222,7 @@ void winExportDialog_MACOS_sheet::Event_Open()
     m_readCardMetaData();
     pbCancel->setFocus();
     // With no card to read there is nothing to export as the current card.
-    if (!props.p_duplicatesFoundTF && m_cardFound)
+    if (!m_exporter.duplicatesFound() && m_cardFound)
         pbExport->setEnabled(true);
 }
 

@@ -302,12 +302,12 @@ void FontPane::m_setFont()
     const int row = ui.ListboxFonts->ListIndex();
     if (row < 0 || row >= ui.fonts->rowCount())
         return; // no font highlighted: nothing to commit
-    props.p_currentSelectedFont = ui.fonts->fontName(row);
-    ui.TextFieldFontSelected->setText(props.p_currentSelectedFont);
-    showFontOnCardText(props.p_currentSelectedFont);
-    storeSetting(QStringLiteral("cardFont"), props.p_currentSelectedFont);
+    p_currentSelectedFont = ui.fonts->fontName(row);
+    ui.TextFieldFontSelected->setText(p_currentSelectedFont);
+    showFontOnCardText(p_currentSelectedFont);
+    storeSetting(QStringLiteral("cardFont"), p_currentSelectedFont);
     ui.ListboxFonts->setVisible(false);
-    props.p_ListBoxFontsVisibleTF = false;
+    p_ListBoxFontsVisibleTF = false;
     ui.CanBtnListboxFontsArrow->setFocus();
 }
 
@@ -342,7 +342,7 @@ bool FontPane::TextFieldFontSelected_KeyDown(const QString &key)
         ui.ListboxFonts->setVisible(true);
         break;
     case FontKeys::FieldAction::OpenList:
-        props.p_ListBoxFontsVisibleTF = true;
+        p_ListBoxFontsVisibleTF = true;
         ui.ListboxFonts->setVisible(true);
         break;
     case FontKeys::FieldAction::ReplaceText:
@@ -354,16 +354,16 @@ bool FontPane::TextFieldFontSelected_KeyDown(const QString &key)
         previewFont(out.row);
         break;
     case FontKeys::FieldAction::Revert:
-        showFontOnCardText(props.p_currentSelectedFont);
-        field->setText(props.p_currentSelectedFont);
+        showFontOnCardText(p_currentSelectedFont);
+        field->setText(p_currentSelectedFont);
         ui.ListboxFonts->setVisible(false);
         break;
     case FontKeys::FieldAction::Commit:
         m_setFont();
         break;
     case FontKeys::FieldAction::PutBackCommitted:
-        field->setText(props.p_currentSelectedFont);
-        props.p_ListBoxFontsVisibleTF = false;
+        field->setText(p_currentSelectedFont);
+        p_ListBoxFontsVisibleTF = false;
         ui.ListboxFonts->setVisible(false);
         break;
     }
@@ -373,7 +373,7 @@ bool FontPane::TextFieldFontSelected_KeyDown(const QString &key)
 
 bool FontPane::TextFieldFontSelected_MouseDown(int, int)
 {
-    props.p_ListBoxFontsVisibleTF = true;
+    p_ListBoxFontsVisibleTF = true;
     ui.ListboxFonts->setVisible(true);
     return false;
 }
@@ -382,7 +382,7 @@ void FontPane::TextFieldFontSelected_LostFocus()
 {
     // A previewed font stays on the card text until the next commit or revert.
     ui.ListboxFonts->setVisible(false);
-    props.p_ListBoxFontsVisibleTF = false;
+    p_ListBoxFontsVisibleTF = false;
 }
 
 void FontPane::TextFieldFontSelected_GotFocus()
@@ -394,13 +394,13 @@ bool FontPane::CanBtnListboxFontsArrow_MouseDown(int, int)
 {
     // By the flag as it finds it: a click that took the focus from the
     // field has closed the list already and so opens it again.
-    if (!props.p_ListBoxFontsVisibleTF) {
+    if (!p_ListBoxFontsVisibleTF) {
         ui.ListboxFonts->setVisible(true);
-        props.p_ListBoxFontsVisibleTF = true;
+        p_ListBoxFontsVisibleTF = true;
         ui.TextFieldFontSelected->setFocus();
     } else {
         ui.ListboxFonts->setVisible(false);
-        props.p_ListBoxFontsVisibleTF = false;
+        p_ListBoxFontsVisibleTF = false;
     }
     return false;
 }
@@ -444,14 +444,14 @@ void FontPane::Timer_findFont_Action()
 void FontPane::ListboxFonts_LostFocus()
 {
     // The committed font's row, the last one where several share its name.
-    const int row = ui.fonts->lastRowNamed(props.p_currentSelectedFont);
+    const int row = ui.fonts->lastRowNamed(p_currentSelectedFont);
     if (row >= 0) {
         ui.ListboxFonts->setListIndex(row);
         ui.ListboxFonts->scrollRowIntoView(row);
         ui.ListboxFonts->setVisible(false);
     }
-    ui.TextFieldFontSelected->setText(props.p_currentSelectedFont);
-    showFontOnCardText(props.p_currentSelectedFont);
+    ui.TextFieldFontSelected->setText(p_currentSelectedFont);
+    showFontOnCardText(p_currentSelectedFont);
 }
 
 bool FontPane::ListboxFonts_CellDoubleClick(int, int)

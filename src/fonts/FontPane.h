@@ -97,6 +97,12 @@ public:
     // and in the field, and stored.
     void m_setFont();
 
+    // Whether the font list is open.
+    bool fontListVisible() const { return p_ListBoxFontsVisibleTF; }
+    // The card font as chosen (the field may hold a partial name meanwhile).
+    const QString &currentSelectedFont() const { return p_currentSelectedFont; }
+    void setCurrentSelectedFont(const QString &font) { p_currentSelectedFont = font; }
+
 signals:
     // The wrap switch asks for the card as the user sees it, unsaved edits
     // included, in the area it shows next (the card display copies it).
@@ -114,6 +120,8 @@ private:
     // Writes a setting; a store that refuses the write keeps its value.
     void storeSetting(const QString &name, const QString &value);
 
+    QString p_currentSelectedFont;
+    bool p_ListBoxFontsVisibleTF = false;
     const Controls ui;
     winMainProperties &props;
     WindowServices &win;

@@ -139,7 +139,7 @@ void winMain::Event_Open()
             // The stored font is the committed one also where this system
             // lacks it (no row): a revert brings it back, drawn with the
             // fixed-pitch fallback, never an empty name.
-            p_currentSelectedFont = TextFieldFontSelected->text();
+            m_fontPane->setCurrentSelectedFont(TextFieldFontSelected->text());
         } catch (const DatabaseError &error) {
             // The rest of these settings keep their defaults; the opening goes on.
             reportStoreError(error);

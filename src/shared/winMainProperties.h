@@ -28,11 +28,8 @@ struct winMainProperties
     int p_WindowSplitterWestClosingSnapClosed = 13;
     QString p_BannerMessage = QStringLiteral("OOPS . . .");
     QString p_controlNameWithFocus = QStringLiteral("booger");
-    QString p_currentSelectedFont;
-    bool p_ListBoxFontsVisibleTF = false;
     // Search and result list.
     bool p_showScrubbingIndicatorTF = false;
     // Import, export and upkeep.
     bool p_importingIsRunning = false;
-    bool p_duplicatesFoundTF = false;
 };

@@ -155,11 +155,11 @@ private slots:
         addCard(QStringLiteral("d1"), QStringLiteral("/same"), "1");
         addCard(QStringLiteral("d2"), QStringLiteral("/same"), "2");
         QVERIFY(show(addCard(QStringLiteral("f"), QStringLiteral("/f"), QVariant(), type)));
-        m_window->p_duplicatesFoundTF = false;
+        m_window->exporter()->setDuplicatesFound(false);
         exporter()->m_filesExport();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Folders cannot be imported or exported")});
         QVERIFY(m_sheetsShown.isEmpty());
-        QVERIFY(!m_window->p_duplicatesFoundTF);
+        QVERIFY(!m_window->exporter()->duplicatesFound());
     }
 
     void duplicatePathsShowTheDuplicatesSheet()
@@ -174,7 +174,7 @@ private slots:
         // NULL paths never count.
         exporter()->m_filesExport();
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winExportDialog_MACOS_sheet")});
-        QVERIFY(!m_window->p_duplicatesFoundTF);
+        QVERIFY(!m_window->exporter()->duplicatesFound());
 
         // Paths that differ in letter case only are two files here, where
         // the file system tells case apart (Linux): no duplicates.
@@ -183,13 +183,13 @@ private slots:
         m_sheetsShown.clear();
         exporter()->m_filesExport();
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winExportDialog_MACOS_sheet")});
-        QVERIFY(!m_window->p_duplicatesFoundTF);
+        QVERIFY(!m_window->exporter()->duplicatesFound());
 
         addCard(QStringLiteral("x2.txt"), QStringLiteral("/A/x.txt"), "5");
         m_sheetsShown.clear();
         exporter()->m_filesExport();
         QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winDuplicatesFound_MACOS_sheet")});
-        QVERIFY(m_window->p_duplicatesFoundTF);
+        QVERIFY(m_window->exporter()->duplicatesFound());
         QVERIFY(m_messages.isEmpty());
     }
 

@@ -35,7 +35,7 @@ private:
         fillTestFonts(m_window);
         const int row = m_window->fontsModel()->lastRowNamed(stored);
         m_list->setListIndex(row);
-        QCOMPARE(m_window->p_currentSelectedFont, stored);
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), stored);
         QCOMPARE(m_field->text(), stored);
         verifyCardFont(stored);
         m_window->CanBtnCardAdd->setFocus();
@@ -104,36 +104,36 @@ private slots:
     // button decides by and the focus.
     void listOpensAndCloses()
     {
-        bool &flag = m_window->p_ListBoxFontsVisibleTF;
+        auto flag = [this] { return m_window->fontPane()->fontListVisible(); };
         // A click into the field.
         QTest::mouseClick(m_field, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
         QVERIFY(m_list->isVisible());
-        QVERIFY(flag);
+        QVERIFY(flag());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
         QCOMPARE(m_window->p_controlNameWithFocus, QStringLiteral("TextFieldFontSelected"));
         // The field loses the focus.
         m_window->CanBtnCardAdd->setFocus();
         QVERIFY(!m_list->isVisible());
-        QVERIFY(!flag);
+        QVERIFY(!flag());
         // The arrow with the flag off opens the list and focuses the field.
         QTest::mouseClick(m_window->CanBtnListboxFontsArrow, Qt::LeftButton, Qt::NoModifier, QPoint(9, 11));
         QVERIFY(m_list->isVisible());
-        QVERIFY(flag);
+        QVERIFY(flag());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
         // Clicked while the field has the focus, the arrow takes it first, so
         // the field has closed the list and cleared the flag: it opens again.
         QTest::mouseClick(m_window->CanBtnListboxFontsArrow, Qt::LeftButton, Qt::NoModifier, QPoint(9, 11));
         QVERIFY(m_list->isVisible());
-        QVERIFY(flag);
+        QVERIFY(flag());
         // With the flag on as it finds it, the arrow closes the list.
         m_window->fontPane()->CanBtnListboxFontsArrow_MouseDown(9, 11);
         QVERIFY(!m_list->isVisible());
-        QVERIFY(!flag);
+        QVERIFY(!flag());
         // Card > Font Select: the field's focus, the list, the flag unchanged.
         m_window->CanBtnCardAdd->setFocus();
         QVERIFY(m_window->_CardFontSelect_Action());
         QVERIFY(m_list->isVisible());
-        QVERIFY(!flag);
+        QVERIFY(!flag());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
         // Esc on the open list closes it; the flag stays.
         key(Qt::Key_Escape);
@@ -142,7 +142,7 @@ private slots:
         // Up and Down on the hidden list show it; nothing moves.
         key(Qt::Key_Up);
         QVERIFY(m_list->isVisible());
-        QVERIFY(!flag);
+        QVERIFY(!flag());
         QCOMPARE(m_list->ListIndex(), 7);
         key(Qt::Key_Escape);
         key(Qt::Key_Down);
@@ -152,7 +152,7 @@ private slots:
         // Return on the hidden list opens it and sets the flag.
         key(Qt::Key_Return);
         QVERIFY(m_list->isVisible());
-        QVERIFY(flag);
+        QVERIFY(flag());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
         // Esc with the list closed goes to the New Card button.
         key(Qt::Key_Escape);
@@ -215,7 +215,7 @@ private slots:
         verifyCardFont(row < 0 ? QStringLiteral("Glacier") : testFontNames().at(row));
         QVERIFY(m_list->isVisible());
         QCOMPARE(m_field->text(), QStringLiteral("Glacier"));
-        QCOMPARE(m_window->p_currentSelectedFont, QStringLiteral("Glacier"));
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), QStringLiteral("Glacier"));
         QCOMPARE(stored(), QStringLiteral("Glacier"));
         QVERIFY(!m_window->Timer_findFont->isArmed());
     }
@@ -261,11 +261,11 @@ private slots:
         QCOMPARE(m_field->text(), QStringLiteral("q"));
         key(Qt::Key_Return);
         QCOMPARE(stored(), QStringLiteral("River"));
-        QCOMPARE(m_window->p_currentSelectedFont, QStringLiteral("River"));
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), QStringLiteral("River"));
         QCOMPARE(m_field->text(), QStringLiteral("River"));
         verifyCardFont(QStringLiteral("River"));
         QVERIFY(!m_list->isVisible());
-        QVERIFY(!m_window->p_ListBoxFontsVisibleTF);
+        QVERIFY(!m_window->fontPane()->fontListVisible());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
 
         // A name with a single quote.
@@ -305,10 +305,10 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(m_field->text(), QStringLiteral("Glacier"));
         QVERIFY(!m_list->isVisible());
-        QVERIFY(!m_window->p_ListBoxFontsVisibleTF);
+        QVERIFY(!m_window->fontPane()->fontListVisible());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
         verifyCardFont(QStringLiteral("Cinder Mono")); // the preview stays
-        QCOMPARE(m_window->p_currentSelectedFont, QStringLiteral("Glacier"));
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), QStringLiteral("Glacier"));
         QCOMPARE(stored(), QStringLiteral("Glacier"));
     }
 
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(m_field->text(), QStringLiteral("Island"));
         verifyCardFont(QStringLiteral("Island"));
         QVERIFY(!m_list->isVisible());
-        QVERIFY(!m_window->p_ListBoxFontsVisibleTF);
+        QVERIFY(!m_window->fontPane()->fontListVisible());
         QCOMPARE(focusedName(), QStringLiteral("CanBtnListboxFontsArrow"));
     }
 
@@ -410,7 +410,7 @@ private slots:
         this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(focusedName(), focused);
         QVERIFY(!m_list->isVisible());
-        QVERIFY(!m_window->p_ListBoxFontsVisibleTF);
+        QVERIFY(!m_window->fontPane()->fontListVisible());
         verifyCardFont(QStringLiteral("Harbor Text"));
         QCOMPARE(m_field->text(), QStringLiteral("Glacier"));
         QCOMPARE(stored(), QStringLiteral("Glacier"));
@@ -438,7 +438,7 @@ private slots:
         QCOMPARE(m_list->ListIndex(), 11);
         verifyCardFont(QStringLiteral("Glacier"));
         QCOMPARE(stored(), QStringLiteral("Glacier"));
-        QCOMPARE(m_window->p_currentSelectedFont, QStringLiteral("Glacier"));
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), QStringLiteral("Glacier"));
     }
 
     // A stored font this system lacks is the committed one: shown, given
@@ -470,7 +470,7 @@ private slots:
         m_field->clear();
         key(Qt::Key_Return);
         QCOMPARE(m_field->text(), missing);
-        QCOMPARE(m_window->p_currentSelectedFont, missing);
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), missing);
         QCOMPARE(stored(), missing);
     }
 
@@ -483,7 +483,7 @@ private slots:
         m_window->fontPane()->ListboxFonts_LostFocus();
         QCOMPARE(m_list->ListIndex(), 7);
         QVERIFY(!m_list->isVisible());
-        QVERIFY(m_window->p_ListBoxFontsVisibleTF);
+        QVERIFY(m_window->fontPane()->fontListVisible());
         QCOMPARE(m_field->text(), QStringLiteral("Glacier"));
         verifyCardFont(QStringLiteral("Glacier"));
     }
@@ -519,7 +519,7 @@ private slots:
         m_window = openActiveFontWindow(*m_store);
         QVERIFY(m_window);
         QCOMPARE(m_window->TextFieldFontSelected->text(), family);
-        QCOMPARE(m_window->p_currentSelectedFont, family);
+        QCOMPARE(m_window->fontPane()->currentSelectedFont(), family);
         QCOMPARE(m_window->ListboxFonts->ListIndex(), int(families.lastIndexOf(family)));
         m_field = m_window->TextFieldFontSelected;
         verifyCardFont(family);

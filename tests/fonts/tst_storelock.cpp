@@ -64,7 +64,7 @@ private slots:
         // In force on screen...
         QCOMPARE(m_store->app->fontSize(), 15);
         QCOMPARE(window->p_WrapTextTF, QStringLiteral("False"));
-        QCOMPARE(window->p_currentSelectedFont, QStringLiteral("Harbor Text"));
+        QCOMPARE(window->fontPane()->currentSelectedFont(), QStringLiteral("Harbor Text"));
         QCOMPARE(window->TextFieldFontSelected->text(), QStringLiteral("Harbor Text"));
         QVERIFY(waitForLayout(window));
         QVERIFY(window->cardDataTextAreaWrapNoWrap->isVisible());

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(fonts->data(fonts->index(0, 0), Qt::FontRole).value<QFont>().family(), families.first());
         // The last row that matches is the one selected.
         QCOMPARE(window->ListboxFonts->ListIndex(), int(families.lastIndexOf(family)));
-        QCOMPARE(window->p_currentSelectedFont, stored);
+        QCOMPARE(window->fontPane()->currentSelectedFont(), stored);
     }
 
     void emptyStoreOpensInTheNothingFoundState()
