@@ -133,9 +133,9 @@ int main(int argc, char *argv[])
                 qlonglong(CardText::EditableLineLength), qlonglong(CardText::DisplayRowLength));
 
     for (const char *wrap : {"True", "False"}) {
-        window->p_WrapTextTF = QString::fromLatin1(wrap);
+        window->setWrapText(QString::fromLatin1(wrap));
         window->fontPane()->Timer_SetFontSize_Action();
-        QPlainTextEdit *visible = window->p_WrapTextTF == QStringLiteral("True") ? window->cardDataTextAreaWrap
+        QPlainTextEdit *visible = window->wrapText() == QStringLiteral("True") ? window->cardDataTextAreaWrap
                                                                                  : window->cardDataTextAreaWrapNoWrap;
         settle();
         // Qt's own area, like the shown card area.

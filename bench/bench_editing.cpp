@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
             std::printf("the edits did not make the card dirty\n");
             return 1;
         }
-        const QString edited = window->p_cardNewText;
+        const QString edited = window->cardNewText();
 
         // The save: the Save command's own work, then the tool's UPDATE of
         // the same text on the same file.
@@ -221,7 +221,7 @@ int main(int argc, char *argv[])
             f.add(QStringLiteral("%1: slowest").arg(QLatin1String(name)), slowest);
         }
         Dialogs::setAnswerer({});
-        if (window->p_cardNewText != fullText || app.cardState().dirty()) {
+        if (window->cardNewText() != fullText || app.cardState().dirty()) {
             std::printf("a key over the limit was not refused\n");
             return 1;
         }

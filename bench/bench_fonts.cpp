@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     settle();
 
     auto shownArea = [window] {
-        return window->p_WrapTextTF == QStringLiteral("False") ? window->cardDataTextAreaWrapNoWrap
+        return window->wrapText() == QStringLiteral("False") ? window->cardDataTextAreaWrapNoWrap
                                                                : window->cardDataTextAreaWrap;
     };
     // The layout that a change asked for, run now in place of 150 ms later,

@@ -106,7 +106,7 @@ public:
             }
             // The slider's run, one further each time.
             startAt(start);
-            w->p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+            w->setControlNameWithFocus(QStringLiteral("sliderCardNumber"));
             for (int i = 0; i < stepsPerPlace; ++i) {
                 w->sliderCardNumber->setValue((start + 1 + i) % rows + 1);
                 timeToCard(label + QStringLiteral(": slider run and its card"),

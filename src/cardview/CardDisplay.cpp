@@ -127,16 +127,16 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         Query q = db.select(CardSql, {read.readRowId});
         const bool found = q.next();
         auto column = [&](int index) { return found ? q.text(index) : QString(); };
-        props.p_UI_fileName = column(0);
-        props.p_UI_size = column(1);
-        props.p_UI_path = column(2);
-        props.p_UI_creationDate = column(3);
-        props.p_UI_modificationDate = column(4);
-        props.p_UI_timeZone = column(5);
-        props.p_UI_secondsfromGMT = column(6);
-        props.p_UI_fileType = column(7);
+        props.setShownFileName(column(0));
+        props.setShownSize(column(1));
+        props.setShownPath(column(2));
+        props.setShownCreationDate(column(3));
+        props.setShownModificationDate(column(4));
+        props.setShownTimeZone(column(5));
+        props.setShownSecondsFromGMT(column(6));
+        props.setShownFileType(column(7));
         // A card of no known type shows as no card: empty and locked.
-        kind = found ? kindOf(props.p_UI_fileType) : CardKind::Missing;
+        kind = found ? kindOf(props.shownFileType()) : CardKind::Missing;
         if (kind == CardKind::Other)
             kind = CardKind::Missing;
         if (kind == CardKind::Text || kind == CardKind::Locked) {
@@ -145,11 +145,11 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
             CardText::Decoded decoded;
             if (kind == CardKind::Text)
                 decoded = CardText::decodeCard(bytes, true);
-            else if (props.p_UI_fileType.compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
+            else if (props.shownFileType().compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
                 decoded.text = QStringLiteral("Binary Data");
             else
                 decoded = CardText::decodeCard(bytes, false);
-            read.card = {read.readRowId, props.p_UI_fileType, std::move(decoded.form)};
+            read.card = {read.readRowId, props.shownFileType(), std::move(decoded.form)};
             read.text = std::move(decoded.text);
         }
         rows = CardText::needsRows(read.text);
@@ -157,10 +157,7 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         // A card that cannot be read is shown as no card, empty and locked,
         // never with the text of the card shown before; the person is told.
         readError = readErrorText(error);
-        for (QString *property : {&props.p_UI_fileName, &props.p_UI_size, &props.p_UI_path, &props.p_UI_creationDate,
-                                  &props.p_UI_modificationDate, &props.p_UI_timeZone, &props.p_UI_secondsfromGMT,
-                                  &props.p_UI_fileType})
-            property->clear();
+        props.clearShownFileInfo();
         kind = CardKind::Missing;
         read.card = {};
         read.text.clear();
@@ -200,7 +197,7 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     // A card shown in rows says so; otherwise the banner stays as it is.
     thread->postUpdate(QStringLiteral("BannerMessage"), rows ? CardText::rowsBanner() : QString());
     co_await thread->yieldNow();
-    if (!props.p_importingIsRunning && ui.Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off) {
+    if (!props.importingIsRunning() && ui.Timer_callThread_cardSliderRealTime->mode() == ModeTimer::Mode::Off) {
         thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), true);
         co_await thread->yieldNow();
     }
@@ -230,7 +227,7 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
         if (message.is(QStringLiteral("BannerMessage"))) {
             const QString text = message.value.toString();
             if (!text.trimmed().isEmpty()) {
-                props.p_BannerMessage = text;
+                props.setBannerMessage(text);
                 ui.CanvasBanner->setVisible(true);
             }
             ui.CanvasBanner->update();
@@ -278,13 +275,13 @@ void CardDisplay::setInformationLabels()
 {
     // A click below the rows disabled the caption; a card is shown again.
     ui.LabelFilename->setEnabled(true);
-    ui.LabelFilenameData->setText(props.p_UI_fileName);
-    ui.LabelSizeData->setText(props.p_UI_size);
-    ui.LabelNativepathData->setText(props.p_UI_path);
-    ui.LabelCreationDateData->setText(props.p_UI_creationDate);
-    ui.LabelModificationDateData->setText(props.p_UI_modificationDate);
-    ui.LabelTimeZoneData->setText(props.p_UI_timeZone);
-    ui.LabelSecondsFromGMTData->setText(props.p_UI_secondsfromGMT);
+    ui.LabelFilenameData->setText(props.shownFileName());
+    ui.LabelSizeData->setText(props.shownSize());
+    ui.LabelNativepathData->setText(props.shownPath());
+    ui.LabelCreationDateData->setText(props.shownCreationDate());
+    ui.LabelModificationDateData->setText(props.shownModificationDate());
+    ui.LabelTimeZoneData->setText(props.shownTimeZone());
+    ui.LabelSecondsFromGMTData->setText(props.shownSecondsFromGMT());
 }
 
 bool CardDisplay::cardShownInRows() const
@@ -299,7 +296,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     m_displayedRowId = read.readRowId;
     // A line too long to lay out at every key makes the card read-only, its
     // long lines cut into display rows; the card's own text stays in
-    // props.p_cardOriginalText and props.p_cardNewText, as loaded.
+    // props.cardOriginalText() and props.cardNewText(), as loaded.
     const bool rows = CardText::needsRows(text);
     const bool again = card.rowId != 0 && card.rowId == m_shownCard.rowId;
 
@@ -309,11 +306,11 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
         // typed since it was asked for stays, and leaves the card unsaved
         // against the text read; a clean card whose text is the one read
         // changes nothing on screen.
-        const bool edited = CardEdits::textsDiffer(props.p_cardOriginalText, props.p_cardNewText);
-        if (edited || !CardEdits::textsDiffer(text, props.p_cardNewText)) {
+        const bool edited = CardEdits::textsDiffer(props.cardOriginalText(), props.cardNewText());
+        if (edited || !CardEdits::textsDiffer(text, props.cardNewText())) {
             m_shownCard = card;
             state.setShown(card.rowId, false);
-            props.p_cardOriginalText = text;
+            props.setCardOriginalText(text);
             if (!edited)
                 setAreasLook(editable, false);
             win.mCardShowDirtyOrClean();
@@ -339,8 +336,8 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     }
     m_shownCard = card;
     state.setShown(card.rowId, rows);
-    props.p_cardOriginalText = text;
-    props.p_cardNewText = text;
+    props.setCardOriginalText(text);
+    props.setCardNewText(text);
     setAreasLook(editable, rows);
     cardAreaText()->setText(rows ? CardText::cutIntoRows(text) : text);
     if (again) {
@@ -360,7 +357,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
     // The areas' text-change handling has set the state, where it ran: not
     // for rows, nor for an area that waits, hidden, for its text.
     win.mCardShowDirtyOrClean();
-    if (!rows && ui.CanvasBanner->isVisibleTo(win.windowWidget()) && props.p_BannerMessage == CardText::rowsBanner()) {
+    if (!rows && ui.CanvasBanner->isVisibleTo(win.windowWidget()) && props.bannerMessage() == CardText::rowsBanner()) {
         // The note of a card shown in rows before does not belong to this one.
         ui.CanvasBanner->setVisible(false);
         ui.CanvasBanner->update();
@@ -371,7 +368,7 @@ void CardDisplay::setAreasLook(bool editable, bool rows)
 {
     for (QPlainTextEdit *area : {ui.cardDataTextAreaWrap, ui.cardDataTextAreaWrapNoWrap}) {
         setLook(area, editable, editable && !rows);
-        area->setReadOnly(rows || props.p_importingIsRunning); // an import replaces the card again
+        area->setReadOnly(rows || props.importingIsRunning()); // an import replaces the card again
         if (rows) // read, scrolled and copied by keys and pointer
             area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
@@ -381,14 +378,14 @@ void CardDisplay::showNewCard(const NewCardValues &card)
 {
     // Messages of a display run begun before are not applied.
     ++m_cardViewReplaced;
-    props.p_UI_fileName = card.fileName;
-    props.p_UI_size = card.size;
-    props.p_UI_path = card.path;
-    props.p_UI_creationDate = card.creationDate;
-    props.p_UI_modificationDate = card.modificationDate;
-    props.p_UI_timeZone = card.timeZone;
-    props.p_UI_secondsfromGMT = card.secondsFromGMT;
-    props.p_UI_fileType = QStringLiteral("Text");
+    props.setShownFileName(card.fileName);
+    props.setShownSize(card.size);
+    props.setShownPath(card.path);
+    props.setShownCreationDate(card.creationDate);
+    props.setShownModificationDate(card.modificationDate);
+    props.setShownTimeZone(card.timeZone);
+    props.setShownSecondsFromGMT(card.secondsFromGMT);
+    props.setShownFileType(QStringLiteral("Text"));
     setInformationLabels();
     ReadCard read;
     read.view = m_cardViewReplaced;
@@ -401,23 +398,16 @@ void CardDisplay::clearCardView()
 {
     ++m_cardViewReplaced;
     m_displayedRowId = 0;
-    props.p_UI_fileName.clear();
-    props.p_UI_size.clear();
-    props.p_UI_path.clear();
-    props.p_UI_creationDate.clear();
-    props.p_UI_modificationDate.clear();
-    props.p_UI_timeZone.clear();
-    props.p_UI_secondsfromGMT.clear();
-    props.p_UI_fileType.clear();
-    props.p_UI_cardData.clear();
+    props.clearShownFileInfo();
+    props.setShownCardData({});
     for (QLabel *label : {ui.LabelFilenameData, ui.LabelSizeData, ui.LabelNativepathData, ui.LabelCreationDateData,
                           ui.LabelModificationDateData, ui.LabelTimeZoneData, ui.LabelSecondsFromGMTData})
         label->setText(QString());
     // The texts go first: emptying the areas is a text change, which must
     // find nothing edited.
     m_shownCard = {};
-    props.p_cardOriginalText.clear();
-    props.p_cardNewText.clear();
+    props.setCardOriginalText({});
+    props.setCardNewText({});
     if (App::exists()) {
         App::instance().cardState().setShown(0, false);
         App::instance().cardState().setDirty(false);
@@ -456,10 +446,10 @@ void CardDisplay::sliderCardNumber_ValueChanged()
 
 void CardDisplay::sliderCardNumber_MouseEnter()
 {
-    props.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+    props.setControlNameWithFocus(QStringLiteral("sliderCardNumber"));
     if (!ui.sliderCardNumber->isEnabled())
         return;
-    if (props.p_showScrubbingIndicatorTF)
+    if (props.showScrubbingIndicator())
         ui.sliderCardNumberValueTextField->setVisible(true);
     ui.Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Multiple);
 }
@@ -476,7 +466,7 @@ void CardDisplay::sliderCardNumber_MouseExit()
 
 void CardDisplay::sliderCardNumber_GotFocus()
 {
-    props.p_controlNameWithFocus = QStringLiteral("sliderCardNumber");
+    props.setControlNameWithFocus(QStringLiteral("sliderCardNumber"));
 }
 
 void CardDisplay::sliderCardNumber_LostFocus()
@@ -507,7 +497,7 @@ bool CardDisplay::sliderCardNumber_KeyDown(const QString &key)
         // Back to the shown card area while it takes text, else to the list
         // when its pane is open, else to the font-size slider.
         const bool areasEnabled = ui.cardDataTextAreaWrap->isEnabled();
-        const bool listPane = ui.WindowSplitterWest->Position() > props.p_WindowSplitterWestClosedPosition;
+        const bool listPane = ui.WindowSplitterWest->Position() > props.westSplitterClosedPosition();
         if (QPlainTextEdit *area = win.visibleCardTextArea()) {
             if (areasEnabled)
                 area->setFocus();
@@ -582,7 +572,7 @@ void CardDisplay::Thread_cardSliderRealTime_UserInterfaceUpdate(const QList<Upda
         // focus is not in the find field or a card area; otherwise the
         // current card stays the one on screen.
         if (app.cardState().dirty()
-            || props.p_controlNameWithFocus.left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
+            || props.controlNameWithFocus().left(4).compare(QStringLiteral("card"), Qt::CaseInsensitive) == 0)
             continue;
         // A card is asked for only when the slider names another card than
         // the one shown or on its way: the card resting under the pointer is

@@ -18,7 +18,7 @@ class QPlainTextEdit;
 class QSlider;
 class WindowServices;
 class WindowSplitter;
-struct winMainProperties;
+class winMainProperties;
 
 // The shown card: the display thread that loads the current card and the
 // handling of what it posts, the card slider and its thread, and the empty
@@ -84,8 +84,8 @@ public:
     // True while the card areas show the card's text cut into display rows
     // (it has a line too long to edit): they are read-only and their text is
     // not the card's text, so their text-change handling does not run and
-    // nothing may save or take their text; p_cardOriginalText and
-    // p_cardNewText keep the card's text as loaded.
+    // nothing may save or take their text; cardOriginalText() and
+    // cardNewText() keep the card's text as loaded.
     bool cardShownInRows() const;
 
     // The wrap switch: the text of the card area shown until now into the

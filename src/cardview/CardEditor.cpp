@@ -77,12 +77,12 @@ void CardEditor::cardDataTextAreaWrap_TextChange()
 
 void CardEditor::cardDataTextAreaWrapNoWrap_GotFocus()
 {
-    props.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrapNoWrap");
+    props.setControlNameWithFocus(QStringLiteral("cardDataTextAreaWrapNoWrap"));
 }
 
 void CardEditor::cardDataTextAreaWrap_GotFocus()
 {
-    props.p_controlNameWithFocus = QStringLiteral("cardDataTextAreaWrap");
+    props.setControlNameWithFocus(QStringLiteral("cardDataTextAreaWrap"));
 }
 
 void CardEditor::cardArea_ContentsChange(QPlainTextEdit *area, int from, int removed, int added)
@@ -107,11 +107,11 @@ void CardEditor::textChange(QPlainTextEdit *area)
         // Text the program puts in is taken as given, never read back. The
         // stored text as loaded is not tested: a card stored over the limit
         // loads quietly.
-        if (given->size() > CardEdits::Limit && *given != props.p_cardOriginalText && CardEdits::overLimit(*given)) {
+        if (given->size() > CardEdits::Limit && *given != props.cardOriginalText() && CardEdits::overLimit(*given)) {
             refuseOverLimit(area, 0);
             return;
         }
-        props.p_cardNewText = *given;
+        props.setCardNewText(*given);
         mCardShowDirtyOrClean();
         return;
     }
@@ -123,23 +123,23 @@ void CardEditor::textChange(QPlainTextEdit *area)
         // Counted from the accepted text and the change: a refused key
         // reads and puts back only its own span.
         const QString added = CardEdits::textOf(area->document(), change.from, change.added);
-        const QStringView accepted(props.p_cardNewText);
+        const QStringView accepted(props.cardNewText());
         const qsizetype count = CardEdits::characterCount(accepted)
             - CardEdits::characterCount(accepted.mid(change.from, change.removed)) + CardEdits::characterCount(added);
         if (count > CardEdits::Limit) {
             refuseChange(area, change);
             return;
         }
-        props.p_cardNewText.replace(change.from, change.removed, added);
+        props.replaceInCardNewText(change.from, change.removed, added);
     } else if (length > CardEdits::Limit) {
         QString text = CardEdits::textOf(area->document());
         if (CardEdits::overLimit(text)) {
             refuseOverLimit(area, change.from);
             return;
         }
-        props.p_cardNewText = std::move(text);
+        props.setCardNewText(std::move(text));
     } else {
-        props.p_cardNewText = editedText(area, length, change, changes);
+        props.setCardNewText(editedText(area, length, change, changes));
     }
     mCardShowDirtyOrClean();
 }
@@ -151,14 +151,14 @@ QString CardEditor::editedText(const QPlainTextEdit *area, qsizetype length, con
     // whole text.
     if (!changeFits(length, change, changes))
         return CardEdits::textOf(area->document());
-    QString text = std::move(props.p_cardNewText);
+    QString text = std::move(props.cardNewText());
     text.replace(change.from, change.removed, CardEdits::textOf(area->document(), change.from, change.added));
     return text;
 }
 
 bool CardEditor::changeFits(qsizetype length, const Change &change, int changes) const
 {
-    const QString &text = props.p_cardNewText;
+    const QString &text = props.cardNewText();
     return changes == 1 && change.from >= 0 && change.removed >= 0 && change.added >= 0
         && change.from + qsizetype(change.removed) <= text.size() && change.from + qsizetype(change.added) <= length
         && text.size() - change.removed + change.added == length;
@@ -169,7 +169,7 @@ void CardEditor::refuseChange(QPlainTextEdit *area, const Change &change)
     Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
     // The change's span takes back what it replaced; the accepted text
     // stands, with the earlier edits.
-    const QString accepted = props.p_cardNewText;
+    const QString accepted = props.cardNewText();
     replaceAreaSpanFromProgram(area, change.from, change.added, accepted.mid(change.from, change.removed), accepted);
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(std::clamp(change.from, 0, int(accepted.size())));
@@ -181,7 +181,7 @@ void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
     Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
     // Only the refused change goes: the area takes the last accepted text
     // back, with the earlier edits.
-    const QString accepted = props.p_cardNewText;
+    const QString accepted = props.cardNewText();
     setAreaTextFromProgram(area, accepted);
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(std::clamp(at, 0, int(accepted.size())));
@@ -200,9 +200,9 @@ bool CardEditor::storedTextHoldsCr()
 {
     // Kept per stored text: holding a copy of it keeps its data from being
     // reused, so equal data means the same text.
-    if (m_crCheckedText.constData() != props.p_cardOriginalText.constData()
-        || m_crCheckedText.size() != props.p_cardOriginalText.size()) {
-        m_crCheckedText = props.p_cardOriginalText;
+    if (m_crCheckedText.constData() != props.cardOriginalText().constData()
+        || m_crCheckedText.size() != props.cardOriginalText().size()) {
+        m_crCheckedText = props.cardOriginalText();
         m_crCheckedHoldsCr = m_crCheckedText.contains(QLatin1Char('\r'));
     }
     return m_crCheckedHoldsCr;
@@ -211,7 +211,7 @@ bool CardEditor::storedTextHoldsCr()
 void CardEditor::mCardShowDirtyOrClean()
 {
     CardState &state = App::instance().cardState();
-    const bool dirty = CardEdits::textsDiffer(props.p_cardOriginalText, props.p_cardNewText, storedTextHoldsCr());
+    const bool dirty = CardEdits::textsDiffer(props.cardOriginalText(), props.cardNewText(), storedTextHoldsCr());
     // A change of the state sets the controls through its signal; the same
     // state sets them again, as the card's text was checked again.
     if (dirty != state.dirty())
@@ -239,7 +239,7 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
         return refuse(QStringLiteral("The card was not saved: a binary card's data cannot be replaced by text."));
 
     // Every character not edited goes back as the bytes it was read from.
-    const CardSave::Encoded encoded = CardSave::encode(props.p_cardOriginalText, text, card.form);
+    const CardSave::Encoded encoded = CardSave::encode(props.cardOriginalText(), text, card.form);
     const QDateTime now = QDateTime::currentDateTime();
     int changed = 0;
     try {
@@ -251,7 +251,7 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
         return refuse(CardSave::missingRowText());
     m_display.cardSaved(encoded.form);
     if (encoded.becameUtf8) {
-        props.p_BannerMessage = CardSave::becameUtf8Banner();
+        props.setBannerMessage(CardSave::becameUtf8Banner());
         ui.CanvasBanner->setVisible(true);
         ui.CanvasBanner->update();
     }
@@ -275,9 +275,9 @@ bool CardEditor::saveSteps(bool *saved)
         return false;
     // Nothing changes when the text was not written: the edit, the "*" and
     // the locks stay.
-    if (!m_cardDataUpdate(props.p_cardNewText))
+    if (!m_cardDataUpdate(props.cardNewText()))
         return true;
-    props.p_cardOriginalText = props.p_cardNewText;
+    props.setCardOriginalText(props.cardNewText());
     mCardShowDirtyOrClean();
     if (saved)
         *saved = true;
@@ -339,8 +339,8 @@ void CardEditor::m_saveRevertOrCancelAction()
     } else if (answer == QLatin1String("revert")) {
         // The stored text goes back at once, so the card is clean before
         // the asker moves on; the display reads the card again.
-        props.p_cardNewText = props.p_cardOriginalText;
-        m_display.cardAreaText()->setText(props.p_cardOriginalText);
+        props.setCardNewText(props.cardOriginalText());
+        m_display.cardAreaText()->setText(props.cardOriginalText());
         mCardShowDirtyOrClean();
         startDisplayIfIdle();
     }
@@ -406,7 +406,7 @@ void CardEditor::backwardFocusMove()
 {
     // The list is the way back only while it may be used: with unsaved
     // changes it stays locked (a click on it would drop the edits).
-    if (ui.WindowSplitterWest->Position() > props.p_WindowSplitterWestIsOpenPosition
+    if (ui.WindowSplitterWest->Position() > props.westSplitterOpenPosition()
         && !App::instance().cardState().dirty()) {
         ui.ListboxSearchResults->setEnabled(true);
         ui.ListboxSearchResults->setFocus();
@@ -437,7 +437,7 @@ void CardEditor::m_cardAddNew()
         Dialogs::message(win.windowWidget(), QStringLiteral("No new card was made. %1").arg(CardSave::causeOf(error)));
         return;
     }
-    props.p_cardOriginalText.clear();
+    props.setCardOriginalText({});
     app.cardState().setCurrentRowId(card.rowId);
 
     ResultListModel *rows = win.searchResultsModel();
@@ -491,7 +491,7 @@ void CardEditor::newCardRequest(bool *cancelled)
         if (cancelled)
             *cancelled = true;
     } else if (answer == QLatin1String("revert")) {
-        props.p_cardNewText = props.p_cardOriginalText;
+        props.setCardNewText(props.cardOriginalText());
         app.cardState().setDirty(false);
         m_cardAddNew();
     } else if (answer == QLatin1String("save")) {
@@ -540,7 +540,7 @@ bool CardEditor::CanBtnCardAdd_KeyDown(const QString &key)
     }
     case KeyCode::Esc:
         if (win.searchResultsModel()->rowCount() > 0
-            && ui.WindowSplitterWest->Position() > props.p_WindowSplitterWestClosedPosition)
+            && ui.WindowSplitterWest->Position() > props.westSplitterClosedPosition())
             ui.ListboxSearchResults->setFocus();
         else
             ui.cardTextFieldFind->setFocus();

@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class QSlider;
 class WindowServices;
 class WindowSplitter;
-struct winMainProperties;
+class winMainProperties;
 
 // Editing the shown card: the card text areas' text changes, keys and focus,
 // the unsaved-changes state, saving, the save/discard/cancel sheet's answer,

@@ -23,7 +23,7 @@ class QRadioButton;
 class QResizeEvent;
 class SheetBanner;
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 
 // What the two export sheets (into the export folder, back to the original
 // locations) are and do alike: the card's properties, the controls both

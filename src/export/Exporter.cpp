@@ -58,7 +58,7 @@ void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
         Dialogs::message(win.windowWidget(), QStringLiteral("An export is still running."));
         return;
     }
-    if (ExportContent::isFolderType(props.p_UI_fileType)) {
+    if (ExportContent::isFolderType(props.shownFileType())) {
         Dialogs::message(win.windowWidget(), QStringLiteral("Folders cannot be imported or exported"));
         return;
     }

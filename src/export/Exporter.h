@@ -15,7 +15,7 @@ class QDialog;
 class QLabel;
 class WindowServices;
 class WindowSplitter;
-struct winMainProperties;
+class winMainProperties;
 
 // The main window's side of card export: the export commands, the
 // duplicate-path check, the Export tool button's mouse and keys, and the two

@@ -12,7 +12,7 @@ class QPushButton;
 class ResultListModel;
 class SheetTitleStrip;
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 
 // The duplicate-paths sheet: lists every card whose stored path another card
 // also holds. A click makes a card the current card, a double click opens the

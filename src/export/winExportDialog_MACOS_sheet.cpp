@@ -208,7 +208,7 @@ void winExportDialog_MACOS_sheet::Event_Open()
                                          + QChar(10) + QStringLiteral("(Search results must be open)"));
 
     // The listed-cards choice, decided once: the result list open and not empty.
-    const bool paneOpen = ui.WindowSplitterWest->Position() >= props.p_WindowSplitterWestIsOpenPosition;
+    const bool paneOpen = ui.WindowSplitterWest->Position() >= props.westSplitterOpenPosition();
     if (!paneOpen) {
         Label_ExportListedCardsPath->setEnabled(false);
         ExportSheetParts::setTextColour(Label_ExportListedCardsPath, app.p_colorGray);

@@ -200,7 +200,7 @@ void winExportToOriginalLocation::_CreateControls0()
 void winExportToOriginalLocation::Event_Open()
 {
     // The listed-cards choice, decided once: the result list open and not empty.
-    if (ui.WindowSplitterWest->Position() >= props.p_WindowSplitterWestIsOpenPosition
+    if (ui.WindowSplitterWest->Position() >= props.westSplitterOpenPosition()
         && win.searchResultsModel()->rowCount() > 0)
         RadioButtonListedCards->setEnabled(true);
     RadioButtonSingle->setChecked(true); // runs its handler

@@ -25,8 +25,8 @@ struct SliderKey
     bool shift = false;
     bool leftDown = false; // the Left Arrow key is down now
     int splitterPosition = 0; // the west splitter's
-    int closedPosition = 13;  // p_WindowSplitterWestClosedPosition
-    int isOpenPosition = 31;  // p_WindowSplitterWestIsOpenPosition
+    int closedPosition = 13;  // winMainProperties::westSplitterClosedPosition()
+    int isOpenPosition = 31;  // winMainProperties::westSplitterOpenPosition()
     bool cardTextKnown = true; // the wrap mode names a card text area
 };
 

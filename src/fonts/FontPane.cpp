@@ -80,10 +80,10 @@ void FontPane::Timer_SetFontSize_Action()
     setTextSize(ui.cardDataTextAreaWrapNoWrap, fontSize);
     setTextSize(ui.cardTextFieldFind, fontSize);
 
-    if (props.p_WrapTextTF.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
+    if (props.wrapText().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) {
         ui.cardDataTextAreaWrap->setVisible(true);
         ui.cardDataTextAreaWrapNoWrap->setVisible(false);
-    } else if (props.p_WrapTextTF.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
+    } else if (props.wrapText().compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) {
         ui.cardDataTextAreaWrap->setVisible(false);
         ui.cardDataTextAreaWrapNoWrap->setVisible(true);
     }
@@ -211,8 +211,8 @@ bool FontPane::sliderFontSize_KeyDown(const QString &key)
     in.shift = Keyboard::shiftKey();
     in.leftDown = Keyboard::asyncKeyDown(VirtualKey::Left);
     in.splitterPosition = ui.WindowSplitterWest->Position();
-    in.closedPosition = props.p_WindowSplitterWestClosedPosition;
-    in.isOpenPosition = props.p_WindowSplitterWestIsOpenPosition;
+    in.closedPosition = props.westSplitterClosedPosition();
+    in.isOpenPosition = props.westSplitterOpenPosition();
     in.cardTextKnown = win.visibleCardTextArea() != nullptr;
     const FontKeys::Outcome out = FontKeys::sliderKey(in);
     moveFocus(out.focus);
@@ -223,20 +223,20 @@ bool FontPane::sliderFontSize_KeyDown(const QString &key)
 
 void FontPane::m_setDBWrapText(bool wrap)
 {
-    props.p_WrapTextTF = wrap ? QStringLiteral("True") : QStringLiteral("False");
-    storeSetting(QStringLiteral("wrapTextTF"), props.p_WrapTextTF);
+    props.setWrapText(wrap ? QStringLiteral("True") : QStringLiteral("False"));
+    storeSetting(QStringLiteral("wrapTextTF"), props.wrapText());
 }
 
 bool FontPane::switchWrapMode()
 {
     QPlainTextEdit *from = nullptr;
     QPlainTextEdit *to = nullptr;
-    if (Parameters::isTrueIgnoringCase(props.p_WrapTextTF)) {
+    if (Parameters::isTrueIgnoringCase(props.wrapText())) {
         m_setDBWrapText(false);
         ui.CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalseBlackBorder());
         from = ui.cardDataTextAreaWrap;
         to = ui.cardDataTextAreaWrapNoWrap;
-    } else if (Parameters::isFalseIgnoringCase(props.p_WrapTextTF)) {
+    } else if (Parameters::isFalseIgnoringCase(props.wrapText())) {
         m_setDBWrapText(true);
         ui.CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2BlackBorder());
         from = ui.cardDataTextAreaWrapNoWrap;
@@ -387,7 +387,7 @@ void FontPane::TextFieldFontSelected_LostFocus()
 
 void FontPane::TextFieldFontSelected_GotFocus()
 {
-    props.p_controlNameWithFocus = ui.TextFieldFontSelected->objectName();
+    props.setControlNameWithFocus(ui.TextFieldFontSelected->objectName());
 }
 
 bool FontPane::CanBtnListboxFontsArrow_MouseDown(int, int)
@@ -412,7 +412,7 @@ void FontPane::CanBtnListboxFontsArrow_MouseEnter()
 
 void FontPane::CanBtnListboxFontsArrow_MouseExit()
 {
-    if (props.p_controlNameWithFocus.compare(ui.CanBtnListboxFontsArrow->objectName(), Qt::CaseInsensitive) != 0)
+    if (props.controlNameWithFocus().compare(ui.CanBtnListboxFontsArrow->objectName(), Qt::CaseInsensitive) != 0)
         ui.CanBtnListboxFontsArrow->setBackdrop(Pictures::bmpDownArrowForComboBoxBorderG3());
 }
 
@@ -423,12 +423,12 @@ void FontPane::CanBtnListboxFontsArrow_Opening()
 
 void FontPane::CanBtnListboxFontsArrow_FocusReceived()
 {
-    props.p_controlNameWithFocus = ui.CanBtnListboxFontsArrow->objectName();
+    props.setControlNameWithFocus(ui.CanBtnListboxFontsArrow->objectName());
 }
 
 void FontPane::CanBtnListboxFontsArrow_FocusLost()
 {
-    props.p_controlNameWithFocus.clear();
+    props.setControlNameWithFocus({});
 }
 
 void FontPane::Timer_findFont_Action()

@@ -17,7 +17,7 @@ class QPushButton;
 class QSlider;
 class WindowServices;
 class WindowSplitter;
-struct winMainProperties;
+class winMainProperties;
 
 // The card font and its size, and the wrapping of the card text: the font
 // size slider, the font field with its arrow and list, the Wrap button and

@@ -427,7 +427,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     m_nextRunStart = 0;
     m_walkEnded = false;
 
-    props.p_importingIsRunning = true;
+    props.setImportingIsRunning(true);
     lockCardAreas(true);
     post(KeyFocusRing, false);
     co_await thread->yieldNow();
@@ -464,7 +464,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     co_await thread->yieldNow();
 
     // The banner that the window shows now, with what was not imported.
-    QString banner = props.p_BannerMessage + QStringLiteral("\r\n\r\n");
+    QString banner = props.bannerMessage() + QStringLiteral("\r\n\r\n");
     if (!run.stoppedBy.isEmpty())
         banner += QStringLiteral("The import stopped: ") + run.stoppedBy + QStringLiteral("\r\n");
     if (!run.storedWithoutData.isEmpty())
@@ -479,7 +479,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     post(KeyFocusRing, true);
     co_await thread->yieldNow();
 
-    props.p_importingIsRunning = false;
+    props.setImportingIsRunning(false);
     lockCardAreas(false);
     m_walkEnded = false;
 }
@@ -541,7 +541,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
         } else if (message.is(KeyBanner)) {
             const QString text = message.value.toString();
             if (!text.trimmed().isEmpty()) {
-                props.p_BannerMessage = text;
+                props.setBannerMessage(text);
                 ui.CanvasBanner->setVisible(true);
             }
             banner = true;

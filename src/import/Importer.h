@@ -19,7 +19,7 @@ class QSlider;
 class QWidget;
 class Query;
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 
 namespace CardImport { struct Entry; }
 

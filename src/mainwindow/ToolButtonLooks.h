@@ -17,8 +17,8 @@ struct State
     bool enabled = true;
     bool cardDirty = false;   // CardState::dirty()
     bool textsDiffer = false; // the card's edited text differs from its stored text
-    bool holdsFocus = false;  // winMain::p_controlNameWithFocus names the button
-    QString wrapMode;         // winMain::p_WrapTextTF: "True", "False" or anything else
+    bool holdsFocus = false;  // winMain::controlNameWithFocus() names the button
+    QString wrapMode;         // winMain::wrapText(): "True", "False" or anything else
 };
 
 // The picture to show, or nullptr when the button keeps the one it has.

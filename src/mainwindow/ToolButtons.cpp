@@ -19,24 +19,24 @@ void showLook(const winMain &window, PictureCanvas *button, Button which, Event 
     ToolButtonLooks::State state;
     state.enabled = button->isEnabled();
     state.cardDirty = App::exists() && App::instance().cardState().dirty();
-    state.holdsFocus = QString::compare(window.p_controlNameWithFocus, button->objectName(), Qt::CaseInsensitive) == 0;
-    state.wrapMode = window.p_WrapTextTF;
+    state.holdsFocus = QString::compare(window.controlNameWithFocus(), button->objectName(), Qt::CaseInsensitive) == 0;
+    state.wrapMode = window.wrapText();
     // Only the Save button reads the texts, and only for these two events.
     if (which == Button::Save && (event == Event::MouseExit || event == Event::FocusReceived))
-        state.textsDiffer = CardEdits::textsDiffer(window.p_cardOriginalText, window.p_cardNewText);
+        state.textsDiffer = CardEdits::textsDiffer(window.cardOriginalText(), window.cardNewText());
     if (const QPixmap *picture = ToolButtonLooks::pictureFor(which, event, state))
         button->setBackdrop(picture);
 }
 
 void focusReceived(winMain &window, PictureCanvas *button, Button which)
 {
-    window.p_controlNameWithFocus = button->objectName();
+    window.setControlNameWithFocus(button->objectName());
     showLook(window, button, which, Event::FocusReceived);
 }
 
 void focusLost(winMain &window, PictureCanvas *button, Button which)
 {
-    window.p_controlNameWithFocus.clear();
+    window.setControlNameWithFocus({});
     showLook(window, button, which, Event::FocusLost);
 }
 

@@ -936,9 +936,9 @@ void winMain::showNothingFound()
 
 QPlainTextEdit *winMain::visibleCardTextArea() const
 {
-    if (Parameters::isTrueIgnoringCase(p_WrapTextTF))
+    if (Parameters::isTrueIgnoringCase(wrapText()))
         return cardDataTextAreaWrap;
-    if (Parameters::isFalseIgnoringCase(p_WrapTextTF))
+    if (Parameters::isFalseIgnoringCase(wrapText()))
         return cardDataTextAreaWrapNoWrap;
     return nullptr;
 }

@@ -163,11 +163,11 @@ void winMain::WindowSplitterNorth_SplitterMoved(int, int)
 void winMain::WindowSplitterWest_SplitterMoved(int, int)
 {
     WindowSplitter *west = WindowSplitterWest;
-    if (west->Position() == p_WindowSplitterWestClosingSnapClosed)
-        west->setPosition(p_WindowSplitterWestClosedPosition);
-    if (west->Position() <= p_WindowSplitterWestClosingSnapClosed)
+    if (west->Position() == westSplitterSnapClosedPosition())
+        west->setPosition(westSplitterClosedPosition());
+    if (west->Position() <= westSplitterSnapClosedPosition())
         sliderFontSize->setVisible(false);
-    if (west->Position() > p_WindowSplitterWestClosingSnapClosed)
+    if (west->Position() > westSplitterSnapClosedPosition())
         sliderFontSize->setVisible(true);
     // The list, 25 pixels right of the font-size slider's left edge, ends
     // where the bar begins, so that its scroll bar stays clear of the bar.
@@ -190,7 +190,7 @@ void winMain::CanvasBanner_Paint(QPainter &g)
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(BannerTextSize);
     g.setPen(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
-    BannerText(p_BannerMessage, font, size).draw(g);
+    BannerText(bannerMessage(), font, size).draw(g);
 }
 
 void winMain::CanvasBanner_Open()

@@ -87,10 +87,10 @@ void winMain::Event_Open()
     }
 
     // The pane stays closed whatever follows: closed position 13, snap 14.
-    p_WindowSplitterWestClosedPosition = 13;
-    p_WindowSplitterWestClosingSnapClosed = 14;
+    setWestSplitterClosedPosition(13);
+    setWestSplitterSnapClosedPosition(14);
     sliderFontSize->setVisible(false);
-    WindowSplitterWest->setPosition(p_WindowSplitterWestClosedPosition);
+    WindowSplitterWest->setPosition(westSplitterClosedPosition());
 
     // Wrap mode, card font and its size, and the font list. The card count
     // is taken from the listing of every card below, which reads the same
@@ -104,10 +104,10 @@ void winMain::Event_Open()
             // neither would leave the Wrap button without effect for good.
             const QString wrap = settings.value(QStringLiteral("wrapTextTF")).value_or(QString());
             if (Parameters::isFalseIgnoringCase(wrap)) {
-                p_WrapTextTF = QStringLiteral("False");
+                setWrapText(QStringLiteral("False"));
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapTextFalse2());
             } else {
-                p_WrapTextTF = QStringLiteral("True");
+                setWrapText(QStringLiteral("True"));
                 CanBtnWrapText->setBackdrop(Pictures::bmpWrapText2());
             }
             m_fontPane->mCardTextAreaDisplayWrapNoWrap();

@@ -83,10 +83,10 @@ bool SearchPane::cardTextFieldFind_KeyDown(const QString &key)
         // To the list when it has rows and its pane is not closed, else to
         // the New Card button.
         WindowSplitter *west = ui.WindowSplitterWest;
-        if (west->Position() < props.p_WindowSplitterWestIsOpenPosition)
+        if (west->Position() < props.westSplitterOpenPosition())
             ui.CanBtnCardAdd->setFocus();
         if (win.searchResultsModel()->rowCount() > 0) {
-            if (west->Position() > props.p_WindowSplitterWestClosedPosition)
+            if (west->Position() > props.westSplitterClosedPosition())
                 ui.ListboxSearchResults->setFocus();
         } else {
             ui.CanBtnCardAdd->setFocus();
@@ -100,7 +100,7 @@ void SearchPane::cardTextFieldFind_GotFocus()
 {
     // Only the name: an answer of the save sheet belongs to the command
     // that showed it, never to a later focus.
-    props.p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
+    props.setControlNameWithFocus(QStringLiteral("cardTextFieldFind"));
 }
 
 void SearchPane::BevelButtonFindExact_Action()
@@ -139,7 +139,7 @@ bool SearchPane::BevelButtonFindExact_KeyDown(const QString &key)
 
 void SearchPane::BevelButtonFindExact_GotFocus()
 {
-    props.p_controlNameWithFocus = QStringLiteral("BevelButtonFindExact");
+    props.setControlNameWithFocus(QStringLiteral("BevelButtonFindExact"));
 }
 
 // ---- The searches ----
@@ -332,7 +332,7 @@ void SearchPane::tellDamagedRules()
 
 void SearchPane::openListPane()
 {
-    if (ui.WindowSplitterWest->Position() < props.p_WindowSplitterWestClosedPosition + 10) {
+    if (ui.WindowSplitterWest->Position() < props.westSplitterClosedPosition() + 10) {
         ui.WindowSplitterWest->setPosition(350);
         // The open pane shows the font-size slider beside the list, as after a drag.
         ui.sliderFontSize->setVisible(true);
@@ -402,8 +402,8 @@ void SearchPane::m_loadParameters()
         });
         m_searchFieldFlags = read;
         // A missing row reads as its first-run value.
-        props.p_showScrubbingIndicatorTF =
-            settings.isTrue(QStringLiteral("showScrubbingIndicatorTF"), Parameters::Compare::Exactly).value_or(true);
+        props.setShowScrubbingIndicator(
+            settings.isTrue(QStringLiteral("showScrubbingIndicatorTF"), Parameters::Compare::Exactly).value_or(true));
     } catch (const DatabaseError &error) {
         // Rules that could not all be read keep their old flags.
         win.reportStoreError(error);
@@ -414,11 +414,11 @@ void SearchPane::m_loadParameters()
 
 bool SearchPane::_CardFind_Action(int)
 {
-    if (ui.WindowSplitterWest->Position() < props.p_WindowSplitterWestIsOpenPosition) {
+    if (ui.WindowSplitterWest->Position() < props.westSplitterOpenPosition()) {
         ui.ListboxSearchResults->viewport()->update();
         ui.WindowSplitterWest->setPosition(350);
     } else {
-        ui.WindowSplitterWest->setPosition(props.p_WindowSplitterWestClosedPosition);
+        ui.WindowSplitterWest->setPosition(props.westSplitterClosedPosition());
     }
     ui.cardTextFieldFind->setFocus();
     return true;
@@ -467,13 +467,13 @@ void SearchPane::ListboxSearchResults_Open()
 
 void SearchPane::ListboxSearchResults_GotFocus()
 {
-    props.p_controlNameWithFocus = QStringLiteral("ListboxSearchResults");
+    props.setControlNameWithFocus(QStringLiteral("ListboxSearchResults"));
     ui.ListboxSearchResults->setBordered(true);
 }
 
 void SearchPane::ListboxSearchResults_LostFocus()
 {
-    props.p_controlNameWithFocus.clear();
+    props.setControlNameWithFocus({});
     ui.ListboxSearchResults->setBordered(false);
 }
 

@@ -16,7 +16,7 @@ class QPushButton;
 class QSlider;
 class WindowServices;
 class WindowSplitter;
-struct winMainProperties;
+class winMainProperties;
 namespace WordSearch {
 struct Sort;
 struct Statement;

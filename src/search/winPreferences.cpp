@@ -163,7 +163,7 @@ void winPreferences::Event_Open()
     CheckBoxSearchModificationDateTF->setChecked(flags.p_searchFieldModificationDateTF);
     CheckBoxSearchTimeZoneTF->setChecked(flags.p_searchFieldTimeZoneTF);
     CheckBoxSearchSecondsFromGMTTF->setChecked(flags.p_searchFieldSecondsFromGMTTF);
-    CheckBoxDisplayCardIndicatorScrubbing->setChecked(props.p_showScrubbingIndicatorTF);
+    CheckBoxDisplayCardIndicatorScrubbing->setChecked(props.showScrubbingIndicator());
     m_opening = false;
 }
 
@@ -214,7 +214,7 @@ void winPreferences::CheckBoxDisplayCardIndicatorScrubbing_Action()
         return;
     // In force at once for this run, whatever the store says.
     const bool shown = CheckBoxDisplayCardIndicatorScrubbing->isChecked();
-    props.p_showScrubbingIndicatorTF = shown;
+    props.setShowScrubbingIndicator(shown);
     try {
         SearchSettings::storeScrubbingIndicator(StoreConnection::connected(), shown);
     } catch (const DatabaseError &error) {

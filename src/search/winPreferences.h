@@ -10,7 +10,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class SearchPane;
-struct winMainProperties;
+class winMainProperties;
 
 // The Preferences window: which card fields the searches look in, and
 // whether the card slider shows its read-out while the pointer is over it.

@@ -26,7 +26,7 @@ CardDeletion::CardDeletion(const Controls &controls, winMainProperties &properti
 
 void CardDeletion::dropEdits()
 {
-    props.p_cardNewText = props.p_cardOriginalText;
+    props.setCardNewText(props.cardOriginalText());
 }
 
 bool CardDeletion::deleteAllAsked()
@@ -63,7 +63,7 @@ bool CardDeletion::CanBtnCardDelete_MouseDown(int, int)
 bool CardDeletion::CanBtnCardDelete_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
-    const bool listPaneOpen = ui.WindowSplitterWest->Position() >= props.p_WindowSplitterWestClosingSnapClosed;
+    const bool listPaneOpen = ui.WindowSplitterWest->Position() >= props.westSplitterSnapClosedPosition();
     if (code == KeyCode::Tab && Keyboard::shiftKey()) {
         ui.TextFieldFontSelected->setFocus(Qt::BacktabFocusReason);
         return true;

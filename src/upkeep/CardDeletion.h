@@ -12,7 +12,7 @@ class QPlainTextEdit;
 class QSlider;
 class WindowServices;
 class WindowSplitter;
-struct winMainProperties;
+class winMainProperties;
 
 // Deleting cards from the main window: the Delete tool button (a click or
 // Return; with Shift, Command or Option held it deletes every card), its

@@ -9,7 +9,7 @@
 #include <optional>
 
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 namespace StoreVacuum { class Control; }
 
 // File > Vacuum and the main window's compaction thread. The thread's body

@@ -13,7 +13,7 @@ class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 
 // Delete ALL Cards?: DELETE is enabled only while the field holds the phrase
 // "DELETE ALL CARDS" exactly. The sheet's thread then deletes every card in

@@ -15,7 +15,7 @@ class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 
 // Delete This Card?: shows the card of the result list's selected row, read
 // from the store by its row id once it is the card on screen (a sheet opened

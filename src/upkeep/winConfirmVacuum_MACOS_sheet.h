@@ -13,7 +13,7 @@ class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
 class WindowServices;
-struct winMainProperties;
+class winMainProperties;
 
 // File > Vacuum: shows the store's size and a warning; Start Vacuum starts
 // the main window's compaction thread three seconds later and a one-second

@@ -1,5 +1,5 @@
-#include "SearchWait.h"
 #include "CardWindowFixture.h"
+#include "SearchWait.h"
 
 #include "cardview/CardDisplay.h"
 #include "cardview/CardText.h"
@@ -100,10 +100,10 @@ private slots:
         m_store->app->cardState().setDirty(true);
 
         QVERIFY(show(id));
-        QCOMPARE(m_window->p_cardOriginalText, shown);
-        QCOMPARE(m_window->p_cardNewText, shown);
+        QCOMPARE(m_window->cardOriginalText(), shown);
+        QCOMPARE(m_window->cardNewText(), shown);
         QVERIFY(!m_store->app->cardState().dirty());
-        QCOMPARE(m_window->p_UI_fileType, type);
+        QCOMPARE(m_window->shownFileType(), type);
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("card.bin"));
         QCOMPARE(m_window->LabelNativepathData->text(), QStringLiteral("/p/card.bin"));
         QCOMPARE(m_window->LabelCreationDateData->text(), QStringLiteral("2024-01-02 03:04:05"));
@@ -135,8 +135,8 @@ private slots:
         // Neither the card before's text nor its own: empty and locked, as
         // no card, so that nothing can be edited or saved under its id.
         verifyAreas(QString(), false);
-        QVERIFY(m_window->p_cardOriginalText.isEmpty());
-        QVERIFY(m_window->p_cardNewText.isEmpty());
+        QVERIFY(m_window->cardOriginalText().isEmpty());
+        QVERIFY(m_window->cardNewText().isEmpty());
         QVERIFY(!m_store->app->cardState().dirty());
         QCOMPARE(App::instance().cardState().shownRowId(), 0);
     }
@@ -158,8 +158,8 @@ private slots:
                               m_window->LabelCreationDateData})
             QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
         verifyAreas(QString(), false);
-        QVERIFY(m_window->p_cardOriginalText.isEmpty());
-        QVERIFY(m_window->p_cardNewText.isEmpty());
+        QVERIFY(m_window->cardOriginalText().isEmpty());
+        QVERIFY(m_window->cardNewText().isEmpty());
         QVERIFY(!m_store->app->cardState().dirty());
         QTRY_COMPARE(m_store->messages.size(), 1);
         QVERIFY2(m_store->messages.at(0).contains(QStringLiteral("no such table: cards")),
@@ -202,8 +202,8 @@ private slots:
 
         QVERIFY(show(id));
         // The card's own text is kept whole, unchanged and clean.
-        QCOMPARE(m_window->p_cardOriginalText, text);
-        QCOMPARE(m_window->p_cardNewText, text);
+        QCOMPARE(m_window->cardOriginalText(), text);
+        QCOMPARE(m_window->cardNewText(), text);
         QVERIFY(!m_store->app->cardState().dirty());
         QCOMPARE(m_window->cardDisplay()->cardShownInRows(), rows);
         const QString shown = rows ? CardText::cutIntoRows(text) : text;
@@ -216,7 +216,7 @@ private slots:
         }
         QCOMPARE(m_window->CanvasBanner->isVisibleTo(m_window), rows);
         if (rows)
-            QCOMPARE(m_window->p_BannerMessage, CardText::rowsBanner());
+            QCOMPARE(m_window->bannerMessage(), CardText::rowsBanner());
 
         // A key typed into the rows changes nothing.
         QPlainTextEdit *visible = m_window->cardDataTextAreaWrap->isVisibleTo(m_window)
@@ -227,7 +227,7 @@ private slots:
             QTest::keyClick(visible, Qt::Key_A);
             QTest::keyClick(visible, Qt::Key_Delete);
             QVERIFY(visible->toPlainText() == shown);
-            QVERIFY(m_window->p_cardNewText == text);
+            QVERIFY(m_window->cardNewText() == text);
             QVERIFY(!m_store->app->cardState().dirty());
         }
         // The stored bytes are as they were.
@@ -260,7 +260,7 @@ private slots:
                               m_window->LabelTimeZoneData, m_window->LabelSecondsFromGMTData})
             QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
         verifyAreas(QString(), false);
-        QVERIFY(m_window->p_cardOriginalText.isEmpty());
+        QVERIFY(m_window->cardOriginalText().isEmpty());
         QVERIFY(!m_store->app->cardState().dirty());
     }
 
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
         verifyAreas(QString(), false);
         QVERIFY(m_window->LabelFilenameData->text().isEmpty());
-        QVERIFY(m_window->p_cardOriginalText.isEmpty());
+        QVERIFY(m_window->cardOriginalText().isEmpty());
     }
 
     void cardAskedForLastIsShown()
@@ -344,7 +344,7 @@ private slots:
         QFETCH(bool, ring);
         const qint64 id = m_store->addCard(QStringLiteral("r.txt"), QStringLiteral("/p/r"), "r");
         m_window->ListboxSearchResults->setAttribute(Qt::WA_MacShowFocusRect, true);
-        m_window->p_importingIsRunning = importing;
+        m_window->setImportingIsRunning(importing);
         // A long period: armed for the whole run, never firing in it.
         m_window->Timer_callThread_cardSliderRealTime->setPeriod(60000);
         m_window->Timer_callThread_cardSliderRealTime->setMode(sliderTimer ? ModeTimer::Mode::Single
@@ -352,7 +352,7 @@ private slots:
         const bool shown = show(id);
         m_window->Timer_callThread_cardSliderRealTime->setMode(ModeTimer::Mode::Off);
         m_window->Timer_callThread_cardSliderRealTime->setPeriod(200);
-        m_window->p_importingIsRunning = false;
+        m_window->setImportingIsRunning(false);
         QVERIFY(shown);
         QCOMPARE(m_window->ListboxSearchResults->testAttribute(Qt::WA_MacShowFocusRect), ring);
     }
@@ -361,20 +361,20 @@ private slots:
     {
         PictureCanvas *banner = m_window->CanvasBanner;
         banner->setVisible(false);
-        m_window->p_BannerMessage = QStringLiteral("earlier");
+        m_window->setBannerMessage(QStringLiteral("earlier"));
         m_window->LabelSizeData->setText(QStringLiteral("size"));
 
         // A blank text leaves the banner as it was; any message blanks "size".
         CardDisplay *display = m_window->cardDisplay();
         display->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), "   "}});
         QVERIFY(!banner->isVisibleTo(m_window));
-        QCOMPARE(m_window->p_BannerMessage, QStringLiteral("earlier"));
+        QCOMPARE(m_window->bannerMessage(), QStringLiteral("earlier"));
         QCOMPARE(m_window->LabelSizeData->text(), QString());
 
         // Keys are matched without regard to letter case; the text is kept untrimmed.
         display->Thread_CardDisplayRequestedID_UserInterfaceUpdate({{QStringLiteral("bannermessage"), " Hello "}});
         QVERIFY(banner->isVisibleTo(m_window));
-        QCOMPARE(m_window->p_BannerMessage, QStringLiteral(" Hello "));
+        QCOMPARE(m_window->bannerMessage(), QStringLiteral(" Hello "));
         banner->setVisible(false);
     }
 };

@@ -137,7 +137,7 @@ private slots:
         useAnswerer();
         m_window = openFreshMainWindow(*m_store);
         QVERIFY(m_window);
-        QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("True"));
+        QCOMPARE(m_window->wrapText(), QStringLiteral("True"));
     }
 
     void cleanupTestCase()
@@ -216,7 +216,7 @@ private slots:
         QPlainTextEdit *a = area();
         a->setFocus();
         auto check = [&](const char *what) {
-            QVERIFY2(m_window->p_cardNewText == CardEdits::textOf(a->document()), what);
+            QVERIFY2(m_window->cardNewText() == CardEdits::textOf(a->document()), what);
         };
         QTextCursor c = a->textCursor();
         c.setPosition(100);
@@ -246,7 +246,7 @@ private slots:
         a->selectAll();
         QTest::keyClick(a, Qt::Key_Delete);
         check("all deleted");
-        QVERIFY(m_window->p_cardNewText.isEmpty());
+        QVERIFY(m_window->cardNewText().isEmpty());
     }
 
     void theLimitRefusesOnlyTheChangeOverIt()
@@ -256,11 +256,11 @@ private slots:
         QVERIFY(show(id));
         typeAtEnd(QStringLiteral("a")); // an earlier edit, kept
         typeAtEnd(QStringLiteral("b")); // 1,000,000: accepted
-        QCOMPARE(CardEdits::characterCount(m_window->p_cardNewText), CardEdits::Limit);
+        QCOMPARE(CardEdits::characterCount(m_window->cardNewText()), CardEdits::Limit);
         QVERIFY(m_store->messages.isEmpty());
         typeAtEnd(QStringLiteral("c"));
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Cannot exceed 1 million characters in a single card.")});
-        QCOMPARE(m_window->p_cardNewText, almost + QStringLiteral("ab"));
+        QCOMPARE(m_window->cardNewText(), almost + QStringLiteral("ab"));
         QCOMPARE(CardEdits::textOf(area()->document()), almost + QStringLiteral("ab"));
         QVERIFY(dirty());
         // A selection in the middle replaced by a longer text: the selected
@@ -271,7 +271,7 @@ private slots:
         area()->setTextCursor(selection);
         area()->insertPlainText(QStringLiteral("WXYZ"));
         QCOMPARE(m_store->messages.size(), 2);
-        QCOMPARE(m_window->p_cardNewText, almost + QStringLiteral("ab"));
+        QCOMPARE(m_window->cardNewText(), almost + QStringLiteral("ab"));
         QCOMPARE(CardEdits::textOf(area()->document()), almost + QStringLiteral("ab"));
         QCOMPARE(area()->textCursor().position(), 10);
         // A replacement of the same length stays within the limit.
@@ -280,7 +280,7 @@ private slots:
         area()->setTextCursor(selection);
         area()->insertPlainText(QStringLiteral("WX"));
         QCOMPARE(m_store->messages.size(), 2);
-        QCOMPARE(m_window->p_cardNewText, QString(almost).replace(10, 2, QStringLiteral("WX")) + QStringLiteral("ab"));
+        QCOMPARE(m_window->cardNewText(), QString(almost).replace(10, 2, QStringLiteral("WX")) + QStringLiteral("ab"));
 
         // Characters, not units: a million emoji are accepted.
         m_store->messages.clear();
@@ -290,9 +290,9 @@ private slots:
         QVERIFY(!dirty());
         typeAtEnd(emoji());
         QVERIFY(m_store->messages.isEmpty());
-        QCOMPARE(CardEdits::characterCount(m_window->p_cardNewText), CardEdits::Limit);
+        QCOMPARE(CardEdits::characterCount(m_window->cardNewText()), CardEdits::Limit);
         QVERIFY(dirty());
-        m_window->p_cardNewText = m_window->p_cardOriginalText;
+        m_window->setCardNewText(m_window->cardOriginalText());
         m_window->mCardShowDirtyOrClean();
     }
 
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(m_window->_FileSave_Action());
         QCOMPARE(stored(id), QByteArray("caf\xC3\xA9\xE2\x82\xAC"));
         QVERIFY(m_window->CanvasBanner->isVisibleTo(m_window));
-        QVERIFY(m_window->p_BannerMessage.startsWith(QStringLiteral("Saved as UTF-8")));
+        QVERIFY(m_window->bannerMessage().startsWith(QStringLiteral("Saved as UTF-8")));
         QVERIFY(waitForCardShown(m_window));
         QVERIFY(!dirty());
         // From now on the card is UTF-8.
@@ -461,8 +461,8 @@ private slots:
         QVERIFY(waitForCardShown(m_window));
         QVERIFY(typed);
         QCOMPARE(area()->toPlainText(), QStringLiteral("savedabcd"));
-        QCOMPARE(m_window->p_cardNewText, QStringLiteral("savedabcd"));
-        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("saveda"));
+        QCOMPARE(m_window->cardNewText(), QStringLiteral("savedabcd"));
+        QCOMPARE(m_window->cardOriginalText(), QStringLiteral("saveda"));
         QVERIFY(dirty());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel*"));
         QCOMPARE(area()->textCursor().position(), 9);
@@ -490,7 +490,7 @@ private slots:
         setCardColumn(*m_store, id, QStringLiteral("cardDataText"), QByteArray("changed"));
         QVERIFY(show(id));
         QCOMPARE(area()->toPlainText(), QStringLiteral("changed"));
-        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("changed"));
+        QCOMPARE(m_window->cardOriginalText(), QStringLiteral("changed"));
         QVERIFY(!dirty());
     }
 
@@ -554,7 +554,7 @@ private slots:
         QCOMPARE(stored(id), saved ? QByteArray("keys!") : QByteArray("keys"));
         QCOMPARE(dirty(), edited && !saved);
         if (dirty()) {
-            m_window->p_cardNewText = m_window->p_cardOriginalText;
+            m_window->setCardNewText(m_window->cardOriginalText());
             m_window->mCardShowDirtyOrClean();
         }
     }
@@ -575,7 +575,7 @@ private slots:
         const qint64 id = add("old");
         QVERIFY(listAll());
         typeAtEnd(lines(300000, QLatin1Char('y')));
-        const QString edited = m_window->p_cardNewText;
+        const QString edited = m_window->cardNewText();
         Database &db = m_store->db();
         std::unique_ptr<Database> other;
         if (failure == QLatin1String("full")) {
@@ -599,8 +599,8 @@ private slots:
         QVERIFY(m_store->messages.at(0).contains(QStringLiteral("not saved")));
         QVERIFY(dirty());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel*"));
-        QCOMPARE(m_window->p_cardNewText, edited);
-        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("old"));
+        QCOMPARE(m_window->cardNewText(), edited);
+        QCOMPARE(m_window->cardOriginalText(), QStringLiteral("old"));
         QVERIFY(!m_window->ListboxSearchResults->isEnabled());
         QVERIFY(!m_window->Thread_CardDisplayRequestedID->isRunning());
 
@@ -622,7 +622,7 @@ private slots:
         QVERIFY(db.connect());
         QCOMPARE(stored(id), failure == QLatin1String("deleted") ? QByteArray("<no row>") : QByteArray("old"));
         QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        m_window->p_cardNewText = m_window->p_cardOriginalText;
+        m_window->setCardNewText(m_window->cardOriginalText());
         m_window->mCardShowDirtyOrClean();
     }
 
@@ -756,7 +756,7 @@ private slots:
         QCOMPARE(focus, QStringList({"PushButtonSave", "PushButtonDiscardChanges", "PushButtonCancel",
                                      "PushButtonCancel", "PushButtonDiscardChanges", "PushButtonSave"}));
         QVERIFY(dirty());
-        m_window->p_cardNewText = m_window->p_cardOriginalText;
+        m_window->setCardNewText(m_window->cardOriginalText());
         m_window->mCardShowDirtyOrClean();
     }
 
@@ -817,10 +817,10 @@ private slots:
         QCOMPARE(dirty(), stillEdited);
         QCOMPARE(area()->toPlainText().count(QLatin1Char('\t')), tabs); // no key typed a tab
         QVERIFY(waitForCardShown(m_window));
-        m_window->WindowSplitterWest->setPosition(m_window->p_WindowSplitterWestClosedPosition);
+        m_window->WindowSplitterWest->setPosition(m_window->westSplitterClosedPosition());
         m_window->sliderFontSize->setVisible(false);
         if (dirty()) {
-            m_window->p_cardNewText = m_window->p_cardOriginalText;
+            m_window->setCardNewText(m_window->cardOriginalText());
             m_window->mCardShowDirtyOrClean();
         }
     }
@@ -829,7 +829,7 @@ private slots:
     {
         QVERIFY(show(add("tab")));
         typeAtEnd(QStringLiteral("\t"));
-        QCOMPARE(m_window->p_cardNewText, QStringLiteral("tab\t"));
+        QCOMPARE(m_window->cardNewText(), QStringLiteral("tab\t"));
         QTest::keyClick(area(), Qt::Key_Backspace);
         QTest::keyClick(area(), Qt::Key_Escape);
         QCOMPARE(m_window->focusWidget(), m_window->CanBtnCardAdd);
@@ -928,7 +928,7 @@ private slots:
         m_store->messages.clear();
         Database &db = m_store->db();
         const QString status = m_window->Label_statusLine->text();
-        const QString shownText = m_window->p_cardOriginalText;
+        const QString shownText = m_window->cardOriginalText();
         {
             HeldWriteLock lock(db);
             QVERIFY(lock.held);
@@ -939,7 +939,7 @@ private slots:
         QVERIFY(m_store->messages.at(0).startsWith(QStringLiteral("No new card was made.")));
         QCOMPARE(rows->rowCount(), 3);
         QCOMPARE(m_window->Label_statusLine->text(), status);
-        QCOMPARE(m_window->p_cardOriginalText, shownText);
+        QCOMPARE(m_window->cardOriginalText(), shownText);
         QCOMPARE(m_window->focusWidget(), m_window->CanBtnSave);
         QCOMPARE(db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")), QStringLiteral("3"));
     }
@@ -970,7 +970,7 @@ private slots:
         QTest::keyClick(m_window->CanBtnCardAdd, Qt::Key(key));
         QCOMPARE(focusName(), focus);
         QCOMPARE(m_window->searchResultsModel()->rowCount(), 1);
-        m_window->WindowSplitterWest->setPosition(m_window->p_WindowSplitterWestClosedPosition);
+        m_window->WindowSplitterWest->setPosition(m_window->westSplitterClosedPosition());
     }
 
     void theFileInformationPanel()

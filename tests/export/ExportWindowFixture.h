@@ -61,7 +61,7 @@ protected:
         m_messages.clear();
         m_sheetsShown.clear();
         m_answers.clear();
-        m_window->p_UI_fileType.clear();
+        m_window->setShownFileType({});
     }
 
     // Messages are kept; a sheet is answered by the answer given for its name.

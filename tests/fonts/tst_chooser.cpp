@@ -110,7 +110,7 @@ private slots:
         QVERIFY(m_list->isVisible());
         QVERIFY(flag());
         QCOMPARE(focusedName(), QStringLiteral("TextFieldFontSelected"));
-        QCOMPARE(m_window->p_controlNameWithFocus, QStringLiteral("TextFieldFontSelected"));
+        QCOMPARE(m_window->controlNameWithFocus(), QStringLiteral("TextFieldFontSelected"));
         // The field loses the focus.
         m_window->CanBtnCardAdd->setFocus();
         QVERIFY(!m_list->isVisible());
@@ -172,12 +172,12 @@ private slots:
         QCOMPARE(arrow->backdrop(), Pictures::bmpDownArrowForComboBoxBorderG3());
         // While it has the focus the black border stays.
         arrow->setFocus();
-        QCOMPARE(m_window->p_controlNameWithFocus, QStringLiteral("CanBtnListboxFontsArrow"));
+        QCOMPARE(m_window->controlNameWithFocus(), QStringLiteral("CanBtnListboxFontsArrow"));
         m_window->fontPane()->CanBtnListboxFontsArrow_MouseEnter();
         m_window->fontPane()->CanBtnListboxFontsArrow_MouseExit();
         QCOMPARE(arrow->backdrop(), Pictures::bmpDownArrowForComboBoxBorderBlack());
         m_window->CanBtnCardAdd->setFocus();
-        QCOMPARE(m_window->p_controlNameWithFocus, QStringLiteral("CanBtnCardAdd"));
+        QCOMPARE(m_window->controlNameWithFocus(), QStringLiteral("CanBtnCardAdd"));
     }
 
     // Home, End, Up, Down, Page Up and Page Down preview a row: only the

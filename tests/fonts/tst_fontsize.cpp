@@ -47,7 +47,7 @@ private slots:
     {
         QVERIFY(m_window);
         // The result-list pane closed, the slider hidden.
-        dragSplitter(m_window->WindowSplitterWest, m_window->p_WindowSplitterWestClosedPosition);
+        dragSplitter(m_window->WindowSplitterWest, m_window->westSplitterClosedPosition());
         QVERIFY(!m_window->sliderFontSize->isVisible());
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window));

@@ -63,7 +63,7 @@ private slots:
         changeAll();
         // In force on screen...
         QCOMPARE(m_store->app->fontSize(), 15);
-        QCOMPARE(window->p_WrapTextTF, QStringLiteral("False"));
+        QCOMPARE(window->wrapText(), QStringLiteral("False"));
         QCOMPARE(window->fontPane()->currentSelectedFont(), QStringLiteral("Harbor Text"));
         QCOMPARE(window->TextFieldFontSelected->text(), QStringLiteral("Harbor Text"));
         QVERIFY(waitForLayout(window));

@@ -91,7 +91,7 @@ private slots:
     {
         QFETCH(bool, byClick);
         open({"first line\nsecond line"});
-        QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("True"));
+        QCOMPARE(m_window->wrapText(), QStringLiteral("True"));
         QCOMPARE(shownArea(), m_window->cardDataTextAreaWrap);
         if (!byClick)
             m_window->CanBtnWrapText->setFocus();
@@ -112,7 +112,7 @@ private slots:
                 clickWrap();
             else
                 QTest::keyClick(m_window->CanBtnWrapText, Qt::Key_Return);
-            QCOMPARE(m_window->p_WrapTextTF, QString::fromLatin1(step.flag));
+            QCOMPARE(m_window->wrapText(), QString::fromLatin1(step.flag));
             QCOMPARE(storedSetting(*m_store, QStringLiteral("wrapTextTF")), QString::fromLatin1(step.flag));
             QCOMPARE(m_window->CanBtnWrapText->backdrop(), step.picture);
             // The area changes with the layout, 150 ms later.
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(area->toPlainText(), edited);
         if (!app.cardState().dirty()) {
             // Until card editing tracks the edit itself, the state it keeps.
-            m_window->p_cardNewText = area->toPlainText();
+            m_window->setCardNewText(area->toPlainText());
             app.cardState().setDirty(true);
             m_window->setWindowTitle(app.p_title + QStringLiteral("*"));
         }
@@ -151,12 +151,12 @@ private slots:
             clickWrap();
             QVERIFY(waitForLayout(m_window));
             QCOMPARE(shownArea()->toPlainText(), edited);
-            QCOMPARE(m_window->p_cardNewText, edited);
+            QCOMPARE(m_window->cardNewText(), edited);
             QVERIFY(app.cardState().dirty());
             QVERIFY(m_window->windowTitle().endsWith(QLatin1Char('*')));
         }
-        QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("False"));
-        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("stored text"));
+        QCOMPARE(m_window->wrapText(), QStringLiteral("False"));
+        QCOMPARE(m_window->cardOriginalText(), QStringLiteral("stored text"));
         QCOMPARE(storedCard(m_card), stored);
         app.cardState().setDirty(false); // lets the window close
     }
@@ -175,9 +175,9 @@ private slots:
             QCOMPARE(shownArea()->document()->toRawText(), shown);
             QVERIFY(!m_store->app->cardState().dirty());
             QVERIFY(!m_window->windowTitle().endsWith(QLatin1Char('*')));
-            QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
+            QCOMPARE(m_window->cardNewText(), m_window->cardOriginalText());
         }
-        QCOMPARE(m_window->p_cardOriginalText, QString::fromUtf8(text));
+        QCOMPARE(m_window->cardOriginalText(), QString::fromUtf8(text));
         QCOMPARE(storedCard(m_card), stored);
     }
 
@@ -197,7 +197,7 @@ private slots:
         open({});
         QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
         clickWrap();
-        QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("False"));
+        QCOMPARE(m_window->wrapText(), QStringLiteral("False"));
         QCOMPARE(storedSetting(*m_store, QStringLiteral("wrapTextTF")), QStringLiteral("False"));
         QCOMPARE(m_window->CanBtnWrapText->backdrop(), Pictures::bmpWrapTextFalseBlackBorder());
         QVERIFY(waitForLayout(m_window));
@@ -221,8 +221,8 @@ private slots:
             QVERIFY(area->isReadOnly());
             QCOMPARE(area->toPlainText(), CardText::cutIntoRows(card));
             QVERIFY(m_window->cardDisplay()->cardShownInRows());
-            QCOMPARE(m_window->p_cardOriginalText, card);
-            QCOMPARE(m_window->p_cardNewText, card);
+            QCOMPARE(m_window->cardOriginalText(), card);
+            QCOMPARE(m_window->cardNewText(), card);
             QVERIFY(!m_store->app->cardState().dirty());
         }
     }
@@ -232,7 +232,7 @@ private slots:
     void anUnknownStoredModeOpensAsWrap()
     {
         open({"card"}, QStringLiteral("maybe"));
-        QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("True"));
+        QCOMPARE(m_window->wrapText(), QStringLiteral("True"));
         QCOMPARE(m_window->CanBtnWrapText->backdrop(), Pictures::bmpWrapText2());
         QCOMPARE(shownArea(), m_window->cardDataTextAreaWrap);
         QCOMPARE(storedSetting(*m_store, QStringLiteral("wrapTextTF")), QStringLiteral("maybe"));
@@ -263,7 +263,7 @@ private slots:
         m_window->CanBtnWrapText->setFocus();
         QTest::keyClick(m_window->CanBtnWrapText, Qt::Key(key));
         QCOMPARE(focusedName(), focused);
-        QCOMPARE(m_window->p_WrapTextTF, QStringLiteral("True"));
+        QCOMPARE(m_window->wrapText(), QStringLiteral("True"));
     }
 };
 

@@ -1,6 +1,6 @@
-#include "SearchWait.h"
 #include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
+#include "SearchWait.h"
 
 #include "import/CardImport.h"
 
@@ -174,7 +174,7 @@ private slots:
         m_import->window->mFindWords();
         QVERIFY(waitForSearch(*m_import->window));
         QVERIFY(waitForCardShown(m_import->window));
-        m_import->window->p_BannerMessage = QStringLiteral("Earlier banner");
+        m_import->window->setBannerMessage(QStringLiteral("Earlier banner"));
         ImportFiles files;
         const QStringList paths = makeEntries(files, entries);
         m_import->messages.clear();
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(m_import->waitForImport());
 
         QCOMPARE(m_import->messages, expected);
-        QVERIFY(!m_import->window->p_importingIsRunning);
+        QVERIFY(!m_import->window->importingIsRunning());
         QCOMPARE(m_import->app().cardCount(), m_import->cardCount());
         QCOMPARE(m_import->cardCount(), cardsAfter);
         m_import->store->db().execute(QStringLiteral("DELETE FROM cards WHERE p_path LIKE '/before/%';"));

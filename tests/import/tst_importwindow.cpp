@@ -1,6 +1,6 @@
-#include "SearchWait.h"
 #include "ByteNamedFolder.h"
 #include "ImportWindowFixture.h"
+#include "SearchWait.h"
 
 #include "fonts/FontPane.h"
 #include "platform/DataView.h"
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(window()->Label_statusLine->text(), QStringLiteral("Card 8 of 8"));
         QCOMPARE(window()->focusWidget(), window()->ListboxSearchResults);
         QVERIFY(window()->CanvasBanner->isVisible());
-        QVERIFY(window()->p_BannerMessage.endsWith(QStringLiteral("Import complete. Click me to close.")));
+        QVERIFY(window()->bannerMessage().endsWith(QStringLiteral("Import complete. Click me to close.")));
     }
 
     // Several cards in one delivery each get their own row, from the name
@@ -175,16 +175,16 @@ private slots:
     {
         PictureCanvas *banner = window()->CanvasBanner;
         banner->setVisible(false);
-        window()->p_BannerMessage = QStringLiteral("kept");
+        window()->setBannerMessage(QStringLiteral("kept"));
         Importer *importer = window()->importer();
         importer->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), QStringLiteral(" \t ")}});
-        QCOMPARE(window()->p_BannerMessage, QStringLiteral("kept"));
+        QCOMPARE(window()->bannerMessage(), QStringLiteral("kept"));
         QVERIFY(!banner->isVisible());
         importer->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("bannermessage"), QStringLiteral("new")}});
-        QCOMPARE(window()->p_BannerMessage, QStringLiteral("new"));
+        QCOMPARE(window()->bannerMessage(), QStringLiteral("new"));
         QVERIFY(banner->isVisible());
         importer->Thread_ImportFiles_UserInterfaceUpdate({{QStringLiteral("BannerMessage"), QString()}});
-        QCOMPARE(window()->p_BannerMessage, QStringLiteral("new"));
+        QCOMPARE(window()->bannerMessage(), QStringLiteral("new"));
         QVERIFY(banner->isVisible());
     }
 
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(m_import->app().importFileFolderItems(), paths);
         QCOMPARE(m_import->cardNames(),
                  QStringList({"shown.txt", "second.txt", "first.bin", "Album (This is considered a Folder) "}));
-        QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->p_cardOriginalText);
+        QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), window()->cardOriginalText());
     }
 
     // A binary card's area is disabled, and Qt gives a disabled control no
@@ -394,7 +394,7 @@ private slots:
             QCOMPARE(window()->CanvasBanner->isVisibleTo(window()), bannerShown);
             QCOMPARE(m_import->cardCount(), 1);
             QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), QStringLiteral("shown"));
-            QCOMPARE(window()->p_cardNewText, QStringLiteral("shown"));
+            QCOMPARE(window()->cardNewText(), QStringLiteral("shown"));
         }
         m_import->app().setImportFileFolderItems({});
     }
@@ -437,11 +437,11 @@ private slots:
         QFETCH(QString, focused);
         QFETCH(int, dialogs);
         showTextCard();
-        window()->p_WrapTextTF = wrap;
+        window()->setWrapText(wrap);
         window()->fontPane()->Timer_SetFontSize_Action(); // shows the area of the wrap mode
         window()->CanBtnImport->setFocus();
         QTest::keyClick(window()->CanBtnImport, Qt::Key(key));
-        window()->p_WrapTextTF = QStringLiteral("True");
+        window()->setWrapText(QStringLiteral("True"));
         window()->fontPane()->Timer_SetFontSize_Action();
 
         QCOMPARE(window()->focusWidget()->objectName(), focused);

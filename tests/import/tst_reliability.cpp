@@ -76,7 +76,7 @@ private slots:
         QVERIFY2(stored > 0 && stored < paths.size(), qPrintable(QString::number(stored)));
         for (int i = 0; i < stored; ++i)
             QCOMPARE(import.cardNames().at(i), QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
-        const QString banner = import.window->p_BannerMessage;
+        const QString banner = import.window->bannerMessage();
         QVERIFY2(banner.contains(QStringLiteral("The import stopped: Cannot write to disk. The disk is full.")),
                  qPrintable(banner));
         QVERIFY2(banner.contains(QStringLiteral("%1 not imported: f%2.txt (not saved)")
@@ -85,7 +85,7 @@ private slots:
                  qPrintable(banner));
         QVERIFY(banner.endsWith(QStringLiteral("Import complete. Click me to close.")));
         QCOMPARE(import.app().cardCount(), stored);
-        QVERIFY(!import.window->p_importingIsRunning);
+        QVERIFY(!import.window->importingIsRunning());
         for (int i = 0; i < paths.size(); ++i) {
             QFile file(paths.at(i));
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -511,7 +511,7 @@ private slots:
         QFETCH(QString, handler);
         winMain *window = openActiveWindow();
         QVERIFY(window);
-        window->p_WrapTextTF = QStringLiteral("True");
+        window->setWrapText(QStringLiteral("True"));
         window->fontPane()->Timer_SetFontSize_Action();
         window->cardDataTextAreaWrap->setEnabled(true);
         auto *edit = window->findChild<QLineEdit *>(field);
@@ -781,7 +781,7 @@ private slots:
         QFETCH(QString, focused);
         winMain *window = openActiveWindow();
         QVERIFY(window);
-        window->p_WrapTextTF = wrap;
+        window->setWrapText(wrap);
         window->fontPane()->Timer_SetFontSize_Action();
         window->cardDataTextAreaWrap->setEnabled(true);
         window->cardDataTextAreaWrapNoWrap->setEnabled(true);

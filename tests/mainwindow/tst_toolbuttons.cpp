@@ -82,7 +82,7 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("dirty");       // App::cardState().dirty()
         QTest::addColumn<bool>("textsDiffer"); // edited text against stored text
-        QTest::addColumn<QString>("focusName"); // p_controlNameWithFocus before the event
+        QTest::addColumn<QString>("focusName"); // controlNameWithFocus() before the event
         QTest::addColumn<QString>("wrap");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
@@ -191,10 +191,10 @@ private slots:
         canvas->setEnabled(enabled);
         canvas->setBackdrop(picture(before));
         // The texts are compared exactly: letter case alone is a difference.
-        window->p_cardOriginalText = QStringLiteral("Card text");
-        window->p_cardNewText = textsDiffer ? QStringLiteral("CARD TEXT") : QStringLiteral("Card text");
-        window->p_controlNameWithFocus = focusName;
-        window->p_WrapTextTF = wrap;
+        window->setCardOriginalText(QStringLiteral("Card text"));
+        window->setCardNewText(textsDiffer ? QStringLiteral("CARD TEXT") : QStringLiteral("Card text"));
+        window->setControlNameWithFocus(focusName);
+        window->setWrapText(wrap);
 
         const LookHandler handler = lookHandlers().value(button + QLatin1Char(' ') + event);
         QVERIFY(handler);
@@ -205,15 +205,15 @@ private slots:
         const QString focusAfter = event == QLatin1String("FocusReceived") ? button
                                    : event == QLatin1String("FocusLost")   ? QString()
                                                                            : focusName;
-        QCOMPARE(window->p_controlNameWithFocus, focusAfter);
+        QCOMPARE(window->controlNameWithFocus(), focusAfter);
     }
 
     void focusLostClearsWhateverNameIsRecorded()
     {
         winMain *window = winMain::instance();
-        window->p_controlNameWithFocus = QStringLiteral("cardTextFieldFind");
+        window->setControlNameWithFocus(QStringLiteral("cardTextFieldFind"));
         window->toolButtons()->CanBtnExport_FocusLost();
-        QCOMPARE(window->p_controlNameWithFocus, QString());
+        QCOMPARE(window->controlNameWithFocus(), QString());
     }
 
     // The pointer and the focus moving over the real buttons.
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        window->p_WrapTextTF = QStringLiteral("True");
+        window->setWrapText(QStringLiteral("True"));
         auto *canvas = window->findChild<PictureCanvas *>(button);
         canvas->setEnabled(true);
         canvas->setBackdrop(picture(normal));
@@ -262,7 +262,7 @@ private slots:
         // Focused, it keeps its highlight when the pointer passes.
         canvas->setFocus();
         QVERIFY(canvas->hasFocus());
-        QCOMPARE(window->p_controlNameWithFocus, button);
+        QCOMPARE(window->controlNameWithFocus(), button);
         QCOMPARE(canvas->backdrop(), picture(highlight));
         enter();
         leave();
@@ -272,7 +272,7 @@ private slots:
         window->cardTextFieldFind->setFocus();
         QVERIFY(!canvas->hasFocus());
         QCOMPARE(canvas->backdrop(), picture(normal));
-        QVERIFY(window->p_controlNameWithFocus != button);
+        QVERIFY(window->controlNameWithFocus() != button);
     }
 
     // A click on Save saves where the person was typing and leaves the focus
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(window);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        window->p_WrapTextTF = QStringLiteral("True");
+        window->setWrapText(QStringLiteral("True"));
         window->fontPane()->Timer_SetFontSize_Action();
         auto *canvas = window->findChild<PictureCanvas *>(button);
         canvas->setEnabled(true);
@@ -315,7 +315,7 @@ private slots:
         window->CanBtnCardAdd->setFocus();
         QTest::keyClick(window->CanBtnCardAdd, Qt::Key_Tab);
         QVERIFY(window->CanBtnSave->hasFocus());
-        QCOMPARE(window->p_controlNameWithFocus, QStringLiteral("CanBtnSave"));
+        QCOMPARE(window->controlNameWithFocus(), QStringLiteral("CanBtnSave"));
     }
 
     // The focus reaching Import, Export or Delete with unsaved changes does
@@ -367,16 +367,16 @@ private slots:
         winMain *window = winMain::instance();
         m_app->cardState().setDirty(true);
         m_app->setSaveRevertOrCancel(answer);
-        window->p_cardOriginalText = QStringLiteral("stored");
-        window->p_cardNewText = QStringLiteral("stored, edited");
+        window->setCardOriginalText(QStringLiteral("stored"));
+        window->setCardNewText(QStringLiteral("stored, edited"));
         const LookHandler handler = lookHandlers().value(button + QStringLiteral(" FocusReceived"));
         (window->toolButtons()->*handler)();
-        QCOMPARE(window->p_cardOriginalText, QStringLiteral("stored"));
-        QCOMPARE(window->p_cardNewText, QStringLiteral("stored, edited"));
+        QCOMPARE(window->cardOriginalText(), QStringLiteral("stored"));
+        QCOMPARE(window->cardNewText(), QStringLiteral("stored, edited"));
         QVERIFY(m_app->cardState().dirty());
         QVERIFY(!window->Thread_CardDisplayRequestedID->isRunning());
         QCOMPARE(m_app->saveRevertOrCancel(), answer);
-        QCOMPARE(window->p_controlNameWithFocus, button);
+        QCOMPARE(window->controlNameWithFocus(), button);
     }
 };
 

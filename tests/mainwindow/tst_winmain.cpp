@@ -239,12 +239,12 @@ void TestWinMain::startState()
     QCOMPARE(window->minimumSize(), QSize(640, 400 + window->menuBar()->sizeHint().height()));
     QCOMPARE(window->maximumSize(), QSize(32000, 32000));
     QCOMPARE(window->Label_statusLine->text(), QStringLiteral("Card 0 of 0"));
-    QCOMPARE(window->p_BannerMessage, QStringLiteral("OOPS . . ."));
-    QCOMPARE(window->p_controlNameWithFocus, QStringLiteral("booger"));
-    QVERIFY(window->p_WrapTextTF.isEmpty());
-    QCOMPARE(window->p_WindowSplitterWestIsOpenPosition, 31);
-    QCOMPARE(window->p_WindowSplitterWestClosedPosition, 13);
-    QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 13);
+    QCOMPARE(window->bannerMessage(), QStringLiteral("OOPS . . ."));
+    QCOMPARE(window->controlNameWithFocus(), QStringLiteral("booger"));
+    QVERIFY(window->wrapText().isEmpty());
+    QCOMPARE(window->westSplitterOpenPosition(), 31);
+    QCOMPARE(window->westSplitterClosedPosition(), 13);
+    QCOMPARE(window->westSplitterSnapClosedPosition(), 13);
     for (QWidget *hidden : std::initializer_list<QWidget *>{window->cardDataGroupBoxFileInfo, window->WindowSplitterNorth,
                                                              window->CanvasBanner, window->sliderCardNumberValueTextField,
                                                              window->ListboxFonts})
@@ -434,7 +434,7 @@ void TestWinMain::layoutShowsTheAreaOfTheWrapMode()
                  {"maybe", true, false}};
     // An empty or other flag leaves both as the run before left them.
     for (const auto &c : cases) {
-        window->p_WrapTextTF = QString::fromLatin1(c.flag);
+        window->setWrapText(QString::fromLatin1(c.flag));
         window->fontPane()->Timer_SetFontSize_Action();
         QVERIFY2(window->cardDataTextAreaWrap->isVisible() == c.wrapShown, c.flag);
         QVERIFY2(window->cardDataTextAreaWrapNoWrap->isVisible() == c.noWrapShown, c.flag);
@@ -470,8 +470,8 @@ void TestWinMain::westSplitterDrops()
     winMain *window = openMainWindow();
     QVERIFY(window);
     QCOMPARE(window->WindowSplitterWest->Position(), 13);
-    QCOMPARE(window->p_WindowSplitterWestClosedPosition, 13);
-    QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
+    QCOMPARE(window->westSplitterClosedPosition(), 13);
+    QCOMPARE(window->westSplitterSnapClosedPosition(), 14);
     QVERIFY(!window->sliderFontSize->isVisible());
     window->ListboxSearchResults->resize(50, window->ListboxSearchResults->height());
 
@@ -598,7 +598,7 @@ void TestWinMain::bannerShowsAndHidesOnClick()
     winMain *window = openMainWindow();
     QVERIFY(window);
     PictureCanvas *banner = window->CanvasBanner;
-    window->p_BannerMessage = QStringLiteral("Import complete. Click me to close.");
+    window->setBannerMessage(QStringLiteral("Import complete. Click me to close."));
     banner->setVisible(true);
     banner->refreshNow();
 
@@ -619,7 +619,7 @@ void TestWinMain::bannerShowsAndHidesOnClick()
     QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(300, 150));
     QVERIFY(!banner->isVisible());
     // The text stays for the next showing.
-    QCOMPARE(window->p_BannerMessage, QStringLiteral("Import complete. Click me to close."));
+    QCOMPARE(window->bannerMessage(), QStringLiteral("Import complete. Click me to close."));
 }
 
 void TestWinMain::bannerClosesAfterOneSecond()
@@ -742,8 +742,8 @@ void TestWinMain::screenshotsOnRequest()
     window->ListboxSearchResults->setColumnWidths(QStringLiteral("0,75,250,100%"));
     window->cardDataGroupBoxFileInfo->setVisible(true);
     window->fontPane()->Timer_SetFontSize_Action();
-    window->p_BannerMessage = QStringLiteral("Importing 3 of 12\r\nA file name long enough to need a second line "
-                                             "inside the banner.txt");
+    window->setBannerMessage(QStringLiteral("Importing 3 of 12\r\nA file name long enough to need a second line "
+                                            "inside the banner.txt"));
     window->CanvasBanner->setVisible(true);
     QVERIFY(window->grab().save(folder + QStringLiteral("/main_900_open.png")));
 }

@@ -49,8 +49,8 @@ private slots:
     void init()
     {
         pointerAway();
-        m_f.window->p_WrapTextTF = QStringLiteral("True");
-        m_f.window->p_showScrubbingIndicatorTF = true;
+        m_f.window->setWrapText(QStringLiteral("True"));
+        m_f.window->setShowScrubbingIndicator(true);
         m_f.app().cardState().setDirty(false);
         m_f.find(QString());
         QVERIFY(m_f.settle());
@@ -81,7 +81,7 @@ private slots:
     // card: the focus is in the find field.
     void arrowThenTab()
     {
-        m_f.window->p_showScrubbingIndicatorTF = false;
+        m_f.window->setShowScrubbingIndicator(false);
         QVERIFY(focusOn(slider()));
         slider()->setValue(2);
         m_f.press(Qt::Key_Right);
@@ -129,10 +129,10 @@ private slots:
     void scrubbingWithThePointer()
     {
         QFETCH(bool, readOut);
-        m_f.window->p_showScrubbingIndicatorTF = readOut;
+        m_f.window->setShowScrubbingIndicator(readOut);
         QVERIFY(focusOn(m_f.window->cardTextFieldFind));
         QTest::mouseMove(slider());
-        QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("sliderCardNumber"));
+        QCOMPARE(m_f.window->controlNameWithFocus(), QStringLiteral("sliderCardNumber"));
         QCOMPARE(this->readOut()->isVisible(), readOut);
         QCOMPARE(timer()->mode(), ModeTimer::Mode::Multiple);
         slider()->setValue(7); // as a drag does
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(focusOn(area));
         pointerAway();
         QTest::mouseMove(slider());
-        QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("sliderCardNumber"));
+        QCOMPARE(m_f.window->controlNameWithFocus(), QStringLiteral("sliderCardNumber"));
         int sliderRuns = 0;
         int displayRuns = 0;
         QObject context;
@@ -184,7 +184,7 @@ private slots:
     {
         slider()->setEnabled(false);
         QTest::mouseMove(slider());
-        QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("sliderCardNumber"));
+        QCOMPARE(m_f.window->controlNameWithFocus(), QStringLiteral("sliderCardNumber"));
         QVERIFY(readOut()->isHidden());
         QCOMPARE(timer()->mode(), ModeTimer::Mode::Off);
         pointerAway();
@@ -233,7 +233,7 @@ private slots:
     // read-out, Up does nothing.
     void neitherWrapMode()
     {
-        m_f.window->p_WrapTextTF = QStringLiteral("Maybe");
+        m_f.window->setWrapText(QStringLiteral("Maybe"));
         QVERIFY(focusOn(slider()));
         m_f.press(Qt::Key_Right);
         m_f.press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -364,7 +364,7 @@ private slots:
         m_f.window->cardDataTextAreaWrap->setFocus();
         m_f.window->cardDataTextAreaWrap->insertPlainText(QStringLiteral("edited "));
         QVERIFY(m_f.app().cardState().dirty());
-        const QString edited = m_f.window->p_cardNewText;
+        const QString edited = m_f.window->cardNewText();
         const qint64 current = m_f.app().cardState().currentRowId();
         const int selected = m_f.list()->ListIndex();
         QList<qint64> rows;
@@ -423,7 +423,7 @@ private slots:
         for (int i = 0; i < m_f.rows().rowCount(); ++i)
             rowsAfter << m_f.rows().rowId(i);
         QCOMPARE(rowsAfter, rows);
-        QCOMPARE(m_f.window->p_cardNewText, edited);
+        QCOMPARE(m_f.window->cardNewText(), edited);
         QCOMPARE(m_f.window->cardDataTextAreaWrap->toPlainText(), edited);
         QVERIFY(m_f.app().cardState().dirty());
         QCOMPARE(db.selectValue(QStringLiteral(

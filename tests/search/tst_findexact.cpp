@@ -130,7 +130,7 @@ private slots:
         if (fromTheMenu) {
             m_f.window->cardTextFieldFind->setText(QStringLiteral("t"));
             m_f.window->cardTextFieldFind->setFocus();
-            QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("cardTextFieldFind"));
+            QCOMPARE(m_f.window->controlNameWithFocus(), QStringLiteral("cardTextFieldFind"));
             m_f.window->CardFindExact(1)->trigger();
             QVERIFY(m_f.settle());
         } else {
@@ -193,9 +193,9 @@ private slots:
     // A nearly closed pane opens to show what was found.
     void reopensTheListPane()
     {
-        m_f.window->WindowSplitterWest->setPosition(m_f.window->p_WindowSplitterWestClosedPosition);
+        m_f.window->WindowSplitterWest->setPosition(m_f.window->westSplitterClosedPosition());
         findExact(QStringLiteral("no such phrase"));
-        QCOMPARE(m_f.window->WindowSplitterWest->Position(), m_f.window->p_WindowSplitterWestClosedPosition);
+        QCOMPARE(m_f.window->WindowSplitterWest->Position(), m_f.window->westSplitterClosedPosition());
         findExact(QStringLiteral("cat"));
         QCOMPARE(m_f.window->WindowSplitterWest->Position(), 350);
     }

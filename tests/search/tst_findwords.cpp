@@ -190,11 +190,11 @@ private slots:
         find(QStringLiteral("zzz"));
         QCOMPARE(m_window->searchResultsModel()->rowCount(), 0);
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
-        for (const QString *field : {&m_window->p_UI_fileName, &m_window->p_UI_size, &m_window->p_UI_path,
-                                     &m_window->p_UI_creationDate, &m_window->p_UI_modificationDate,
-                                     &m_window->p_UI_timeZone, &m_window->p_UI_secondsfromGMT,
-                                     &m_window->p_UI_fileType, &m_window->p_UI_cardData,
-                                     &m_window->p_cardOriginalText, &m_window->p_cardNewText})
+        for (const QString *field : {&m_window->shownFileName(), &m_window->shownSize(), &m_window->shownPath(),
+                                     &m_window->shownCreationDate(), &m_window->shownModificationDate(),
+                                     &m_window->shownTimeZone(), &m_window->shownSecondsFromGMT(),
+                                     &m_window->shownFileType(), &m_window->shownCardData(),
+                                     &m_window->cardOriginalText(), &m_window->cardNewText()})
             QVERIFY(field->isEmpty());
         for (QLabel *label : m_window->cardDataGroupBoxFileInfo->findChildren<QLabel *>())
             if (label->objectName().endsWith(QStringLiteral("Data")))
@@ -460,7 +460,7 @@ private slots:
         setRule(QStringLiteral("searchFieldCardDataHexTF"), QStringLiteral("True"), QStringLiteral("cardDataHex"));
         m_store->db().execute(
             QStringLiteral("UPDATE parameters SET value = 'False' WHERE name = 'showScrubbingIndicatorTF';"));
-        m_window->p_showScrubbingIndicatorTF = true;
+        m_window->setShowScrubbingIndicator(true);
 
         m_window->searchPane()->m_loadParameters();
         QVERIFY(flags.p_searchFieldFileNameTF);
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(flags.p_searchFieldTimeZoneTF);
         QVERIFY(!flags.p_searchFieldSecondsFromGMTTF);
         QVERIFY(flags.p_searchFieldCardDataHexTF);
-        QVERIFY(!m_window->p_showScrubbingIndicatorTF);
+        QVERIFY(!m_window->showScrubbingIndicator());
         m_store->db().execute(
             QStringLiteral("UPDATE parameters SET value = 'True' WHERE name = 'showScrubbingIndicatorTF';"));
     }

@@ -85,7 +85,7 @@ private slots:
         db.execute(QStringLiteral("UPDATE parameters SET name = 'SEARCHFIELDTIMEZONETF', value = 'True' "
                                   "WHERE name = 'searchFieldTimeZoneTF';"));
         db.execute(QStringLiteral("DELETE FROM parameters WHERE name = 'showScrubbingIndicatorTF';"));
-        m_f.window->p_showScrubbingIndicatorTF = false;
+        m_f.window->setShowScrubbingIndicator(false);
         openPreferences([](winPreferences *window) { QTest::keyClick(window, Qt::Key_Escape); });
         QCOMPARE(m_shownBoxes.value("CheckBoxSearchFileNameTF"), false);
         QCOMPARE(m_shownBoxes.value("CheckBoxSearchCardDataTextTF"), true);
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(m_shownBoxes.value("CheckBoxSearchCreationDateTF"), false);
         QCOMPARE(m_shownBoxes.value("CheckBoxSearchTimeZoneTF"), true);
         QCOMPARE(m_shownBoxes.value("CheckBoxDisplayCardIndicatorScrubbing"), true);
-        QVERIFY(m_f.window->p_showScrubbingIndicatorTF);
+        QVERIFY(m_f.window->showScrubbingIndicator());
         // Opening stored nothing, and Esc closed it.
         QCOMPARE(rule(QStringLiteral("searchFieldFileNameTF")), QStringLiteral("true"));
         QCOMPARE(db.selectValue(QStringLiteral("SELECT count(*) FROM parameters WHERE name = 'showScrubbingIndicatorTF';")),
@@ -184,8 +184,8 @@ private slots:
         QVERIFY(!m_openAtTheEnd);
         QCOMPARE(searchRules(), before);
         QCOMPARE(rule(QStringLiteral("showScrubbingIndicatorTF")), QStringLiteral("False"));
-        QVERIFY(!m_f.window->p_showScrubbingIndicatorTF);
-        m_f.window->p_showScrubbingIndicatorTF = true;
+        QVERIFY(!m_f.window->showScrubbingIndicator());
+        m_f.window->setShowScrubbingIndicator(true);
     }
 
     // A store that refuses the fourth rule: none of the seven changes, the
@@ -210,9 +210,9 @@ private slots:
         QCOMPARE(m_f.store->messages.size(), 2);
         QVERIFY(m_f.store->messages.at(0).contains(QStringLiteral("refused by the test")));
         QCOMPARE(rule(QStringLiteral("showScrubbingIndicatorTF")), QStringLiteral("True"));
-        QVERIFY(!m_f.window->p_showScrubbingIndicatorTF);
+        QVERIFY(!m_f.window->showScrubbingIndicator());
         QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        m_f.window->p_showScrubbingIndicatorTF = true;
+        m_f.window->setShowScrubbingIndicator(true);
     }
 
     // A rule whose row is missing is created with its column.

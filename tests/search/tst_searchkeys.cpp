@@ -37,7 +37,7 @@ private slots:
 
     void init()
     {
-        m_f.window->p_WrapTextTF = QStringLiteral("True");
+        m_f.window->setWrapText(QStringLiteral("True"));
         m_f.find(QString());
         QVERIFY(m_f.settle());
         m_f.openPane();
@@ -135,7 +135,7 @@ private slots:
             m_f.find(QStringLiteral("nothing-holds-this"));
             QVERIFY(m_f.settle());
         }
-        m_f.window->p_WindowSplitterWestClosedPosition = 13;
+        m_f.window->setWestSplitterClosedPosition(13);
         m_f.window->WindowSplitterWest->setPosition(position);
         QVERIFY(focusOn(QStringLiteral("cardTextFieldFind")));
         m_f.press(Qt::Key_Escape);

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(m_f.currentCard(), card);
         QCOMPARE(m_f.window->sliderCardNumber->value(), row + 1);
         QCOMPARE(m_f.window->Label_statusLine->text(), status);
-        QCOMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("ListboxSearchResults"));
+        QCOMPARE(m_f.window->controlNameWithFocus(), QStringLiteral("ListboxSearchResults"));
         QVERIFY(m_f.list()->isBordered());
         QVERIFY(m_f.settle());
         QCOMPARE(m_f.shownCard(), card);
@@ -122,8 +122,8 @@ private slots:
         QVERIFY(!m_f.window->Thread_CardDisplayRequestedID->isRunning());
         QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("No Card Selected of 3"));
         QCOMPARE(m_f.window->sliderCardNumber->value(), m_f.window->sliderCardNumber->minimum());
-        QVERIFY(m_f.window->p_cardOriginalText.isEmpty());
-        QVERIFY(m_f.window->p_cardNewText.isEmpty());
+        QVERIFY(m_f.window->cardOriginalText().isEmpty());
+        QVERIFY(m_f.window->cardNewText().isEmpty());
         QVERIFY(!m_f.app().cardState().dirty());
         for (QPlainTextEdit *area : {m_f.window->cardDataTextAreaWrap, m_f.window->cardDataTextAreaWrapNoWrap}) {
             QVERIFY(area->toPlainText().isEmpty());
@@ -158,7 +158,7 @@ private slots:
         m_f.clickRow(0);
         QVERIFY(m_f.settle());
         QTest::mouseMove(m_f.window->sliderCardNumber);
-        QTRY_COMPARE(m_f.window->p_controlNameWithFocus, QStringLiteral("sliderCardNumber"));
+        QTRY_COMPARE(m_f.window->controlNameWithFocus(), QStringLiteral("sliderCardNumber"));
         QTest::mouseMove(m_f.list()->viewport(), QPoint(5, 5));
         QVERIFY(m_f.list()->hasFocus());
         m_f.clickRow(2);

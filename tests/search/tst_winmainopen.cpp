@@ -98,7 +98,7 @@ private slots:
 
         // The pane closed, the settings taken, the focus in the find field.
         QCOMPARE(window->WindowSplitterWest->Position(), 13);
-        QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
+        QCOMPARE(window->westSplitterSnapClosedPosition(), 14);
         QCOMPARE(window->ListboxSearchResults->width(), 0);
         QCOMPARE(window->ListboxSearchResults->columnWidths(), QStringLiteral("0,60,200,100%"));
         QCOMPARE(app.fontSize(), 18);
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(window->sliderFontSize->value(), 18);
         QVERIFY(window->searchPane()->searchFieldFlags().p_searchFieldFileNameTF);
         QVERIFY(!window->searchPane()->searchFieldFlags().p_searchFieldCreationDateTF);
-        QVERIFY(window->p_showScrubbingIndicatorTF);
+        QVERIFY(window->showScrubbingIndicator());
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
         QVERIFY(!app.firstRun());
         QVERIFY(!app.cardState().dirty());
@@ -143,12 +143,12 @@ private slots:
 
         winMain *window = openFreshMainWindow(*m_store);
         QVERIFY(window);
-        QCOMPARE(window->p_WrapTextTF, wrap);
+        QCOMPARE(window->wrapText(), wrap);
         QCOMPARE(window->CanBtnWrapText->backdrop() == Pictures::bmpWrapTextFalse2(), noWrapPicture);
         if (wrapPicture)
             QCOMPARE(window->CanBtnWrapText->backdrop(), Pictures::bmpWrapText2());
-        QCOMPARE(window->p_WindowSplitterWestClosedPosition, 13);
-        QCOMPARE(window->p_WindowSplitterWestClosingSnapClosed, 14);
+        QCOMPARE(window->westSplitterClosedPosition(), 13);
+        QCOMPARE(window->westSplitterSnapClosedPosition(), 14);
 
         QCOMPARE(window->TextFieldFontSelected->text(), stored);
         QCOMPARE(window->cardDataTextAreaWrap->font().family(), stored);
@@ -192,7 +192,7 @@ private slots:
                               window->LabelCreationDateData, window->LabelModificationDateData,
                               window->LabelTimeZoneData, window->LabelSecondsFromGMTData})
             QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
-        QVERIFY(window->p_cardOriginalText.isEmpty());
+        QVERIFY(window->cardOriginalText().isEmpty());
         QCOMPARE(window->focusWidget(), window->cardTextFieldFind);
         QVERIFY(!m_store->app->firstRun());
     }

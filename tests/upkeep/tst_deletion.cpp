@@ -211,7 +211,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, sheet);
         listCards({"a.txt", "b.txt", "c.txt"});
-        m_window->p_cardNewText = m_window->p_cardOriginalText + QStringLiteral(" edited");
+        m_window->setCardNewText(m_window->cardOriginalText() + QStringLiteral(" edited"));
         m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
         PictureCanvas *button = m_window->CanBtnCardDelete;
         QVERIFY(button->isEnabled());
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(m_sheetsShown, QStringList{sheet});
         QVERIFY(waitForSearch(*m_window));
         // The edits are dropped; nothing was deleted.
-        QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
+        QCOMPARE(m_window->cardNewText(), m_window->cardOriginalText());
         QCOMPARE(cardCount(), 3);
         // Return with a modifier searches again after the delete-all sheet.
         const bool searched = byReturn && sheet.contains(QStringLiteral("AllCards"));
@@ -239,18 +239,18 @@ private slots:
     {
         listCards({"a.txt", "b.txt"});
         app().cardState().setDirty(true);
-        m_window->p_cardNewText = QStringLiteral("edited");
+        m_window->setCardNewText(QStringLiteral("edited"));
         QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
         QVERIFY(m_window->_CardDeleteAllCards_Action());
         QVERIFY(m_sheetsShown.isEmpty());
-        QCOMPARE(m_window->p_cardNewText, QStringLiteral("edited"));
+        QCOMPARE(m_window->cardNewText(), QStringLiteral("edited"));
         QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Off);
 
         app().cardState().setDirty(false);
         m_window->updateMenuItemsEnabled();
         m_window->CardDeleteSingleCard(2)->trigger();
         QCOMPARE(m_sheetsShown, QStringList{"winConfirmDeleteCardSingle_MACOS_sheet"});
-        QCOMPARE(m_window->p_cardNewText, m_window->p_cardOriginalText);
+        QCOMPARE(m_window->cardNewText(), m_window->cardOriginalText());
         // After the sheet, the slider follows the list.
         QCOMPARE(m_window->Timer_callThread_cardSliderRealTime->mode(), ModeTimer::Mode::Single);
         m_window->CardDeleteAllCards()->trigger();
@@ -294,9 +294,9 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(bool, consumed);
         listCards({"a.txt"});
-        const QString oldWrap = m_window->p_WrapTextTF;
-        m_window->p_WrapTextTF = wrap;
-        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : m_window->p_WindowSplitterWestClosedPosition);
+        const QString oldWrap = m_window->wrapText();
+        m_window->setWrapText(wrap);
+        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : m_window->westSplitterClosedPosition());
         m_window->cardDataTextAreaWrap->setVisible(wrap == QLatin1String("True"));
         m_window->cardDataTextAreaWrapNoWrap->setVisible(wrap != QLatin1String("True"));
         for (QWidget *control : {static_cast<QWidget *>(m_window->sliderFontSize),
@@ -317,8 +317,8 @@ private slots:
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QVERIFY(m_sheetsShown.isEmpty());
-        m_window->p_WrapTextTF = oldWrap;
-        m_window->WindowSplitterWest->setPosition(m_window->p_WindowSplitterWestClosedPosition);
+        m_window->setWrapText(oldWrap);
+        m_window->WindowSplitterWest->setPosition(m_window->westSplitterClosedPosition());
     }
 
     // ---- One card ----
@@ -543,7 +543,7 @@ private slots:
         answerSheets([&](QDialog *sheet) {
             auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
             QTest::mouseClick(del, Qt::LeftButton);
-            mainBanner = m_window->p_BannerMessage;
+            mainBanner = m_window->bannerMessage();
             QVERIFY(m_window->CanvasBanner->isVisible());
             // The request holds the sheet: Esc, a close and a second Delete do nothing.
             QTest::keyClick(sheet, Qt::Key_Escape);
@@ -576,7 +576,7 @@ private slots:
         // The next card is shown, and the banner goes a second after the run.
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
-        QCOMPARE(m_window->p_cardOriginalText, QStringLiteral("text of ") + names.at(selectedAfter));
+        QCOMPARE(m_window->cardOriginalText(), QStringLiteral("text of ") + names.at(selectedAfter));
         QVERIFY(m_window->cardDataTextAreaWrap->isEnabled());
         QCOMPARE(m_window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Single);
         QCOMPARE(m_window->Timer_closeBannerDelay->period(), 1000);
@@ -618,7 +618,7 @@ private slots:
         QVERIFY(m_store->db().selectOptional(QStringLiteral("SELECT rowID FROM cards WHERE p_fileName = 'only.txt';"))
                     == std::nullopt);
         // The deleted card's text is never left to edit under another id.
-        QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled() || m_window->p_cardOriginalText.isEmpty());
+        QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled() || m_window->cardOriginalText().isEmpty());
         QCOMPARE(cardCount(), 1);
         QCOMPARE(rows()->rowCount(), 1);
         QVERIFY(rows()->cell(0, ResultListModel::FileNameColumn).startsWith(QStringLiteral("New_Card_")));
