@@ -15,7 +15,6 @@
 #include "platform/SheetBanner.h"
 #include "shared/ResultListModel.h"
 #include "shared/WindowServices.h"
-#include "shared/winMainProperties.h"
 
 #include <QHeaderView>
 #include <QEvent>
@@ -57,9 +56,6 @@ winDuplicatesFound_MACOS_sheet *winDuplicatesFound_MACOS_sheet::instance(Exporte
 winDuplicatesFound_MACOS_sheet::winDuplicatesFound_MACOS_sheet(Exporter &owner)
     : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::WindowMinMaxButtonsHint)
-    , ui(owner.controls())
-    , props(owner.properties())
-    , win(owner.window())
     , m_exporter(owner)
     , m_cardRowIDAtOpening(App::instance().cardState().currentRowId())
 {

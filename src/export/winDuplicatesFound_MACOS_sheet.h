@@ -11,8 +11,6 @@ class QLabel;
 class QPushButton;
 class ResultListModel;
 class SheetTitleStrip;
-class WindowServices;
-class winMainProperties;
 
 // The duplicate-paths sheet: lists every card whose stored path another card
 // also holds. A click makes a card the current card, a double click opens the
@@ -66,9 +64,6 @@ private:
     void CreateControls();
     void _CreateControls0();
 
-    const Exporter::Controls &ui;
-    winMainProperties &props;
-    WindowServices &win;
     Exporter &m_exporter;
     ResultListModel *m_rows = nullptr;
     qint64 m_cardRowIDAtOpening = 0;

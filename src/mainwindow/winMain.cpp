@@ -249,7 +249,7 @@ winMain::winMain(QWidget *parent)
         {
             .Thread_vacuum = Thread_vacuum,
         },
-        *this, *this);
+        *this);
     m_importer = new Importer(
         {
             .Label_statusLine = Label_statusLine,

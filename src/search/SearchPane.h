@@ -72,7 +72,6 @@ public:
     SearchPane(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
 
     // What its sheets use.
-    const Controls &controls() const { return ui; }
     winMainProperties &properties() const { return props; }
     WindowServices &window() const { return win; }
 

@@ -2,16 +2,14 @@
 
 #include "app/App.h"
 #include "shared/WindowServices.h"
-#include "shared/winMainProperties.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
 #include <QCoreApplication>
 
-Compaction::Compaction(const Controls &controls, winMainProperties &properties, WindowServices &window)
+Compaction::Compaction(const Controls &controls, WindowServices &window)
     : QObject(window.windowWidget())
     , ui(controls)
-    , props(properties)
     , win(window)
 {
     if (QCoreApplication *application = QCoreApplication::instance())

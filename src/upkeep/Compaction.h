@@ -9,7 +9,6 @@
 #include <optional>
 
 class WindowServices;
-class winMainProperties;
 namespace StoreVacuum { class Control; }
 
 // File > Vacuum and the main window's compaction thread. The thread's body
@@ -30,12 +29,11 @@ public:
         CooperativeThread *const &Thread_vacuum;
     };
 
-    Compaction(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    Compaction(const Controls &controls, WindowServices &window); // QObject parent: the window
     ~Compaction() override;
 
     // What its sheets use.
     const Controls &controls() const { return ui; }
-    winMainProperties &properties() const { return props; }
     WindowServices &window() const { return win; }
 
     // ---- Thread and menu command ----
@@ -50,7 +48,6 @@ public:
 
 private:
     const Controls ui;
-    winMainProperties &props;
     WindowServices &win;
     std::shared_ptr<StoreVacuum::Control> m_control;
     std::optional<DatabaseError> m_lastFailure;

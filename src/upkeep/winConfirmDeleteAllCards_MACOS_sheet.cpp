@@ -10,7 +10,6 @@
 #include "platform/SheetBanner.h"
 #include "shared/ResultListModel.h"
 #include "shared/WindowServices.h"
-#include "shared/winMainProperties.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/UpkeepSheets.h"
 
@@ -45,7 +44,6 @@ winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::open
 winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(CardDeletion &owner)
     : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ui(owner.controls())
-    , props(owner.properties())
     , win(owner.window())
 {
     setObjectName(QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet"));

@@ -13,7 +13,6 @@ class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
 class WindowServices;
-class winMainProperties;
 
 // Delete ALL Cards?: DELETE is enabled only while the field holds the phrase
 // "DELETE ALL CARDS" exactly. The sheet's thread then deletes every card in
@@ -77,7 +76,6 @@ private:
     bool busy() const;
 
     const CardDeletion::Controls &ui;
-    winMainProperties &props;
     WindowServices &win;
     bool m_started = false;
     bool m_closing = false;

@@ -9,7 +9,6 @@
 #include "platform/SheetBanner.h"
 #include "platform/SystemMemory.h"
 #include "shared/WindowServices.h"
-#include "shared/winMainProperties.h"
 #include "upkeep/Compaction.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/UpkeepSheets.h"
@@ -45,8 +44,6 @@ winConfirmVacuum_MACOS_sheet *winConfirmVacuum_MACOS_sheet::openSheet()
 winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(Compaction &owner)
     : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , ui(owner.controls())
-    , props(owner.properties())
-    , win(owner.window())
     , m_compaction(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);

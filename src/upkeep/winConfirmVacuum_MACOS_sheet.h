@@ -12,8 +12,6 @@ class QProgressBar;
 class QPushButton;
 class SheetBanner;
 class SheetTitleStrip;
-class WindowServices;
-class winMainProperties;
 
 // File > Vacuum: shows the store's size and a warning; Start Vacuum starts
 // the main window's compaction thread three seconds later and a one-second
@@ -75,7 +73,5 @@ private:
     void showOutcome(bool completed);
 
     const Compaction::Controls &ui;
-    winMainProperties &props;
-    WindowServices &win;
     Compaction &m_compaction;
 };
