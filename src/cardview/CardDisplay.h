@@ -57,7 +57,8 @@ public:
         QLineEdit *const &sliderCardNumberValueTextField;
     };
 
-    CardDisplay(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    CardDisplay(const Controls &controls, winMainProperties &properties, WindowServices &window);
 
     // ---- Control event handlers ----
     CoTask Thread_CardDisplayRequestedID_Run();

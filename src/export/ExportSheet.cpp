@@ -21,7 +21,8 @@
 #include <QRadioButton>
 
 ExportSheet::ExportSheet(Exporter &owner)
-    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : Sheet(owner.window().windowWidget(),
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , ui(owner.controls())
     , props(owner.properties())
     , win(owner.window())
@@ -213,7 +214,8 @@ void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Li
 {
     if (m_worker->isRunning())
         return;
-    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(win.searchResultsModel()), std::move(rule), links);
+    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(win.searchResultsModel()), std::move(rule),
+                                              links);
     m_worker->start();
 }
 

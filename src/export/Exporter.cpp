@@ -87,7 +87,8 @@ bool Exporter::m_duplicateCardCheckTF()
         p_duplicatesFoundTF = StoredNames::duplicatePathsExist(StoreConnection::connected(), pathCase());
     } catch (const DatabaseError &error) {
         // The check must not pass for one that found nothing.
-        Dialogs::message(win.windowWidget(), QStringLiteral("The card store could not be read: ") + error.message().trimmed());
+        Dialogs::message(win.windowWidget(),
+                         QStringLiteral("The card store could not be read: ") + error.message().trimmed());
         return false;
     }
     return true;

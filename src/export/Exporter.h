@@ -39,7 +39,8 @@ public:
         WindowSplitter *const &WindowSplitterWest;
     };
 
-    Exporter(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    Exporter(const Controls &controls, winMainProperties &properties, WindowServices &window);
 
     // What its sheets use.
     const Controls &controls() const { return ui; }

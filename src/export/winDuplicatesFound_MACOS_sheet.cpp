@@ -54,8 +54,9 @@ winDuplicatesFound_MACOS_sheet *winDuplicatesFound_MACOS_sheet::instance(Exporte
 }
 
 winDuplicatesFound_MACOS_sheet::winDuplicatesFound_MACOS_sheet(Exporter &owner)
-    : Sheet(owner.window().windowWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::WindowMinMaxButtonsHint)
+    : Sheet(owner.window().windowWidget(),
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                | Qt::WindowMinMaxButtonsHint)
     , m_exporter(owner)
     , m_cardRowIDAtOpening(App::instance().cardState().currentRowId())
 {

@@ -92,7 +92,9 @@ void FontPane::Timer_SetFontSize_Action()
     // the focus has gone elsewhere meanwhile.
     if (QPlainTextEdit *area = m_focusAfterLayout.data()) {
         m_focusAfterLayout.clear();
-        if (area == win.visibleCardTextArea() && area->isVisibleTo(win.windowWidget()) && win.windowWidget()->focusWidget() == ui.CanBtnWrapText)
+        QWidget *window = win.windowWidget();
+        if (area == win.visibleCardTextArea() && area->isVisibleTo(window)
+            && window->focusWidget() == ui.CanBtnWrapText)
             area->setFocus();
     }
 

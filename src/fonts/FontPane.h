@@ -56,7 +56,8 @@ public:
         FontListModel *const &fonts;
     };
 
-    FontPane(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    FontPane(const Controls &controls, winMainProperties &properties, WindowServices &window);
 
     // ---- Control event handlers ----
     void sliderFontSize_ValueChanged();

@@ -55,7 +55,8 @@ public:
         QSlider *const &sliderCardNumber;
     };
 
-    Importer(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    Importer(const Controls &controls, winMainProperties &properties, WindowServices &window);
 
     // The import thread's body and the window's handler of its messages.
     CoTask Thread_ImportFiles_Run();

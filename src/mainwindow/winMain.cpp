@@ -132,6 +132,9 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     g_winMain = this;
+    // Each part is given the controls it names (references to this window's
+    // control members, which CreateControls fills in below), the shared
+    // properties and this window's services; never the window itself.
     m_searchPane = new SearchPane(
         {
             .sliderFontSize = sliderFontSize,

@@ -69,7 +69,8 @@ public:
         QLineEdit *const &sliderCardNumberValueTextField;
     };
 
-    SearchPane(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    SearchPane(const Controls &controls, winMainProperties &properties, WindowServices &window);
 
     // What its sheets use.
     winMainProperties &properties() const { return props; }

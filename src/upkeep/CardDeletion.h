@@ -43,7 +43,8 @@ public:
         QSlider *const &sliderCardNumber;
     };
 
-    CardDeletion(const Controls &controls, winMainProperties &properties, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    CardDeletion(const Controls &controls, winMainProperties &properties, WindowServices &window);
 
     // What its sheets use.
     const Controls &controls() const { return ui; }

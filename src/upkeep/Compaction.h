@@ -29,7 +29,8 @@ public:
         CooperativeThread *const &Thread_vacuum;
     };
 
-    Compaction(const Controls &controls, WindowServices &window); // QObject parent: the window
+    // QObject parent: the window.
+    Compaction(const Controls &controls, WindowServices &window);
     ~Compaction() override;
 
     // What its sheets use.

@@ -377,7 +377,8 @@ private slots:
                 return;
             if (message == QStringLiteral("full")) {
                 // The store may not grow past its present size: the next page is "disk full".
-                app.db()->execute(QStringLiteral("PRAGMA max_page_count = ") + app.db()->selectValue(QStringLiteral("PRAGMA page_count;")));
+                app.db()->execute(QStringLiteral("PRAGMA max_page_count = ")
+                                  + app.db()->selectValue(QStringLiteral("PRAGMA page_count;")));
                 return;
             }
             // The next step's first write fails.
