@@ -39,6 +39,8 @@ public:
     void setShownSecondsFromGMT(const QString &value) { p_UI_secondsfromGMT = value; }
     const QString &shownFileType() const { return p_UI_fileType; }
     void setShownFileType(const QString &value) { p_UI_fileType = value; }
+    // The card data kept beside them: emptied with the card view, and set by
+    // nothing else (the search keeps its working text to itself).
     const QString &shownCardData() const { return p_UI_cardData; }
     void setShownCardData(const QString &value) { p_UI_cardData = value; }
     // Empties the file information (not the card data).
