@@ -4,7 +4,6 @@
 
 class DatabaseError;
 class QPlainTextEdit;
-class QString;
 class QWidget;
 class ResultListModel;
 
@@ -15,7 +14,7 @@ class ResultListModel;
 class WindowServices
 {
 public:
-    // The window: the sheets' parent.
+    // The window (the sheets' parent) and the height of its content area.
     virtual QWidget *windowWidget() = 0;
     virtual int contentHeight() const = 0;
 
@@ -25,7 +24,9 @@ public:
     // The card text area of the wrap mode, and giving it the focus.
     virtual QPlainTextEdit *visibleCardTextArea() const = 0;
     virtual void focusCardTextArea(Qt::FocusReason reason = Qt::OtherFocusReason) = 0;
-    // The keys a tool button shares with the others (see winMain).
+    // The keys a tool button shares with the others once its own Return and
+    // Enter are handled: Up stays, Down goes to the card text, Left and Right
+    // to the buttons beside it, Esc to New Card. False for any other key.
     virtual bool toolButtonFocusKey(int code, QWidget *left, QWidget *right) = 0;
 
     // Store errors told once per operation, and the bench's step marks.
