@@ -990,26 +990,6 @@ void winMain::mCardShowDirtyOrClean()
     m_cardEditor->mCardShowDirtyOrClean();
 }
 
-void winMain::m_cardFileInfoShow()
-{
-    m_cardEditor->m_cardFileInfoShow();
-}
-
-void winMain::m_cardFileInfoHide()
-{
-    m_cardEditor->m_cardFileInfoHide();
-}
-
-bool winMain::m_cardDataUpdate(const QString &text)
-{
-    return m_cardEditor->m_cardDataUpdate(text);
-}
-
-void winMain::m_saveRevertOrCancelAction()
-{
-    m_cardEditor->m_saveRevertOrCancelAction();
-}
-
 void winMain::clearCardView()
 {
     m_cardDisplay->clearCardView();

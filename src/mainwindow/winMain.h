@@ -219,10 +219,6 @@ public:
     void m_cardDisplaySelectedRowID() override;
     void m_cardAddNew() override;
     void mCardShowDirtyOrClean() override;
-    void m_cardFileInfoShow();
-    void m_cardFileInfoHide();
-    bool m_cardDataUpdate(const QString &text);
-    void m_saveRevertOrCancelAction();
     void clearCardView() override;
     QWidget *windowWidget() override { return this; }
 

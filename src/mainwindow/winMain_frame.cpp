@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/Parameters.h"
+#include "cardview/CardEditor.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/BannerText.h"
 #include "platform/DataView.h"
@@ -152,7 +153,7 @@ void winMain::WindowSplitterNorth_SplitterMoved(int, int)
     if (north->Position() < 40) {
         // Dropped near the top: the panel goes, and the card text takes its room.
         north->setPosition(40);
-        m_cardFileInfoHide();
+        m_cardEditor->m_cardFileInfoHide();
         Timer_SetFontSize->setMode(ModeTimer::Mode::Single);
         return;
     }

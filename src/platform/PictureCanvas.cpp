@@ -24,13 +24,6 @@ void PictureCanvas::setBackdrop(const QPixmap *picture)
     update();
 }
 
-void PictureCanvas::setEnabledShowing(bool enabled, const QPixmap *picture)
-{
-    setEnabled(enabled);
-    setBackdrop(picture);
-    update();
-}
-
 void PictureCanvas::setTakesFocus(bool takesFocus)
 {
     setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);

@@ -35,8 +35,6 @@ public:
     // nullptr shows no picture (a picture that could not be loaded).
     void setBackdrop(const QPixmap *picture);
     const QPixmap *backdrop() const { return m_backdrop; }
-    // Enabled or not, with the picture that shows it.
-    void setEnabledShowing(bool enabled, const QPixmap *picture);
 
     // Off by default. A canvas that takes the focus gets it by Tab and by a
     // click, receives every key (Tab included) in its key handler first, and

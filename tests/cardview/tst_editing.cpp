@@ -710,7 +710,7 @@ private slots:
         QCOMPARE(stored(id), QByteArray("sheet!"));
         QCOMPARE(m_window->focusWidget(), area());
         // With no answer, the action does nothing.
-        m_window->m_saveRevertOrCancelAction();
+        m_window->cardEditor()->m_saveRevertOrCancelAction();
         QCOMPARE(stored(id), QByteArray("sheet!"));
 
         // Return on Cancel answers "cancel"; Discard puts the stored text back.
