@@ -1,8 +1,9 @@
 // Editing a card: the time from asking for a card to the visible card area
 // showing it (after a small card and after a big one), the time of a key
 // (mean and slowest over a series) typed at the end, in the middle and as a
-// same-length replacement of one character, and the save of the edited big
-// card. The card is 1,000,000 characters in 80-column lines, some of them not
+// same-length replacement of one character, the save of the edited big
+// card, and the save's encoding of its text with and without stray bytes.
+// The card is 1,000,000 characters in 80-column lines, some of them not
 // ASCII; a card of one 1,000,000-character line is only reported (it is
 // shown read-only in rows). The save's reference is the sqlcipher tool
 // running the same UPDATE on the same file with the same pragmas, the text as
@@ -226,6 +227,29 @@ int main(int argc, char *argv[])
             return 1;
         }
         show(smallId, 25);
+
+        // The save's encoding of the 1,000,000-character card, plain and with
+        // a stray byte (carried as its character) at the start of every line.
+        {
+            QString strays = bigText;
+            for (qsizetype at = 0; at < strays.size();) {
+                strays[at] = CardText::strayCharacter(uchar(0x80 + at % 0x80));
+                const qsizetype end = strays.indexOf(QLatin1Char('\n'), at);
+                if (end < 0)
+                    break;
+                at = end + 1;
+            }
+            const CardText::StoredForm utf8;
+            const CardText::StoredForm mixed{CardText::Encoding::Mixed, false};
+            double start = nowMs();
+            const qsizetype plainSize = CardSave::encode(bigText, utf8).bytes.size();
+            f.add(QStringLiteral("save encoding: the 1,000,000-char card"), nowMs() - start);
+            start = nowMs();
+            const qsizetype straySize = CardSave::encode(strays, mixed).bytes.size();
+            f.add(QStringLiteral("save encoding: the same with a stray byte in each line"), nowMs() - start);
+            if (plainSize <= 0 || straySize <= 0)
+                return 1;
+        }
     }
     f.print();
     f.printRatio(QStringLiteral("save / sqlcipher tool"), QStringLiteral("save (File > Save) of the edited card"),

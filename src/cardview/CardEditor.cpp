@@ -239,7 +239,7 @@ bool CardEditor::m_cardDataUpdate(const QString &text)
         return refuse(QStringLiteral("The card was not saved: a binary card's data cannot be replaced by text."));
 
     // Every character not edited goes back as the bytes it was read from.
-    const CardSave::Encoded encoded = CardSave::encode(props.cardOriginalText(), text, card.form);
+    const CardSave::Encoded encoded = CardSave::encode(text, card.form);
     const QDateTime now = QDateTime::currentDateTime();
     int changed = 0;
     try {

@@ -7,10 +7,14 @@ namespace CardEdits {
 
 qsizetype characterCount(QStringView text)
 {
-    qsizetype lowSurrogates = 0;
-    for (const QChar c : text)
-        lowSurrogates += c.isLowSurrogate() ? 1 : 0;
-    return text.size() - lowSurrogates;
+    // A pair counts once; a lone surrogate (a stray byte's character) is a
+    // character of its own.
+    const QChar *units = text.data();
+    const qsizetype size = text.size();
+    qsizetype pairs = 0;
+    for (qsizetype at = 1; at < size; ++at)
+        pairs += units[at].isLowSurrogate() && units[at - 1].isHighSurrogate() ? 1 : 0;
+    return size - pairs;
 }
 
 bool overLimit(const QString &text)

@@ -11,7 +11,8 @@ namespace CardEdits {
 // A card's text may hold up to this many characters (code points) after an edit.
 inline constexpr qsizetype Limit = 1'000'000;
 
-// The number of characters (code points) of a text: a surrogate pair counts once.
+// The number of characters (code points) of a text: a surrogate pair counts
+// once, a lone surrogate (a stray byte's character, see CardText) once.
 qsizetype characterCount(QStringView text);
 
 // True when the text is over the limit. The text is counted only when its length in units is over the limit (a code

@@ -4,8 +4,6 @@
 #include "platform/Database.h"
 #include "shared/StoredDate.h"
 
-#include <algorithm>
-
 namespace CardSave {
 
 namespace {
@@ -15,92 +13,112 @@ bool cardSaveIsTrimmed(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
+// Where the text's first stray character is, or -1.
+qsizetype firstStray(QStringView text)
+{
+    const QChar *units = text.data();
+    for (qsizetype at = 0, size = text.size(); at < size; ++at) {
+        if ((units[at].unicode() & 0xFF80) == 0xDC80 && CardText::isStray(units, at))
+            return at;
+    }
+    return -1;
+}
+
+// The text as UTF-8 after `bytes`, each stray character as the byte it stands
+// for (any other lone surrogate as U+FFFD). True when a stray byte was written.
+bool appendUtf8(QByteArray &bytes, QStringView text)
+{
+    const qsizetype first = firstStray(text);
+    if (first < 0) {
+        bytes.append(text.toUtf8());
+        return false;
+    }
+    bytes.append(text.first(first).toUtf8());
+    const qsizetype start = bytes.size();
+    const qsizetype size = text.size();
+    bytes.resize(start + (size - first) * 3);
+    char *out = bytes.data() + start;
+    const char16_t *units = text.utf16();
+    for (qsizetype at = first; at < size; ++at) {
+        const char32_t unit = units[at];
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(units[at + 1])) {
+            const char32_t code = QChar::surrogateToUcs4(char16_t(unit), units[++at]);
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else if ((unit & 0xFF80) == 0xDC80) { // lone: a pair was taken whole above
+            *out++ = CardText::strayByte(QChar(char16_t(unit)));
+        } else {
+            const char32_t code = QChar::isSurrogate(unit) ? char32_t(QChar::ReplacementCharacter) : unit;
+            *out++ = char(0xE0 | (code >> 12));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        }
+    }
+    bytes.truncate(out - bytes.constData());
+    return true;
+}
+
+// True when every character is a Latin-1 one or a stray byte's.
+bool fitsLatin1(const QString &text)
+{
+    const QChar *units = text.constData();
+    for (qsizetype at = 0, size = text.size(); at < size; ++at) {
+        if (units[at].unicode() > 0xFF && !CardText::isStray(units, at))
+            return false;
+    }
+    return true;
+}
+
+// The text as Latin-1, each stray character as the byte it stands for; only
+// for a text that fits.
+QByteArray latin1Of(const QString &text)
+{
+    QByteArray bytes = text.toLatin1();
+    const QChar *units = text.constData();
+    for (qsizetype at = 0, size = text.size(); at < size; ++at) {
+        if (units[at].unicode() > 0xFF)
+            bytes[at] = CardText::strayByte(units[at]);
+    }
+    return bytes;
+}
 
 } // namespace
 
 QByteArray bytesOf(const QString &text, bool utf8Bom)
 {
-    if (!utf8Bom)
-        return text.toUtf8();
     QByteArray bytes;
-    bytes.reserve(3 + text.size() * 3);
-    bytes.append(CardText::Utf8Bom);
-    bytes.append(text.toUtf8());
-    return bytes;
-}
-
-namespace {
-
-// The text's bytes: the character at each stray place as the one byte it
-// stands for, every other character as UTF-8.
-QByteArray withStrayBytes(const QString &text, const QList<qsizetype> &strays)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size() + text.size() / 2);
-    qsizetype from = 0;
-    for (const qsizetype at : strays) {
-        bytes.append(QStringView(text).mid(from, at - from).toUtf8());
-        bytes.append(char(text.at(at).unicode()));
-        from = at + 1;
+    if (utf8Bom) {
+        bytes.reserve(3 + text.size() * 3);
+        bytes.append(CardText::Utf8Bom);
     }
-    bytes.append(QStringView(text).mid(from).toUtf8());
+    appendUtf8(bytes, text);
     return bytes;
 }
 
-bool fitsLatin1(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
-
-} // namespace
-
-Encoded encode(const QString &original, const QString &edited, const CardText::StoredForm &form)
+Encoded encode(const QString &text, const CardText::StoredForm &form)
 {
     using CardText::Encoding;
     Encoded out;
     out.form = form;
-    switch (form.encoding) {
-    case Encoding::Utf8:
-        out.bytes = bytesOf(edited, form.utf8Bom);
-        break;
-    case Encoding::Latin1:
-        if (fitsLatin1(edited)) {
-            out.bytes = edited.toLatin1();
-        } else {
-            out.bytes = edited.toUtf8();
-            out.form = {};
-            out.becameUtf8 = true;
+    if (form.encoding == Encoding::Latin1) {
+        if (fitsLatin1(text)) {
+            out.bytes = latin1Of(text);
+            return out;
         }
-        break;
-    case Encoding::Mixed: {
-        // The edit lies between the longest common start and end of the two
-        // texts; the stray bytes outside it stay, moved with their text.
-        const qsizetype shorter = std::min(original.size(), edited.size());
-        qsizetype start = 0;
-        while (start < shorter && original.at(start) == edited.at(start))
-            ++start;
-        qsizetype end = 0;
-        while (end < shorter - start
-               && original.at(original.size() - 1 - end) == edited.at(edited.size() - 1 - end))
-            ++end;
-        const qsizetype shift = edited.size() - original.size();
-        QList<qsizetype> strays;
-        for (const qsizetype at : form.strayBytes) {
-            if (at < start)
-                strays.append(at);
-            else if (at >= original.size() - end)
-                strays.append(at + shift);
-        }
-        out.bytes = withStrayBytes(edited, strays);
-        out.form.strayBytes = strays;
-        if (strays.isEmpty())
-            out.form.encoding = Encoding::Utf8;
-        break;
+        out.form = {};
+        out.becameUtf8 = true;
     }
-    }
+    if (out.form.utf8Bom)
+        out.bytes.append(CardText::Utf8Bom);
+    const bool strays = appendUtf8(out.bytes, text);
+    out.form.encoding = strays ? Encoding::Mixed : Encoding::Utf8;
     return out;
 }
 

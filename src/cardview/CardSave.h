@@ -13,22 +13,24 @@ class DatabaseError;
 namespace CardSave {
 
 // The bytes stored for a text: its UTF-8, every character as it is (line
-// endings are LF as the areas hold them), after a UTF-8 byte-order mark when
+// endings are LF as the areas hold them), each stray byte's character as
+// that byte (CardText::strayCharacter), after a UTF-8 byte-order mark when
 // the stored bytes began with one.
 QByteArray bytesOf(const QString &text, bool utf8Bom);
 
 // The bytes to store for a card's edited text, in the form its stored bytes
-// were read in (`original` is the text as read, `form` how): every character
-// the user did not edit is written as the bytes it was read from. A Latin-1
-// card stays Latin-1 while every character fits; one that does not makes
-// the whole card UTF-8 (becameUtf8). Line endings are as the text holds them.
+// were read in (`form`): every character the user did not edit is written as
+// the bytes it was read from, a stray byte's character as that byte wherever
+// it now stands. A Latin-1 card stays Latin-1 while every character fits; one
+// that does not makes the whole card UTF-8 (becameUtf8). Line endings are as
+// the text holds them.
 struct Encoded
 {
     QByteArray bytes;
     CardText::StoredForm form; // the form of the bytes written
     bool becameUtf8 = false;
 };
-Encoded encode(const QString &original, const QString &edited, const CardText::StoredForm &form);
+Encoded encode(const QString &text, const CardText::StoredForm &form);
 
 // The banner's words for a Latin-1 card saved as UTF-8.
 QString becameUtf8Banner();

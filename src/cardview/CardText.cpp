@@ -22,9 +22,8 @@ bool holdsMultiByteSequence(const QByteArray &stored)
     return false;
 }
 
-// Well-formed UTF-8 as UTF-8, every other byte as its Latin-1 character,
-// whose place is noted.
-QString decodeMixed(const QByteArray &stored, QList<qsizetype> &strays)
+// Well-formed UTF-8 as UTF-8, every other byte as its stray character.
+QString decodeMixed(const QByteArray &stored)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(stored.constData());
     const qsizetype size = stored.size();
@@ -33,16 +32,12 @@ QString decodeMixed(const QByteArray &stored, QList<qsizetype> &strays)
     const auto run = [&](qsizetype from, qsizetype to) {
         text.append(QString::fromUtf8(stored.constData() + from, to - from));
     };
-    Utf8::split(bytes, size, run, [&](uchar stray) {
-        strays.append(text.size());
-        text.append(QChar(stray));
-    });
+    Utf8::split(bytes, size, run, [&](uchar stray) { text.append(strayCharacter(stray)); });
     return text;
 }
 
-// CR LF and lone CR become LF, in one pass, in place; the noted places
-// move with their characters.
-void lineEndingsToLf(QString &text, QList<qsizetype> &strays)
+// CR LF and lone CR become LF, in one pass, in place.
+void lineEndingsToLf(QString &text)
 {
     if (!text.contains(QLatin1Char('\r')))
         return;
@@ -50,10 +45,7 @@ void lineEndingsToLf(QString &text, QList<qsizetype> &strays)
     const QChar *in = text.constData();
     const qsizetype size = text.size();
     qsizetype length = 0;
-    qsizetype next = 0; // the next noted place
     for (qsizetype i = 0; i < size; ++i) {
-        if (next < strays.size() && strays.at(next) == i)
-            strays[next++] = length;
         if (in[i] == QLatin1Char('\r')) {
             out[length++] = QLatin1Char('\n');
             if (i + 1 < size && in[i + 1] == QLatin1Char('\n'))
@@ -90,11 +82,13 @@ Decoded decodeCard(const QByteArray &stored, bool lineEndings)
         card.form.encoding = Encoding::Latin1;
         card.text = QString::fromLatin1(stored);
     } else {
+        // A leading byte-order mark is left out and noted, as in UTF-8.
         card.form.encoding = Encoding::Mixed;
-        card.text = decodeMixed(stored, card.form.strayBytes);
+        card.form.utf8Bom = hasUtf8Bom(stored);
+        card.text = decodeMixed(card.form.utf8Bom ? stored.sliced(Utf8Bom.size()) : stored);
     }
     if (lineEndings)
-        lineEndingsToLf(card.text, card.form.strayBytes);
+        lineEndingsToLf(card.text);
     return card;
 }
 
@@ -136,8 +130,11 @@ qsizetype rowEnd(const QChar *text, qsizetype from, qsizetype end, qsizetype row
             return at;
     }
     // Otherwise before the character that would be split (a run of marks
-    // longer than half a row is cut where it stands).
-    auto splits = [text](qsizetype at) { return text[at].isLowSurrogate() || text[at].isMark(); };
+    // longer than half a row is cut where it stands). A stray character is
+    // a character of its own.
+    auto splits = [text](qsizetype at) {
+        return (text[at].isLowSurrogate() && text[at - 1].isHighSurrogate()) || text[at].isMark();
+    };
     qsizetype at = cut;
     while (at > from + rowLength / 2 && splits(at))
         --at;

@@ -14,18 +14,40 @@ namespace CardText {
 enum class Encoding {
     Utf8,   // valid UTF-8
     Latin1, // not UTF-8, and no UTF-8 sequence of two or more bytes in it
-    Mixed,  // UTF-8 with bytes in it that are not: each of those reads as its Latin-1 character
+    Mixed,  // UTF-8 with bytes in it that are not: each of those reads as its stray character
 };
 
 struct StoredForm
 {
     Encoding encoding = Encoding::Utf8;
-    // UTF-8: the bytes began with a byte-order mark, which the text leaves out.
+    // UTF-8 or Mixed: the bytes began with a byte-order mark, which the text
+    // leaves out.
     bool utf8Bom = false;
-    // Mixed: where the text holds a byte that is not UTF-8 (in UTF-16 units,
-    // in order).
-    QList<qsizetype> strayBytes;
 };
+
+// A byte that is not part of any UTF-8 sequence (0x80 to 0xFF) is carried in
+// the text as a character of its own, its stray character: the lone low
+// surrogate U+DC00 + byte. Nothing typed, pasted from another program or
+// decoded from UTF-8 is ever a lone surrogate, so a stray character always
+// stands for a byte read from the card (or copied from such a place in a
+// card), and a save writes it back as that byte. The areas draw it as the
+// replacement character.
+inline QChar strayCharacter(uchar byte)
+{
+    return QChar(char16_t(0xDC00 + byte));
+}
+// True when the unit at `at` of the text is a stray character: in
+// U+DC80..U+DCFF and not the second half of a surrogate pair.
+inline bool isStray(const QChar *text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    return (unit & 0xFF80) == 0xDC80 && (at == 0 || !text[at - 1].isHighSurrogate());
+}
+// The byte a stray character stands for.
+inline char strayByte(QChar stray)
+{
+    return char(stray.unicode() & 0xFF);
+}
 
 struct Decoded
 {

@@ -1,4 +1,5 @@
 #include "cardview/CardAreaText.h"
+#include "cardview/CardText.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -69,19 +70,21 @@ private slots:
     void copyCarriesTheShownTextExactly()
     {
         Twins twins;
-        // A no-break space and a line separator, which the plain text would change.
-        const QString card = QStringLiteral("one\u00A0two\u2028three\nfour");
+        // A no-break space and a line separator, which the plain text would
+        // change, and a stray byte's character.
+        const QChar stray = CardText::strayCharacter(0xFF);
+        const QString card = QStringLiteral("one\u00A0two\u2028three\nfour") + stray;
         twins.text.setText(card);
         twins.shown->moveCursor(QTextCursor::End);
         twins.shown->insertPlainText(QStringLiteral(" edited"));
         twins.text.copy(twins.shown, twins.hidden);
         QVERIFY(!twins.text.isWaiting(twins.hidden));
         QCOMPARE(twins.hidden->document()->toRawText(), twins.shown->document()->toRawText());
-        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("one two\nthree\nfour edited"));
+        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("one two\nthree\nfour") + stray + " edited");
         QVERIFY(twins.hidden->document()->toRawText().contains(QChar(0x00A0)));
         QVERIFY(twins.hidden->document()->toRawText().contains(QChar(0x2028)));
         twins.hidden->show();
-        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("one two\nthree\nfour edited"));
+        QCOMPARE(twins.hidden->toPlainText(), QStringLiteral("one two\nthree\nfour") + stray + " edited");
 
         // The next card reaches the shown area only; a copy from the area
         // still waiting for it gives the new card, not the one before.

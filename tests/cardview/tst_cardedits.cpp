@@ -106,6 +106,9 @@ private slots:
         QTest::newRow("one emoji") << emoji() << qint64(1);
         QTest::newRow("trailing no-break space counts") << QString::fromUtf8("ab\xC2\xA0") << qint64(3);
         QTest::newRow("line separator counts") << QString::fromUtf8("\xE2\x80\xA8") << qint64(1);
+        // A stray byte's character is one, also right after an emoji.
+        QTest::newRow("stray bytes") << emoji() + CardText::strayCharacter(0x80) + CardText::strayCharacter(0xFF)
+                                     << qint64(3);
     }
 
     void sizeCountsTrimmedCharacters()

@@ -7,6 +7,8 @@ class CardTextTest : public QObject
 {
     Q_OBJECT
 
+    static QString stray(uchar byte) { return QString(CardText::strayCharacter(byte)); }
+
 private slots:
     void lineEndingsAndEncodings_data()
     {
@@ -67,6 +69,9 @@ private slots:
         QTest::newRow("surrogate pair kept whole")
             << QStringLiteral("012") + QString::fromUtf8("\xf0\x9f\x98\x80") + "45678x" << 10 << 4
             << QStringLiteral("012\n") + QString::fromUtf8("\xf0\x9f\x98\x80") + "45\n678x";
+        QTest::newRow("a stray byte is a character of its own")
+            << QStringLiteral("012") + stray(0xFF) + stray(0xFE) + "5678xy" << 10 << 4
+            << QStringLiteral("012") + stray(0xFF) + "\n" + stray(0xFE) + "567\n8xy";
         QTest::newRow("a base keeps its mark")
             << QStringLiteral("012e") + QChar(0x0301) + "56789x" << 10 << 4
             << QStringLiteral("012\ne") + QChar(0x0301) + "56\n789x";
@@ -105,31 +110,33 @@ private slots:
     }
 
     // How stored bytes read: UTF-8, Latin-1, or UTF-8 with stray bytes, each
-    // of which reads as its Latin-1 character at a noted place.
+    // of which reads as its stray character.
     void howBytesRead_data()
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("encoding");
         QTest::addColumn<bool>("bom");
-        QTest::addColumn<QList<qsizetype>>("strays");
         const int utf8 = int(CardText::Encoding::Utf8);
         const int latin1 = int(CardText::Encoding::Latin1);
         const int mixed = int(CardText::Encoding::Mixed);
-        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << QString::fromUtf8("café") << utf8 << false
-                               << QList<qsizetype>{};
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx") << "x" << utf8 << true << QList<qsizetype>{};
-        QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\n") << QString::fromUtf8("café\n") << latin1 << false
-                                 << QList<qsizetype>{};
+        QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9") << QString::fromUtf8("café") << utf8 << false;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFx") << "x" << utf8 << true;
+        QTest::newRow("byte-order mark and a stray byte")
+            << QByteArray("\xEF\xBB\xBF\xC3\xBC\xFF") << QString::fromUtf8("ü") + stray(0xFF) << mixed << true;
+        QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\n") << QString::fromUtf8("café\n") << latin1 << false;
         QTest::newRow("UTF-8 and stray bytes, CR LF before one")
-            << QByteArray("\xC3\xBC\xFF\r\n\xE9") << QString::fromUtf8("ü\xC3\xBF\n\xC3\xA9") << mixed << false
-            << QList<qsizetype>{1, 3};
+            << QByteArray("\xC3\xBC\xFF\r\n\xE9") << QString::fromUtf8("ü") + stray(0xFF) + "\n" + stray(0xE9) << mixed
+            << false;
         QTest::newRow("an overlong form is not UTF-8")
-            << QByteArray("\xC0\xAF\xC3\xA9") << QString::fromUtf8("\xC3\x80\xC2\xAF\xC3\xA9") << mixed << false
-            << QList<qsizetype>{0, 1};
+            << QByteArray("\xC0\xAF\xC3\xA9") << stray(0xC0) + stray(0xAF) + QString::fromUtf8("é") << mixed << false;
         QTest::newRow("nor is an encoded surrogate")
-            << QByteArray("\xED\xA0\x80\xF0\x9F\x98\x80") << QString::fromUtf8("\xC3\xAD\xC2\xA0\xC2\x80\xF0\x9F\x98\x80")
-            << mixed << false << QList<qsizetype>{0, 1, 2};
+            << QByteArray("\xED\xA0\x80\xF0\x9F\x98\x80")
+            << stray(0xED) + stray(0xA0) + stray(0x80) + QString::fromUtf8("\xF0\x9F\x98\x80") << mixed << false;
+        // U+10080 is written with the same low half as the stray byte 0x80.
+        QTest::newRow("a stray byte after a character outside the first plane")
+            << QByteArray("\xF0\x90\x82\x80\x80") << QString::fromUtf8("\xF0\x90\x82\x80") + stray(0x80) << mixed
+            << false;
     }
 
     void howBytesRead()
@@ -138,62 +145,92 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, encoding);
         QFETCH(bool, bom);
-        QFETCH(QList<qsizetype>, strays);
         const CardText::Decoded read = CardText::decodeCard(stored, true);
         QCOMPARE(read.text, text);
         QCOMPARE(int(read.form.encoding), encoding);
         QCOMPARE(read.form.utf8Bom, bom);
-        QCOMPARE(read.form.strayBytes, strays);
+        // Read back unedited, the bytes are the same (line endings as LF).
+        QByteArray lf = stored;
+        lf.replace("\r\n", "\n");
+        QCOMPARE(CardSave::encode(read.text, read.form).bytes, lf);
     }
 
-    // A saved edit: every byte outside it is written back as it was read.
+    // Saved edits: every byte outside them is written back as it was read,
+    // however many edits there are and wherever they lie.
     void savedBytes_data()
     {
         QTest::addColumn<QByteArray>("stored");
-        QTest::addColumn<int>("at"); // where the edit begins in the text read
-        QTest::addColumn<int>("removed");
-        QTest::addColumn<QString>("typed");
+        // Edits applied in order: where in the text as it stands (-1: at its
+        // end), how many units they remove, what they put in.
+        QTest::addColumn<QList<int>>("at");
+        QTest::addColumn<QList<int>>("removed");
+        QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QByteArray>("saved");
         QTest::addColumn<bool>("becameUtf8");
         const QString eAcute = QString::fromUtf8("é");
         QTest::newRow("UTF-8, byte-order mark kept")
-            << QByteArray("\xEF\xBB\xBF" "ab") << 1 << 0 << eAcute << QByteArray("\xEF\xBB\xBF" "a\xC3\xA9" "b")
-            << false;
-        QTest::newRow("Latin-1 stays Latin-1") << QByteArray("\xE9t\xE9") << 1 << 1 << eAcute
-                                               << QByteArray("\xE9\xE9\xE9") << false;
+            << QByteArray("\xEF\xBB\xBF" "ab") << QList<int>{1} << QList<int>{0} << QStringList{eAcute}
+            << QByteArray("\xEF\xBB\xBF" "a\xC3\xA9" "b") << false;
+        QTest::newRow("Latin-1 stays Latin-1") << QByteArray("\xE9t\xE9") << QList<int>{1} << QList<int>{1}
+                                               << QStringList{eAcute} << QByteArray("\xE9\xE9\xE9") << false;
         QTest::newRow("Latin-1 cannot hold the euro sign")
-            << QByteArray("\xE9t\xE9") << 3 << 0 << QString::fromUtf8("€")
+            << QByteArray("\xE9t\xE9") << QList<int>{3} << QList<int>{0} << QStringList{QString::fromUtf8("€")}
             << QByteArray("\xC3\xA9t\xC3\xA9\xE2\x82\xAC") << true;
-        QTest::newRow("stray bytes around an edit in the middle")
-            << QByteArray("\xFF a \xC3\xBC b \xFE") << 4 << 0 << eAcute
-            << QByteArray("\xFF a \xC3\xA9\xC3\xBC b \xFE") << false;
+        QTest::newRow("stray bytes, edits at both ends")
+            << QByteArray("\xC3\xBC one \xFF two \xFE three") << QList<int>{0, -1} << QList<int>{0, 0}
+            << QStringList{"X", "Y"} << QByteArray("X\xC3\xBC one \xFF two \xFE threeY") << false;
+        QTest::newRow("stray bytes, two edits between them")
+            << QByteArray("\xFF a \xC3\xBC b \xFE c \xFD") << QList<int>{2, 10} << QList<int>{1, 1}
+            << QStringList{eAcute, QString::fromUtf8("ü")} << QByteArray("\xFF \xC3\xA9 \xC3\xBC b \xFE \xC3\xBC \xFD")
+            << false;
         QTest::newRow("a stray byte deleted, the next kept")
-            << QByteArray("\xFF a \xFE") << 0 << 1 << QString() << QByteArray(" a \xFE") << false;
-        QTest::newRow("a typed character is UTF-8, the stray byte like it kept")
-            << QByteArray("\xFF a \xC3\xBC") << 3 << 0 << QString::fromUtf8("ÿ")
-            << QByteArray("\xFF a\xC3\xBF \xC3\xBC") << false;
+            << QByteArray("\xFF a \xFE") << QList<int>{0} << QList<int>{1} << QStringList{QString()}
+            << QByteArray(" a \xFE") << false;
+        QTest::newRow("a typed character is UTF-8, the stray byte beside it kept")
+            << QByteArray("\xFF a \xC3\xBC") << QList<int>{1} << QList<int>{0} << QStringList{QString::fromUtf8("ÿ")}
+            << QByteArray("\xFF\xC3\xBF a \xC3\xBC") << false;
+        QTest::newRow("a stray byte moved stays a byte")
+            << QByteArray("\xFF a \xC3\xBC") << QList<int>{0, 3} << QList<int>{1, 0}
+            << QStringList{QString(), stray(0xFF)} << QByteArray(" a \xFF\xC3\xBC") << false;
         QTest::newRow("appended, CR LF made LF")
-            << QByteArray("\xC3\xBC\r\n\xFF") << 3 << 0 << "X" << QByteArray("\xC3\xBC\n\xFFX") << false;
+            << QByteArray("\xC3\xBC\r\n\xFF") << QList<int>{3} << QList<int>{0} << QStringList{"X"}
+            << QByteArray("\xC3\xBC\n\xFFX") << false;
+        QTest::newRow("the last stray byte deleted: UTF-8")
+            << QByteArray("\xC3\xBC\xFF") << QList<int>{1} << QList<int>{1} << QStringList{QString()}
+            << QByteArray("\xC3\xBC") << false;
+        QTest::newRow("a stray byte put into a UTF-8 card")
+            << QByteArray("\xEF\xBB\xBF\xC3\xBC") << QList<int>{1} << QList<int>{0} << QStringList{stray(0xFE)}
+            << QByteArray("\xEF\xBB\xBF\xC3\xBC\xFE") << false;
+        QTest::newRow("a stray byte put into a Latin-1 card")
+            << QByteArray("caf\xE9") << QList<int>{4} << QList<int>{0} << QStringList{stray(0x80)}
+            << QByteArray("caf\xE9\x80") << false;
+        QTest::newRow("a Latin-1 card made UTF-8 keeps a stray byte as a byte")
+            << QByteArray("caf\xE9") << QList<int>{4, 4} << QList<int>{0, 0}
+            << QStringList{stray(0x80), QString::fromUtf8("€")} << QByteArray("caf\xC3\xA9\xE2\x82\xAC\x80") << true;
     }
 
     void savedBytes()
     {
         QFETCH(QByteArray, stored);
-        QFETCH(int, at);
-        QFETCH(int, removed);
-        QFETCH(QString, typed);
+        QFETCH(QList<int>, at);
+        QFETCH(QList<int>, removed);
+        QFETCH(QStringList, typed);
         QFETCH(QByteArray, saved);
         QFETCH(bool, becameUtf8);
         const CardText::Decoded read = CardText::decodeCard(stored, true);
-        const QString edited = QString(read.text).replace(at, removed, typed);
-        const CardSave::Encoded written = CardSave::encode(read.text, edited, read.form);
+        QString edited = read.text;
+        for (qsizetype i = 0; i < at.size(); ++i)
+            edited.replace(at.at(i) < 0 ? edited.size() : at.at(i), removed.at(i), typed.at(i));
+        const CardSave::Encoded written = CardSave::encode(edited, read.form);
         QCOMPARE(written.bytes, saved);
         QCOMPARE(written.becameUtf8, becameUtf8);
-        // The form written is the form the bytes read in again.
+        // The bytes read again are in the form the save gave, and saved
+        // again unedited they stay as they are.
         const CardText::Decoded again = CardText::decodeCard(written.bytes, true);
-        QCOMPARE(again.text, edited);
-        QCOMPARE(again.form.strayBytes, written.form.strayBytes);
-        QCOMPARE(CardSave::encode(again.text, again.text, written.form).bytes, saved);
+        QCOMPARE(int(again.form.encoding), int(written.form.encoding));
+        QCOMPARE(again.form.utf8Bom, written.form.utf8Bom);
+        QCOMPARE(CardSave::encode(again.text, again.form).bytes, saved);
+        QCOMPARE(CardSave::encode(edited, written.form).bytes, saved);
     }
 
     void utf8Check()

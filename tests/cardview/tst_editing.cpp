@@ -5,6 +5,7 @@
 #include "cardview/CardDisplay.h"
 #include "cardview/CardEditor.h"
 #include "cardview/CardEdits.h"
+#include "cardview/CardText.h"
 #include "platform/CooperativeThread.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,13 +44,19 @@ private:
     // What the next sheet does; each sheet shown is counted.
     std::function<void(QDialog *)> m_sheet;
     int m_sheetsShown = 0;
+    // Looks at the window as a message box is shown.
+    std::function<void()> m_onMessage;
 
     static QString emoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }
 
     void useAnswerer()
     {
         Dialogs::Answerer answerer;
-        answerer.message = [this](const QString &text) { m_store->messages << text; };
+        answerer.message = [this](const QString &text) {
+            m_store->messages << text;
+            if (m_onMessage)
+                m_onMessage();
+        };
         answerer.execSheet = [this](QDialog *sheet) {
             ++m_sheetsShown;
             QVERIFY(sheet->isVisible());
@@ -150,6 +158,7 @@ private slots:
     {
         m_sheet = {};
         m_sheetsShown = 0;
+        m_onMessage = {};
         m_store->messages.clear();
         app().setSaveRevertOrCancel({});
         // The cards go behind the window's back, and row ids come again: no
@@ -398,6 +407,85 @@ private slots:
         QVERIFY(waitForCardShown(m_window));
         QVERIFY(!dirty());
         QCOMPARE(area()->textCursor().position(), area()->document()->characterCount() - 1);
+    }
+
+    // A card of UTF-8 with stray bytes: whatever the user does, every stray
+    // byte not deleted is written back as that byte, and what is typed or
+    // pasted (a ÿ beside a stray 0xFF too) as UTF-8. Steps, separated by
+    // ";": "at N" puts the cursor at N, "select N M" selects, "end", "type T",
+    // "backspace", "undo", "redo", "copy", "paste [T]" (T put on the
+    // clipboard first), all by keys.
+    void strayBytesSurviveEveryEdit_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QByteArray>("saved");
+        // The card reads "ü one ? two ? three", its stray bytes at 6 and 12.
+        QTest::newRow("edits at both ends") << "at 0; type X; end; type Y"
+                                            << QByteArray("X\xC3\xBC one \xFF two \xFE threeY");
+        QTest::newRow("two separate edits between them")
+            << "at 2; type 1; at 11; backspace; type W" << QByteArray("\xC3\xBC 1one \xFF tWo \xFE three");
+        QTest::newRow("undo and redo") << "at 0; type X; end; type Y; at 9; type Z; undo; undo; redo"
+                                       << QByteArray("X\xC3\xBC one \xFF two \xFE threeY");
+        QTest::newRow("a stray byte deleted, then the deletion undone")
+            << "at 7; backspace; undo; at 0; type X; end; type Y"
+            << QByteArray("X\xC3\xBC one \xFF two \xFE threeY");
+        QTest::newRow("a paste over a stray byte") << QString::fromUtf8("select 6 7; paste ÿ")
+                                                   << QByteArray("\xC3\xBC one \xC3\xBF two \xFE three");
+        QTest::newRow("a stray byte deleted") << "at 13; backspace" << QByteArray("\xC3\xBC one \xFF two  three");
+        QTest::newRow("ÿ typed on both sides of a stray 0xFF")
+            << QString::fromUtf8("at 7; type ÿ; at 6; type ÿ")
+            << QByteArray("\xC3\xBC one \xC3\xBF\xFF\xC3\xBF two \xFE three");
+        QTest::newRow("a stray byte copied within the card")
+            << "select 12 13; copy; end; paste" << QByteArray("\xC3\xBC one \xFF two \xFE three\xFE");
+    }
+
+    void strayBytesSurviveEveryEdit()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QByteArray, saved);
+        const qint64 id = add("\xC3\xBC one \xFF two \xFE three");
+        QVERIFY(listAll());
+        QVERIFY(show(id));
+        QPlainTextEdit *a = area();
+        a->setFocus();
+        for (const QString &step : steps.split(QLatin1Char(';'))) {
+            const QStringList words = step.trimmed().split(QLatin1Char(' '));
+            const QString &verb = words.first();
+            QTextCursor cursor = a->textCursor();
+            if (verb == QLatin1String("at") || verb == QLatin1String("select")) {
+                cursor.setPosition(words.at(1).toInt());
+                if (verb == QLatin1String("select"))
+                    cursor.setPosition(words.at(2).toInt(), QTextCursor::KeepAnchor);
+                a->setTextCursor(cursor);
+            } else if (verb == QLatin1String("end")) {
+                QTest::keyClick(a, Qt::Key_End, Qt::ControlModifier);
+            } else if (verb == QLatin1String("type")) {
+                QTest::keyClicks(a, words.at(1));
+            } else if (verb == QLatin1String("backspace")) {
+                QTest::keyClick(a, Qt::Key_Backspace);
+            } else if (verb == QLatin1String("undo")) {
+                QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
+            } else if (verb == QLatin1String("redo")) {
+                QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            } else if (verb == QLatin1String("copy")) {
+                QTest::keyClick(a, Qt::Key_C, Qt::ControlModifier);
+            } else if (verb == QLatin1String("paste")) {
+                if (words.size() > 1)
+                    QGuiApplication::clipboard()->setText(words.at(1));
+                QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QFAIL(qPrintable(step));
+            }
+        }
+        QVERIFY(dirty());
+        QTest::keyClick(a, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!dirty());
+        QCOMPARE(stored(id), saved);
+        // Read back, the card shows what was saved and is clean.
+        QVERIFY(waitForCardShown(m_window));
+        QVERIFY(!dirty());
+        QCOMPARE(CardEdits::textOf(area()->document()), CardText::decodeCard(saved, true).text);
+        QVERIFY(m_store->messages.isEmpty());
     }
 
     // A Latin-1 card that cannot hold a typed character is saved as UTF-8,
