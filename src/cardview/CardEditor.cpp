@@ -164,9 +164,10 @@ bool CardEditor::changeFits(qsizetype length, const Change &change, int changes)
         && text.size() - change.removed + change.added == length;
 }
 
+// The refused change is taken back before the message box shows, so that
+// the card behind the box never shows it.
 void CardEditor::refuseChange(QPlainTextEdit *area, const Change &change)
 {
-    Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
     // The change's span takes back what it replaced; the accepted text
     // stands, with the earlier edits.
     const QString accepted = props.cardNewText();
@@ -174,11 +175,11 @@ void CardEditor::refuseChange(QPlainTextEdit *area, const Change &change)
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(std::clamp(change.from, 0, int(accepted.size())));
     area->setTextCursor(cursor);
+    Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
 }
 
 void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
 {
-    Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
     // Only the refused change goes: the area takes the last accepted text
     // back, with the earlier edits.
     const QString accepted = props.cardNewText();
@@ -186,6 +187,7 @@ void CardEditor::refuseOverLimit(QPlainTextEdit *area, int at)
     QTextCursor cursor = area->textCursor();
     cursor.setPosition(std::clamp(at, 0, int(accepted.size())));
     area->setTextCursor(cursor);
+    Dialogs::message(win.windowWidget(), QStringLiteral("Cannot exceed 1 million characters in a single card."));
 }
 
 bool CardEditor::_CardEdit_Action(int)

@@ -267,8 +267,12 @@ private slots:
         typeAtEnd(QStringLiteral("b")); // 1,000,000: accepted
         QCOMPARE(CardEdits::characterCount(m_window->cardNewText()), CardEdits::Limit);
         QVERIFY(m_store->messages.isEmpty());
+        // The card behind the message box no longer holds the refused change.
+        QStringList behindTheBox;
+        m_onMessage = [&] { behindTheBox << CardEdits::textOf(area()->document()).right(3); };
         typeAtEnd(QStringLiteral("c"));
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Cannot exceed 1 million characters in a single card.")});
+        QCOMPARE(behindTheBox, QStringList{QStringLiteral("xab")});
         QCOMPARE(m_window->cardNewText(), almost + QStringLiteral("ab"));
         QCOMPARE(CardEdits::textOf(area()->document()), almost + QStringLiteral("ab"));
         QVERIFY(dirty());
@@ -278,8 +282,11 @@ private slots:
         selection.setPosition(10);
         selection.setPosition(12, QTextCursor::KeepAnchor);
         area()->setTextCursor(selection);
+        m_onMessage = [&] { behindTheBox << CardEdits::textOf(area()->document()).mid(8, 6); };
         area()->insertPlainText(QStringLiteral("WXYZ"));
         QCOMPARE(m_store->messages.size(), 2);
+        QCOMPARE(behindTheBox.last(), almost.mid(8, 6));
+        m_onMessage = {};
         QCOMPARE(m_window->cardNewText(), almost + QStringLiteral("ab"));
         QCOMPARE(CardEdits::textOf(area()->document()), almost + QStringLiteral("ab"));
         QCOMPARE(area()->textCursor().position(), 10);
