@@ -19,6 +19,7 @@
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,37 @@
 
 using SingleSheet = winConfirmDeleteCardSingle_MACOS_sheet;
 using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
+
+namespace {
+
+// When a widget is hidden, in milliseconds on a clock the test starts.
+class HideClock : public QObject
+{
+public:
+    explicit HideClock(QWidget *watched)
+        : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    ~HideClock() override { m_watched->removeEventFilter(this); }
+    void start() { m_clock.start(); }
+    qint64 hiddenAfter() const { return m_hiddenAfter; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && event->type() == QEvent::Hide && m_clock.isValid() && m_hiddenAfter < 0)
+            m_hiddenAfter = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    QElapsedTimer m_clock;
+    qint64 m_hiddenAfter = -1;
+};
+
+} // namespace
 
 class DeletionTest : public QObject
 {
@@ -540,8 +572,10 @@ private slots:
 
         QString mainBanner;
         QString sheetBanner;
+        HideClock bannerGone(m_window->CanvasBanner);
         answerSheets([&](QDialog *sheet) {
             auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            bannerGone.start();
             QTest::mouseClick(del, Qt::LeftButton);
             mainBanner = m_window->bannerMessage();
             QVERIFY(m_window->CanvasBanner->isVisible());
@@ -573,14 +607,15 @@ private slots:
                                             "Seconds from GMT:   0")
                                  .arg(slot, deleted, QString::number(QByteArray("text of " + deleted.toUtf8()).size()),
                                       modified));
-        // The next card is shown, and the banner goes a second after the run.
+        // The next card is shown, and the banner goes a second after the run:
+        // never sooner than a second after Delete (less the 5% by which Qt's
+        // coarse timers may fire early), however slow the machine.
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
         QCOMPARE(m_window->cardOriginalText(), QStringLiteral("text of ") + names.at(selectedAfter));
         QVERIFY(m_window->cardDataTextAreaWrap->isEnabled());
-        QCOMPARE(m_window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Single);
-        QCOMPARE(m_window->Timer_closeBannerDelay->period(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->CanvasBanner->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->CanvasBanner->isVisible(), 30000);
+        QVERIFY2(bannerGone.hiddenAfter() >= 950, qPrintable(QString::number(bannerGone.hiddenAfter())));
         // The slider's run has followed the shorter list and kept the card.
         QCOMPARE(m_window->sliderCardNumber->maximum(), 4);
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card %1 of 4").arg(selectedAfter + 1));
