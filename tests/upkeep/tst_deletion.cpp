@@ -9,6 +9,7 @@
 #include "StoreKeys.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
+#include "platform/NativeName.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
@@ -622,6 +623,95 @@ private slots:
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(app().cardState().currentRowId(), ids[names.at(selectedAfter)]);
         QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
+    }
+
+    // A card written by another program, or one that could not be read when
+    // it was shown: selected and on screen, the sheet shows it as stored and
+    // deletes it.
+    void everyListedCardCanBeDeleted_data()
+    {
+        QTest::addColumn<QString>("typeSql"); // the stored type, as SQL
+        QTest::addColumn<bool>("noColumns");  // every other column NULL as well
+        QTest::addColumn<bool>("busyWhenShown");
+        QTest::addColumn<QString>("typeShown");
+        QTest::newRow("an empty type") << "''" << false << false << "";
+        QTest::newRow("no type (NULL)") << "NULL" << false << false << "";
+        QTest::newRow("another program's type") << "'Picture'" << false << false << "Picture";
+        QTest::newRow("Text with a blank") << "'Text '" << false << false << "Text ";
+        QTest::newRow("a number") << "7" << false << false << "7";
+        QTest::newRow("bytes that are no text") << "X'FF00FE'" << false << false
+                                                << NativeName::decode(QByteArrayView("\xFF\x00\xFE", 3));
+        QTest::newRow("nothing but its row id") << "NULL" << true << false << "";
+        QTest::newRow("a text card the busy store could not give") << "'Text'" << false << true << "Text";
+    }
+
+    void everyListedCardCanBeDeleted()
+    {
+        QFETCH(QString, typeSql);
+        QFETCH(bool, noColumns);
+        QFETCH(bool, busyWhenShown);
+        QFETCH(QString, typeShown);
+        auto ids = listCards({"a.txt", "b.txt", "c.txt"});
+        const qint64 odd = ids["b.txt"];
+        Database &db = m_store->db();
+        db.execute(QStringLiteral("UPDATE cards SET p_fileType = %1 WHERE rowID = ?;").arg(typeSql), {odd});
+        if (noColumns)
+            db.execute(QStringLiteral("UPDATE cards SET p_fileName = NULL, p_size = NULL, p_path = NULL, "
+                                      "p_creationDate = NULL, p_modificationDate = NULL, p_timeZone = NULL, "
+                                      "p_secondsFromGMT = NULL, cardDataText = NULL, cardDataHex = NULL "
+                                      "WHERE rowID = ?;"),
+                       {odd});
+        m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
+        QVERIFY(waitForCardShown(m_window));
+        const int row = rows()->findRowId(odd);
+        QVERIFY(row >= 0);
+
+        if (busyWhenShown) {
+            // Another connection holds the store while the card is read.
+            db.close();
+            db.setBusyTimeout(100);
+            QVERIFY(db.connect());
+            std::unique_ptr<Database> writer = db.cloneUnconnected();
+            QVERIFY(writer->connect());
+            writer->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+            selectRow(row);
+            writer->execute(QStringLiteral("ROLLBACK;"));
+            writer.reset();
+            db.close();
+            db.setBusyTimeout(Database::DefaultBusyTimeoutMs);
+            QVERIFY(db.connect());
+        } else {
+            selectRow(row);
+        }
+        // The card on screen, with nothing to edit or save under its id.
+        QCOMPARE(app().cardState().shownRowId(), odd);
+        QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled());
+
+        QMap<QString, QString> shown;
+        bool deleteEnabled = false;
+        answerSheets([&](QDialog *sheet) {
+            for (QLabel *label : sheet->findChildren<QLabel *>())
+                shown.insert(label->objectName(), label->text());
+            auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            deleteEnabled = del->isEnabled();
+            if (deleteEnabled)
+                pressDelete(sheet);
+            else
+                sheet->reject();
+        });
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QCOMPARE(shown.value("LabelCardData"), QString::number(row + 1));
+        QCOMPARE(shown.value("LabelFilenameData"), noColumns ? QString() : QStringLiteral("b.txt"));
+        QCOMPARE(shown.value("LabelNativePathData"), noColumns ? QString() : QStringLiteral("/notes/b.txt"));
+        QCOMPARE(shown.value("LabelFileTypeData"), typeShown);
+        QVERIFY(deleteEnabled);
+        QVERIFY(!cardExists(odd));
+        QCOMPARE(cardCount(), 2);
+        QCOMPARE(rows()->rowCount(), 2);
+        QCOMPARE(rows()->findRowId(odd), -1);
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(app().cardState().shownRowId(), rows()->rowId(m_window->ListboxSearchResults->ListIndex()));
     }
 
     void theLastListedCardGoesWhileOthersRemain()
