@@ -632,7 +632,7 @@ private slots:
     {
         QTest::addColumn<QString>("typeSql"); // the stored type, as SQL
         QTest::addColumn<bool>("noColumns");  // every other column NULL as well
-        QTest::addColumn<bool>("busyWhenShown");
+        QTest::addColumn<bool>("failsWhenShown");
         QTest::addColumn<QString>("typeShown");
         QTest::newRow("an empty type") << "''" << false << false << "";
         QTest::newRow("no type (NULL)") << "NULL" << false << false << "";
@@ -642,14 +642,14 @@ private slots:
         QTest::newRow("bytes that are no text") << "X'FF00FE'" << false << false
                                                 << NativeName::decode(QByteArrayView("\xFF\x00\xFE", 3));
         QTest::newRow("nothing but its row id") << "NULL" << true << false << "";
-        QTest::newRow("a text card the busy store could not give") << "'Text'" << false << true << "Text";
+        QTest::newRow("a text card the store could not give when shown") << "'Text'" << false << true << "Text";
     }
 
     void everyListedCardCanBeDeleted()
     {
         QFETCH(QString, typeSql);
         QFETCH(bool, noColumns);
-        QFETCH(bool, busyWhenShown);
+        QFETCH(bool, failsWhenShown);
         QFETCH(QString, typeShown);
         auto ids = listCards({"a.txt", "b.txt", "c.txt"});
         const qint64 odd = ids["b.txt"];
@@ -667,20 +667,11 @@ private slots:
         const int row = rows()->findRowId(odd);
         QVERIFY(row >= 0);
 
-        if (busyWhenShown) {
-            // Another connection holds the store while the card is read.
-            db.close();
-            db.setBusyTimeout(100);
-            QVERIFY(db.connect());
-            std::unique_ptr<Database> writer = db.cloneUnconnected();
-            QVERIFY(writer->connect());
-            writer->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+        if (failsWhenShown) {
+            // The store fails under the window while the card is read.
+            db.execute(QStringLiteral("ALTER TABLE cards RENAME TO cards_away;"));
             selectRow(row);
-            writer->execute(QStringLiteral("ROLLBACK;"));
-            writer.reset();
-            db.close();
-            db.setBusyTimeout(Database::DefaultBusyTimeoutMs);
-            QVERIFY(db.connect());
+            db.execute(QStringLiteral("ALTER TABLE cards_away RENAME TO cards;"));
         } else {
             selectRow(row);
         }
