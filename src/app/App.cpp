@@ -89,29 +89,47 @@ bool App::Event_CancelClose()
 
 bool App::takeStartLock()
 {
-    const Paths::FolderCheck folder = Paths::makePrivateFolder(p_db_databaseFolder);
-    if (folder.problem != Paths::FolderProblem::None) {
-        Dialogs::message(nullptr, folderProblemText(folder));
+    // A folder removed by a program that held it before (its first run
+    // ended without a store) between our finding it and our lock is made
+    // again; past a few rounds something keeps removing it.
+    constexpr int Rounds = 20;
+    for (int round = 1;; ++round) {
+        const Paths::FolderCheck folder = Paths::makePrivateFolder(p_db_databaseFolder);
+        if (folder.problem != Paths::FolderProblem::None) {
+            Dialogs::message(nullptr, folderProblemText(folder));
+            quit(ExitFailed);
+            return false;
+        }
+        if (m_startLockObserver)
+            m_startLockObserver(StartLockStep::FolderReady);
+        // Held for the whole run, by the operating system on the folder itself:
+        // it needs no free disk and no lock file, and ends with the program.
+        auto lock = std::make_unique<FolderLock>();
+        if (m_startLockObserver)
+            lock->setOpenedHook([this] { m_startLockObserver(StartLockStep::FolderOpened); });
+        const FolderLock::Result taken = lock->take(p_db_databaseFolder);
+        if (taken == FolderLock::Result::Taken) {
+            m_startLock = std::move(lock);
+            // Only the folder this run made and holds may go at its end.
+            m_madeDataFolder = folder.created;
+            return true;
+        }
+        if (taken == FolderLock::Result::Removed && round < Rounds)
+            continue;
+        // A folder this run made but another program holds, or may be about
+        // to hold, is that program's now: it stays.
+        QString text;
+        if (taken == FolderLock::Result::HeldElsewhere)
+            text = QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.");
+        else if (taken == FolderLock::Result::Removed)
+            text = CannotWrite + QStringLiteral(" The folder %1 was removed while Tavrel was starting.")
+                                     .arg(QDir::toNativeSeparators(p_db_databaseFolder));
+        else
+            text = CannotWrite + QLatin1Char(' ') + lock->errorString();
+        Dialogs::message(nullptr, text);
         quit(ExitFailed);
         return false;
     }
-    m_madeDataFolder = folder.created;
-    // Held for the whole run, by the operating system on the folder itself:
-    // it needs no free disk and no lock file, and ends with the program.
-    auto lock = std::make_unique<FolderLock>();
-    const FolderLock::Result taken = lock->take(p_db_databaseFolder);
-    if (taken == FolderLock::Result::Taken) {
-        m_startLock = std::move(lock);
-        return true;
-    }
-    const QString text = taken == FolderLock::Result::HeldElsewhere
-        ? QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.")
-        : CannotWrite + QLatin1Char(' ') + lock->errorString();
-    lock.reset();
-    releaseStartLock();
-    Dialogs::message(nullptr, text);
-    quit(ExitFailed);
-    return false;
 }
 
 bool App::holdsStartLock() const
@@ -121,12 +139,14 @@ bool App::holdsStartLock() const
 
 void App::releaseStartLock()
 {
-    m_startLock.reset();
-    if (m_madeDataFolder) {
-        // Only an empty folder goes.
+    // An empty folder this run made goes while the lock still holds it: a
+    // start that opened it meanwhile finds it gone once it has the lock, and
+    // makes its own. Removed after the lock went, it could be taken from
+    // under a program that had just locked it.
+    if (m_madeDataFolder && holdsStartLock())
         QDir().rmdir(p_db_databaseFolder);
-        m_madeDataFolder = false;
-    }
+    m_madeDataFolder = false;
+    m_startLock.reset();
 }
 
 QString App::folderProblemText(const Paths::FolderCheck &check)

@@ -57,12 +57,20 @@ public:
 
     // Takes the data folder (made when missing) and its lock for this run. A
     // folder that cannot hold the store, or a lock that another running
-    // program holds, is reported and ends the application (false).
+    // program holds, is reported and ends the application (false); a folder
+    // this run made stays then, as another program may hold it.
     bool takeStartLock();
     bool holdsStartLock() const;
-    // Ends a first run that made no store: the lock goes, and so does the
-    // data folder when this run made it and it is empty.
+    // Ends a first run that made no store: the data folder goes when this
+    // run made it, holds it and it is empty; then the lock goes.
     void releaseStartLock();
+    // The steps of taking the lock, told as they happen (tests act there as
+    // another program would): the folder is there, then opened to be locked.
+    enum class StartLockStep { FolderReady, FolderOpened };
+    void setStartLockObserver(std::function<void(StartLockStep)> observer)
+    {
+        m_startLockObserver = std::move(observer);
+    }
 
     // The message for a write that failed in the data folder: the cause that
     // happened (disk full, read-only folder, not a folder), else the error.
@@ -186,6 +194,7 @@ private:
 
     std::function<void(int)> m_quitHandler;
     std::function<void(const QString &)> m_stepObserver;
+    std::function<void(StartLockStep)> m_startLockObserver;
     std::unique_ptr<FolderLock> m_startLock;
     CardState m_cardState;
     bool m_madeDataFolder = false;

@@ -34,10 +34,12 @@
 
 namespace {
 
-// The card's file information and text; never its hex data.
-const QString CardSql = QStringLiteral(
+// The card's file information, then its text (never its hex data): a text
+// that cannot be read leaves the information to show.
+const QString CardInfoSql = QStringLiteral(
     "Select p_fileName, p_size, p_path, p_creationDate, p_modificationDate, p_timeZone, p_secondsFromGMT, "
-    "p_fileType, cardDataText from cards where rowID = ?;");
+    "p_fileType from cards where rowID = ?;");
+const QString CardTextSql = QStringLiteral("Select cardDataText from cards where rowID = ?;");
 
 enum class CardKind { Text, Locked, Other, Missing };
 
@@ -113,51 +115,67 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), false);
     co_await thread->yieldNow();
 
-    // The whole row is read at once, so that no statement stays open while
-    // the thread gives way. The card shown is the one this run read, by the
-    // id it read, whatever the current card is when its messages arrive.
+    // The card is read at once, so that no statement stays open while the
+    // thread gives way. The card shown is the one this run read, by the id
+    // it read, whatever the current card is when its messages arrive.
     ReadCard read;
     read.view = view;
     read.readRowId = app.cardState().currentRowId();
     CardKind kind = CardKind::Other;
     bool rows = false;
+    bool infoRead = false;
     QString readError;
     try {
         Database &db = StoreConnection::connected();
-        Query q = db.select(CardSql, {read.readRowId});
-        const bool found = q.next();
-        auto column = [&](int index) { return found ? q.text(index) : QString(); };
-        props.setShownFileName(column(0));
-        props.setShownSize(column(1));
-        props.setShownPath(column(2));
-        props.setShownCreationDate(column(3));
-        props.setShownModificationDate(column(4));
-        props.setShownTimeZone(column(5));
-        props.setShownSecondsFromGMT(column(6));
-        props.setShownFileType(column(7));
-        // A card of no known type shows as no card: empty and locked.
+        bool found = false;
+        {
+            Query info = db.select(CardInfoSql, {read.readRowId});
+            found = info.next();
+            auto column = [&](int index) { return found ? info.text(index) : QString(); };
+            props.setShownFileName(column(0));
+            props.setShownSize(column(1));
+            props.setShownPath(column(2));
+            props.setShownCreationDate(column(3));
+            props.setShownModificationDate(column(4));
+            props.setShownTimeZone(column(5));
+            props.setShownSecondsFromGMT(column(6));
+            props.setShownFileType(column(7));
+        }
+        infoRead = true;
+        // A card of the store is the card on screen whatever its type, so
+        // that a command on the shown card (delete, export) can name it. One
+        // of no known type shows its information only, its areas empty and
+        // locked: nothing can be typed or saved over its text.
+        if (found)
+            read.shownRowId = read.readRowId;
         kind = found ? kindOf(props.shownFileType()) : CardKind::Missing;
         if (kind == CardKind::Other)
             kind = CardKind::Missing;
-        if (kind == CardKind::Text || kind == CardKind::Locked) {
-            const QByteArrayView stored = q.view(8);
-            const QByteArray bytes = QByteArray::fromRawData(stored.data(), stored.size());
-            CardText::Decoded decoded;
-            if (kind == CardKind::Text)
-                decoded = CardText::decodeCard(bytes, true);
-            else if (props.shownFileType().compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0)
-                decoded.text = QStringLiteral("Binary Data");
-            else
-                decoded = CardText::decodeCard(bytes, false);
+        const bool binary = props.shownFileType().compare(QStringLiteral("Binary"), Qt::CaseInsensitive) == 0;
+        if (kind == CardKind::Locked && binary) {
+            read.card = {read.readRowId, props.shownFileType(), {}};
+            read.text = QStringLiteral("Binary Data");
+        } else if (kind == CardKind::Text || kind == CardKind::Locked) {
+            Query content = db.select(CardTextSql, {read.readRowId});
+            QByteArray bytes;
+            if (content.next()) {
+                const QByteArrayView stored = content.view(0);
+                bytes = QByteArray::fromRawData(stored.data(), stored.size());
+            }
+            CardText::Decoded decoded = CardText::decodeCard(bytes, kind == CardKind::Text);
             read.card = {read.readRowId, props.shownFileType(), std::move(decoded.form)};
             read.text = std::move(decoded.text);
         }
         rows = CardText::needsRows(read.text);
     } catch (const DatabaseError &error) {
-        // A card that cannot be read is shown as no card, empty and locked,
-        // never with the text of the card shown before; the person is told.
+        // A card that cannot be read is shown as its file information when
+        // that was read, its areas empty and locked, never with the text of
+        // the card shown before; the person is told. It is still the card on
+        // screen: a command on the shown card acts on it or says why not.
         readError = readErrorText(error);
-        props.clearShownFileInfo();
+        if (!infoRead)
+            props.clearShownFileInfo();
+        read.shownRowId = read.readRowId;
         kind = CardKind::Missing;
         read.card = {};
         read.text.clear();
@@ -309,7 +327,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
         const bool edited = CardEdits::textsDiffer(props.cardOriginalText(), props.cardNewText());
         if (edited || !CardEdits::textsDiffer(text, props.cardNewText())) {
             m_shownCard = card;
-            state.setShown(card.rowId, false);
+            state.setShown(read.shownRowId, false);
             props.setCardOriginalText(text);
             if (!edited)
                 setAreasLook(editable, false);
@@ -335,7 +353,7 @@ void CardDisplay::showCardInAreas(bool editable, const ReadCard &read)
                      areas[i]->horizontalScrollBar()->value()};
     }
     m_shownCard = card;
-    state.setShown(card.rowId, rows);
+    state.setShown(read.shownRowId, rows);
     props.setCardOriginalText(text);
     props.setCardNewText(text);
     setAreasLook(editable, rows);
@@ -390,6 +408,7 @@ void CardDisplay::showNewCard(const NewCardValues &card)
     ReadCard read;
     read.view = m_cardViewReplaced;
     read.readRowId = card.rowId;
+    read.shownRowId = card.rowId;
     read.card = {card.rowId, QStringLiteral("Text"), {}};
     showCardInAreas(true, read);
 }

@@ -94,10 +94,12 @@ public:
     void copyCardText(QPlainTextEdit *from, QPlainTextEdit *to);
 
     // The card whose text the areas hold, as the display put it there: its
-    // row id (also CardState::shownRowId(); 0 for none: no card, a missing
-    // row, a card that could not be read or of no known type), its type, and
-    // the form its stored bytes were read in, which a save writes back.
-    // Saves write this card and no other.
+    // row id (0 for none: no card, a missing row, a card that could not be
+    // read or of no known type), its type, and the form its stored bytes
+    // were read in, which a save writes back. Saves write this card and no
+    // other. The card on screen (CardState::shownRowId()) is this one, or a
+    // card of the store shown without a text to edit: of no known type, or
+    // one that could not be read.
     struct ShownCard
     {
         qint64 rowId = 0;
@@ -126,6 +128,7 @@ public:
     {
         quint64 view = 0;
         qint64 readRowId = 0; // the row id the run read, also when no card was found
+        qint64 shownRowId = 0; // the card on screen: the one read, unless no such card was found
         ShownCard card;
         QString text;
     };

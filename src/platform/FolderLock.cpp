@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FolderLock::~FolderLock()
@@ -18,11 +19,16 @@ FolderLock::Result FolderLock::take(const QString &folder)
 {
     release();
     m_error.clear();
-    const int descriptor = ::open(NativeName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray path = NativeName::encode(folder);
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
+        if (errno == ENOENT)
+            return Result::Removed;
         m_error = qt_error_string(errno);
         return Result::Failed;
     }
+    if (m_openedHook)
+        m_openedHook();
     int taken;
     do {
         taken = ::flock(descriptor, LOCK_EX | LOCK_NB);
@@ -34,6 +40,28 @@ FolderLock::Result FolderLock::take(const QString &folder)
             return Result::HeldElsewhere;
         m_error = qt_error_string(error);
         return Result::Failed;
+    }
+    // The holder before may have removed the folder between our open and
+    // our lock: a lock on a folder that is no longer at the path guards
+    // nothing.
+    struct stat locked;
+    struct stat atPath;
+    if (::fstat(descriptor, &locked) != 0) {
+        m_error = qt_error_string(errno);
+        ::close(descriptor);
+        return Result::Failed;
+    }
+    if (::stat(path.constData(), &atPath) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        if (error == ENOENT || error == ENOTDIR)
+            return Result::Removed;
+        m_error = qt_error_string(error);
+        return Result::Failed;
+    }
+    if (atPath.st_dev != locked.st_dev || atPath.st_ino != locked.st_ino) {
+        ::close(descriptor);
+        return Result::Removed;
     }
     m_descriptor = descriptor;
     return Result::Taken;

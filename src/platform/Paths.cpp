@@ -153,16 +153,20 @@ FolderCheck makePrivateFolder(const QString &folder)
     }
     if (!S_ISDIR(info.st_mode))
         return notAFolder(at);
+    // A folder that another program made at the same moment is found, not made.
+    bool made = false;
     for (const QString &step : std::as_const(missing)) {
         const mode_t mode = step == path ? S_IRWXU : S_IRWXU | S_IRWXG | S_IRWXO;
-        if (::mkdir(native(step).constData(), mode) != 0 && !(errno == EEXIST && FileStatus::isFolder(step))) {
+        if (::mkdir(native(step).constData(), mode) == 0) {
+            made = step == path;
+        } else if (!(errno == EEXIST && FileStatus::isFolder(step))) {
             const int error = errno;
             return error == ENOTDIR || error == EEXIST ? notAFolder(step) : checkFromError(error, parentOf(step));
         }
     }
-    if (::chmod(native(path).constData(), S_IRWXU) != 0)
+    if (made && ::chmod(native(path).constData(), S_IRWXU) != 0)
         return checkFromError(errno, path);
-    return FolderCheck{FolderProblem::None, path, QString(), true};
+    return FolderCheck{FolderProblem::None, path, QString(), made};
 }
 
 FolderCheck whyNotWritable(const QString &folder)

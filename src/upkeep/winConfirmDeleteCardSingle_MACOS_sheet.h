@@ -19,8 +19,9 @@ class winMainProperties;
 
 // Delete This Card?: shows the card of the result list's selected row, read
 // from the store by its row id once it is the card on screen (a sheet opened
-// while the display catches up waits for it), and deletes that card when
-// asked; with no such card Delete is off and the sheet says why. Delete runs the sheet's thread; once the run has
+// while the display catches up waits for it), whatever its type or content,
+// and deletes that card when asked; with no such card Delete is off and the
+// sheet says why. Delete runs the sheet's thread; once the run has
 // ended and its messages are applied, the card's row (found by its id) has
 // left the list, the row that took its place is selected and shown, and the
 // sheet closes. The shower waits (Dialogs::execSheet); the sheet is the

@@ -317,6 +317,72 @@ private slots:
         clearDataHome();
     }
 
+    // Two first starts at once: the one that loses the lock leaves the folder
+    // it made, which the winner holds while it asks for a password; a third
+    // start is turned away from it, and never makes a folder of its own.
+    void aStartThatLosesTheLockLeavesTheFolderToTheWinner()
+    {
+        clearDataHome();
+        FolderLock winner;
+        start(cancel, [&](App &app) {
+            app.setStartLockObserver([&](App::StartLockStep step) {
+                // This start made the folder; the other one locks it first.
+                if (step == App::StartLockStep::FolderReady && !winner.isHeld())
+                    QCOMPARE(winner.take(Paths::dataFolder()), FolderLock::Result::Taken);
+            });
+        });
+        QVERIFY(winner.isHeld());
+        QVERIFY(!m_sheetShown);
+        QCOMPARE(m_messages, QStringList{AlreadyRunning});
+        QCOMPARE(m_quits, QList<int>{App::ExitFailed});
+        QVERIFY(QFileInfo(Paths::dataFolder()).isDir());
+        FolderLock probe;
+        QCOMPARE(probe.take(Paths::dataFolder()), FolderLock::Result::HeldElsewhere);
+
+        start(cancel);
+        QVERIFY(!m_sheetShown);
+        QCOMPARE(m_messages, QStringList{AlreadyRunning});
+        winner.release();
+        clearDataHome();
+    }
+
+    // A first run ends without a password and removes its folder while a
+    // second start has it open and is about to lock it: the second start
+    // does not keep a lock on a folder that is gone, but makes the folder
+    // again and holds that one.
+    void aStartNeverHoldsAFolderThatWasRemoved()
+    {
+        clearDataHome();
+        FolderLock first;
+        QCOMPARE(Paths::makePrivateFolder(Paths::dataFolder()).problem, Paths::FolderProblem::None);
+        QCOMPARE(first.take(Paths::dataFolder()), FolderLock::Result::Taken);
+        int opened = 0;
+        bool heldWhileAsked = false;
+        start(
+            [&](QDialog *sheet) {
+                FolderLock probe;
+                heldWhileAsked = QFileInfo(Paths::dataFolder()).isDir()
+                    && probe.take(Paths::dataFolder()) == FolderLock::Result::HeldElsewhere;
+                cancel(sheet);
+            },
+            [&](App &app) {
+                app.setStartLockObserver([&](App::StartLockStep step) {
+                    // The first program lets go, as its own cancel does.
+                    if (step == App::StartLockStep::FolderOpened && ++opened == 1) {
+                        QVERIFY(QDir().rmdir(Paths::dataFolder()));
+                        first.release();
+                    }
+                });
+            });
+        QVERIFY(m_sheetShown);
+        QCOMPARE(opened, 2);
+        QVERIFY(heldWhileAsked);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_quits, QList<int>{App::ExitNormal});
+        // Its own folder went with its cancel.
+        QVERIFY(!QFileInfo::exists(Paths::dataFolder()));
+    }
+
     // Each way the store cannot be made: its message, code 1, and nothing left
     // behind, so that the next start runs the first run again. The folder
     // checks come before the password is asked for.

@@ -11,6 +11,7 @@
 #include "shared/ResultListModel.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,14 +115,14 @@ private slots:
             QCOMPARE(m_window->cardDataTextAreaWrap->isEnabled(), editable);
     }
 
-    void otherTypeShowsNoCard_data()
+    void otherTypeShowsItsInformationOnly_data()
     {
         QTest::addColumn<QString>("type");
         QTest::newRow("empty") << "";
         QTest::newRow("unknown") << "Picture";
     }
 
-    void otherTypeShowsNoCard()
+    void otherTypeShowsItsInformationOnly()
     {
         QFETCH(QString, type);
         QVERIFY(show(m_store->addCard(QStringLiteral("kept.txt"), QStringLiteral("/p/kept.txt"), "kept")));
@@ -132,13 +133,14 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("odd.xyz"));
         // A size that reads "size" in any letter case is not shown.
         QCOMPARE(m_window->LabelSizeData->text(), QString());
-        // Neither the card before's text nor its own: empty and locked, as
-        // no card, so that nothing can be edited or saved under its id.
+        // Neither the card before's text nor its own: empty and locked, so
+        // that nothing can be edited or saved under its id; still the card
+        // on screen, which a command on the shown card names.
         verifyAreas(QString(), false);
         QVERIFY(m_window->cardOriginalText().isEmpty());
         QVERIFY(m_window->cardNewText().isEmpty());
         QVERIFY(!m_store->app->cardState().dirty());
-        QCOMPARE(App::instance().cardState().shownRowId(), 0);
+        QCOMPARE(App::instance().cardState().shownRowId(), odd);
     }
 
     void aCardThatCannotBeReadShowsNoCard()
@@ -166,9 +168,93 @@ private slots:
                  qPrintable(m_store->messages.at(0)));
         QVERIFY(m_store->messages.at(0).contains(QStringLiteral("may be damaged")));
 
+        // Still the card on screen, which a command on the shown card names.
+        QCOMPARE(App::instance().cardState().shownRowId(), unreadable);
+
         // Readable again: shown as usual.
         QVERIFY(show(unreadable));
         verifyAreas(QStringLiteral("never shown"), true);
+    }
+
+    // A card whose text lies on a damaged page: its file information is
+    // shown, its areas are empty and locked, and the person is told.
+    void aCardWhoseTextCannotBeReadShowsItsInformation()
+    {
+        Database &db = m_store->db();
+        QVERIFY(show(m_store->addCard(QStringLiteral("before.txt"), QStringLiteral("/p/b"), "another card")));
+        db.execute(QStringLiteral("VACUUM;")); // the pages of the next card go at the end of the file
+        QByteArray text;
+        while (text.size() < 200000)
+            text += "a line of the damaged card\n";
+        const qint64 damaged = m_store->addCard(QStringLiteral("damaged.txt"), QStringLiteral("/p/d"), text);
+        const qint64 pageSize = db.selectValue(QStringLiteral("PRAGMA page_size;")).toLongLong();
+        const qint64 pages = db.selectValue(QStringLiteral("PRAGMA page_count;")).toLongLong();
+        const QString file = db.databaseFile();
+        db.close();
+        // Bytes in the middle of a page flipped (twice: as they were).
+        qint64 page = pages;
+        const auto flip = [&] {
+            QFile store(file);
+            const qint64 at = (page - 1) * pageSize + pageSize / 2;
+            if (!store.open(QIODevice::ReadWrite) || !store.seek(at))
+                return false;
+            QByteArray bytes = store.read(16);
+            for (char &byte : bytes)
+                byte = char(~byte);
+            return store.seek(at) && store.write(bytes) == 16;
+        };
+        // One of the last pages holds the end of the card's text, and
+        // nothing of its file information.
+        const auto onlyTheTextFails = [&] {
+            if (!db.connect())
+                return false;
+            bool textFails = false;
+            try {
+                Query info = db.select(QStringLiteral("SELECT p_fileName FROM cards WHERE rowID = ?;"), {damaged});
+                if (!info.next())
+                    return false;
+            } catch (const DatabaseError &) {
+                return false;
+            }
+            try {
+                Query text = db.select(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"), {damaged});
+                text.next();
+            } catch (const DatabaseError &) {
+                textFails = true;
+            }
+            db.close();
+            return textFails;
+        };
+        bool found = false;
+        for (; !found && page > pages - 10; --page) {
+            QVERIFY(flip());
+            found = onlyTheTextFails();
+            db.close();
+            if (found)
+                break;
+            QVERIFY(flip());
+        }
+        QVERIFY2(found, "no page of the card's text alone among the last ten");
+        QVERIFY(db.connect());
+        m_store->messages.clear();
+        const bool shown = show(damaged);
+        db.close();
+        QVERIFY(flip());
+        QVERIFY(db.connect());
+        QVERIFY(shown);
+
+        QCOMPARE(m_window->LabelFilenameData->text(), QStringLiteral("damaged.txt"));
+        QCOMPARE(m_window->LabelNativepathData->text(), QStringLiteral("/p/d"));
+        QCOMPARE(m_window->LabelSizeData->text(), QString::number(text.size()));
+        verifyAreas(QString(), false);
+        QVERIFY(m_window->cardOriginalText().isEmpty());
+        QCOMPARE(App::instance().cardState().shownRowId(), damaged);
+        QTRY_COMPARE(m_store->messages.size(), 1);
+        QVERIFY2(m_store->messages.at(0).contains(QStringLiteral("may be damaged")), qPrintable(m_store->messages.at(0)));
+
+        // Whole again: shown as usual.
+        QVERIFY(show(damaged));
+        QCOMPARE(m_window->cardOriginalText().size(), text.size());
     }
 
     void aLineTooLongToEditIsShownInRows_data()

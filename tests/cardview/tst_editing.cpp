@@ -728,10 +728,11 @@ private slots:
         const qint64 binary = add("", QStringLiteral("Binary"));
         QVERIFY(listAll());
 
-        // A card of no known type, a missing row: nothing to unlock or save.
+        // A card of no known type (on screen, without a text to edit), a
+        // missing row: nothing to unlock or save.
         for (const qint64 id : {odd, qint64(999999)}) {
             QVERIFY(show(id));
-            QCOMPARE(App::instance().cardState().shownRowId(), 0);
+            QCOMPARE(App::instance().cardState().shownRowId(), id == odd ? odd : 0);
             m_window->cardDataGroupBoxFileInfo->show();
             QTest::mouseClick(m_window->cardDataGroupBoxFileInfo, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
             QVERIFY(!area()->isEnabled());
@@ -743,7 +744,7 @@ private slots:
         const bool shown = show(text);
         m_store->db().execute(QStringLiteral("ALTER TABLE cards_away RENAME TO cards;"));
         QVERIFY(shown);
-        QCOMPARE(App::instance().cardState().shownRowId(), 0);
+        QCOMPARE(App::instance().cardState().shownRowId(), text);
         QTest::mouseClick(m_window->cardDataGroupBoxFileInfo, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
         QVERIFY(!area()->isEnabled());
         QVERIFY(!m_window->_FileSave_Action());

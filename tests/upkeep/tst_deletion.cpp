@@ -9,6 +9,7 @@
 #include "StoreKeys.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
+#include "platform/NativeName.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
@@ -19,6 +20,7 @@
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,37 @@
 
 using SingleSheet = winConfirmDeleteCardSingle_MACOS_sheet;
 using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
+
+namespace {
+
+// When a widget is hidden, in milliseconds on a clock the test starts.
+class HideClock : public QObject
+{
+public:
+    explicit HideClock(QWidget *watched)
+        : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    ~HideClock() override { m_watched->removeEventFilter(this); }
+    void start() { m_clock.start(); }
+    qint64 hiddenAfter() const { return m_hiddenAfter; }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == m_watched && event->type() == QEvent::Hide && m_clock.isValid() && m_hiddenAfter < 0)
+            m_hiddenAfter = m_clock.elapsed();
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+    QElapsedTimer m_clock;
+    qint64 m_hiddenAfter = -1;
+};
+
+} // namespace
 
 class DeletionTest : public QObject
 {
@@ -540,8 +573,10 @@ private slots:
 
         QString mainBanner;
         QString sheetBanner;
+        HideClock bannerGone(m_window->CanvasBanner);
         answerSheets([&](QDialog *sheet) {
             auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            bannerGone.start();
             QTest::mouseClick(del, Qt::LeftButton);
             mainBanner = m_window->bannerMessage();
             QVERIFY(m_window->CanvasBanner->isVisible());
@@ -573,20 +608,101 @@ private slots:
                                             "Seconds from GMT:   0")
                                  .arg(slot, deleted, QString::number(QByteArray("text of " + deleted.toUtf8()).size()),
                                       modified));
-        // The next card is shown, and the banner goes a second after the run.
+        // The next card is shown, and the banner goes a second after the run:
+        // never sooner than a second after Delete (less the 5% by which Qt's
+        // coarse timers may fire early), however slow the machine.
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
         QCOMPARE(m_window->cardOriginalText(), QStringLiteral("text of ") + names.at(selectedAfter));
         QVERIFY(m_window->cardDataTextAreaWrap->isEnabled());
-        QCOMPARE(m_window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Single);
-        QCOMPARE(m_window->Timer_closeBannerDelay->period(), 1000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->CanvasBanner->isVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->CanvasBanner->isVisible(), 30000);
+        QVERIFY2(bannerGone.hiddenAfter() >= 950, qPrintable(QString::number(bannerGone.hiddenAfter())));
         // The slider's run has followed the shorter list and kept the card.
         QCOMPARE(m_window->sliderCardNumber->maximum(), 4);
         QCOMPARE(m_window->Label_statusLine->text(), QStringLiteral("Card %1 of 4").arg(selectedAfter + 1));
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(app().cardState().currentRowId(), ids[names.at(selectedAfter)]);
         QCOMPARE(m_window->LabelFilenameData->text(), names.at(selectedAfter));
+    }
+
+    // A card written by another program, or one that could not be read when
+    // it was shown: selected and on screen, the sheet shows it as stored and
+    // deletes it.
+    void everyListedCardCanBeDeleted_data()
+    {
+        QTest::addColumn<QString>("typeSql"); // the stored type, as SQL
+        QTest::addColumn<bool>("noColumns");  // every other column NULL as well
+        QTest::addColumn<bool>("failsWhenShown");
+        QTest::addColumn<QString>("typeShown");
+        QTest::newRow("an empty type") << "''" << false << false << "";
+        QTest::newRow("no type (NULL)") << "NULL" << false << false << "";
+        QTest::newRow("another program's type") << "'Picture'" << false << false << "Picture";
+        QTest::newRow("Text with a blank") << "'Text '" << false << false << "Text ";
+        QTest::newRow("a number") << "7" << false << false << "7";
+        QTest::newRow("bytes that are no text") << "X'FF00FE'" << false << false
+                                                << NativeName::decode(QByteArrayView("\xFF\x00\xFE", 3));
+        QTest::newRow("nothing but its row id") << "NULL" << true << false << "";
+        QTest::newRow("a text card the store could not give when shown") << "'Text'" << false << true << "Text";
+    }
+
+    void everyListedCardCanBeDeleted()
+    {
+        QFETCH(QString, typeSql);
+        QFETCH(bool, noColumns);
+        QFETCH(bool, failsWhenShown);
+        QFETCH(QString, typeShown);
+        auto ids = listCards({"a.txt", "b.txt", "c.txt"});
+        const qint64 odd = ids["b.txt"];
+        Database &db = m_store->db();
+        db.execute(QStringLiteral("UPDATE cards SET p_fileType = %1 WHERE rowID = ?;").arg(typeSql), {odd});
+        if (noColumns)
+            db.execute(QStringLiteral("UPDATE cards SET p_fileName = NULL, p_size = NULL, p_path = NULL, "
+                                      "p_creationDate = NULL, p_modificationDate = NULL, p_timeZone = NULL, "
+                                      "p_secondsFromGMT = NULL, cardDataText = NULL, cardDataHex = NULL "
+                                      "WHERE rowID = ?;"),
+                       {odd});
+        m_window->mFindWords();
+        QVERIFY(waitForSearch(*m_window));
+        QVERIFY(waitForCardShown(m_window));
+        const int row = rows()->findRowId(odd);
+        QVERIFY(row >= 0);
+
+        if (failsWhenShown) {
+            // The store fails under the window while the card is read.
+            db.execute(QStringLiteral("ALTER TABLE cards RENAME TO cards_away;"));
+            selectRow(row);
+            db.execute(QStringLiteral("ALTER TABLE cards_away RENAME TO cards;"));
+        } else {
+            selectRow(row);
+        }
+        // The card on screen, with nothing to edit or save under its id.
+        QCOMPARE(app().cardState().shownRowId(), odd);
+        QVERIFY(!m_window->cardDataTextAreaWrap->isEnabled());
+
+        QMap<QString, QString> shown;
+        bool deleteEnabled = false;
+        answerSheets([&](QDialog *sheet) {
+            for (QLabel *label : sheet->findChildren<QLabel *>())
+                shown.insert(label->objectName(), label->text());
+            auto *del = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonDelete"));
+            deleteEnabled = del->isEnabled();
+            if (deleteEnabled)
+                pressDelete(sheet);
+            else
+                sheet->reject();
+        });
+        QVERIFY(m_window->_CardDeleteSingleCard_Action(2));
+        QCOMPARE(shown.value("LabelCardData"), QString::number(row + 1));
+        QCOMPARE(shown.value("LabelFilenameData"), noColumns ? QString() : QStringLiteral("b.txt"));
+        QCOMPARE(shown.value("LabelNativePathData"), noColumns ? QString() : QStringLiteral("/notes/b.txt"));
+        QCOMPARE(shown.value("LabelFileTypeData"), typeShown);
+        QVERIFY(deleteEnabled);
+        QVERIFY(!cardExists(odd));
+        QCOMPARE(cardCount(), 2);
+        QCOMPARE(rows()->rowCount(), 2);
+        QCOMPARE(rows()->findRowId(odd), -1);
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(app().cardState().shownRowId(), rows()->rowId(m_window->ListboxSearchResults->ListIndex()));
     }
 
     void theLastListedCardGoesWhileOthersRemain()
