@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 
@@ -257,8 +258,9 @@ private slots:
         QCOMPARE(app().cardState().currentRowId(), id);
     }
 
-    // A name left as loaded is written byte for byte; only a typed name is
-    // trimmed. An unrelated file of the trimmed name stays.
+    // A name left as loaded is written byte for byte; a typed name is
+    // trimmed as it is typed. The single-card text names the file written
+    // when Export is pressed; an unrelated file of the other name stays.
     void aNameLeftAsLoadedIsWrittenExactly_data()
     {
         QTest::addColumn<QString>("stored");
@@ -267,6 +269,7 @@ private slots:
         QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt ";
         QTest::newRow("leading blank, left") << " lead space.txt" << QString() << " lead space.txt";
         QTest::newRow("typed with blanks: trimmed") << "notes.txt " << " other.txt " << "other.txt";
+        QTest::newRow("a typed name") << "notes.txt" << "other.txt" << "other.txt";
     }
 
     void aNameLeftAsLoadedIsWrittenExactly()
@@ -280,8 +283,11 @@ private slots:
         const SingleResult result = exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
         QVERIFY(result.bannerShown);
+        QCOMPARE(result.choiceText,
+                 QStringLiteral("Export current card to ") + QDir::toNativeSeparators(exported(written)));
         QCOMPARE(readAll(exported(written)), QByteArray("the card"));
-        QCOMPARE(readAll(exported(stored.trimmed())), QByteArray("an unrelated file"));
+        if (written != stored.trimmed())
+            QCOMPARE(readAll(exported(stored.trimmed())), QByteArray("an unrelated file"));
     }
 
     void refusedCardsWriteNothing_data()
@@ -349,6 +355,36 @@ private slots:
         QVERIFY(QFileInfo(exported(QStringLiteral("plan.txt/inner"))).isDir());
     }
 
+    // A large card is read in pieces and written on a pool thread: the
+    // click returns at once and the window answers before the file is
+    // written; the file is the card's bytes.
+    void theWindowAnswersWhileALargeCardIsExported()
+    {
+        const QByteArray bytes = randomBytes(6 << 20);
+        QVERIFY(show(addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
+                             QStringLiteral("Binary"), bytes.toHex().toUpper())));
+        bool answeredBeforeTheBanner = false;
+        bool checked = false;
+        answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
+            auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
+            sheet->pbExport->click();
+            QVERIFY(!sheet->CanvasBanner->isVisible());
+            // The window's next event comes while the export still runs.
+            QTimer::singleShot(0, sheet, [&answeredBeforeTheBanner, sheet] {
+                answeredBeforeTheBanner = sheet->exportWorker()->isRunning() && !sheet->CanvasBanner->isVisible();
+            });
+            QVERIFY(waitForExport(sheet));
+            QVERIFY(sheet->CanvasBanner->isVisible());
+            checked = true;
+            QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        });
+        exporter()->m_filesExport();
+        QVERIFY(checked);
+        QVERIFY(answeredBeforeTheBanner);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(readAll(exported(QStringLiteral("big.bin"))), bytes);
+    }
+
     void aCardDeletedAfterOpeningIsReported()
     {
         const qint64 id = addCard(QStringLiteral("gone.txt"), QStringLiteral("/g/gone.txt"), "gone");
@@ -357,6 +393,7 @@ private slots:
             auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
             m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
             sheet->pbExport->click();
+            QVERIFY(waitForExport(sheet));
             QVERIFY(!sheet->CanvasBanner->isVisible());
             sheet->close();
         });
@@ -399,6 +436,10 @@ private slots:
             QCOMPARE(sheet->TextFieldFileNameData->text(), QStringLiteral("plan.txt"));
             sheet->TextFieldFileNameData->setText(QStringLiteral(" plan-2.txt "));
             QCOMPARE(sheet->LabelNativePathData->text(), QStringLiteral("/Volumes/Data/Notes/ plan-2.txt "));
+            // The single-card text names the file Export writes.
+            QCOMPARE(sheet->TextArea_ExportSingleCardPath->toPlainText(),
+                     QStringLiteral("Export current card to ") + QDir::toNativeSeparators(exports())
+                         + QStringLiteral("/plan-2.txt"));
             sheet->TextFieldFileNameData->setText(QStringLiteral("   "));
             QVERIFY(!sheet->pbExport->isEnabled());
             // Widths 697, 698 and 800 centre the buttons.
