@@ -76,10 +76,13 @@ void winExportToOriginalLocation::_CreateControls0()
     const QString title = QStringLiteral("Export / Overwrite Files to their Original Locations");
 
     // 1: the listed-cards choice; both choices sit on the sheet, one group.
+    // Its condition stands on a second line: on one line the caption is
+    // wider than the sheet and was cut. The two lines fit above the name.
     RadioButtonListedCards = makeOriginalChoice(
         this, QStringLiteral("RadioButtonListedCards"),
-        QStringLiteral("WRITE / OVERWRITE LISTED CARDS TO THEIR ORIGINAL LOCATIONS (Search results must be open)"),
+        QStringLiteral("WRITE / OVERWRITE LISTED CARDS TO THEIR ORIGINAL LOCATIONS\n(Search results must be open)"),
         149);
+    RadioButtonListedCards->resize(RadioButtonListedCards->width(), 40);
     RadioButtonListedCards->setEnabled(false);
     connect(RadioButtonListedCards, &QRadioButton::toggled, this, [this](bool on) {
         if (on)

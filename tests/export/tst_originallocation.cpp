@@ -673,6 +673,14 @@ private slots:
             QVERIFY(!sheet->pbExport->isDefault() && !sheet->pbExport->autoDefault());
             QCOMPARE(sheet->focusWidget(), static_cast<QWidget *>(sheet->pbCancel));
             QVERIFY(sheet->pbExport->isEnabled());
+            // Both choices show their captions whole, the listed one on two
+            // lines, above the name field.
+            for (QRadioButton *choice : {sheet->RadioButtonSingle, sheet->RadioButtonListedCards}) {
+                QVERIFY2(choice->sizeHint().width() <= choice->width(), qPrintable(choice->text()));
+                QVERIFY2(choice->sizeHint().height() <= choice->height(), qPrintable(choice->text()));
+            }
+            QVERIFY(sheet->RadioButtonListedCards->text().endsWith(QStringLiteral("\n(Search results must be open)")));
+            QVERIFY(sheet->RadioButtonListedCards->geometry().bottom() < sheet->TextFieldFileNameData->y());
 
             // A blanked name disables Export; the listed choice leaves it so;
             // the current card again restores the stored name.
