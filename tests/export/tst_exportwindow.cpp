@@ -837,26 +837,36 @@ private slots:
 
     void renameFromTheResultList_data()
     {
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typed"); // none: left as loaded
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("newPath");
-        QTest::newRow("trimmed") << "/Users/Bob/plan.txt" << "  new plan.txt  " << "new plan.txt"
+        const QString plan = QStringLiteral("plan.txt");
+        QTest::newRow("trimmed") << plan << "/Users/Bob/plan.txt" << "  new plan.txt  " << "new plan.txt"
                                  << "/Users/Bob/new plan.txt";
-        QTest::newRow("apostrophe") << "/Users/Bob/plan.txt" << "Bob's.txt" << "Bob's.txt" << "/Users/Bob/Bob's.txt";
-        QTest::newRow("path ending in slash") << "/Users/Bob/" << "n.txt" << "n.txt" << "/Users/Bob/n.txt";
-        QTest::newRow("path without slash") << "plan.txt" << "n.txt" << "n.txt" << "n.txt";
-        QTest::newRow("blanks change nothing") << "/Users/Bob/plan.txt" << "   " << "plan.txt" << "/Users/Bob/plan.txt";
+        QTest::newRow("apostrophe") << plan << "/Users/Bob/plan.txt" << "Bob's.txt" << "Bob's.txt"
+                                    << "/Users/Bob/Bob's.txt";
+        QTest::newRow("path ending in slash") << plan << "/Users/Bob/" << "n.txt" << "n.txt" << "/Users/Bob/n.txt";
+        QTest::newRow("path without slash") << plan << "plan.txt" << "n.txt" << "n.txt" << "n.txt";
+        QTest::newRow("blanks change nothing") << plan << "/Users/Bob/plan.txt" << "   " << "plan.txt"
+                                               << "/Users/Bob/plan.txt";
+        // A stored name with blanks names its own file: left as loaded, it stays.
+        QTest::newRow("trailing blank, left") << "notes.txt " << "/Users/Bob/notes.txt " << QString() << "notes.txt "
+                                              << "/Users/Bob/notes.txt ";
+        QTest::newRow("trailing blank, typed") << "notes.txt " << "/Users/Bob/notes.txt " << " n.txt " << "n.txt"
+                                               << "/Users/Bob/n.txt";
     }
 
     void renameFromTheResultList()
     {
+        QFETCH(QString, stored);
         QFETCH(QString, path);
         QFETCH(QString, typed);
         QFETCH(QString, name);
         QFETCH(QString, newPath);
         addCard(QStringLiteral("a.txt"), QStringLiteral("/a.txt"), "a");
-        const qint64 id = addCard(QStringLiteral("plan.txt"), path, "p");
+        const qint64 id = addCard(stored, path, "p");
         addCard(QStringLiteral("z.txt"), QStringLiteral("/z.txt"), "z");
         QVERIFY(relist(true));
         const ResultListModel *rows = m_window->searchResultsModel();
@@ -864,13 +874,14 @@ private slots:
         QCOMPARE(row, 1);
         answer(QStringLiteral("winChangeFileName_MACOS_sheet"), [&](QDialog *dialog) {
             auto *sheet = as<winChangeFileName_MACOS_sheet>(dialog);
-            QCOMPARE(sheet->FileNameLabelCurrentNameData->text(), QStringLiteral("plan.txt"));
+            QCOMPARE(sheet->FileNameLabelCurrentNameData->text(), stored);
             QCOMPARE(sheet->FileNameLabelCurrentPathData->text(), path);
             QCOMPARE(sheet->CardNumberData->text(), QStringLiteral("2"));
             // The double click asked for the card: it shows while the sheet is open.
             QVERIFY(waitForCardShown(m_window));
             QCOMPARE(App::instance().cardState().shownRowId(), id);
-            sheet->FileNameTextFieldNew->setText(typed);
+            if (!typed.isNull())
+                sheet->FileNameTextFieldNew->setText(typed);
             sheet->PushButtonChange->click();
             QVERIFY(!sheet->isVisible());
         });
