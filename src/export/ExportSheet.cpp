@@ -66,7 +66,7 @@ void ExportSheet::applyWindowSettings(const QString &name, const QString &title,
     setSizeGripEnabled(false);
 }
 
-CooperativeThread *ExportSheet::makeListedWorker(const QString &name)
+CooperativeThread *ExportSheet::makeExportWorker(const QString &name)
 {
     m_worker = new CooperativeThread(name, this);
     return m_worker;

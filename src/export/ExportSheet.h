@@ -37,9 +37,9 @@ class winMainProperties;
 // thread, so that a card of a hundred megabytes never holds the window.
 //
 // Each sheet has one live instance at a time; a closed sheet is never shown
-// again. A sheet closed while its listed run goes on stays hidden until the
-// run has written its last card and its boxes have been shown; its banner
-// messages are dropped meanwhile.
+// again. A sheet closed while a run goes on (the current card's or the
+// listed one) stays hidden until the run has written its last card and its
+// boxes have been shown; its banner messages are dropped meanwhile.
 class ExportSheet : public Sheet
 {
     Q_OBJECT
@@ -96,7 +96,7 @@ protected:
 
     // Controls made alike. The worker's body and update handler are the
     // sheet's own, wired by the sheet.
-    CooperativeThread *makeListedWorker(const QString &name);
+    CooperativeThread *makeExportWorker(const QString &name);
     // The name field: black on white, its changes and keys to the handlers.
     void makeNameField(const QRect &geometry, EdgeLocks::Locks locks);
     // The banner, white text of size 28 from p_BannerMessage; a click closes.

@@ -140,7 +140,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 217);
 
     // 20: the worker of the listed run.
-    Thread_exportListedCardsToExportsFolder = makeListedWorker(QStringLiteral("Thread_exportListedCardsToExportsFolder"));
+    Thread_exportListedCardsToExportsFolder = makeExportWorker(QStringLiteral("Thread_exportListedCardsToExportsFolder"));
     Thread_exportListedCardsToExportsFolder->setBody([this] { return Thread_exportListedCardsToExportsFolder_Run(); });
     connect(Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, this,
             &winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate);

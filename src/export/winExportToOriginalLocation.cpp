@@ -171,7 +171,7 @@ void winExportToOriginalLocation::_CreateControls0()
 
     // 23: the worker of the listed run.
     Thread_exportListedCardsToOriginalLocations =
-        makeListedWorker(QStringLiteral("Thread_exportListedCardsToOriginalLocations"));
+        makeExportWorker(QStringLiteral("Thread_exportListedCardsToOriginalLocations"));
     Thread_exportListedCardsToOriginalLocations->setBody(
         [this] { return Thread_exportListedCardsToOriginalLocations_Run(); });
     connect(Thread_exportListedCardsToOriginalLocations, &CooperativeThread::userInterfaceUpdate, this,
