@@ -208,7 +208,23 @@ Card Reader::readHead(qint64 rowId, QString *largeColumn)
             card.storeError = QStringLiteral("its content was not read.");
             return card;
         }
-        finish(card, ExportBytes::copyOf(m_query.view(3))); // NULL: no bytes
+        const QByteArrayView stored = m_query.view(3); // NULL: no bytes
+        if (text) {
+            card.content = ExportBytes::copyOf(stored);
+            card.status = Card::Status::Ready;
+            return card;
+        }
+        if (stored.startsWith(OverLimitNote)) {
+            card.status = Card::Status::OverLimit;
+            return card;
+        }
+        ExportBytes bytes(stored.size() / 2);
+        if (!decodeHexInto(stored.data(), stored.size(), bytes.data())) {
+            card.status = Card::Status::NotHex;
+            return card;
+        }
+        card.content = std::move(bytes);
+        card.status = Card::Status::Ready;
     } catch (const DatabaseError &error) {
         m_prepared = false; // prepared again for the next card
         m_query = Query();
