@@ -158,9 +158,11 @@ private:
     {
         const qint64 id = m_store->addCard(name, path.isEmpty() ? QStringLiteral("/src/") + name : path, {},
                                            binary ? QStringLiteral("Binary") : QStringLiteral("Text"));
-        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
-                              {binary ? QVariant() : QVariant(bytes),
-                               binary ? QVariant(bytes.toHex().toUpper()) : QVariant(), id});
+        // The file's size, as the import stores it: a large card is read in pieces.
+        m_store->db().execute(
+            QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ?, p_size = ? WHERE rowID = ?;"),
+            {binary ? QVariant() : QVariant(bytes), binary ? QVariant(bytes.toHex().toUpper()) : QVariant(),
+             QString::number(bytes.size()), id});
         return id;
     }
 
@@ -244,14 +246,15 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const auto at = [&](const QString &name) { return QDir(folder).filePath(name); };
         const QByteArray small = bytesOf(1, 1000);
-        const QByteArray big = bytesOf(2, 200000);
+        // Large enough to be read in pieces and decoded on a pool thread.
+        const QByteArray big = bytesOf(2, 600000);
         addCard(QStringLiteral("a.txt"), small, false, at(QStringLiteral("a.txt")));
         const qint64 bigId = addCard(QStringLiteral("b.bin"), big, true, at(QStringLiteral("b.bin")));
         addCard(QStringLiteral("c.txt"), small, false, at(QStringLiteral("c.txt")));
         writeFile(at(QStringLiteral("b.bin")), "earlier");
         const QString limit = QStringLiteral("102400");
         const QString cutShort =
-            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 200,000 bytes could be written.");
+            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written.");
         const QString prefix = original ? QStringLiteral("original-") : QString();
         const auto files = [&] {
             return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

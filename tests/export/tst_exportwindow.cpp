@@ -361,8 +361,12 @@ private slots:
     void theWindowAnswersWhileALargeCardIsExported()
     {
         const QByteArray bytes = randomBytes(6 << 20);
-        QVERIFY(show(addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
-                             QStringLiteral("Binary"), bytes.toHex().toUpper())));
+        const qint64 id = addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
+                                  QStringLiteral("Binary"), bytes.toHex().toUpper());
+        // Its size as the import stores it: a card this large is read in pieces.
+        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
+                              {QString::number(bytes.size()), id});
+        QVERIFY(show(id));
         bool answeredBeforeTheBanner = false;
         bool checked = false;
         answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
