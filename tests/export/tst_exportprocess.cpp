@@ -282,6 +282,52 @@ private slots:
         QCOMPARE(readAll(at(QStringLiteral("c.txt"))), small);
     }
 
+    // The current card killed wherever its export is (reading its pieces,
+    // decoding, writing, placing): the file holds its earlier bytes or the
+    // card's, whole; at most its temporary is left, which the next export
+    // into that folder removes.
+    void aKilledCurrentCardExportLeavesTheFileWhole_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::newRow("export folder") << false;
+        QTest::newRow("original location") << true;
+    }
+
+    void aKilledCurrentCardExportLeavesTheFileWhole()
+    {
+        QFETCH(bool, original);
+        const QString folder = original ? m_store->m_home.filePath(QStringLiteral("originals")) : exports();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("big.bin"));
+        const QByteArray big = bytesOf(3, 24 << 20);
+        const qint64 id = addCard(QStringLiteral("big.bin"), big, true, file);
+        writeFile(file, "earlier");
+        const QString prefix = original ? QStringLiteral("original-") : QString();
+        std::unique_ptr<QProcess> child(startChild({prefix + QStringLiteral("single"), QString::number(id)}));
+        QVERIFY(child->waitForStarted());
+        QByteArray said;
+        while (!said.contains("EXPORT\n") && child->state() == QProcess::Running) {
+            child->waitForReadyRead(1000);
+            said += child->readAllStandardOutput();
+        }
+        ::kill(pid_t(child->processId()), SIGKILL);
+        QVERIFY(child->waitForFinished());
+        const QByteArray now = readAll(file);
+        QVERIFY2(now == "earlier" || now == big, qPrintable(QStringLiteral("%1 bytes").arg(now.size())));
+        const QStringList others = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                       .filter(QRegularExpression(QStringLiteral("^(?!big\\.bin$)")));
+        QVERIFY2(others.size() <= 1, qPrintable(others.join(QLatin1Char('|'))));
+        for (const QString &name : others)
+            QVERIFY2(ReplacingFile::isTemporaryName(name), qPrintable(name));
+
+        const QStringList lines = runChild({prefix + QStringLiteral("single"), QString::number(id)});
+        QVERIFY2(lines.contains(QStringLiteral("BANNER Export complete. Click me to close.")),
+                 qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("big.bin")});
+        QCOMPARE(readAll(file), big);
+    }
+
     void aRunKilledHalfwayLeavesOnlyWholeFiles_data()
     {
         QTest::addColumn<bool>("original");
