@@ -12,12 +12,13 @@
 //   the files are checked after it. Reference: `cp -r` of a tree of the same
 //   bytes over the same files, plus `sync`. Goal: within 5 times.
 // - one 100 MB binary card exported as the current card, from the click on
-//   Export to the banner. Reference: `cp` of the exported file to a fresh
-//   name on the same file system, plus `sync`. Goal: within 4 times. Also
-//   timed: reading the card's hex alone from the store, the floor that its
-//   decryption sets.
+//   Export to the banner, into the export folder and back over its original
+//   (the typed confirmation answered at once). Reference: `cp` of the
+//   exported file to a fresh name on the same file system, plus `sync`.
+//   Goal: within 4 times. Also timed: reading the card's hex alone from the
+//   store, the floor that its decryption sets.
 // Each export also prints the longest time the window did not answer (the
-// click on Export, or one event) while it ran.
+// click on Export, or one event) while it ran; goal: none over 500 ms.
 // Program and reference alternate in the same run; each figure is the
 // minimum and median of the runs. Peak memory is the process's high mark.
 //
@@ -206,8 +207,8 @@ int buildStore(int cards, int bigMb, const QString &originals)
     }
     // Last in the list by name; the listed runs leave it out.
     db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_fileType, cardDataHex) VALUES "
-                              "('zz-big.bin', ?, '/bench/big.bin', 'Binary', ?);"),
-               {QString::number(qint64(bigMb) << 20), benchBytes(BigSeed, qint64(bigMb) << 20).toHex().toUpper()});
+                              "('zz-big.bin', ?, ?, 'Binary', ?);"),
+               {QString::number(qint64(bigMb) << 20), originals + QStringLiteral("/big/zz-big.bin"), benchBytes(BigSeed, qint64(bigMb) << 20).toHex().toUpper()});
     transaction.commit();
     return 0;
 }
@@ -279,6 +280,7 @@ int main(int argc, char *argv[])
     const QString listed = QStringLiteral("listed export, %1 cards").arg(cards);
     const QString listedRef = QStringLiteral("cp -r of the folder + sync");
     const QString single = QStringLiteral("one %1 MB binary card").arg(bigMb);
+    const QString singleBack = QStringLiteral("one %1 MB binary card to its original location").arg(bigMb);
     const QString singleRef = QStringLiteral("cp of the file + sync");
     const QString storeRead = QStringLiteral("the card's hex read from the store alone");
     const QString backListed = QStringLiteral("listed export to original locations, %1 cards").arg(cards);
@@ -288,7 +290,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    enum class Export { Listed, Big };
+    enum class Export { Listed, Big, BigBack };
     Export what = Export::Listed;
     double exportMs = 0;
     // The longest time the window did not answer during the export: the
@@ -303,7 +305,8 @@ int main(int argc, char *argv[])
                                   return;
                               }
                               if (auto *back = qobject_cast<winExportToOriginalLocation *>(dialog)) {
-                                  back->RadioButtonListedCards->setChecked(true);
+                                  if (what == Export::Listed)
+                                      back->RadioButtonListedCards->setChecked(true);
                                   QElapsedTimer timer;
                                   timer.start();
                                   back->pbExport->click();
@@ -414,15 +417,31 @@ int main(int argc, char *argv[])
     bool bigExact = true;
     const QString bigFile = QDir(exports).filePath(QStringLiteral("zz-big.bin"));
     const QString bigCopy = QDir(exports).filePath(QStringLiteral("big-copy.bin"));
+    const QString bigOriginal = originals + QStringLiteral("/big/zz-big.bin");
+    QDir().mkpath(QFileInfo(bigOriginal).absolutePath());
     for (int run = 0; run < runs; ++run) {
         QFile::remove(bigFile);
         runShell(QStringLiteral("sync"));
         what = Export::Big;
         window->exporter()->m_filesExport();
         figures.add(single, exportMs);
-        figures.add(QStringLiteral("one 100 MB card: longest GUI event"), longestEvent);
+        figures.add(QStringLiteral("one big card: longest GUI event"), longestEvent);
         if (lastBanner != QStringLiteral("Export complete. Click me to close.")
             || !fileHoldsBytes(bigFile, BigSeed, qint64(bigMb) << 20))
+            bigExact = false;
+        // Back over its original, which holds other bytes.
+        {
+            QFile earlier(bigOriginal);
+            if (!earlier.open(QIODevice::WriteOnly | QIODevice::Truncate) || earlier.write("an earlier version") < 0)
+                bigExact = false;
+        }
+        runShell(QStringLiteral("sync"));
+        what = Export::BigBack;
+        window->exporter()->m_filesExportToOriginalLocation();
+        figures.add(singleBack, exportMs);
+        figures.add(QStringLiteral("one big card to its original location: longest GUI event"), longestEvent);
+        if (lastBanner != QStringLiteral("Export complete. Click me to close.")
+            || !fileHoldsBytes(bigOriginal, BigSeed, qint64(bigMb) << 20))
             bigExact = false;
         QFile::remove(bigCopy);
         runShell(QStringLiteral("sync"));
@@ -447,7 +466,8 @@ int main(int argc, char *argv[])
     std::printf("\n");
     figures.printRatio(QStringLiteral("listed export / cp -r + sync"), listed, listedRef, "<= 3");
     figures.printRatio(QStringLiteral("to original locations / cp -r + sync"), backListed, backRef, "<= 5");
-    figures.printRatio(QStringLiteral("100 MB card / cp + sync"), single, singleRef, "<= 4");
+    figures.printRatio(QStringLiteral("big card / cp + sync"), single, singleRef, "<= 4");
+    figures.printRatio(QStringLiteral("big card to its original location / cp + sync"), singleBack, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("store read alone / cp + sync"), storeRead, singleRef);
     std::printf("\nfiles exact: listed %s, original locations %s, big card %s\n", allExact ? "yes" : "NO",
                 backExact ? "yes" : "NO", bigExact ? "yes" : "NO");

@@ -109,6 +109,50 @@ Reader::Reader(Database &db)
 
 Card Reader::read(qint64 rowId)
 {
+    QString largeColumn;
+    Card card = readHead(rowId, &largeColumn);
+    if (largeColumn.isEmpty())
+        return card;
+    ExportBytes stored;
+    try {
+        m_db.readValue(QStringLiteral("cards"), largeColumn, rowId, [&stored](qint64 size) {
+            stored = ExportBytes(size);
+            return stored.data();
+        });
+    } catch (const DatabaseError &error) {
+        card.status = Card::Status::StoreError;
+        card.storeError = error.message().trimmed();
+        return card;
+    }
+    finish(card, std::move(stored));
+    return card;
+}
+
+void Reader::finish(Card &card, ExportBytes stored)
+{
+    card.storeError.clear();
+    if (isTextType(card.fileType)) {
+        card.content = std::move(stored);
+        card.status = Card::Status::Ready;
+        return;
+    }
+    if (stored.view().startsWith(OverLimitNote)) {
+        card.status = Card::Status::OverLimit;
+        return;
+    }
+    const qsizetype hexSize = stored.size();
+    if (!decodeHexInto(stored.data(), hexSize, stored.data())) {
+        card.status = Card::Status::NotHex;
+        return;
+    }
+    stored.truncate(hexSize / 2);
+    card.content = std::move(stored);
+    card.status = Card::Status::Ready;
+}
+
+Card Reader::readHead(qint64 rowId, QString *largeColumn)
+{
+    largeColumn->clear();
     Card card;
     card.rowId = rowId;
     try {
@@ -155,24 +199,18 @@ Card Reader::read(qint64 rowId)
             card.status = Card::Status::OtherType;
             return card;
         }
-        const QString column = text ? QStringLiteral("cardDataText") : QStringLiteral("cardDataHex");
         const QString storedAs = m_query.text(text ? 4 : 5);
-        const bool inPieces = m_query.isNull(QStringLiteral("inStatement")) && (storedAs == QLatin1String("text")
-                                                    || storedAs == QLatin1String("blob"));
-        QByteArrayView stored;
-        ExportBytes read;
-        if (inPieces) {
-            m_query.reset(); // no statement stays open on the rows while the value is read
-            m_db.readValue(QStringLiteral("cards"), column, rowId, [&read](qint64 size) {
-                read = ExportBytes(size);
-                return read.data();
-            });
-            stored = read.view();
-        } else {
-            stored = m_query.view(3); // NULL: no bytes
+        if (m_query.isNull(QStringLiteral("inStatement"))
+            && (storedAs == QLatin1String("text") || storedAs == QLatin1String("blob"))) {
+            // No statement stays open on the rows while the value is read.
+            *largeColumn = text ? QStringLiteral("cardDataText") : QStringLiteral("cardDataHex");
+            card.status = Card::Status::StoreError;
+            card.storeError = QStringLiteral("its content was not read.");
+            return card;
         }
+        const QByteArrayView stored = m_query.view(3); // NULL: no bytes
         if (text) {
-            card.content = inPieces ? std::move(read) : ExportBytes::copyOf(stored);
+            card.content = ExportBytes::copyOf(stored);
             card.status = Card::Status::Ready;
             return card;
         }
@@ -180,17 +218,17 @@ Card Reader::read(qint64 rowId)
             card.status = Card::Status::OverLimit;
             return card;
         }
-        ExportBytes bytes = inPieces ? std::move(read) : ExportBytes(stored.size() / 2);
+        ExportBytes bytes(stored.size() / 2);
         if (!decodeHexInto(stored.data(), stored.size(), bytes.data())) {
             card.status = Card::Status::NotHex;
             return card;
         }
-        bytes.truncate(stored.size() / 2);
         card.content = std::move(bytes);
         card.status = Card::Status::Ready;
     } catch (const DatabaseError &error) {
         m_prepared = false; // prepared again for the next card
         m_query = Query();
+        largeColumn->clear();
         card.status = Card::Status::StoreError;
         card.storeError = error.message().trimmed();
         card.content.clear();

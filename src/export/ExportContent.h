@@ -68,6 +68,15 @@ public:
 
     explicit Reader(Database &db);
     Card read(qint64 rowId);
+    // The same, except that a value read in pieces is left to the caller:
+    // *largeColumn then names its column (it is empty when the card needs no
+    // more), and the card stays a StoreError ("not read") until finish()
+    // has made its content of the stored bytes.
+    Card readHead(qint64 rowId, QString *largeColumn);
+    // The card's content from its data column's stored bytes: a text card's
+    // as they are, a binary card's decoded in place; or why it has none.
+    // Touches no shared state (safe on a pool thread).
+    static void finish(Card &card, ExportBytes stored);
 
 private:
     Database &m_db;

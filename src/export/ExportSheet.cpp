@@ -14,6 +14,7 @@
 #include "shared/winMainProperties.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,7 +66,7 @@ void ExportSheet::applyWindowSettings(const QString &name, const QString &title,
     setSizeGripEnabled(false);
 }
 
-CooperativeThread *ExportSheet::makeListedWorker(const QString &name)
+CooperativeThread *ExportSheet::makeExportWorker(const QString &name)
 {
     m_worker = new CooperativeThread(name, this);
     return m_worker;
@@ -152,62 +153,140 @@ void ExportSheet::showValues(const ShownValues &values)
     LabelSecondsFromGMTData->setText(values.secondsFromGMT);
 }
 
-ExportContent::Card ExportSheet::readShownCard() const
+QString ExportSheet::nameToWrite() const
 {
-    ExportContent::Card card;
+    // "notes.txt " is a file of its own: a name left as loaded is never trimmed.
+    if (nameLeftAsLoaded())
+        return m_loadedName;
+    return TextFieldFileNameData->text().trimmed();
+}
+
+bool ExportSheet::nameLeftAsLoaded() const
+{
+    return TextFieldFileNameData->text() == m_loadedName;
+}
+
+// ---- The current card ----
+
+void ExportSheet::startSingleRun(SingleRun run)
+{
+    if (m_worker->isRunning())
+        return;
+    m_single = std::move(run);
+    m_worker->start();
+}
+
+CoTask ExportSheet::runExport()
+{
+    if (std::optional<SingleRun> single = std::exchange(m_single, std::nullopt))
+        return runSingle(std::move(*single));
+    return runListed();
+}
+
+CoTask ExportSheet::readShownCardGivingWay(ExportContent::Card &card)
+{
+    CooperativeThread *thread = m_worker;
+    QString largeColumn;
     try {
-        card = ExportContent::read(StoreConnection::connected(), m_cardRowID);
+        ExportContent::Reader reader(StoreConnection::connected());
+        card = reader.readHead(m_cardRowID, &largeColumn);
     } catch (const DatabaseError &error) {
         card.rowId = m_cardRowID;
         card.status = ExportContent::Card::Status::StoreError;
         card.storeError = error.message().trimmed();
+        co_return;
     }
-    return card;
+    if (largeColumn.isEmpty())
+        co_return;
+    // In pieces of a few milliseconds each; the window answers between them.
+    constexpr qint64 Piece = qint64(4) << 20;
+    auto stored = std::make_shared<ExportBytes>();
+    try {
+        ValueReader value = StoreConnection::connected().openValue(QStringLiteral("cards"), largeColumn, m_cardRowID);
+        *stored = ExportBytes(value.size());
+        QElapsedTimer sinceYield;
+        sinceYield.start();
+        for (qint64 done = 0; done < value.size();) {
+            const qint64 n = std::min(Piece, value.size() - done);
+            value.read(stored->data() + done, done, n);
+            done += n;
+            if (done < value.size() && sinceYield.elapsed() >= ListedExport::GiveWayAfterMs) {
+                co_await thread->yieldNow();
+                if (thread->stopRequested())
+                    co_return; // a quit: the card stays "not read" and nothing is written
+                sinceYield.restart();
+            }
+        }
+    } catch (const DatabaseError &error) {
+        card.status = ExportContent::Card::Status::StoreError;
+        card.storeError = error.message().trimmed();
+        co_return;
+    }
+    // Decoded where it blocks nothing; the pool's work owns what it decodes.
+    auto finishing = std::make_shared<ExportContent::Card>(std::move(card));
+    auto decoding = thread->inPool([finishing, stored] {
+        ExportContent::Reader::finish(*finishing, std::move(*stored));
+    });
+    co_await decoding;
+    card = std::move(*finishing);
 }
 
-bool ExportSheet::writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links)
+CoTask ExportSheet::runSingle(SingleRun run)
 {
-    ExportWriter::Folders().prepareFor(file, links);
-    const ExportWriter::Outcome outcome = ExportWriter::writeWhole(file, card.content.view(), links);
+    CooperativeThread *thread = m_worker;
+    QPointer<ExportSheet> self(this);
+    ExportContent::Card card;
+    CoTask reading = readShownCardGivingWay(card);
+    co_await reading;
+    if (thread->stopRequested())
+        co_return;
+    const QString file = singleTarget(card, run);
+    if (!self)
+        co_return;
+    if (file.isEmpty()) {
+        restoreAfterRefusal();
+        co_return;
+    }
+    ExportWriter::Folders().prepareFor(file, run.links);
+    // Whole into a temporary that takes the file's name only when every byte
+    // is in it: the write reports success only when it happened.
+    auto content = std::make_shared<ExportBytes>(std::move(card.content));
+    auto writing = thread->inPool([file, content, links = run.links] {
+        return ExportWriter::writeWhole(file, content->view(), links);
+    });
+    const ExportWriter::Outcome outcome = co_await writing;
     if (!outcome.written) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, outcome.reason));
-        return false;
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, outcome.reason));
+        if (self)
+            restoreAfterRefusal();
+        co_return;
     }
-    p_BannerMessage = ExportSummary::completeText();
-    CanvasBanner->showNow();
-    return true;
-}
-
-QString ExportSheet::nameToWrite() const
-{
-    const QString typed = TextFieldFileNameData->text();
-    // "notes.txt " is a file of its own: a name left as loaded is never trimmed.
-    if (typed == m_loadedName)
-        return typed;
-    const QString trimmed = typed.trimmed();
-    return trimmed.isEmpty() ? p_fileName : trimmed;
+    // A sheet closed meanwhile shows nothing more.
+    if (!isClosed()) {
+        p_BannerMessage = ExportSummary::completeText();
+        CanvasBanner->showNow();
+    }
 }
 
 // ---- The listed run ----
 
-ExportSheet::ControlsEnabled ExportSheet::disableAfterExport()
+void ExportSheet::disableAfterExport()
 {
-    const ControlsEnabled before{RadioButtonListedCards->isEnabled(), RadioButtonSingle->isEnabled(),
-                                 pbExport->isEnabled(), pbCancel->isEnabled()};
+    m_beforeExport = {RadioButtonListedCards->isEnabled(), RadioButtonSingle->isEnabled(), pbExport->isEnabled(),
+                      pbCancel->isEnabled()};
     for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
                                                              pbCancel})
         control->setEnabled(false);
-    return before;
 }
 
-void ExportSheet::restoreAfterRefusal(const ControlsEnabled &before)
+void ExportSheet::restoreAfterRefusal()
 {
     if (isClosed())
         return;
-    RadioButtonListedCards->setEnabled(before.listed);
-    RadioButtonSingle->setEnabled(before.single);
-    pbExport->setEnabled(before.exportButton);
-    pbCancel->setEnabled(before.cancel);
+    RadioButtonListedCards->setEnabled(m_beforeExport.listed);
+    RadioButtonSingle->setEnabled(m_beforeExport.single);
+    pbExport->setEnabled(m_beforeExport.exportButton);
+    pbCancel->setEnabled(m_beforeExport.cancel);
 }
 
 void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links)

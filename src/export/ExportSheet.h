@@ -30,12 +30,16 @@ class winMainProperties;
 // have, Cancel, the keys, the banner's click, the name field's keys, the
 // buttons kept centred, reading the shown card, writing one card, and the
 // listed run with its messages. Each sheet makes its controls in its own
-// order and places, and has its own choices, name rule and Export.
+// order and places, and has its own choices, target and Export.
+//
+// Both exports run on the sheet's worker: the current card's content is read
+// in pieces, giving way between them, then decoded and written on a pool
+// thread, so that a card of a hundred megabytes never holds the window.
 //
 // Each sheet has one live instance at a time; a closed sheet is never shown
-// again. A sheet closed while its listed run goes on stays hidden until the
-// run has written its last card and its boxes have been shown; its banner
-// messages are dropped meanwhile.
+// again. A sheet closed while a run goes on (the current card's or the
+// listed one) stays hidden until the run has written its last card and its
+// boxes have been shown; its banner messages are dropped meanwhile.
 class ExportSheet : public Sheet
 {
     Q_OBJECT
@@ -79,8 +83,8 @@ public:
     bool Event_KeyDown(const QString &key) override;
     void m_resizing();
 
-    // The worker of the listed run.
-    CooperativeThread *listedWorker() const { return m_worker; }
+    // The worker of both exports (the current card, the listed cards).
+    CooperativeThread *exportWorker() const { return m_worker; }
 
 protected:
     explicit ExportSheet(Exporter &owner);
@@ -92,7 +96,7 @@ protected:
 
     // Controls made alike. The worker's body and update handler are the
     // sheet's own, wired by the sheet.
-    CooperativeThread *makeListedWorker(const QString &name);
+    CooperativeThread *makeExportWorker(const QString &name);
     // The name field: black on white, its changes and keys to the handlers.
     void makeNameField(const QRect &geometry, EdgeLocks::Locks locks);
     // The banner, white text of size 28 from p_BannerMessage; a click closes.
@@ -125,17 +129,12 @@ protected:
     // p_fileType, p_nativePath and the value labels from those values.
     void showValues(const ShownValues &values);
 
-    // The shown card, its content read whole and checked; a store error
-    // comes back as such.
-    ExportContent::Card readShownCard() const;
-    // Writes a card whose content is ready to the file, whole or not at all;
-    // a failure is told, a write shows the completion banner. True when written.
-    bool writeShownCard(const QString &file, const ExportContent::Card &card, ExportWriter::Links links);
-
     // The name the current card is written under: the name field's text as
     // it was loaded (the card's stored name, byte for byte) or, when the
-    // user changed it, trimmed; the stored name when that leaves nothing.
+    // user changed it, trimmed. The path the sheet shows is made of it, so
+    // the file shown is the file written.
     QString nameToWrite() const;
+    bool nameLeftAsLoaded() const;
     // The stored name the name field was loaded with.
     QString m_loadedName;
 
@@ -149,13 +148,38 @@ protected:
         bool exportButton = false;
         bool cancel = false;
     };
-    ControlsEnabled disableAfterExport();
-    void restoreAfterRefusal(const ControlsEnabled &before);
+    // Remembers the state it changed, for restoreAfterRefusal().
+    void disableAfterExport();
+    void restoreAfterRefusal();
+
+    // The current card's export, handed to the worker at Export.
+    struct SingleRun
+    {
+        QString name; // the name told in messages
+        QString file; // the file shown, when the sheet knows it at Export
+        ExportWriter::Links links = ExportWriter::Links::Refuse;
+    };
+    // Starts the current card's export on the worker: the card is read
+    // (giving way between pieces of a large one), singleTarget() says where
+    // it goes, and it is written whole or not at all on a pool thread; a
+    // refusal or a failure is told and gives the sheet back as it was before
+    // Export, a write shows the completion banner. Nothing when a run is
+    // under way.
+    void startSingleRun(SingleRun run);
+    // Once the card is read: the file it is written to, or empty when it
+    // goes nowhere (and the person has been told why).
+    virtual QString singleTarget(const ExportContent::Card &card, const SingleRun &run) = 0;
+    // The worker's body: the current card's export or the listed run.
+    CoTask runExport();
     // Starts the listed run over the result list's cards, taken now; nothing
     // when a run is under way.
     void startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links);
-    // The worker's body: the run, then its messages applied.
+    // The listed run, then its messages applied.
     CoTask runListed();
+    CoTask runSingle(SingleRun run);
+    // The shown card read on the GUI thread's connection: a large value in
+    // pieces with a pause between them, decoded on a pool thread.
+    CoTask readShownCardGivingWay(ExportContent::Card &card);
     // Applies the run's messages in posting order: the last banner text of a
     // delivery is painted, and each box is shown before the messages after
     // it are applied (a box's event loop delivers more; they wait here).
@@ -176,6 +200,8 @@ private:
 
     CooperativeThread *m_worker = nullptr;
     std::unique_ptr<ListedExport> m_listed;
+    std::optional<SingleRun> m_single;
+    ControlsEnabled m_beforeExport;
     QList<UpdateMessage> m_updates;
     bool m_applyingUpdates = false;
 };

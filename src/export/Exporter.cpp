@@ -73,9 +73,9 @@ void Exporter::runExportCommand(const std::function<ExportSheet *()> &makeSheet)
     Dialogs::execSheet(sheet);
     // A run that goes on after the sheet has closed keeps it, hidden, until
     // its last card; the sheet goes when the run ends.
-    if (sheet->listedWorker()->isRunning()) {
+    if (sheet->exportWorker()->isRunning()) {
         m_runningSheet = sheet;
-        connect(sheet->listedWorker(), &CooperativeThread::finished, sheet, &QObject::deleteLater);
+        connect(sheet->exportWorker(), &CooperativeThread::finished, sheet, &QObject::deleteLater);
     } else {
         delete sheet;
     }

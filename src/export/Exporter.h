@@ -64,8 +64,9 @@ public:
     bool ListboxSearchResults_CellDoubleClick(int row, int column);
     bool LabelFilename_MouseDown(int x, int y);
 
-    // True while a sheet closed during its listed run still has cards to
-    // write; both export commands then open nothing.
+    // True while a sheet closed during its run (the current card's or the
+    // listed one) still has a card to write; both export commands then open
+    // nothing.
     bool exportStillRunning() const;
 
     // The procedure both export commands share: refuse a folder card, run
@@ -86,6 +87,6 @@ private:
     const Controls ui;
     winMainProperties &props;
     WindowServices &win;
-    // A closed export sheet whose listed run is still writing.
+    // A closed export sheet whose run is still writing.
     QPointer<QDialog> m_runningSheet;
 };

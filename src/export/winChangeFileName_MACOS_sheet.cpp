@@ -148,6 +148,7 @@ void winChangeFileName_MACOS_sheet::Event_Open()
         Query q = StoreConnection::connected().select(
             QStringLiteral("select p_fileName, p_path from cards where rowID = ?;"), {id});
         if (q.next()) {
+            m_loadedName = q.text(0);
             FileNameLabelCurrentNameData->setText(q.text(0));
             FileNameTextFieldNew->setText(q.text(0));
             FileNameLabelCurrentPathData->setText(q.text(1));
@@ -160,7 +161,10 @@ void winChangeFileName_MACOS_sheet::Event_Open()
 
 bool winChangeFileName_MACOS_sheet::m_changeFileName()
 {
-    const QString name = FileNameTextFieldNew->text().trimmed();
+    // A name left as loaded is stored again as it is ("notes.txt " names its
+    // own file); a typed one is trimmed.
+    const QString typed = FileNameTextFieldNew->text();
+    const QString name = m_loadedName && typed == *m_loadedName ? typed : typed.trimmed();
     if (name.isEmpty())
         return true; // nothing to store
     // The stored name becomes a file name in every export.

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,4 +70,6 @@ private:
 
     const Exporter::Controls &ui;
     WindowServices &win;
+    // The stored name the field was loaded with, when it was read.
+    std::optional<QString> m_loadedName;
 };

@@ -140,7 +140,7 @@ void winExportDialog_MACOS_sheet::_CreateControls0()
     LabelFilename = caption(QStringLiteral("LabelFilename"), QStringLiteral("Filename: "), 217);
 
     // 20: the worker of the listed run.
-    Thread_exportListedCardsToExportsFolder = makeListedWorker(QStringLiteral("Thread_exportListedCardsToExportsFolder"));
+    Thread_exportListedCardsToExportsFolder = makeExportWorker(QStringLiteral("Thread_exportListedCardsToExportsFolder"));
     Thread_exportListedCardsToExportsFolder->setBody([this] { return Thread_exportListedCardsToExportsFolder_Run(); });
     connect(Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, this,
             &winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate);
@@ -262,8 +262,22 @@ void winExportDialog_MACOS_sheet::RadioButtonSingle_Action()
     m_readCardMetaData();
     setNameFieldBackground(App::instance().p_colorWhite);
     TextFieldFileNameData->setEnabled(true);
-    TextArea_ExportSingleCardPath->setPlainText(QStringLiteral("Export current card to ") + exportsFolderShown()
-                                                + QLatin1Char('/') + TextFieldFileNameData->text().trimmed());
+    showFileToWrite();
+}
+
+QString winExportDialog_MACOS_sheet::fileToWrite(QString *why) const
+{
+    return ExportNames::fileIn(Paths::exportsFolder(), nameToWrite(), why);
+}
+
+void winExportDialog_MACOS_sheet::showFileToWrite()
+{
+    // The file Export writes, as it will be written; a name that cannot be
+    // one is shown as typed (Export then says why).
+    const QString file = fileToWrite(nullptr);
+    TextArea_ExportSingleCardPath->setPlainText(
+        QStringLiteral("Export current card to ")
+        + (file.isEmpty() ? exportsFolderShown() + QLatin1Char('/') + nameToWrite() : QDir::toNativeSeparators(file)));
 }
 
 void winExportDialog_MACOS_sheet::TextFieldFileNameData_TextChange()
@@ -281,6 +295,9 @@ void winExportDialog_MACOS_sheet::TextFieldFileNameData_TextChange()
         p_nativePath = path;
         LabelNativePathData->setText(p_nativePath);
     }
+    // The single-card text names the file Export writes, as the name changes.
+    if (RadioButtonSingle->isChecked())
+        showFileToWrite();
 }
 
 bool winExportDialog_MACOS_sheet::Label_ExportListedCardsPath_MouseDown(int, int)
@@ -303,47 +320,54 @@ bool winExportDialog_MACOS_sheet::TextArea_ExportSingleCardPath_MouseDown(int, i
 
 void winExportDialog_MACOS_sheet::pbExport_Action()
 {
-    const ControlsEnabled before = disableAfterExport();
-    if (RadioButtonSingle->isChecked()) {
-        // A refused card leaves the sheet as it was before Export.
-        if (!m_ExportCardSingle())
-            restoreAfterRefusal(before);
-    } else if (RadioButtonListedCards->isChecked()) {
+    // Nothing starts beside an export under way.
+    if (Thread_exportListedCardsToExportsFolder->isRunning())
+        return;
+    disableAfterExport();
+    if (RadioButtonSingle->isChecked())
+        m_ExportCardSingle();
+    else if (RadioButtonListedCards->isChecked())
         startListedRun(ListedExport::exportFolderRule(Paths::exportsFolder()), ExportWriter::Links::Refuse);
-    }
 }
 
-bool winExportDialog_MACOS_sheet::m_ExportCardSingle()
+void winExportDialog_MACOS_sheet::m_ExportCardSingle()
 {
     p_fileName = nameToWrite();
 
-    // Everything is checked, and the content read whole, before the file is
-    // opened: a refused card creates nothing and replaces nothing.
+    // The name and the place are checked at once; the content is read and
+    // checked on the worker before the file is opened: a refused card
+    // creates nothing and replaces nothing.
     QString why;
-    const QString file = ExportNames::fileIn(Paths::exportsFolder(), p_fileName, &why);
+    const QString file = fileToWrite(&why);
     if (file.isEmpty()) {
         Dialogs::message(this, why);
-        return false;
+        restoreAfterRefusal();
+        return;
     }
     if (FileStatus::isFolder(file)) {
         Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
-        return false;
+        restoreAfterRefusal();
+        return;
     }
-    const ExportContent::Card card = readShownCard();
+    startSingleRun({p_fileName, file, ExportWriter::Links::Refuse});
+}
+
+QString winExportDialog_MACOS_sheet::singleTarget(const ExportContent::Card &card, const SingleRun &run)
+{
     if (card.isFolder()) {
-        Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported."));
-        return false;
+        Dialogs::message(messageParent(), QStringLiteral("Folders cannot be imported or exported."));
+        return QString();
     }
     if (!card.ready()) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
-        return false;
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason()));
+        return QString();
     }
-    return writeShownCard(file, card, ExportWriter::Links::Refuse);
+    return run.file;
 }
 
 CoTask winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_Run()
 {
-    return runListed();
+    return runExport();
 }
 
 void winExportDialog_MACOS_sheet::Thread_exportListedCardsToExportsFolder_UserInterfaceUpdate(

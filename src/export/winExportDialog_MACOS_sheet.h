@@ -37,15 +37,23 @@ public:
     bool Label_ExportListedCardsPath_MouseDown(int x, int y);
     bool TextArea_ExportSingleCardPath_MouseDown(int x, int y);
     void Event_Open();
-    // True when the card was written; false when it was refused (and told).
-    bool m_ExportCardSingle();
+    // Starts the current card's export; a name or place refused at once is
+    // told and gives the sheet back as it was.
+    void m_ExportCardSingle();
     void m_readCardMetaData();
+
+protected:
+    QString singleTarget(const ExportContent::Card &card, const SingleRun &run) override;
 
 private:
     explicit winExportDialog_MACOS_sheet(Exporter &owner);
     void Layout();
     void CreateControls();
     void _CreateControls0();
+    // The file the current card goes to (empty, with *why, when the name is
+    // refused), and the single-card text that names it.
+    QString fileToWrite(QString *why) const;
+    void showFileToWrite();
 
     bool m_cardFound = false;
     bool m_toldFolderProblem = false;

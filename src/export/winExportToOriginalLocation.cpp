@@ -15,6 +15,7 @@
 #include "shared/WindowServices.h"
 #include "shared/winMainProperties.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -75,10 +76,13 @@ void winExportToOriginalLocation::_CreateControls0()
     const QString title = QStringLiteral("Export / Overwrite Files to their Original Locations");
 
     // 1: the listed-cards choice; both choices sit on the sheet, one group.
+    // Its condition stands on a second line: on one line the caption is
+    // wider than the sheet and was cut. The two lines fit above the name.
     RadioButtonListedCards = makeOriginalChoice(
         this, QStringLiteral("RadioButtonListedCards"),
-        QStringLiteral("WRITE / OVERWRITE LISTED CARDS TO THEIR ORIGINAL LOCATIONS (Search results must be open)"),
+        QStringLiteral("WRITE / OVERWRITE LISTED CARDS TO THEIR ORIGINAL LOCATIONS\n(Search results must be open)"),
         149);
+    RadioButtonListedCards->resize(RadioButtonListedCards->width(), 40);
     RadioButtonListedCards->setEnabled(false);
     connect(RadioButtonListedCards, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -167,7 +171,7 @@ void winExportToOriginalLocation::_CreateControls0()
 
     // 23: the worker of the listed run.
     Thread_exportListedCardsToOriginalLocations =
-        makeListedWorker(QStringLiteral("Thread_exportListedCardsToOriginalLocations"));
+        makeExportWorker(QStringLiteral("Thread_exportListedCardsToOriginalLocations"));
     Thread_exportListedCardsToOriginalLocations->setBody(
         [this] { return Thread_exportListedCardsToOriginalLocations_Run(); });
     connect(Thread_exportListedCardsToOriginalLocations, &CooperativeThread::userInterfaceUpdate, this,
@@ -216,7 +220,11 @@ void winExportToOriginalLocation::m_readCardMetaData()
     // A card without a row shows empty values (and its empty name offers no Export).
     p_fileName = values->fileName;
     m_loadedName = values->fileName;
+    m_loadedPath = values->path;
     showValues(*values);
+    // The path shown is the file written.
+    p_nativePath = fileShown();
+    LabelNativePathData->setText(p_nativePath);
 }
 
 // ---- The two choices and the name ----
@@ -246,19 +254,30 @@ void winExportToOriginalLocation::TextFieldFileNameData_TextChange()
     else if (RadioButtonSingle->isChecked())
         pbExport->setEnabled(false);
     p_fileName = text;
-    // The shown path follows the name; the file written is worked out again
-    // at Export, from the stored row and the trimmed name.
-    const QString path = ExportNames::withLastPart(p_nativePath, text);
+    // The path follows the name as it will be written: the path shown is
+    // the file Export writes.
+    const QString path = fileShown();
     if (path != p_nativePath) {
         p_nativePath = path;
         LabelNativePathData->setText(p_nativePath);
     }
 }
 
+QString winExportToOriginalLocation::fileShown() const
+{
+    const QString folder = ExportNames::folderOfStoredPath(m_loadedPath);
+    if (folder.isEmpty())
+        return m_loadedPath;
+    return folder + nameToWrite();
+}
+
 // ---- Export ----
 
 bool winExportToOriginalLocation::exportConfirmed()
 {
+    // Nothing starts beside an export under way.
+    if (Thread_exportListedCardsToOriginalLocations->isRunning())
+        return false;
     p_confrm_exportFileOrFilesToOriginalLocations = false;
     {
         // A new window each time: nothing typed before survives.
@@ -267,14 +286,11 @@ bool winExportToOriginalLocation::exportConfirmed()
     }
     if (!p_confrm_exportFileOrFilesToOriginalLocations)
         return false; // the sheet keeps its state
-    const ControlsEnabled before = disableAfterExport();
-    if (RadioButtonSingle->isChecked()) {
-        // A refused card leaves the sheet as it was before Export.
-        if (!m_ExportCardSingleToOriginalLocation())
-            restoreAfterRefusal(before);
-    } else if (RadioButtonListedCards->isChecked()) {
+    disableAfterExport();
+    if (RadioButtonSingle->isChecked())
+        m_ExportCardSingleToOriginalLocation();
+    else if (RadioButtonListedCards->isChecked())
         startListedRun(ListedExport::originalLocationRule(), ExportWriter::Links::Follow);
-    }
     return true;
 }
 
@@ -294,47 +310,58 @@ bool winExportToOriginalLocation::pbExport_KeyDown(const QString &key)
     return true;
 }
 
-bool winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
+void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
 {
+    // The file is the one the path label shows as the person confirmed.
+    const QString file = fileShown();
     if (!TextFieldFileNameData->text().trimmed().isEmpty())
         p_nativePath = ExportNames::folderOfStoredPath(p_nativePath);
     p_fileName = nameToWrite();
+    // A link at the stored path is the file the import read: its target is replaced.
+    startSingleRun({p_fileName, file, ExportWriter::Links::Follow});
+}
 
-    // The target comes from the stored row as it is now, and the content is
-    // read whole and checked before the file is opened: a refused card
-    // replaces nothing.
-    const ExportContent::Card card = readShownCard();
+QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &card, const SingleRun &run)
+{
+    // The content was read whole and checked before the file is opened: a
+    // refused card replaces nothing.
     if (card.isFolder()) {
-        Dialogs::message(this, QStringLiteral("Folders cannot be imported or exported"));
-        return false;
+        Dialogs::message(messageParent(), QStringLiteral("Folders cannot be imported or exported"));
+        return QString();
     }
     if (card.status == ExportContent::Card::Status::Missing
         || card.status == ExportContent::Card::Status::StoreError) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
-        return false;
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason()));
+        return QString();
     }
-    const ListedExport::Target target = ListedExport::originalTarget(card.path, p_fileName);
+    // The rule of the stored path's folder (absolute, no "." or "..", never
+    // made) and of the name; the file written is the path shown, byte for
+    // byte.
+    const ListedExport::Target target = ListedExport::originalTarget(m_loadedPath, run.name);
     if (!target.pathNotFound.isEmpty()) {
-        Dialogs::message(this, target.pathNotFound);
-        return false;
+        Dialogs::message(messageParent(), target.pathNotFound);
+        return QString();
     }
     if (target.file.isEmpty()) {
-        Dialogs::message(this, target.refusal);
-        return false;
+        Dialogs::message(messageParent(), target.refusal);
+        return QString();
+    }
+    if (QDir::cleanPath(run.file) != target.file) {
+        Dialogs::message(messageParent(), QStringLiteral("\"%1\" cannot be used as a file name.").arg(run.name));
+        return QString();
     }
     if (!card.ready()) {
-        Dialogs::message(this, ExportSummary::failureLine(p_fileName, card.reason()));
-        return false;
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason()));
+        return QString();
     }
-    // A link at the stored path is the file the import read: its target is replaced.
-    return writeShownCard(target.file, card, ExportWriter::Links::Follow);
+    return run.file;
 }
 
 // ---- The listed run ----
 
 CoTask winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_Run()
 {
-    return runListed();
+    return runExport();
 }
 
 void winExportToOriginalLocation::Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate(

@@ -41,9 +41,12 @@ public:
     void Thread_exportListedCardsToOriginalLocations_UserInterfaceUpdate(const QList<UpdateMessage> &messages);
     void RadioButtonSingle_ValueChanged();
     void Event_Open();
-    // True when the card was written; false when it was refused (and told).
-    bool m_ExportCardSingleToOriginalLocation();
+    // Starts the current card's export to the path the sheet shows.
+    void m_ExportCardSingleToOriginalLocation();
     void m_readCardMetaData();
+
+protected:
+    QString singleTarget(const ExportContent::Card &card, const SingleRun &run) override;
 
 private:
     explicit winExportToOriginalLocation(Exporter &owner);
@@ -53,4 +56,11 @@ private:
     // The Export command of the button and of its keys: asks for the
     // confirmation, then writes. False when the answer was not yes.
     bool exportConfirmed();
+    // The file the current card is written to, as the path label shows it:
+    // the name to write in the stored path's folder (the stored path itself
+    // while the stored name is left as loaded). A stored path without a
+    // folder is shown as it is (Export refuses it).
+    QString fileShown() const;
+    // The stored path, as loaded.
+    QString m_loadedPath;
 };

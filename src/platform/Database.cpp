@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -27,6 +28,8 @@ struct Connection
 {
     sqlite3 *db = nullptr;
     std::map<quint64, sqlite3_stmt *> live;
+    // Values open for reading in pieces (ValueReader).
+    std::map<quint64, sqlite3_blob *> values;
     // How long a statement waits for another connection's lock, and
     // whether its wait calls the process's lock-wait hook.
     int busyTimeoutMs = 0;
@@ -42,6 +45,9 @@ struct Connection
         for (auto &[id, statement] : live)
             sqlite3_finalize(statement);
         live.clear();
+        for (auto &[id, value] : values)
+            sqlite3_blob_close(value);
+        values.clear();
     }
 
     void close()
@@ -699,6 +705,19 @@ std::optional<QString> Database::selectOptional(const QString &sql, const QList<
 void Database::readValue(const QString &table, const QString &column, qint64 rowId,
                          const std::function<char *(qint64 size)> &into)
 {
+    ValueReader value = openValue(table, column, rowId);
+    char *to = into(value.size());
+    // In pieces: one read takes at most an int's worth of bytes.
+    constexpr qint64 Piece = qint64(64) << 20;
+    for (qint64 done = 0; done < value.size();) {
+        const qint64 n = std::min(Piece, value.size() - done);
+        value.read(to + done, done, n);
+        done += n;
+    }
+}
+
+ValueReader Database::openValue(const QString &table, const QString &column, qint64 rowId)
+{
     if (!isConnected()) {
         m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
                                     QStringLiteral("The database is not open."));
@@ -712,21 +731,81 @@ void Database::readValue(const QString &table, const QString &column, qint64 row
         sqlite3_blob_close(blob);
         fail(sqlite3_extended_errcode(db), QStringLiteral("The value could not be read"));
     }
-    struct CloseAtEnd
-    {
-        sqlite3_blob *blob;
-        ~CloseAtEnd() { sqlite3_blob_close(blob); }
-    } closeAtEnd{blob};
-    const qint64 size = sqlite3_blob_bytes(blob);
-    char *to = into(size);
-    // In pieces: one read takes at most an int's worth of bytes.
-    constexpr qint64 Piece = qint64(64) << 20;
-    for (qint64 done = 0; done < size;) {
-        const int n = int(std::min(Piece, size - done));
-        const int read = sqlite3_blob_read(blob, to + done, n, int(done));
-        if (read != SQLITE_OK)
-            fail(sqlite3_extended_errcode(db), QStringLiteral("The value could not be read"));
-        done += n;
+    const quint64 id = nextStatementId();
+    m_connection->values.emplace(id, blob);
+    return ValueReader(m_connection, id, blob, sqlite3_blob_bytes(blob));
+}
+
+// ---------------------------------------------------------------- ValueReader
+
+ValueReader::ValueReader(std::shared_ptr<detail::Connection> connection, quint64 id, sqlite3_blob *blob,
+                         qint64 size)
+    : m_connection(std::move(connection))
+    , m_id(id)
+    , m_blob(blob)
+    , m_size(size)
+{
+}
+
+ValueReader::ValueReader(ValueReader &&other) noexcept
+    : m_connection(std::move(other.m_connection))
+    , m_id(std::exchange(other.m_id, 0))
+    , m_blob(std::exchange(other.m_blob, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+ValueReader &ValueReader::operator=(ValueReader &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_connection = std::move(other.m_connection);
+        m_id = std::exchange(other.m_id, 0);
+        m_blob = std::exchange(other.m_blob, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+ValueReader::~ValueReader()
+{
+    close();
+}
+
+bool ValueReader::isValid() const
+{
+    if (!m_connection || !m_blob || !m_connection->db)
+        return false;
+    const auto entry = m_connection->values.find(m_id);
+    return entry != m_connection->values.end() && entry->second == m_blob;
+}
+
+void ValueReader::close()
+{
+    if (isValid()) {
+        sqlite3_blob_close(m_blob);
+        m_connection->values.erase(m_id);
+    }
+    m_id = 0;
+    m_blob = nullptr;
+    m_connection.reset();
+}
+
+void ValueReader::read(char *to, qint64 offset, qint64 size)
+{
+    if (!isValid())
+        throw DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
+                            QStringLiteral("The value was closed before it was read."));
+    if (offset < 0 || size < 0 || offset + size > m_size || size > std::numeric_limits<int>::max())
+        throw DatabaseError(SQLITE_RANGE, DatabaseErrorKind::Other, QStringLiteral("No such part of the value."));
+    if (size == 0)
+        return;
+    const int rc = sqlite3_blob_read(m_blob, to, int(size), int(offset));
+    if (rc != SQLITE_OK) {
+        const int code = rc == SQLITE_ABORT ? rc : sqlite3_extended_errcode(m_connection->db);
+        const QString why = rc == SQLITE_ABORT ? QStringLiteral("the row changed while it was read")
+                                               : QString::fromUtf8(sqlite3_errmsg(m_connection->db));
+        throw DatabaseError(code, kindOf(code), QStringLiteral("The value could not be read: ") + why);
     }
 }
 

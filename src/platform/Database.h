@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 // What kind of failure a database call met, beyond SQLite's own code.
@@ -107,6 +108,37 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
+// One TEXT or BLOB value of a row, read in pieces over calls that may lie
+// apart in time (a worker gives way between them). The row stays open, as a
+// read, until the reader goes; a change of the row meanwhile, or the
+// connection closing, fails the next piece. Move-only.
+class ValueReader
+{
+public:
+    ValueReader() = default;
+    ValueReader(ValueReader &&other) noexcept;
+    ValueReader &operator=(ValueReader &&other) noexcept;
+    ValueReader(const ValueReader &) = delete;
+    ValueReader &operator=(const ValueReader &) = delete;
+    ~ValueReader();
+
+    qint64 size() const { return m_size; }
+    // Reads size bytes from offset into to; raises DatabaseError.
+    void read(char *to, qint64 offset, qint64 size);
+    // Ends the read now.
+    void close();
+
+private:
+    friend class Database;
+    ValueReader(std::shared_ptr<detail::Connection> connection, quint64 id, sqlite3_blob *blob, qint64 size);
+    bool isValid() const;
+
+    std::shared_ptr<detail::Connection> m_connection;
+    quint64 m_id = 0;
+    sqlite3_blob *m_blob = nullptr;
+    qint64 m_size = 0;
+};
+
 // The one wrapper over SQLCipher. Every open goes through the same steps:
 // open, key, cipher settings, a probe read. A connection is never shared
 // between threads.
@@ -174,6 +206,8 @@ public:
     // raises DatabaseError when the row, the value or a page cannot be read.
     void readValue(const QString &table, const QString &column, qint64 rowId,
                    const std::function<char *(qint64 size)> &into);
+    // The same value for reading in pieces at the caller's pace.
+    ValueReader openValue(const QString &table, const QString &column, qint64 rowId);
     // A statement whose values are bound with Query::bind before each run,
     // for loops that run the same statement many times.
     Query prepareStatement(const QString &sql);

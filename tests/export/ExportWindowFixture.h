@@ -2,6 +2,7 @@
 
 #include "CardWindowFixture.h"
 
+#include "export/ExportSheet.h"
 #include "export/Exporter.h"
 #include "platform/Dialogs.h"
 #include "platform/SheetBanner.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <functional>
@@ -89,15 +91,22 @@ protected:
     }
 
     // Runs an export command for the shown card: its sheet gets the name (when
-    // given), Export is pressed, and what the sheet showed is recorded; the
-    // banner, or else Esc, closes the sheet.
+    // given), Export is pressed, the export's run is waited for, and what the
+    // sheet showed is recorded; the banner, or else Esc, closes the sheet.
     struct SingleResult
     {
         bool opened = false;
         bool bannerShown = false;
         QString banner;
-        QString pathShown;
+        QString pathShown;  // the path label when Export was pressed
+        QString choiceText; // the export sheet's single-card text then
     };
+
+    // Waits for an export sheet's run (the current card's or the listed one) to end.
+    static bool waitForExport(ExportSheet *sheet)
+    {
+        return QTest::qWaitFor([sheet] { return !sheet->exportWorker()->isRunning(); }, 30000);
+    }
     template <typename Sheet>
     SingleResult exportShownCardThrough(void (Exporter::*command)(), const std::optional<QString> &typed)
     {
@@ -108,7 +117,10 @@ protected:
             if (typed)
                 sheet->TextFieldFileNameData->setText(*typed);
             result.pathShown = sheet->LabelNativePathData->text();
+            if constexpr (requires { sheet->TextArea_ExportSingleCardPath; })
+                result.choiceText = sheet->TextArea_ExportSingleCardPath->toPlainText();
             sheet->pbExport->click();
+            QVERIFY(waitForExport(sheet));
             result.bannerShown = sheet->CanvasBanner->isVisible();
             result.banner = sheet->p_BannerMessage;
             if (result.bannerShown) {

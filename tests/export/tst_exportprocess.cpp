@@ -158,9 +158,11 @@ private:
     {
         const qint64 id = m_store->addCard(name, path.isEmpty() ? QStringLiteral("/src/") + name : path, {},
                                            binary ? QStringLiteral("Binary") : QStringLiteral("Text"));
-        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ? WHERE rowID = ?;"),
-                              {binary ? QVariant() : QVariant(bytes),
-                               binary ? QVariant(bytes.toHex().toUpper()) : QVariant(), id});
+        // The file's size, as the import stores it: a large card is read in pieces.
+        m_store->db().execute(
+            QStringLiteral("UPDATE cards SET cardDataText = ?, cardDataHex = ?, p_size = ? WHERE rowID = ?;"),
+            {binary ? QVariant() : QVariant(bytes), binary ? QVariant(bytes.toHex().toUpper()) : QVariant(),
+             QString::number(bytes.size()), id});
         return id;
     }
 
@@ -244,14 +246,15 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const auto at = [&](const QString &name) { return QDir(folder).filePath(name); };
         const QByteArray small = bytesOf(1, 1000);
-        const QByteArray big = bytesOf(2, 200000);
+        // Large enough to be read in pieces and decoded on a pool thread.
+        const QByteArray big = bytesOf(2, 600000);
         addCard(QStringLiteral("a.txt"), small, false, at(QStringLiteral("a.txt")));
         const qint64 bigId = addCard(QStringLiteral("b.bin"), big, true, at(QStringLiteral("b.bin")));
         addCard(QStringLiteral("c.txt"), small, false, at(QStringLiteral("c.txt")));
         writeFile(at(QStringLiteral("b.bin")), "earlier");
         const QString limit = QStringLiteral("102400");
         const QString cutShort =
-            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 200,000 bytes could be written.");
+            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written.");
         const QString prefix = original ? QStringLiteral("original-") : QString();
         const auto files = [&] {
             return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -277,6 +280,52 @@ private slots:
         QCOMPARE(readAll(at(QStringLiteral("a.txt"))), small);
         QCOMPARE(readAll(at(QStringLiteral("b.bin"))), QByteArray("earlier"));
         QCOMPARE(readAll(at(QStringLiteral("c.txt"))), small);
+    }
+
+    // The current card killed wherever its export is (reading its pieces,
+    // decoding, writing, placing): the file holds its earlier bytes or the
+    // card's, whole; at most its temporary is left, which the next export
+    // into that folder removes.
+    void aKilledCurrentCardExportLeavesTheFileWhole_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::newRow("export folder") << false;
+        QTest::newRow("original location") << true;
+    }
+
+    void aKilledCurrentCardExportLeavesTheFileWhole()
+    {
+        QFETCH(bool, original);
+        const QString folder = original ? m_store->m_home.filePath(QStringLiteral("originals")) : exports();
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("big.bin"));
+        const QByteArray big = bytesOf(3, 24 << 20);
+        const qint64 id = addCard(QStringLiteral("big.bin"), big, true, file);
+        writeFile(file, "earlier");
+        const QString prefix = original ? QStringLiteral("original-") : QString();
+        std::unique_ptr<QProcess> child(startChild({prefix + QStringLiteral("single"), QString::number(id)}));
+        QVERIFY(child->waitForStarted());
+        QByteArray said;
+        while (!said.contains("EXPORT\n") && child->state() == QProcess::Running) {
+            child->waitForReadyRead(1000);
+            said += child->readAllStandardOutput();
+        }
+        ::kill(pid_t(child->processId()), SIGKILL);
+        QVERIFY(child->waitForFinished());
+        const QByteArray now = readAll(file);
+        QVERIFY2(now == "earlier" || now == big, qPrintable(QStringLiteral("%1 bytes").arg(now.size())));
+        const QStringList others = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                       .filter(QRegularExpression(QStringLiteral("^(?!big\\.bin$)")));
+        QVERIFY2(others.size() <= 1, qPrintable(others.join(QLatin1Char('|'))));
+        for (const QString &name : others)
+            QVERIFY2(ReplacingFile::isTemporaryName(name), qPrintable(name));
+
+        const QStringList lines = runChild({prefix + QStringLiteral("single"), QString::number(id)});
+        QVERIFY2(lines.contains(QStringLiteral("BANNER Export complete. Click me to close.")),
+                 qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("big.bin")});
+        QCOMPARE(readAll(file), big);
     }
 
     void aRunKilledHalfwayLeavesOnlyWholeFiles_data()

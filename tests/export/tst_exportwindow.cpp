@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 
@@ -257,8 +258,9 @@ private slots:
         QCOMPARE(app().cardState().currentRowId(), id);
     }
 
-    // A name left as loaded is written byte for byte; only a typed name is
-    // trimmed. An unrelated file of the trimmed name stays.
+    // A name left as loaded is written byte for byte; a typed name is
+    // trimmed as it is typed. The single-card text names the file written
+    // when Export is pressed; an unrelated file of the other name stays.
     void aNameLeftAsLoadedIsWrittenExactly_data()
     {
         QTest::addColumn<QString>("stored");
@@ -267,6 +269,7 @@ private slots:
         QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt ";
         QTest::newRow("leading blank, left") << " lead space.txt" << QString() << " lead space.txt";
         QTest::newRow("typed with blanks: trimmed") << "notes.txt " << " other.txt " << "other.txt";
+        QTest::newRow("a typed name") << "notes.txt" << "other.txt" << "other.txt";
     }
 
     void aNameLeftAsLoadedIsWrittenExactly()
@@ -280,8 +283,11 @@ private slots:
         const SingleResult result = exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
         QVERIFY(result.bannerShown);
+        QCOMPARE(result.choiceText,
+                 QStringLiteral("Export current card to ") + QDir::toNativeSeparators(exported(written)));
         QCOMPARE(readAll(exported(written)), QByteArray("the card"));
-        QCOMPARE(readAll(exported(stored.trimmed())), QByteArray("an unrelated file"));
+        if (written != stored.trimmed())
+            QCOMPARE(readAll(exported(stored.trimmed())), QByteArray("an unrelated file"));
     }
 
     void refusedCardsWriteNothing_data()
@@ -349,6 +355,40 @@ private slots:
         QVERIFY(QFileInfo(exported(QStringLiteral("plan.txt/inner"))).isDir());
     }
 
+    // A large card is read in pieces and written on a pool thread: the
+    // click returns at once and the window answers before the file is
+    // written; the file is the card's bytes.
+    void theWindowAnswersWhileALargeCardIsExported()
+    {
+        const QByteArray bytes = randomBytes(6 << 20);
+        const qint64 id = addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
+                                  QStringLiteral("Binary"), bytes.toHex().toUpper());
+        // Its size as the import stores it: a card this large is read in pieces.
+        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
+                              {QString::number(bytes.size()), id});
+        QVERIFY(show(id));
+        bool answeredBeforeTheBanner = false;
+        bool checked = false;
+        answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
+            auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
+            sheet->pbExport->click();
+            QVERIFY(!sheet->CanvasBanner->isVisible());
+            // The window's next event comes while the export still runs.
+            QTimer::singleShot(0, sheet, [&answeredBeforeTheBanner, sheet] {
+                answeredBeforeTheBanner = sheet->exportWorker()->isRunning() && !sheet->CanvasBanner->isVisible();
+            });
+            QVERIFY(waitForExport(sheet));
+            QVERIFY(sheet->CanvasBanner->isVisible());
+            checked = true;
+            QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        });
+        exporter()->m_filesExport();
+        QVERIFY(checked);
+        QVERIFY(answeredBeforeTheBanner);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(readAll(exported(QStringLiteral("big.bin"))), bytes);
+    }
+
     void aCardDeletedAfterOpeningIsReported()
     {
         const qint64 id = addCard(QStringLiteral("gone.txt"), QStringLiteral("/g/gone.txt"), "gone");
@@ -357,6 +397,7 @@ private slots:
             auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
             m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
             sheet->pbExport->click();
+            QVERIFY(waitForExport(sheet));
             QVERIFY(!sheet->CanvasBanner->isVisible());
             sheet->close();
         });
@@ -399,6 +440,10 @@ private slots:
             QCOMPARE(sheet->TextFieldFileNameData->text(), QStringLiteral("plan.txt"));
             sheet->TextFieldFileNameData->setText(QStringLiteral(" plan-2.txt "));
             QCOMPARE(sheet->LabelNativePathData->text(), QStringLiteral("/Volumes/Data/Notes/ plan-2.txt "));
+            // The single-card text names the file Export writes.
+            QCOMPARE(sheet->TextArea_ExportSingleCardPath->toPlainText(),
+                     QStringLiteral("Export current card to ") + QDir::toNativeSeparators(exports())
+                         + QStringLiteral("/plan-2.txt"));
             sheet->TextFieldFileNameData->setText(QStringLiteral("   "));
             QVERIFY(!sheet->pbExport->isEnabled());
             // Widths 697, 698 and 800 centre the buttons.
@@ -796,26 +841,36 @@ private slots:
 
     void renameFromTheResultList_data()
     {
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typed"); // none: left as loaded
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("newPath");
-        QTest::newRow("trimmed") << "/Users/Bob/plan.txt" << "  new plan.txt  " << "new plan.txt"
+        const QString plan = QStringLiteral("plan.txt");
+        QTest::newRow("trimmed") << plan << "/Users/Bob/plan.txt" << "  new plan.txt  " << "new plan.txt"
                                  << "/Users/Bob/new plan.txt";
-        QTest::newRow("apostrophe") << "/Users/Bob/plan.txt" << "Bob's.txt" << "Bob's.txt" << "/Users/Bob/Bob's.txt";
-        QTest::newRow("path ending in slash") << "/Users/Bob/" << "n.txt" << "n.txt" << "/Users/Bob/n.txt";
-        QTest::newRow("path without slash") << "plan.txt" << "n.txt" << "n.txt" << "n.txt";
-        QTest::newRow("blanks change nothing") << "/Users/Bob/plan.txt" << "   " << "plan.txt" << "/Users/Bob/plan.txt";
+        QTest::newRow("apostrophe") << plan << "/Users/Bob/plan.txt" << "Bob's.txt" << "Bob's.txt"
+                                    << "/Users/Bob/Bob's.txt";
+        QTest::newRow("path ending in slash") << plan << "/Users/Bob/" << "n.txt" << "n.txt" << "/Users/Bob/n.txt";
+        QTest::newRow("path without slash") << plan << "plan.txt" << "n.txt" << "n.txt" << "n.txt";
+        QTest::newRow("blanks change nothing") << plan << "/Users/Bob/plan.txt" << "   " << "plan.txt"
+                                               << "/Users/Bob/plan.txt";
+        // A stored name with blanks names its own file: left as loaded, it stays.
+        QTest::newRow("trailing blank, left") << "notes.txt " << "/Users/Bob/notes.txt " << QString() << "notes.txt "
+                                              << "/Users/Bob/notes.txt ";
+        QTest::newRow("trailing blank, typed") << "notes.txt " << "/Users/Bob/notes.txt " << " n.txt " << "n.txt"
+                                               << "/Users/Bob/n.txt";
     }
 
     void renameFromTheResultList()
     {
+        QFETCH(QString, stored);
         QFETCH(QString, path);
         QFETCH(QString, typed);
         QFETCH(QString, name);
         QFETCH(QString, newPath);
         addCard(QStringLiteral("a.txt"), QStringLiteral("/a.txt"), "a");
-        const qint64 id = addCard(QStringLiteral("plan.txt"), path, "p");
+        const qint64 id = addCard(stored, path, "p");
         addCard(QStringLiteral("z.txt"), QStringLiteral("/z.txt"), "z");
         QVERIFY(relist(true));
         const ResultListModel *rows = m_window->searchResultsModel();
@@ -823,13 +878,14 @@ private slots:
         QCOMPARE(row, 1);
         answer(QStringLiteral("winChangeFileName_MACOS_sheet"), [&](QDialog *dialog) {
             auto *sheet = as<winChangeFileName_MACOS_sheet>(dialog);
-            QCOMPARE(sheet->FileNameLabelCurrentNameData->text(), QStringLiteral("plan.txt"));
+            QCOMPARE(sheet->FileNameLabelCurrentNameData->text(), stored);
             QCOMPARE(sheet->FileNameLabelCurrentPathData->text(), path);
             QCOMPARE(sheet->CardNumberData->text(), QStringLiteral("2"));
             // The double click asked for the card: it shows while the sheet is open.
             QVERIFY(waitForCardShown(m_window));
             QCOMPARE(App::instance().cardState().shownRowId(), id);
-            sheet->FileNameTextFieldNew->setText(typed);
+            if (!typed.isNull())
+                sheet->FileNameTextFieldNew->setText(typed);
             sheet->PushButtonChange->click();
             QVERIFY(!sheet->isVisible());
         });

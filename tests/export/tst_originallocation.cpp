@@ -314,52 +314,49 @@ private slots:
         QTRY_VERIFY(m_window->findChildren<winExportToOriginalLocation *>().isEmpty());
     }
 
-    void aTypedNameIsWrittenBesideTheOriginal()
+    // The file written is the path the sheet showed when Export was pressed,
+    // byte for byte, and no other file changes: a name left as loaded is the
+    // card's own file (blanks and all); a typed name is trimmed as it is
+    // typed, and the path shows it trimmed.
+    void theFileWrittenIsThePathShown_data()
     {
-        const QString file = original(QStringLiteral("N/plan.txt"));
-        writeOriginal(file, "the original");
-        QVERIFY(show(addCard(QStringLiteral("plan.txt"), file, "the card")));
-        const SingleResult result = exportShownCard(QStringLiteral(" new.txt "));
-        // The path shown follows the Part's rule, blanks and all; the file is the trimmed name.
-        QCOMPARE(result.pathShown, original(QStringLiteral("N/ new.txt ")));
-        QVERIFY(result.bannerShown);
-        QCOMPARE(readAll(original(QStringLiteral("N/new.txt"))), QByteArray("the card"));
-        QCOMPARE(readAll(file), QByteArray("the original"));
-        QCOMPARE(everything(), (QStringList{QStringLiteral("N"), QStringLiteral("N/new.txt"),
-                                            QStringLiteral("N/plan.txt")}));
+        QTest::addColumn<QString>("stored"); // the stored name; the stored path is T/<stored>
+        QTest::addColumn<QString>("typed");  // none: left as loaded
+        QTest::addColumn<QString>("shown");  // under T/
+        QTest::addColumn<bool>("doubledSlash");
+        QTest::newRow("left as loaded") << "plan.txt" << QString() << "plan.txt" << false;
+        QTest::newRow("a typed name") << "plan.txt" << "new.txt" << "new.txt" << false;
+        QTest::newRow("typed with blanks: trimmed as shown") << "plan.txt" << " fox2.txt " << "fox2.txt" << false;
+        QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt " << false;
+        QTest::newRow("leading blank, left") << " lead.txt" << QString() << " lead.txt" << false;
+        QTest::newRow("trailing blank, typed again as loaded") << "notes.txt " << "notes.txt " << "notes.txt "
+                                                               << false;
+        QTest::newRow("blanks typed over a stored name with blanks") << "notes.txt " << " other.txt " << "other.txt"
+                                                                     << false;
+        QTest::newRow("a doubled slash in the stored path") << "plan.txt" << "new.txt" << "new.txt" << true;
     }
 
-    // A name left as loaded is the card's own file, byte for byte; only a
-    // typed name is trimmed. An unrelated file of the trimmed name stays.
-    void aNameLeftAsLoadedIsTheCardsOwnFile_data()
-    {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("typed"); // none: left as loaded
-        QTest::addColumn<QString>("written");
-        QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt ";
-        QTest::newRow("leading blank, left") << " lead space.txt" << QString() << " lead space.txt";
-        QTest::newRow("trailing blank, typed again as loaded") << "notes.txt " << "notes.txt " << "notes.txt ";
-        QTest::newRow("typed with blanks: trimmed") << "notes.txt " << " other.txt " << "other.txt";
-    }
-
-    void aNameLeftAsLoadedIsTheCardsOwnFile()
+    void theFileWrittenIsThePathShown()
     {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
-        QFETCH(QString, written);
-        const QString own = original(QStringLiteral("T/") + stored);
-        const QString unrelated = original(QStringLiteral("T/") + stored.trimmed());
-        writeOriginal(own, "the card's original");
-        writeOriginal(unrelated, "an unrelated file");
-        QVERIFY(show(addCard(stored, own, "the card")));
-        const SingleResult result =
-            exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
+        QFETCH(QString, shown);
+        QFETCH(bool, doubledSlash);
+        // Every name a fault could write to, each with bytes of its own.
+        const QStringList names{"plan.txt", "new.txt", "fox2.txt", " fox2.txt ", "notes.txt ", "notes.txt",
+                                " lead.txt", "lead.txt", "other.txt", " other.txt "};
+        for (const QString &name : names)
+            writeOriginal(original(QStringLiteral("T/") + name), "old " + name.toUtf8());
+        const QString folder = original(QStringLiteral("T")) + (doubledSlash ? "//" : "/");
+        QVERIFY(show(addCard(stored, folder + stored, "the card")));
+        const SingleResult result = exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
         QVERIFY(result.bannerShown);
-        QCOMPARE(readAll(original(QStringLiteral("T/") + written)), QByteArray("the card"));
-        QCOMPARE(readAll(unrelated), QByteArray("an unrelated file"));
-        if (written != stored)
-            QCOMPARE(readAll(own), QByteArray("the card's original"));
+        QCOMPARE(result.pathShown, folder + shown);
+        for (const QString &name : names)
+            QCOMPARE(readAll(original(QStringLiteral("T/") + name)),
+                     name == shown ? QByteArray("the card") : "old " + name.toUtf8());
+        QCOMPARE(everything().size(), names.size() + 1);
     }
 
     // A card whose name and folder are not UTF-8 goes back to the file of
@@ -392,7 +389,7 @@ private slots:
         QCOMPARE(names, (QStringList{NativeName::decode("bad\xFF\xFE.txt"), NativeName::decode("two\xFF.bin")}));
     }
 
-    void aRemovedFolderGivesThePartsMessage()
+    void aRemovedFolderIsToldAndNothingMade()
     {
         const QString folder = original(QStringLiteral("Gone"));
         QVERIFY(show(addCard(QStringLiteral("plan.txt"), folder + QStringLiteral("/plan.txt"), "the card")));
@@ -456,6 +453,7 @@ private slots:
             if (deleteRow)
                 m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
             sheet->pbExport->click();
+            QVERIFY(waitForExport(sheet));
             QVERIFY(!sheet->CanvasBanner->isVisible());
             QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_Escape);
             QVERIFY(!sheet->isVisible());
@@ -675,6 +673,14 @@ private slots:
             QVERIFY(!sheet->pbExport->isDefault() && !sheet->pbExport->autoDefault());
             QCOMPARE(sheet->focusWidget(), static_cast<QWidget *>(sheet->pbCancel));
             QVERIFY(sheet->pbExport->isEnabled());
+            // Both choices show their captions whole, the listed one on two
+            // lines, above the name field.
+            for (QRadioButton *choice : {sheet->RadioButtonSingle, sheet->RadioButtonListedCards}) {
+                QVERIFY2(choice->sizeHint().width() <= choice->width(), qPrintable(choice->text()));
+                QVERIFY2(choice->sizeHint().height() <= choice->height(), qPrintable(choice->text()));
+            }
+            QVERIFY(sheet->RadioButtonListedCards->text().endsWith(QStringLiteral("\n(Search results must be open)")));
+            QVERIFY(sheet->RadioButtonListedCards->geometry().bottom() < sheet->TextFieldFileNameData->y());
 
             // A blanked name disables Export; the listed choice leaves it so;
             // the current card again restores the stored name.

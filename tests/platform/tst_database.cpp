@@ -417,6 +417,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, db->readValue(QStringLiteral("t"), QStringLiteral("x"), 1, noPlace));
     }
 
+    // A value read in pieces at the caller's pace: other statements run
+    // between the pieces; a change of its row, or the connection closing,
+    // fails the next piece instead of giving bytes of two versions.
+    void aValueReadAtTheCallersPaceFailsOnceItsRowChanges()
+    {
+        auto db = created(QStringLiteral("paced"));
+        db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);"));
+        const QByteArray raw = QByteArray(3 << 20, 'a') + QByteArray(3 << 20, 'b');
+        db->execute(QStringLiteral("INSERT INTO t VALUES (1, ?);"), {raw});
+        db->execute(QStringLiteral("INSERT INTO t VALUES (2, 'x');"));
+
+        ValueReader value = db->openValue(QStringLiteral("t"), QStringLiteral("v"), 1);
+        QCOMPARE(value.size(), raw.size());
+        QByteArray back(raw.size(), Qt::Uninitialized);
+        value.read(back.data(), 0, 1 << 20);
+        // Between pieces: a read and a write of another row.
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT v FROM t WHERE id = 2;")), QStringLiteral("x"));
+        db->execute(QStringLiteral("UPDATE t SET v = 'y' WHERE id = 2;"));
+        value.read(back.data() + (1 << 20), 1 << 20, raw.size() - (1 << 20));
+        QCOMPARE(back, raw);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, value.read(back.data(), raw.size() - 1, 2));
+
+        // Its own row changed: the next piece fails.
+        ValueReader changed = db->openValue(QStringLiteral("t"), QStringLiteral("v"), 1);
+        changed.read(back.data(), 0, 16);
+        db->execute(QStringLiteral("UPDATE t SET v = 'short' WHERE id = 1;"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, changed.read(back.data(), 16, 16));
+
+        // The connection closed (and opened again): the reader holds nothing.
+        ValueReader closed = db->openValue(QStringLiteral("t"), QStringLiteral("v"), 2);
+        db->close();
+        QVERIFY(db->connect());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, closed.read(back.data(), 0, 1));
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT v FROM t WHERE id = 1;")), QStringLiteral("short"));
+    }
+
     void interruptFromAnotherThread()
     {
         auto db = created(QStringLiteral("interrupt"));
