@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -17,6 +18,24 @@ Dialogs::Answerer &answerer()
 {
     static Dialogs::Answerer instance;
     return instance;
+}
+
+// Qt's file chooser stores the folders it visited (its history and the last
+// one) in the user's settings file of the organisation "QtProject", in plain
+// text, whenever a chooser is destroyed; nothing in its interface turns that
+// off. The folders a user imports from are theirs alone: the user-scope
+// settings of this process are sent to a folder that can never be made, so
+// the chooser reads no earlier history and writes none. The program keeps
+// its own settings in the store and uses no settings files.
+void keepFileChooserHistoryInMemory()
+{
+    static const bool once = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+        return true;
+    }();
+    Q_UNUSED(once);
 }
 
 } // namespace
@@ -52,7 +71,11 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
     if (answerer().openFiles) {
         chosen = answerer().openFiles(request);
     } else {
+        keepFileChooserHistoryInMemory();
         QFileDialog dialog(parent, request.title, request.startFolder);
+        // A chooser of the desktop's own may keep a list of recent files
+        // of its own; Qt's keeps nothing once its settings go nowhere.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setLabelText(QFileDialog::Accept, request.actionButton);
         dialog.setLabelText(QFileDialog::Reject, request.cancelButton);
