@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -62,6 +64,16 @@ void message(QWidget *parent, const QString &text)
     box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+    // Titled with the program's name, and wide enough that the window
+    // manager's title bar shows it whole beside its buttons: a box of a short
+    // text ("Restart") is otherwise too narrow for any title at all.
+    const QString title = QCoreApplication::applicationName();
+    box.setWindowTitle(title);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int width = QFontMetrics(box.font()).horizontalAdvance(title) + TitleBarControls;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -118,6 +119,27 @@ private slots:
         QCOMPARE(seen, QStringList{QStringLiteral("sheet")});
         QVERIFY(!sheet.isVisible());
         QCOMPARE(sheet.field->text(), QStringLiteral("card name"));
+    }
+
+    // A message box bears the program's name as its title and is wide enough
+    // for a title bar to show it, also when its text is one short word.
+    void aMessageBoxShowsItsTitle()
+    {
+        QVERIFY(!QCoreApplication::applicationName().isEmpty());
+        QString title;
+        int width = 0;
+        int needed = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            width = box->width();
+            needed = QFontMetrics(box->font()).horizontalAdvance(title) + Dialogs::TitleBarControls;
+            box->accept();
+        });
+        Dialogs::message(nullptr, QStringLiteral("Restart"));
+        QCOMPARE(title, QCoreApplication::applicationName());
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     // The real file chooser, answered by choosing two files in a folder:
