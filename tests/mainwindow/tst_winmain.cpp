@@ -87,6 +87,7 @@ private slots:
     void layoutShowsTheAreaOfTheWrapMode();
     void westSplitterDrops_data();
     void westSplitterDrops();
+    void theFontSliderStandsBesideTheOpenPaneOnly();
     void resultListEndsAtTheWestBar();
     void narrowingKeepsWestSplitterInside();
     void northSplitterDrops_data();
@@ -594,6 +595,37 @@ void TestWinMain::northSplitterDrops()
         // The requested run gives the freed room to the card text.
         QTRY_COMPARE(window->cardDataTextAreaWrap->geometry(), QRect(27, 35, 595, 295));
     }
+}
+
+// However the list pane opens or closes, the font-size slider is shown
+// exactly while it is open: Find opened it without the slider and left the
+// slider beside the card when it closed the pane.
+void TestWinMain::theFontSliderStandsBesideTheOpenPaneOnly()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    QSlider *slider = window->sliderFontSize;
+    WindowSplitter *west = window->WindowSplitterWest;
+    QVERIFY(!slider->isVisible());
+
+    window->CardFind(1)->trigger();
+    QVERIFY(west->Position() > window->westSplitterSnapClosedPosition());
+    QVERIFY(slider->isVisible());
+    window->CardFind(1)->trigger();
+    QCOMPARE(west->Position(), window->westSplitterClosedPosition());
+    QVERIFY(!slider->isVisible());
+
+    dragSplitter(west, 200);
+    QVERIFY(slider->isVisible());
+    dragSplitter(west, 14); // the snap: closed
+    QVERIFY(!slider->isVisible());
+
+    dragSplitter(west, 200);
+    window->resizeContent(900, 600);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
+    QVERIFY(window->_DefaultWindowSize_Action());
+    QCOMPARE(west->Position(), window->westSplitterClosedPosition());
+    QVERIFY(!slider->isVisible());
 }
 
 void TestWinMain::bannerShowsAndHidesOnClick()
