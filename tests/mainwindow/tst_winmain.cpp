@@ -100,7 +100,6 @@ private slots:
     void theWindowsBannerShowsFirstAndLastLines();
     void closeRefusedWithUnsavedChanges();
     void findFieldKeepsLongText();
-    void screenshotsOnRequest();
 };
 
 void TestWinMain::initTestCase()
@@ -804,32 +803,6 @@ void TestWinMain::findFieldKeepsLongText()
     field->paste();
     QCOMPARE(field->text().size(), 40000);
     QCOMPARE(field->text(), words);
-}
-
-void TestWinMain::screenshotsOnRequest()
-{
-    const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the main window");
-    winMain *window = openMainWindow();
-    QVERIFY(window);
-    window->cardDataTextAreaWrap->setPlainText(QStringLiteral("The card text area, laid out for the font size."));
-    QVERIFY(window->grab().save(folder + QStringLiteral("/main_640.png")));
-    window->resizeContent(900, 600);
-    QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
-    QVERIFY(window->grab().save(folder + QStringLiteral("/main_900.png")));
-
-    // The result-list pane open, the file-information panel shown, the banner over them.
-    dragSplitter(window->WindowSplitterWest, 300);
-    window->searchResultsModel()->appendRow(1, 1, QStringLiteral("notes.txt"), QStringLiteral("/home/me/notes.txt"));
-    window->searchResultsModel()->appendRow(2, 2, QStringLiteral("plan.md"), QStringLiteral("/home/me/plan.md"));
-    window->ListboxSearchResults->setColumnWidths(QStringLiteral("0,75,250,100%"));
-    window->cardDataGroupBoxFileInfo->setVisible(true);
-    window->fontPane()->Timer_SetFontSize_Action();
-    window->setBannerMessage(QStringLiteral("Importing 3 of 12\r\nA file name long enough to need a second line "
-                                            "inside the banner.txt"));
-    window->CanvasBanner->setVisible(true);
-    QVERIFY(window->grab().save(folder + QStringLiteral("/main_900_open.png")));
 }
 
 QObject *makeWinMainTest()
