@@ -22,7 +22,8 @@ class QPainter;
 // is moved up, but never above the top margin; one that is still too tall
 // drops its blank lines, then its middle lines, which an ellipsis line
 // stands for: the first lines (what the message is about) and the last ones
-// (the completion, the instruction to click) are always seen whole.
+// (the completion, the instruction to click) are seen whole. Where a single
+// line is all that fits, it is the last.
 class BannerText
 {
 public:
