@@ -714,6 +714,8 @@ void winMain::_CreateControls1()
     WindowSplitterWest->setLiveMove(true);
     connect(WindowSplitterWest, &WindowSplitter::SplitterMoved, this,
             [this](int x, int y) { WindowSplitterWest_SplitterMoved(x, y); });
+    connect(WindowSplitterWest, &WindowSplitter::PositionChanged, this,
+            [this](int position) { WindowSplitterWest_PositionChanged(position); });
 
     // 48: the banner, above the card area.
     CanvasBanner = design(new PictureCanvas(w), QStringLiteral("CanvasBanner"), 48, 105, 539, 180, LTRB);

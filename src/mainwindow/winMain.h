@@ -88,6 +88,7 @@ public:
     void WindowSplitterNorth_SplitterMoved(int x, int y);
     void WindowSplitterWest_Open();
     void WindowSplitterWest_SplitterMoved(int x, int y);
+    void WindowSplitterWest_PositionChanged(int position);
     void CanvasBanner_Paint(QPainter &g);
     void CanvasBanner_Open();
     bool CanvasBanner_MouseDown(int x, int y);

@@ -147,6 +147,14 @@ void winMain::WindowSplitterWest_Open()
     WindowSplitterWest->AddControl(WindowSplitterNorth, false);
 }
 
+// The font-size slider stands beside the list while the pane is open, and
+// only then, however the bar got where it is: a drag, Find, a search that
+// opens the pane, Default Window Size, a narrower window.
+void winMain::WindowSplitterWest_PositionChanged(int position)
+{
+    sliderFontSize->setVisible(position > westSplitterSnapClosedPosition());
+}
+
 void winMain::WindowSplitterNorth_SplitterMoved(int, int)
 {
     WindowSplitter *north = WindowSplitterNorth;
@@ -166,10 +174,6 @@ void winMain::WindowSplitterWest_SplitterMoved(int, int)
     WindowSplitter *west = WindowSplitterWest;
     if (west->Position() == westSplitterSnapClosedPosition())
         west->setPosition(westSplitterClosedPosition());
-    if (west->Position() <= westSplitterSnapClosedPosition())
-        sliderFontSize->setVisible(false);
-    if (west->Position() > westSplitterSnapClosedPosition())
-        sliderFontSize->setVisible(true);
     // The list, 25 pixels right of the font-size slider's left edge, ends
     // where the bar begins, so that its scroll bar stays clear of the bar.
     if (west->Position() > 14)

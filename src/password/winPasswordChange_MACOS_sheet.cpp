@@ -8,8 +8,6 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,25 +17,6 @@ namespace {
 LiveSheet<winPasswordChange_MACOS_sheet> g_changeSheet;
 
 constexpr int ChangeSheetFieldWidthAtOpen = 265;
-
-// The warning's two lines were drawn for a narrower system font than many
-// desktops have: where a line would not fit, the font gets smaller until each
-// line fits on one line of the label.
-QFont fittedWarningFont(QFont font, const QString &text, const QSize &size)
-{
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    int pixels = QFontInfo(font).pixelSize();
-    for (; pixels > 8; --pixels) {
-        font.setPixelSize(pixels);
-        const QFontMetrics metrics(font);
-        int widest = 0;
-        for (const QString &line : lines)
-            widest = qMax(widest, metrics.horizontalAdvance(line));
-        if (widest <= size.width() && metrics.lineSpacing() * lines.size() <= size.height())
-            break;
-    }
-    return font;
-}
 
 } // namespace
 
@@ -98,10 +77,14 @@ winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
                        QStringLiteral("This will take some time - your screen will freeze during this operation.")
                            + QLatin1Char('\n')
                            + QStringLiteral("Ensure you have a backup of your data in case something goes wrong."),
-                       QRect(20, 38, 471, 41), Qt::AlignHCenter);
+                       QRect(12, 28, 487, 70), Qt::AlignHCenter);
+    // The two lines were drawn for a narrower font than most desktops have:
+    // the warning takes the room between the title strip and the first field
+    // and wraps there, so it shows whole at the system font's size.
+    Label1->setWordWrap(true);
     QFont warningFont = Label1->font();
     warningFont.setBold(true);
-    Label1->setFont(fittedWarningFont(warningFont, Label1->text(), Label1->size()));
+    Label1->setFont(warningFont);
     QPalette warningPalette = Label1->palette();
     warningPalette.setColor(QPalette::WindowText, PasswordRules::DesignColour);
     Label1->setPalette(warningPalette);

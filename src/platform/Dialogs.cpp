@@ -6,8 +6,11 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -17,6 +20,24 @@ Dialogs::Answerer &answerer()
 {
     static Dialogs::Answerer instance;
     return instance;
+}
+
+// Qt's file chooser stores the folders it visited (its history and the last
+// one) in the user's settings file of the organisation "QtProject", in plain
+// text, whenever a chooser is destroyed; nothing in its interface turns that
+// off. The folders a user imports from are theirs alone: the user-scope
+// settings of this process are sent to a folder that can never be made, so
+// the chooser reads no earlier history and writes none. The program keeps
+// its own settings in the store and uses no settings files.
+void keepFileChooserHistoryInMemory()
+{
+    static const bool once = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+        return true;
+    }();
+    Q_UNUSED(once);
 }
 
 } // namespace
@@ -43,6 +64,16 @@ void message(QWidget *parent, const QString &text)
     box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+    // Titled with the program's name, and wide enough that the window
+    // manager's title bar shows it whole beside its buttons: a box of a short
+    // text ("Restart") is otherwise too narrow for any title at all.
+    const QString title = QCoreApplication::applicationName();
+    box.setWindowTitle(title);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int width = QFontMetrics(box.font()).horizontalAdvance(title) + TitleBarControls;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
 
@@ -52,7 +83,11 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
     if (answerer().openFiles) {
         chosen = answerer().openFiles(request);
     } else {
+        keepFileChooserHistoryInMemory();
         QFileDialog dialog(parent, request.title, request.startFolder);
+        // A chooser of the desktop's own may keep a list of recent files
+        // of its own; Qt's keeps nothing once its settings go nowhere.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setLabelText(QFileDialog::Accept, request.actionButton);
         dialog.setLabelText(QFileDialog::Reject, request.cancelButton);

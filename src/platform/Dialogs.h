@@ -21,7 +21,12 @@ struct OpenFilesRequest
     QString startFolder;
 };
 
-// A message box with one OK button; returns when the user has closed it.
+// The width a window manager's title bar takes besides the title: its
+// icon, buttons and margins.
+inline constexpr int TitleBarControls = 180;
+
+// A message box with one OK button, titled with the application's name and
+// never too narrow to show it; returns when the user has closed it.
 void message(QWidget *parent, const QString &text);
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);

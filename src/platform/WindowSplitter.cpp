@@ -44,10 +44,13 @@ int WindowSplitter::Position() const
 
 void WindowSplitter::moveBar(int position)
 {
+    const int before = Position();
     if (m_bar == Bar::Vertical)
         move(position, y());
     else
         move(x(), position);
+    if (Position() != before)
+        emit PositionChanged(Position());
 }
 
 void WindowSplitter::setPosition(int position)

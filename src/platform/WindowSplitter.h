@@ -44,6 +44,8 @@ public:
 signals:
     // After the user has dropped the bar; the bar's left and top.
     void SplitterMoved(int x, int y);
+    // Whenever the bar has moved, by the user or by code; its new Position.
+    void PositionChanged(int position);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

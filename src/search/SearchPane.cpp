@@ -334,8 +334,6 @@ void SearchPane::openListPane()
 {
     if (ui.WindowSplitterWest->Position() < props.westSplitterClosedPosition() + 10) {
         ui.WindowSplitterWest->setPosition(350);
-        // The open pane shows the font-size slider beside the list, as after a drag.
-        ui.sliderFontSize->setVisible(true);
     }
 }
 

@@ -140,16 +140,6 @@ private slots:
             QVERIFY(sheet->isVisible());
         }
     }
-
-    void screenshotOnRequest()
-    {
-        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get a picture of the About sheet");
-        winAbout_MACOS_sheet *sheet = openAbout();
-        QVERIFY(sheet);
-        QVERIFY(sheet->grab().save(folder + QStringLiteral("/about.png")));
-    }
 };
 
 QObject *makeAboutTest()

@@ -839,24 +839,6 @@ private slots:
                                                         "program that shows it. Open it in a web browser: ")
                                          + page});
     }
-
-    void screenshotsOfTheMenusOnRequest()
-    {
-        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the menus");
-        winMain *window = openActiveWindow();
-        QVERIFY(window);
-        window->cardTextFieldFind->setEnabled(true);
-        window->cardTextFieldFind->setFocus();
-        for (QMenu *menu : {window->FileMenu(), window->EditMenu(), window->CardsMenu(), window->Help()}) {
-            window->menuBar()->setActiveAction(menu->menuAction());
-            QTRY_VERIFY(menu->isVisible());
-            QVERIFY(menu->grab().save(folder + QStringLiteral("/menu_%1.png").arg(menu->objectName())));
-            QVERIFY(window->grab().save(folder + QStringLiteral("/menubar_%1.png").arg(menu->objectName())));
-            menu->hide();
-        }
-    }
 };
 
 QObject *makeMenusTest()

@@ -1,39 +1,14 @@
+#include "PictureList.h"
 #include "shared/Pictures.h"
 
 #include <QColor>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QtTest>
 
 #include <vector>
 
 namespace {
-
-struct PictureEntry
-{
-    const char *name;
-    const QPixmap *(*accessor)();
-    QSize size;
-};
-
-const std::vector<PictureEntry> &allPictures()
-{
-#define TAVREL_PICTURE_ENTRY(name, width, height) {#name, &Pictures::name, QSize(width, height)},
-    static const std::vector<PictureEntry> entries = {TAVREL_PICTURES(TAVREL_PICTURE_ENTRY)};
-#undef TAVREL_PICTURE_ENTRY
-    return entries;
-}
-
-const PictureEntry *findPicture(const QByteArray &name)
-{
-    for (const PictureEntry &entry : allPictures()) {
-        if (name == entry.name)
-            return &entry;
-    }
-    return nullptr;
-}
 
 QImage imageOf(const QPixmap *pixmap)
 {
@@ -78,57 +53,6 @@ bool hasSignalRed(const QImage &image)
     return false;
 }
 
-// Lays out every picture at twice its size (pixel for pixel) beside its real
-// size, its name underneath, in rows on a light sheet.
-QImage contactSheet()
-{
-    const int margin = 16;
-    const int maxRowWidth = 1500;
-    QFont labelFont;
-    labelFont.setPixelSize(11);
-    const QFontMetrics metrics(labelFont);
-
-    struct Cell
-    {
-        const PictureEntry *entry;
-        QRect rect;
-    };
-    std::vector<Cell> cells;
-    int x = margin, y = margin, rowHeight = 0, sheetWidth = 0;
-    for (const PictureEntry &entry : allPictures()) {
-        const QSize shown(entry.size.width() * 3 + 8, entry.size.height() * 2);
-        const int width = qMax(shown.width(), metrics.horizontalAdvance(QLatin1String(entry.name)));
-        const int height = shown.height() + 6 + metrics.height();
-        if (x > margin && x + width > maxRowWidth) {
-            x = margin;
-            y += rowHeight + margin;
-            rowHeight = 0;
-        }
-        cells.push_back({&entry, QRect(x, y, width, height)});
-        x += width + margin;
-        rowHeight = qMax(rowHeight, height);
-        sheetWidth = qMax(sheetWidth, x);
-    }
-
-    QImage sheet(sheetWidth, y + rowHeight + margin, QImage::Format_ARGB32);
-    sheet.fill(QColor(0xF2, 0xF2, 0xEE));
-    QPainter painter(&sheet);
-    painter.setFont(labelFont);
-    painter.setPen(Qt::black);
-    for (const Cell &cell : cells) {
-        const QSize size = cell.entry->size;
-        const QPixmap *pixmap = cell.entry->accessor();
-        const QRect big(cell.rect.topLeft(), size * 2);
-        if (pixmap) {
-            painter.drawPixmap(big, *pixmap);
-            painter.drawPixmap(QRect(big.right() + 9, big.top(), size.width(), size.height()), *pixmap);
-        }
-        painter.drawText(cell.rect.left(), big.bottom() + 6 + metrics.ascent(),
-                         QLatin1String(cell.entry->name));
-    }
-    return sheet;
-}
-
 } // namespace
 
 class TestPictures : public QObject
@@ -142,7 +66,6 @@ private slots:
     void looksOfOneControlDiffer();
     void lookFollowsNameEnding_data();
     void lookFollowsNameEnding();
-    void contactSheetOnRequest();
 };
 
 void TestPictures::everyPictureLoadsOnceAtItsSize_data()
@@ -249,16 +172,6 @@ void TestPictures::lookFollowsNameEnding()
         QVERIFY2(darkestLightness(image) > 150, "a disabled picture has dark ink");
     if (name.startsWith("bmpSaveToHardDisk"))
         QCOMPARE(hasSignalRed(image), name.contains("Alert2"));
-}
-
-void TestPictures::contactSheetOnRequest()
-{
-    const QString path = qEnvironmentVariable("TAVREL_CONTACT_SHEET");
-    if (path.isEmpty())
-        QSKIP("set TAVREL_CONTACT_SHEET to a file name to get a contact sheet of all pictures");
-    const QImage sheet = contactSheet();
-    QVERIFY(!sheet.isNull());
-    QVERIFY2(sheet.save(path, "PNG"), qPrintable(path));
 }
 
 QObject *makePicturesTest()

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QtTest>
@@ -86,6 +87,7 @@ private slots:
     void layoutShowsTheAreaOfTheWrapMode();
     void westSplitterDrops_data();
     void westSplitterDrops();
+    void theFontSliderStandsBesideTheOpenPaneOnly();
     void resultListEndsAtTheWestBar();
     void narrowingKeepsWestSplitterInside();
     void northSplitterDrops_data();
@@ -93,10 +95,11 @@ private slots:
     void bannerShowsAndHidesOnClick();
     void bannerClosesAfterOneSecond();
     void bannerTextWrapsInsideItsWidth();
-    void aTallBannerShowsItsLastLines();
+    void aTallBannerShowsItsFirstAndLastLines_data();
+    void aTallBannerShowsItsFirstAndLastLines();
+    void theWindowsBannerShowsFirstAndLastLines();
     void closeRefusedWithUnsavedChanges();
     void findFieldKeepsLongText();
-    void screenshotsOnRequest();
 };
 
 void TestWinMain::initTestCase()
@@ -593,6 +596,37 @@ void TestWinMain::northSplitterDrops()
     }
 }
 
+// However the list pane opens or closes, the font-size slider is shown
+// exactly while it is open: Find opened it without the slider and left the
+// slider beside the card when it closed the pane.
+void TestWinMain::theFontSliderStandsBesideTheOpenPaneOnly()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    QSlider *slider = window->sliderFontSize;
+    WindowSplitter *west = window->WindowSplitterWest;
+    QVERIFY(!slider->isVisible());
+
+    window->CardFind(1)->trigger();
+    QVERIFY(west->Position() > window->westSplitterSnapClosedPosition());
+    QVERIFY(slider->isVisible());
+    window->CardFind(1)->trigger();
+    QCOMPARE(west->Position(), window->westSplitterClosedPosition());
+    QVERIFY(!slider->isVisible());
+
+    dragSplitter(west, 200);
+    QVERIFY(slider->isVisible());
+    dragSplitter(west, 14); // the snap: closed
+    QVERIFY(!slider->isVisible());
+
+    dragSplitter(west, 200);
+    window->resizeContent(900, 600);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
+    QVERIFY(window->_DefaultWindowSize_Action());
+    QCOMPARE(west->Position(), window->westSplitterClosedPosition());
+    QVERIFY(!slider->isVisible());
+}
+
 void TestWinMain::bannerShowsAndHidesOnClick()
 {
     winMain *window = openMainWindow();
@@ -659,29 +693,78 @@ void TestWinMain::bannerTextWrapsInsideItsWidth()
     QCOMPARE(two.size(), 2);
 }
 
-// A message taller than its canvas shows its last lines whole (the
-// completion and the instruction to click); the first ones go above. One that
-// fits stays where it starts.
-void TestWinMain::aTallBannerShowsItsLastLines()
+// A message that runs past the bottom moves up, no further than the top
+// margin; one still too tall loses its blank lines, then its middle lines,
+// which an ellipsis line stands for. Its first line and its last one are
+// always drawn whole inside the canvas. One that fits stays where it starts.
+void TestWinMain::aTallBannerShowsItsFirstAndLastLines_data()
 {
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QSizeF>("canvas");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<bool>("moved");
+
+    const QString done = QStringLiteral("Import complete. Click me to close.");
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QStringLiteral("not imported: file %1.txt").arg(i);
+    QTest::newRow("fits") << QStringList{done} << QSizeF(539, 180) << false << false;
+    QTest::newRow("moved up, all shown") << (QStringList{QStringLiteral("first"), QStringLiteral("second"),
+                                                         QStringLiteral("third"), QStringLiteral("fourth"), done})
+                                         << QSizeF(539, 180) << false << true;
+    QTest::newRow("blank lines dropped")
+        << QStringList{QStringLiteral("first"), QString(), QString(), QString(), QString(), done}
+        << QSizeF(539, 120) << false << false;
+    QTest::newRow("middle cut") << (twelve + QStringList{done}) << QSizeF(539, 180) << true << true;
+    QTest::newRow("two lines' room") << (twelve + QStringList{done}) << QSizeF(539, 75) << true << false;
+}
+
+void TestWinMain::aTallBannerShowsItsFirstAndLastLines()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QSizeF, canvas);
+    QFETCH(bool, cut);
+    QFETCH(bool, moved);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(22);
-    const QSizeF canvas(539, 180);
-    QStringList parts;
-    for (int i = 1; i <= 12; ++i)
-        parts << QStringLiteral("not imported: file %1.txt").arg(i);
-    parts << QStringLiteral("Import complete. Click me to close.");
-    const BannerText tall(parts.join(QStringLiteral("\r\n")), font, canvas);
-    const QList<QRectF> lines = tall.lineRects();
-    QCOMPARE(lines.size(), parts.size());
-    QCOMPARE(lines.last().bottom(), canvas.height() - BannerText::Placement().bottomMargin);
-    QVERIFY(lines.first().top() < 0);
-    const QList<qreal> baselines = tall.baselines();
+    const BannerText banner(parts.join(QStringLiteral("\r\n")), font, canvas);
+    const QStringList texts = banner.lineTexts();
+    QCOMPARE(texts.first(), parts.first());
+    QCOMPARE(texts.last(), parts.last());
+    QCOMPARE(banner.cut(), cut);
+    QCOMPARE(texts.contains(QString(QChar(0x2026))), cut && texts.size() > 2);
+    if (!cut)
+        QCOMPARE(texts, parts.filter(QRegularExpression(QStringLiteral("."))));
+    const QList<QRectF> lines = banner.lineRects();
+    QVERIFY(lines.first().top() >= 0);
+    QVERIFY(lines.last().bottom() <= canvas.height() - BannerText::Placement().bottomMargin + 0.5);
+    const QList<qreal> baselines = banner.baselines();
     for (qsizetype i = 1; i < baselines.size(); ++i)
         QVERIFY(baselines.at(i) > baselines.at(i - 1));
+    QCOMPARE(qAbs(baselines.first() - 0.33 * canvas.height()) > 0.5, moved);
+}
 
-    const BannerText fits(QStringLiteral("Import complete. Click me to close."), font, canvas);
-    QVERIFY(qAbs(fits.baselines().first() - 0.33 * canvas.height()) < 1.0);
+// At 640 x 419 with the list pane open, the banner is narrow: the message
+// of a card saved as UTF-8 wraps onto more lines than it holds.
+void TestWinMain::theWindowsBannerShowsFirstAndLastLines()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    window->resizeContent(640, 419);
+    QTRY_COMPARE(window->centralWidget()->size(), QSize(640, 419));
+    window->WindowSplitterWest->setPosition(350);
+    const QString first = QStringLiteral("Saved as UTF-8: a character typed is not in the card's Latin-1 encoding.");
+    window->setBannerMessage(first + QStringLiteral("\r\n\r\nClick me to close."));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(22);
+    const BannerText banner(window->bannerMessage(), font, window->CanvasBanner->size());
+    // Too tall for it even so: the first words and the last line are drawn.
+    const QStringList texts = banner.lineTexts();
+    QVERIFY2(QString(texts.at(0) + texts.at(1)).startsWith(QStringLiteral("Saved as UTF-8: a character typed")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.last().trimmed(), QStringLiteral("close."));
+    QVERIFY(banner.lineRects().first().top() >= 0);
+    QVERIFY(banner.lineRects().last().bottom() <= window->CanvasBanner->height());
 }
 
 void TestWinMain::closeRefusedWithUnsavedChanges()
@@ -720,32 +803,6 @@ void TestWinMain::findFieldKeepsLongText()
     field->paste();
     QCOMPARE(field->text().size(), 40000);
     QCOMPARE(field->text(), words);
-}
-
-void TestWinMain::screenshotsOnRequest()
-{
-    const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the main window");
-    winMain *window = openMainWindow();
-    QVERIFY(window);
-    window->cardDataTextAreaWrap->setPlainText(QStringLiteral("The card text area, laid out for the font size."));
-    QVERIFY(window->grab().save(folder + QStringLiteral("/main_640.png")));
-    window->resizeContent(900, 600);
-    QTRY_COMPARE(window->centralWidget()->size(), QSize(900, 600));
-    QVERIFY(window->grab().save(folder + QStringLiteral("/main_900.png")));
-
-    // The result-list pane open, the file-information panel shown, the banner over them.
-    dragSplitter(window->WindowSplitterWest, 300);
-    window->searchResultsModel()->appendRow(1, 1, QStringLiteral("notes.txt"), QStringLiteral("/home/me/notes.txt"));
-    window->searchResultsModel()->appendRow(2, 2, QStringLiteral("plan.md"), QStringLiteral("/home/me/plan.md"));
-    window->ListboxSearchResults->setColumnWidths(QStringLiteral("0,75,250,100%"));
-    window->cardDataGroupBoxFileInfo->setVisible(true);
-    window->fontPane()->Timer_SetFontSize_Action();
-    window->setBannerMessage(QStringLiteral("Importing 3 of 12\r\nA file name long enough to need a second line "
-                                            "inside the banner.txt"));
-    window->CanvasBanner->setVisible(true);
-    QVERIFY(window->grab().save(folder + QStringLiteral("/main_900_open.png")));
 }
 
 QObject *makeWinMainTest()

@@ -14,13 +14,15 @@
 #include "password/PasswordRekey.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
 #include "start/winPasswordLogin_document.h"
+#include "platform/LabelFit.h"
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 #include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
-#include <QFontMetrics>
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,7 +200,7 @@ private slots:
             {"LabelPasswordNumber", {163, 275, 189, 20}, true},
             {"LabelPasswordSpecialCharacter", {163, 296, 189, 20}, true},
             {"LabelPasswordConfirmNewPassword", {163, 317, 189, 20}, true},
-            {"Label1", {20, 38, 471, 41}, true},
+            {"Label1", {12, 28, 487, 70}, true},
             {"TextFieldPasswordCurrentReadable", {178, 101, 265, 24}, false},
             {"CanBtnPasswordShowHideCurrent", {448, 102, 33, 22}, true},
             {"TextFieldPasswordNewReadable", {178, 136, 265, 22}, false},
@@ -216,11 +218,14 @@ private slots:
                  QStringLiteral("This will take some time - your screen will freeze during this operation.\n"
                                 "Ensure you have a backup of your data in case something goes wrong."));
         QVERIFY(sheet->Label1->font().bold());
-        // Each of its lines fits on one line of the label, whatever the system font.
-        const QFontMetrics warning(sheet->Label1->font());
-        for (const QString &line : sheet->Label1->text().split(QLatin1Char('\n')))
-            QVERIFY(warning.horizontalAdvance(line) <= sheet->Label1->width());
-        QVERIFY(2 * warning.lineSpacing() <= sheet->Label1->height());
+        // The warning shows whole, wrapped, at the system font's size: neither
+        // shrunk (it once ended "Ensure you have a ..." at 8 pixels) nor cut.
+        QVERIFY(sheet->Label1->wordWrap());
+        QCOMPARE(QFontInfo(sheet->Label1->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        const LabelFit::Shown warning = LabelFit::fit(sheet->Label1->text(), sheet->Label1->font(),
+                                                      sheet->Label1->contentsRect().size(), true);
+        QVERIFY(!warning.shrunk);
+        QVERIFY(!warning.elided);
         QCOMPARE(sheet->Label1->palette().color(QPalette::WindowText), PasswordRules::DesignColour);
         QCOMPARE(ruleColours(*sheet), QStringLiteral("dddddd"));
         QVERIFY(!sheet->PushButtonSetPassword->isEnabled());

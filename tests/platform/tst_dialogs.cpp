@@ -1,7 +1,13 @@
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -113,6 +119,82 @@ private slots:
         QCOMPARE(seen, QStringList{QStringLiteral("sheet")});
         QVERIFY(!sheet.isVisible());
         QCOMPARE(sheet.field->text(), QStringLiteral("card name"));
+    }
+
+    // A message box bears the program's name as its title and is wide enough
+    // for a title bar to show it, also when its text is one short word.
+    void aMessageBoxShowsItsTitle()
+    {
+        QVERIFY(!QCoreApplication::applicationName().isEmpty());
+        QString title;
+        int width = 0;
+        int needed = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            width = box->width();
+            needed = QFontMetrics(box->font()).horizontalAdvance(title) + Dialogs::TitleBarControls;
+            box->accept();
+        });
+        Dialogs::message(nullptr, QStringLiteral("Restart"));
+        QCOMPARE(title, QCoreApplication::applicationName());
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
+    // The real file chooser, answered by choosing two files in a folder:
+    // they come back, and no file under the user's home or configuration
+    // folder names the folder they came from (Qt's chooser would write its
+    // history to QtProject.conf there).
+    void theFileChooserKeepsNoHistory()
+    {
+        QTemporaryDir home;
+        QTemporaryDir files;
+        QVERIFY(home.isValid() && files.isValid());
+        const QString folder = files.filePath(QStringLiteral("PrivateImportFolder"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList chosen = {folder + QStringLiteral("/one.txt"), folder + QStringLiteral("/two.txt")};
+        for (const QString &path : chosen) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString config = home.filePath(QStringLiteral(".config"));
+        QVERIFY(QDir().mkpath(config));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        // Where Qt keeps user settings by default, whatever it read earlier.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            chooser->setDirectory(folder);
+            chooser->selectFile(QStringLiteral("\"one.txt\" \"two.txt\""));
+            answered = true;
+            static_cast<QDialog *>(chooser)->accept(); // its own accept(), which takes the typed names
+        });
+        Dialogs::OpenFilesRequest request;
+        request.title = QStringLiteral("Import");
+        request.actionButton = QStringLiteral("Import");
+        request.cancelButton = QStringLiteral("Cancel");
+        request.startFolder = files.path();
+        QStringList got = Dialogs::openFiles(nullptr, request);
+        QVERIFY(answered);
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, chosen);
+
+        QDirIterator written(home.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (written.hasNext()) {
+            QFile file(written.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("PrivateImportFolder"), qPrintable(file.fileName()));
+        }
+        QVERIFY(!QFile::exists(config + QStringLiteral("/QtProject.conf")));
+        qputenv("HOME", oldHome);
+        qunsetenv("XDG_CONFIG_HOME");
     }
 };
 

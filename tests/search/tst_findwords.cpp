@@ -419,12 +419,11 @@ private slots:
         QFETCH(int, to);
         m_store->app->setFirstRun(firstRun);
         m_window->WindowSplitterWest->setPosition(from);
-        m_window->sliderFontSize->setVisible(false);
         find(QStringLiteral("cat"));
         m_store->app->setFirstRun(false);
         QCOMPARE(m_window->WindowSplitterWest->Position(), to);
-        // The font-size slider comes with the pane it opens.
-        QCOMPARE(m_window->sliderFontSize->isVisible(), from < 23 && to == 350);
+        // The font-size slider stands beside the pane while it is open.
+        QCOMPARE(m_window->sliderFontSize->isVisible(), to > m_window->westSplitterSnapClosedPosition());
 
         // Nothing found leaves the pane where it is.
         m_window->WindowSplitterWest->setPosition(13);

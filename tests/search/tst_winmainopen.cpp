@@ -243,47 +243,6 @@ private slots:
         QVERIFY(waitForCardShown(window));
         closeMainWindow();
     }
-
-    void screenshotOnRequest()
-    {
-        const QString folder = qEnvironmentVariable("TAVREL_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("set TAVREL_SCREENSHOT_DIR to a folder to get pictures of the opened main window");
-        m_store->removeAllCards();
-        setSetting(QStringLiteral("wrapTextTF"), QStringLiteral("True"));
-        setSetting(QStringLiteral("cardFont"), QStringLiteral("Monaco"));
-        setSetting(QStringLiteral("cardFontSize"), QStringLiteral("14"));
-        setSetting(QStringLiteral("winWidth"), QStringLiteral("1000"));
-        setSetting(QStringLiteral("winHeight"), QStringLiteral("650"));
-        setSetting(QStringLiteral("columnWidths"), QStringLiteral("0,75,250,100%"));
-        const QStringList words = {"river", "stone", "garden", "letter", "winter", "copper", "meadow", "signal"};
-        m_store->db().begin();
-        for (int i = 0; i < 300; ++i) {
-            const QString name = QStringLiteral("%1 notes %2.txt").arg(words.at(i % words.size())).arg(i);
-            QByteArray text;
-            for (int line = 0; line < 40; ++line)
-                text += QStringLiteral("Line %1 of %2: %3 %4 %5\n")
-                            .arg(line + 1)
-                            .arg(name, words.at(line % 8), words.at((line + i) % 8), words.at((i * 3) % 8))
-                            .toUtf8();
-            m_store->addCard(name, QStringLiteral("/home/me/Notes/") + name, text);
-        }
-        m_store->db().commit();
-
-        winMain *window = openFreshMainWindow(*m_store);
-        QVERIFY(window);
-        QVERIFY(window->grab().save(folder + QStringLiteral("/open_closed.png")));
-        // A later search opens the result-list pane.
-        window->cardTextFieldFind->setText(QStringLiteral("copper"));
-        window->mFindWords();
-        QVERIFY(waitForSearch(*window));
-        QVERIFY(waitForCardShown(window));
-        QVERIFY(window->grab().save(folder + QStringLiteral("/open_search.png")));
-        window->cardTextFieldFind->setText(QStringLiteral("zzzz"));
-        window->mFindWords();
-        QVERIFY(waitForSearch(*window));
-        QVERIFY(window->grab().save(folder + QStringLiteral("/open_nothing.png")));
-    }
 };
 
 QObject *makeWinMainOpenTest()
