@@ -364,10 +364,10 @@ void SearchPane::showPhraseFound(int found)
         const int place = std::clamp(ui.sliderCardNumber->value(), 1, found);
         app.cardState().setCurrentRowId(win.searchResultsModel()->rowId(place - 1));
         win.m_cardDisplaySelectedRowID();
-    } else {
-        // No card of the list is on screen.
-        showNothingFound();
     }
+    // Nothing found: the card on screen stays, with its buttons and the
+    // status line; the slider's run sets the slider to 0 and its read-out
+    // to "No Cards Found".
     win.markStep("");
     // The slider's next run fits it to the new list and writes the card's
     // place into the status line.
@@ -657,7 +657,6 @@ void SearchPane::ListboxSearchResults_ColumnResize(int)
     }
 }
 
-// ---- Handlers whose behaviour comes with later parts of the program;
-// until then they do nothing. ----
-
+// Timer_highlightRow is never armed (its mode stays Off), so this handler
+// never runs; it does nothing.
 void SearchPane::Timer_highlightRow_Action() {}
