@@ -103,12 +103,24 @@ void connectWorker(Worker &worker, const Database &store)
         db.connect(); // a failure is raised again by the search that uses it
 }
 
-// One row a worker found; its texts lie in its part's bytes.
+// The storage classes of a value in the order SQLite sorts them: NULL,
+// then numbers (integers and reals by value), then text (by the column's
+// collation), then BLOBs (by their bytes). The ranged parts' SQL gives
+// them as these numbers.
+enum ValueClass : uchar { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
+
+const QString ValueClassOfName = QStringLiteral("CASE typeof(p_fileName) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
+                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
+const QString ValueClassOfPath = QStringLiteral("CASE typeof(p_path) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
+                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
+
+// One row a worker found; its values lie in its part's bytes (numbers as
+// SQLite writes them as text).
 struct Found
 {
     qint64 rowId;
-    bool nameIsNull;
-    bool pathIsNull;
+    uchar nameClass;
+    uchar pathClass;
     qsizetype nameStart, nameEnd, pathEnd;
 };
 
@@ -151,6 +163,44 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// Two numbers as SQLite compares them: integers exactly, an integer and a
+// real by value.
+int compareNumbers(QByteArrayView a, bool aIsInteger, QByteArrayView b, bool bIsInteger)
+{
+    if (aIsInteger && bIsInteger) {
+        const qint64 x = QByteArray(a.data(), a.size()).toLongLong();
+        const qint64 y = QByteArray(b.data(), b.size()).toLongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const auto value = [](QByteArrayView text, bool integer) -> long double {
+        const QByteArray bytes(text.data(), text.size());
+        return integer ? static_cast<long double>(bytes.toLongLong()) : static_cast<long double>(bytes.toDouble());
+    };
+    const long double x = value(a, aIsInteger);
+    const long double y = value(b, bIsInteger);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Two values of a column in SQLite's order: by storage class first, then
+// within it (text by the column's collation).
+int compareValues(uchar aClass, QByteArrayView a, uchar bClass, QByteArrayView b, bool noCase)
+{
+    const auto rank = [](uchar valueClass) { return valueClass == RealValue ? int(IntegerValue) : int(valueClass); };
+    if (rank(aClass) != rank(bClass))
+        return rank(aClass) < rank(bClass) ? -1 : 1;
+    switch (aClass) {
+    case NullValue:
+        return 0;
+    case IntegerValue:
+    case RealValue:
+        return compareNumbers(a, aClass == IntegerValue, b, bClass == IntegerValue);
+    case TextValue:
+        return noCase ? compareNoCase(a, b) : compareBytes(a, b);
+    default:
+        return compareBytes(a, b);
+    }
+}
+
 // A ranged part runs its SQL over [from, to]; otherwise the SQL is the
 // statement as it stands.
 Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits, bool yields,
@@ -171,8 +221,8 @@ Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits,
             values << from << to;
         Query query = worker.select(sql, values);
         while (query.next()) {
-            Found row{query.integer(0), ranged && query.integer(3) != 0, ranged && query.integer(4) != 0,
-                      part.bytes.size(), 0, 0};
+            Found row{query.integer(0), uchar(ranged ? query.integer(3) : qint64(TextValue)),
+                      uchar(ranged ? query.integer(4) : qint64(TextValue)), part.bytes.size(), 0, 0};
             part.bytes.append(query.view(1));
             row.nameEnd = part.bytes.size();
             part.bytes.append(query.view(2));
@@ -195,15 +245,12 @@ void merge(const std::vector<Part> &parts, const WordSearch::Sort &sort, qsizety
            ResultListModel::ReadRows &rows)
 {
     const bool byPath = sort.column == 3;
+    // p_fileName has the BINARY collation, p_path NOCASE.
     const auto byName = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
-        if (x.nameIsNull || y.nameIsNull)
-            return int(y.nameIsNull) - int(x.nameIsNull);
-        return compareBytes(a.name(x), b.name(y));
+        return compareValues(x.nameClass, a.name(x), y.nameClass, b.name(y), false);
     };
     const auto byPathText = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
-        if (x.pathIsNull || y.pathIsNull)
-            return int(y.pathIsNull) - int(x.pathIsNull);
-        return compareNoCase(a.path(x), b.path(y));
+        return compareValues(x.pathClass, a.path(x), y.pathClass, b.path(y), true);
     };
     const auto before = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
         int order = 0;
@@ -431,9 +478,8 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
         runParts(search);
         return;
     }
-    // A large one by one per core, each over a range of rowIDs, with
-    // whether the name and the path are NULL (NULL comes before every text,
-    // as SQLite sorts it).
+    // A large one by one per core, each over a range of rowIDs, with the
+    // storage classes of the name and the path, which SQLite sorts first.
     const int count = workerCount();
     const qint64 step = std::max<qint64>(1, (high - low + count) / count);
     for (int i = 0; i < count; ++i) {
@@ -444,9 +490,9 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     }
     const qsizetype bound = statement.values.size();
     search->ranged = true;
-    search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
-                                 "FROM cards WHERE (%1) AND rowID BETWEEN ?%2 AND ?%3")
-                      .arg(statement.condition)
+    search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, %1, %2 "
+                                 "FROM cards WHERE (%3) AND rowID BETWEEN ?%4 AND ?%5")
+                      .arg(ValueClassOfName, ValueClassOfPath, statement.condition)
                       .arg(bound + 1)
                       .arg(bound + 2)
         + statement.order;
