@@ -193,8 +193,55 @@ private slots:
         QCOMPARE(listed(rows), expected);
 
         ParallelSearch::closeWorkers();
+        QCOMPARE(ParallelSearch::workerState().open, 0);
         QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
         QCOMPARE(listed(rows), expected);
+    }
+
+    // The workers are keyed with the key the cipher derives and hold none;
+    // a re-key closes every one of them before it starts, with no search
+    // under way, and the next search keys them again with the new key.
+    void workersHoldNoKeyAndCloseAtARekey()
+    {
+        Database &db = m_store->db();
+        ResultListModel rows;
+        const int found = search(catOrDog(), WordSearch::Sort{}, rows);
+        QVERIFY(found > 100);
+        QVERIFY(ParallelSearch::workerState().open > 1);
+        QCOMPARE(ParallelSearch::workerState().holdingKey, 0);
+
+        QVERIFY(db.rekey(SecretBytes("aes256:a third key", 18)));
+        QCOMPARE(ParallelSearch::workerState().open, 0);
+
+        QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
+        QVERIFY(ParallelSearch::workerState().open > 1);
+        QCOMPARE(ParallelSearch::workerState().holdingKey, 0);
+    }
+
+    // The derived key opens the store on its own; a key derived from
+    // another key does not.
+    void theDerivedKeyOpensTheStore()
+    {
+        Database &db = m_store->db();
+        const SecretBytes derived = db.derivedKey();
+        QCOMPARE(derived.size(), 67);
+        QVERIFY(derived.view().startsWith("x'"));
+        std::unique_ptr<Database> raw = db.cloneUnconnected(derived);
+        QVERIFY(raw->opensSameStoreAs(db));
+        QVERIFY(raw->connect());
+        raw->forgetKey();
+        QVERIFY(!raw->hasEncryptionKey());
+        QCOMPARE(raw->selectValue(QStringLiteral("SELECT count(*) FROM cards;")),
+                 db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")));
+        // A raw key is its own derived key.
+        QVERIFY(raw->cloneUnconnected(derived)->derivedKey() == derived);
+
+        Database other;
+        other.setDatabaseFile(db.databaseFile());
+        other.setEncryptionKey(SecretBytes("aes256:not the key", 18));
+        std::unique_ptr<Database> wrong = other.cloneUnconnected(other.derivedKey());
+        QVERIFY(!wrong->connect());
+        QCOMPARE(wrong->lastError().kind(), DatabaseErrorKind::WrongKey);
     }
 };
 
