@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -223,10 +224,32 @@ qint64 SearchPane::storeWriteCount()
 void SearchPane::cancelSearch()
 {
     ParallelSearch::stop();
+    m_heldSearch = nullptr;
     if (m_searching) {
         m_searching = false;
         emit searchEnded();
     }
+}
+
+void SearchPane::holdUntilClean(std::function<void()> finish)
+{
+    m_heldSearch = std::move(finish);
+    CardState *state = &App::instance().cardState();
+    if (m_watchedState == state)
+        return;
+    m_watchedState = state;
+    connect(state, &CardState::dirtyChanged, this, [this](bool dirty) {
+        if (dirty || !m_heldSearch)
+            return;
+        // After the save or the discard has done all it does.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_heldSearch || cardIsDirty())
+                return;
+            const std::function<void()> finish = std::move(m_heldSearch);
+            m_heldSearch = nullptr;
+            finish();
+        });
+    });
 }
 
 bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build,
@@ -236,6 +259,7 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
     // The newest search wins.
     ParallelSearch::stop();
     m_searching = false;
+    m_heldSearch = nullptr;
     ResultListModel *rows = win.searchResultsModel();
     const auto failed = [this, rows, show](const DatabaseError &error) {
         win.reportStoreError(error);
@@ -269,8 +293,9 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
             return true;
         }
         // Words: read off this thread while the window goes on; the rows
-        // are shown when they come, unless the card has had unsaved edits
-        // since the search began (a search never replaces them).
+        // are shown when they come. When the card has had unsaved edits
+        // since the search began (a search never replaces them), they are
+        // held until the edits are saved or discarded.
         m_searching = true;
         const bool editedBefore = cardIsDirty();
         const qint64 writesBefore = db.writeCount();
@@ -279,26 +304,33 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
         ParallelSearch::start(
             db, statement, sort, expectedRows, this,
             [this, build, sort, expectedRows, show, failed, showRead, rows, editedBefore, writesBefore,
-             attempt](ParallelSearch::Outcome &outcome) {
+             attempt](ParallelSearch::Outcome &found) {
                 m_searching = false;
+                auto outcome = std::make_shared<ParallelSearch::Outcome>(std::move(found));
+                const auto finish = [this, build, sort, expectedRows, show, failed, showRead, rows, writesBefore,
+                                     attempt, outcome] {
+                    // A write came first (it stopped the search, or came
+                    // after the rows were read; a save of the held edits,
+                    // say): the same search again, after it. Rows of the
+                    // last attempt are shown as read.
+                    if (outcome->stoppedByLockWait
+                        || (attempt < LastAttempt && writesBefore != storeWriteCount())) {
+                        listCards(build, sort, expectedRows, show, std::min(attempt + 1, LastAttempt));
+                        return;
+                    }
+                    if (outcome->error) {
+                        failed(*outcome->error);
+                        return;
+                    }
+                    rows->take(std::move(outcome->rows));
+                    showRead();
+                };
                 if (!editedBefore && cardIsDirty()) {
+                    holdUntilClean(finish);
                     emit searchEnded();
                     return;
                 }
-                // A write came first (it stopped the search, or came after
-                // the rows were read): the same search again, after it.
-                // Rows of the last attempt are shown as read.
-                if (outcome.stoppedByLockWait
-                    || (attempt < LastAttempt && writesBefore != storeWriteCount())) {
-                    listCards(build, sort, expectedRows, show, std::min(attempt + 1, LastAttempt));
-                    return;
-                }
-                if (outcome.error) {
-                    failed(*outcome.error);
-                    return;
-                }
-                rows->take(std::move(outcome.rows));
-                showRead();
+                finish();
             },
             yields);
         return true;
