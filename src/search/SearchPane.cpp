@@ -234,6 +234,7 @@ void SearchPane::cancelSearch()
 void SearchPane::holdUntilClean(std::function<void()> finish)
 {
     m_heldSearch = std::move(finish);
+    m_heldForRowId = App::instance().cardState().currentRowId();
     CardState *state = &App::instance().cardState();
     if (m_watchedState == state)
         return;
@@ -247,6 +248,13 @@ void SearchPane::holdUntilClean(std::function<void()> finish)
                 return;
             const std::function<void()> finish = std::move(m_heldSearch);
             m_heldSearch = nullptr;
+            // The save or discard was the way to another card (a new one,
+            // say): that card stays, and the search is said to be set aside.
+            if (App::instance().cardState().currentRowId() != m_heldForRowId) {
+                ui.Label_statusLine->setText(
+                    QStringLiteral("The search was set aside; Return in the find field runs it again."));
+                return;
+            }
             finish();
         });
     });

@@ -110,8 +110,10 @@ public:
     // (searchEnded), unless a newer search came first. When the card has
     // had unsaved edits since the search began, its rows are held and shown
     // once the edits are saved or discarded (searchHeld() meanwhile); a
-    // save that wrote the store runs the search again first. Listing every
-    // card ends before the return.
+    // save that wrote the store runs the search again first. When the save
+    // or discard led to another card, that card stays and the status line
+    // says the search was set aside. Listing every card ends before the
+    // return.
     bool findWords();
     // A search with words is under way.
     bool searching() const { return m_searching; }
@@ -188,5 +190,6 @@ private:
     QString m_damagedRulesTold; // said once, until the damage changes
     bool m_searching = false;
     std::function<void()> m_heldSearch;
+    qint64 m_heldForRowId = 0; // the card edited when it was held
     QPointer<CardState> m_watchedState; // whose dirtyChanged shows a held search
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -427,6 +428,55 @@ private slots:
             m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"),
                                   {stored, edited});
         }
+        find(QString());
+    }
+
+    // Edits saved by the way to a new card: the new card stays, and the
+    // status line says that the held search was set aside.
+    void aHeldSearchGivesWayToANewCard()
+    {
+        find(QString());
+        QVERIFY(waitForCardShown(m_window));
+        m_store->messages.clear();
+        const QStringList before = listedNames();
+        const qint64 edited = m_store->app->cardState().shownRowId();
+        Query read =
+            m_store->db().select(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"), {edited});
+        QVERIFY(read.next());
+        const QByteArray stored = read.bytes(0);
+        read = Query();
+        m_window->cardTextFieldFind->setText(QStringLiteral("dog"));
+        m_window->mFindWords();
+        m_window->cardDataTextAreaWrap->setFocus();
+        QTest::keyClicks(m_window->cardDataTextAreaWrap, QStringLiteral("xyz"));
+        QVERIFY(waitForSearch(*m_window));
+        QVERIFY(m_window->searchPane()->searchHeld());
+
+        Dialogs::Answerer answerer;
+        answerer.message = [this](const QString &text) { m_store->messages << text; };
+        answerer.execSheet = [](QDialog *sheet) {
+            auto *save = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonSave"));
+            QVERIFY(save);
+            QTest::mouseClick(save, Qt::LeftButton);
+        };
+        Dialogs::setAnswerer(answerer);
+        QTest::mouseClick(m_window->CanBtnCardAdd, Qt::LeftButton);
+        Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {}});
+        const qint64 added = m_store->app->cardState().currentRowId();
+        QVERIFY(added != edited);
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->searchPane()->searchHeld(); }, 20000));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_store->app->cardState().currentRowId(), added);
+        QCOMPARE(m_store->app->cardState().shownRowId(), added);
+        // Not the rows of "dog": every card listed before is still listed.
+        for (const QString &name : before)
+            QVERIFY2(listedNames().contains(name), qPrintable(name));
+        QCOMPARE(m_window->Label_statusLine->text(),
+                 QStringLiteral("The search was set aside; Return in the find field runs it again."));
+        QVERIFY2(m_store->messages.isEmpty(), qPrintable(m_store->messages.join(QLatin1Char('|'))));
+
+        m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {added});
+        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"), {stored, edited});
         find(QString());
     }
 
