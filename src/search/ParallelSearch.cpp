@@ -584,7 +584,7 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
         runWithKeyIfNeeded();
         return;
     }
-    // A large one by one per core, each over a range of rowIDs, with the
+    // A larger one by one per core, each over a range of rowIDs, with the
     // storage classes of the name and the path, which SQLite sorts first.
     const int count = workerCount();
     const qint64 step = std::max<qint64>(1, (high - low + count) / count);

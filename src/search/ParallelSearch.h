@@ -27,7 +27,9 @@
 namespace ParallelSearch {
 
 // Stores whose rowIDs span fewer than this are searched by one worker.
-inline constexpr qint64 DefaultThreshold = 20000;
+// Split over the cores, a search of a few hundred cards of a few KB takes
+// as long as one connection's; of 500, about half as long (bench_search).
+inline constexpr qint64 DefaultThreshold = 500;
 // Tests set a smaller span; 0 gives the default again.
 void setThreshold(qint64 span);
 
