@@ -1,4 +1,5 @@
 #include "SearchWindowFixture.h"
+#include "platform/PictureCanvas.h"
 
 #include <QPlainTextEdit>
 
