@@ -25,12 +25,15 @@
 // in the password and clicks Open, and times the main window's first paint
 // from the click and from the end of the login's wait (within its timer's
 // precision of 1000 ms); the key derivation and the connection are made on a
-// pool thread during that wait. The reference is the tool's key derivation
-// and list SELECT, timed together.
+// pool thread during that wait, so what follows the wait compares with the
+// tool's list SELECT alone (the goal); the tool's key derivation and list
+// SELECT timed together are printed beside it.
 //
 // Program and tool runs alternate (which goes first alternates too); each
 // figure is printed as the minimum and median of its runs. Usage:
-//   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds]]
+//   QT_QPA_PLATFORM=offscreen bench_search [cards [rounds [split]]]
+// where split, when given, is the span of rowIDs from which a search with
+// words is split over several connections (to measure where it pays).
 #include "BenchFigures.h"
 #include "BenchStore.h"
 #include "BenchWindow.h"
@@ -41,6 +44,7 @@
 #include "platform/DataView.h"
 #include "platform/Database.h"
 #include "platform/ModeTimer.h"
+#include "search/ParallelSearch.h"
 #include "search/SearchPane.h"
 #include "search/WordSearch.h"
 #include "shared/ResultListModel.h"
@@ -227,6 +231,8 @@ int main(int argc, char *argv[])
 
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 7;
+    if (argc > 3)
+        ParallelSearch::setThreshold(QByteArray(argv[3]).toLongLong());
     const QString file = BenchStore::fileFor(cards);
     const SecretBytes key = BenchStore::key();
 
@@ -289,6 +295,8 @@ int main(int argc, char *argv[])
                     values.value(QStringLiteral("afterwait")));
     };
     auto runLoginTool = [&] {
+        opening.add(QStringLiteral("tool: list SELECT alone (login rounds)"),
+                    toolMs(file, key.view(), pragmas, listSql));
         opening.add(QStringLiteral("tool: key derivation + list SELECT"),
                     sqlcipherToolMs(file, key.view(), QByteArray(),
                                     pragmas + "SELECT count(*) FROM sqlite_master;\n" + listSql.toUtf8()));
@@ -302,9 +310,12 @@ int main(int argc, char *argv[])
                        QStringLiteral("tool: list SELECT, rows to /dev/null"), "1.2");
     opening.printRatio(QStringLiteral("whole opening to paint / tool list:"), QStringLiteral("program opening: total"),
                        QStringLiteral("tool: list SELECT, rows to /dev/null"));
-    opening.printRatio(QStringLiteral("login, end of the wait to paint / tool:"),
+    opening.printRatio(QStringLiteral("login, end of the wait to paint / tool list:"),
                        QStringLiteral("program login: end of the wait to paint"),
-                       QStringLiteral("tool: key derivation + list SELECT"), "1.2");
+                       QStringLiteral("tool: list SELECT alone (login rounds)"), "1.2");
+    opening.printRatio(QStringLiteral("login, end of the wait to paint / tool key + list:"),
+                       QStringLiteral("program login: end of the wait to paint"),
+                       QStringLiteral("tool: key derivation + list SELECT"));
     std::printf("\n");
 
     // The search, in an opened window.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -75,6 +77,8 @@ struct Connection
 namespace {
 
 std::atomic<void (*)()> lockWaitHook{nullptr};
+std::atomic<void (*)()> rekeyHook{nullptr};
+std::atomic<quint64> lastStoreId{0};
 
 // SQLite's busy handler: the hook at the first wait, then sleeps that
 // double from 1 ms up to 100 ms each, until the timeout has passed.
@@ -386,14 +390,21 @@ Database::~Database()
     close();
 }
 
+void Database::takeNewStoreId()
+{
+    m_storeId = ++lastStoreId;
+}
+
 void Database::setDatabaseFile(const QString &path)
 {
     m_path = path;
+    takeNewStoreId();
 }
 
 void Database::setEncryptionKey(const SecretBytes &key)
 {
     m_key = key;
+    takeNewStoreId();
 }
 
 bool Database::isConnected() const
@@ -423,17 +434,69 @@ void Database::interrupt()
 
 std::unique_ptr<Database> Database::cloneUnconnected() const
 {
+    return cloneUnconnected(m_key);
+}
+
+std::unique_ptr<Database> Database::cloneUnconnected(const SecretBytes &key) const
+{
     auto copy = std::make_unique<Database>();
     copy->m_path = m_path;
-    copy->m_key = m_key;
+    copy->m_key = key;
+    copy->m_storeId = m_storeId;
     copy->m_busyTimeoutMs = m_busyTimeoutMs;
     copy->m_tellsLockWaits = m_tellsLockWaits;
     return copy;
 }
 
+SecretBytes Database::derivedKey() const
+{
+    static const QByteArray RawKeyStart = QByteArrayLiteral("x'");
+    constexpr int KeyBytes = 32;
+    constexpr int SaltBytes = 16;
+    auto failWith = [this](int code, DatabaseErrorKind kind, const QString &message) {
+        throw DatabaseError(code, kind, message.arg(m_path));
+    };
+    if (m_key.isEmpty())
+        failWith(SQLITE_NOTADB, DatabaseErrorKind::WrongKey, QStringLiteral("No key was given for the database %1."));
+    // A raw key already.
+    if (m_key.size() == 2 * KeyBytes + 3 && m_key.view().startsWith(RawKeyStart) && m_key.view().endsWith('\''))
+        return m_key;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        failWith(SQLITE_CANTOPEN, DatabaseErrorKind::Missing, QStringLiteral("The database file %1 cannot be read."));
+    const QByteArray salt = file.read(SaltBytes);
+    file.close();
+    if (salt.size() != SaltBytes)
+        failWith(SQLITE_NOTADB, DatabaseErrorKind::NotAStore, QStringLiteral("The database file %1 is too short."));
+    unsigned char key[KeyBytes];
+    const int derived = PKCS5_PBKDF2_HMAC_SHA1(m_key.constData(), int(m_key.size()),
+                                               reinterpret_cast<const unsigned char *>(salt.constData()), SaltBytes,
+                                               KdfIterations, KeyBytes, key);
+    if (derived != 1) {
+        OPENSSL_cleanse(key, sizeof key);
+        failWith(SQLITE_ERROR, DatabaseErrorKind::Other, QStringLiteral("The key for %1 could not be derived."));
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray text(2 * KeyBytes + 3, '\0');
+    text[0] = 'x';
+    text[1] = '\'';
+    for (int i = 0; i < KeyBytes; ++i) {
+        text[2 + 2 * i] = digits[key[i] >> 4];
+        text[3 + 2 * i] = digits[key[i] & 0xF];
+    }
+    text[2 * KeyBytes + 2] = '\'';
+    OPENSSL_cleanse(key, sizeof key);
+    return SecretBytes(std::move(text));
+}
+
 void Database::setLockWaitHook(void (*hook)())
 {
     lockWaitHook.store(hook);
+}
+
+void Database::setRekeyHook(void (*hook)())
+{
+    rekeyHook.store(hook);
 }
 
 void Database::setStopCheck(std::function<bool()> stop)
@@ -572,7 +635,7 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     try {
         // The cipher settings are part of the file's format: every connection sets them.
         execute(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
-        execute(QStringLiteral("PRAGMA kdf_iter = 256000;"));
+        execute(QStringLiteral("PRAGMA kdf_iter = %1;").arg(KdfIterations));
         execute(QStringLiteral("PRAGMA temp_store = MEMORY;"));
         // SQLite's own 2 MB page cache. A larger one makes the opening slower:
         // its pages are new memory, and the list reads each page once.
@@ -906,6 +969,8 @@ bool Database::rekey(const SecretBytes &newKey)
     // file has the new key, a connection under the old one reads nothing.
     if (void (*hook)() = lockWaitHook.load())
         hook();
+    if (void (*hook)() = rekeyHook.load())
+        hook();
     m_connection->finalizeAll();
     const int rc = sqlite3_rekey(m_connection->db, newKey.constData(), int(newKey.size()));
     DatabaseError rekeyError(rc, kindOf(rc), QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
@@ -915,6 +980,7 @@ bool Database::rekey(const SecretBytes &newKey)
         try {
             openWithKey(newKey, false);
             m_key = newKey;
+            takeNewStoreId();
             return true;
         } catch (const DatabaseError &) {
         }
@@ -928,6 +994,7 @@ bool Database::rekey(const SecretBytes &newKey)
             try {
                 openWithKey(newKey, false);
                 m_key = newKey;
+                takeNewStoreId();
                 return true;
             } catch (const DatabaseError &) {
             }

@@ -148,6 +148,9 @@ public:
     static constexpr int DefaultBusyTimeoutMs = 5000;
     // The key text handed to the cipher: this prefix followed by the digest.
     static const QByteArray KeyPrefix;
+    // The cipher's key derivation rounds (PBKDF2-HMAC-SHA1), set on every
+    // connection.
+    static constexpr int KdfIterations = 256000;
 
     Database();
     ~Database();
@@ -166,6 +169,10 @@ public:
     // at the next connect. A re-key calls it too, before it starts: once the
     // file has the new key, the connections under the old one read nothing.
     static void setLockWaitHook(void (*hook)());
+    // Called on the re-keying thread before a re-key starts, after the
+    // lock-wait hook: the process's other connections under the old key
+    // close then (the search's workers).
+    static void setRekeyHook(void (*hook)());
     void setTellsLockWaits(bool tells) { m_tellsLockWaits = tells; }
     // Every statement on this connection stops (DatabaseErrorKind::
     // Interrupted) once stop() returns true; it is asked every thousand or so
@@ -186,8 +193,28 @@ public:
 
     // A new, unconnected object for the same file and key, for a second connection.
     std::unique_ptr<Database> cloneUnconnected() const;
+    // The same, keyed with the given key in place of this one's: the same
+    // key in another form (derivedKey()), or none (an object that names
+    // the store and cannot open it). It opens the same store as this one.
+    std::unique_ptr<Database> cloneUnconnected(const SecretBytes &key) const;
+    // The key the cipher derives from this object's key for its file, as
+    // a raw key text ("x'" + 64 hex digits + "'"): a connection keyed with
+    // it skips the derivation (PBKDF2 over KdfIterations rounds with the
+    // salt at the start of the file). Takes as long as one derivation.
+    // Raises DatabaseError when there is no key or the file cannot be read.
+    SecretBytes derivedKey() const;
+    // Wipes the key; an open connection stays open, but the object cannot
+    // connect again.
+    void forgetKey() { m_key.clear(); }
+    // A number for this object's file and key, shared by its clones; a new
+    // file or key, or a re-key, gives a new one.
+    quint64 storeId() const { return m_storeId; }
     // The same file under the same key: a connection of one serves for the other.
-    bool opensSameStoreAs(const Database &other) const { return m_path == other.m_path && m_key == other.m_key; }
+    bool opensSameStoreAs(const Database &other) const
+    {
+        return m_path == other.m_path
+            && (m_storeId == other.m_storeId || (!m_key.isEmpty() && m_key == other.m_key));
+    }
 
     // The SQL text of every call holds one statement; anything after it but
     // blanks, comments and semicolons is refused (DatabaseError).
@@ -248,8 +275,11 @@ private:
     void adoptConnection(std::shared_ptr<detail::Connection> connection);
     [[noreturn]] void fail(int code, const QString &context);
 
+    void takeNewStoreId();
+
     QString m_path;
     SecretBytes m_key;
+    quint64 m_storeId = 0;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     bool m_tellsLockWaits = true;
     std::function<bool()> m_stopCheck;

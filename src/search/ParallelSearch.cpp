@@ -23,6 +23,8 @@ namespace {
 
 constexpr int MostWorkers = 8;
 constexpr int ConnectAfterMs = 1000;
+// SQLite's code for a statement stopped by an interrupt.
+constexpr int InterruptedCode = 9;
 
 qint64 &threshold()
 {
@@ -30,24 +32,31 @@ qint64 &threshold()
     return span;
 }
 
-// A worker connection, used by one thread at a time.
+// A worker connection, used by one thread at a time. Its Database object
+// holds no key: it is keyed once with the key the cipher derives (one
+// derivation for all the workers, wiped once they are connected), and
+// forgets it; a closed worker is keyed again by the next search.
 struct Worker
 {
     std::mutex lock;
     std::unique_ptr<Database> db;
-    // The search and the lock-wait count its statement runs for, and
-    // whether a lock wait stops it: it stops when one moves on.
+    // The Database::storeId() its open connection serves; 0 while closed.
+    std::atomic<quint64> storeId{0};
+    // The search, the lock-wait count and the close count its statement
+    // runs for, and whether a lock wait stops it: it stops when one moves
+    // on (the wait count only while it yields to writers).
     std::atomic<quint64> search{0};
     std::atomic<quint64> waits{0};
+    std::atomic<quint64> closes{0};
     std::atomic<bool> yields{true};
 };
 
 // Every start() and stop() moves the search count on; a connection of the
-// program that waits for a lock moves the wait count on. A running part
-// stops when either is no longer the one it began with (the wait count only
-// while it yields to writers).
+// program that waits for a lock moves the wait count on; closing the
+// workers moves both the wait count and the close count on.
 std::atomic<quint64> currentSearch{0};
 std::atomic<quint64> lockWaits{0};
+std::atomic<quint64> workerCloses{0};
 
 void lockWaitStopsSearches()
 {
@@ -65,50 +74,110 @@ int workerCount()
     return std::clamp(QThread::idealThreadCount(), 1, MostWorkers);
 }
 
-// The workers, made on the GUI thread and never freed: a part holds only
-// its own worker, under its lock.
+// Every worker's connection closes, now: what runs on one stops first.
+// The cipher's key goes with each connection.
+void closeEveryWorker()
+{
+    ++workerCloses;
+    ++lockWaits;
+    for (std::unique_ptr<Worker> &worker : workers()) {
+        const std::lock_guard<std::mutex> held(worker->lock);
+        worker->storeId = 0;
+        worker->db.reset();
+    }
+}
+
+// The workers, made on the GUI thread and never freed (their connections
+// close at a re-key and at the end): a part holds only its own worker,
+// under its lock.
 std::vector<std::unique_ptr<Worker>> &ensureWorkers()
 {
+    static const bool hooked = [] {
+        // The workers' connections are under the old key: they close
+        // before the re-key starts, and the next search keys them again.
+        Database::setRekeyHook(closeEveryWorker);
+        return true;
+    }();
+    (void)hooked;
     std::vector<std::unique_ptr<Worker>> &pool = workers();
     while (pool.size() < size_t(workerCount()))
         pool.push_back(std::make_unique<Worker>());
     return pool;
 }
 
-// With the worker's lock held: a connection of the store's file and key,
-// made now where it had none or another's (opened when first used).
-Database &useStore(Worker &worker, const Database &store)
+bool servesStore(const Worker &worker, const Database &store)
 {
-    if (!worker.db || !worker.db->opensSameStoreAs(store)) {
-        worker.db = store.cloneUnconnected();
-        // A worker that waits for a writer stops no search; a writer that
-        // waits for the workers stops theirs.
-        worker.db->setTellsLockWaits(false);
-        Worker *w = &worker;
-        worker.db->setStopCheck([w] {
-            return w->search.load() != currentSearch.load() || (w->yields.load() && w->waits.load() != lockWaits.load());
-        });
+    return store.storeId() != 0 && worker.storeId.load() == store.storeId();
+}
+
+// Connects those of the workers whose connection is not the store's, each
+// keyed with the key the cipher derives from the store's, derived once here
+// and wiped on return. The error of the first that could not connect; a
+// close of the workers meanwhile stops it (as Interrupted).
+std::optional<DatabaseError> keyWorkers(const std::vector<Worker *> &pool, const Database &store)
+{
+    // One keying at a time: a second finds the workers connected.
+    static std::mutex keying;
+    const std::lock_guard<std::mutex> one(keying);
+    const quint64 closes = workerCloses.load();
+    std::vector<Worker *> unkeyed;
+    for (Worker *worker : pool)
+        if (!servesStore(*worker, store))
+            unkeyed.push_back(worker);
+    if (unkeyed.empty())
+        return std::nullopt;
+    try {
+        const SecretBytes key = store.derivedKey();
+        for (Worker *worker : unkeyed) {
+            const std::lock_guard<std::mutex> held(worker->lock);
+            if (workerCloses.load() != closes)
+                return DatabaseError(InterruptedCode, DatabaseErrorKind::Interrupted,
+                                     QStringLiteral("The search's connections were closed."));
+            if (servesStore(*worker, store))
+                continue;
+            worker->storeId = 0;
+            worker->db = store.cloneUnconnected(key);
+            // A worker that waits for a writer stops no search; a writer
+            // that waits for the workers stops theirs.
+            worker->db->setTellsLockWaits(false);
+            try {
+                worker->db->connectOrThrow();
+            } catch (const DatabaseError &) {
+                worker->db.reset();
+                throw;
+            }
+            worker->db->forgetKey();
+            Worker *w = worker;
+            worker->db->setStopCheck([w] {
+                return w->search.load() != currentSearch.load() || w->closes.load() != workerCloses.load()
+                    || (w->yields.load() && w->waits.load() != lockWaits.load());
+            });
+            worker->storeId = store.storeId();
+        }
+    } catch (const DatabaseError &error) {
+        return error;
     }
-    return *worker.db;
+    return std::nullopt;
 }
 
-void connectWorker(Worker &worker, const Database &store)
-{
-    const std::lock_guard<std::mutex> held(worker.lock);
-    worker.search = currentSearch.load();
-    worker.waits = lockWaits.load();
-    worker.yields = false;
-    Database &db = useStore(worker, store);
-    if (!db.isConnected())
-        db.connect(); // a failure is raised again by the search that uses it
-}
+// The storage classes of a value in the order SQLite sorts them: NULL,
+// then numbers (integers and reals by value), then text (by the column's
+// collation), then BLOBs (by their bytes). The ranged parts' SQL gives
+// them as these numbers.
+enum ValueClass : uchar { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
 
-// One row a worker found; its texts lie in its part's bytes.
+const QString ValueClassOfName = QStringLiteral("CASE typeof(p_fileName) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
+                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
+const QString ValueClassOfPath = QStringLiteral("CASE typeof(p_path) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
+                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
+
+// One row a worker found; its values lie in its part's bytes (numbers as
+// SQLite writes them as text).
 struct Found
 {
     qint64 rowId;
-    bool nameIsNull;
-    bool pathIsNull;
+    uchar nameClass;
+    uchar pathClass;
     qsizetype nameStart, nameEnd, pathEnd;
 };
 
@@ -151,28 +220,68 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// Two numbers as SQLite compares them: integers exactly, an integer and a
+// real by value.
+int compareNumbers(QByteArrayView a, bool aIsInteger, QByteArrayView b, bool bIsInteger)
+{
+    if (aIsInteger && bIsInteger) {
+        const qint64 x = QByteArray(a.data(), a.size()).toLongLong();
+        const qint64 y = QByteArray(b.data(), b.size()).toLongLong();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const auto value = [](QByteArrayView text, bool integer) -> long double {
+        const QByteArray bytes(text.data(), text.size());
+        return integer ? static_cast<long double>(bytes.toLongLong()) : static_cast<long double>(bytes.toDouble());
+    };
+    const long double x = value(a, aIsInteger);
+    const long double y = value(b, bIsInteger);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// Two values of a column in SQLite's order: by storage class first, then
+// within it (text by the column's collation).
+int compareValues(uchar aClass, QByteArrayView a, uchar bClass, QByteArrayView b, bool noCase)
+{
+    const auto rank = [](uchar valueClass) { return valueClass == RealValue ? int(IntegerValue) : int(valueClass); };
+    if (rank(aClass) != rank(bClass))
+        return rank(aClass) < rank(bClass) ? -1 : 1;
+    switch (aClass) {
+    case NullValue:
+        return 0;
+    case IntegerValue:
+    case RealValue:
+        return compareNumbers(a, aClass == IntegerValue, b, bClass == IntegerValue);
+    case TextValue:
+        return noCase ? compareNoCase(a, b) : compareBytes(a, b);
+    default:
+        return compareBytes(a, b);
+    }
+}
+
 // A ranged part runs its SQL over [from, to]; otherwise the SQL is the
-// statement as it stands.
-Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits, bool yields,
+// statement as it stands. Its worker is connected to the store already.
+Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits, quint64 closes, bool yields,
              const WordSearch::Statement &statement, const QString &sql, bool ranged, qint64 from, qint64 to)
 {
     Part part;
     const std::lock_guard<std::mutex> lock(held.lock);
     held.search = search;
     held.waits = waits;
+    held.closes = closes;
     held.yields = yields;
-    Database &worker = useStore(held, store);
     try {
-        if (!worker.isConnected())
-            worker.connectOrThrow();
+        if (!held.db || !servesStore(held, store))
+            throw DatabaseError(InterruptedCode, DatabaseErrorKind::Interrupted,
+                                QStringLiteral("The search's connection was closed."));
+        Database &worker = *held.db;
         WordSearch::prepareWords(worker, statement);
         QList<QVariant> values = statement.values;
         if (ranged)
             values << from << to;
         Query query = worker.select(sql, values);
         while (query.next()) {
-            Found row{query.integer(0), ranged && query.integer(3) != 0, ranged && query.integer(4) != 0,
-                      part.bytes.size(), 0, 0};
+            Found row{query.integer(0), uchar(ranged ? query.integer(3) : qint64(TextValue)),
+                      uchar(ranged ? query.integer(4) : qint64(TextValue)), part.bytes.size(), 0, 0};
             part.bytes.append(query.view(1));
             row.nameEnd = part.bytes.size();
             part.bytes.append(query.view(2));
@@ -185,8 +294,6 @@ Part runPart(Worker &held, const Database &store, quint64 search, quint64 waits,
     return part;
 }
 
-
-
 // Merges the parts' rows into the statement's order. Each part is in that
 // order and their ranges follow each other; the merge takes the first of
 // the parts' heads each time. The ORDER BY's columns: the sorted one, the
@@ -195,15 +302,12 @@ void merge(const std::vector<Part> &parts, const WordSearch::Sort &sort, qsizety
            ResultListModel::ReadRows &rows)
 {
     const bool byPath = sort.column == 3;
+    // p_fileName has the BINARY collation, p_path NOCASE.
     const auto byName = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
-        if (x.nameIsNull || y.nameIsNull)
-            return int(y.nameIsNull) - int(x.nameIsNull);
-        return compareBytes(a.name(x), b.name(y));
+        return compareValues(x.nameClass, a.name(x), y.nameClass, b.name(y), false);
     };
     const auto byPathText = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
-        if (x.pathIsNull || y.pathIsNull)
-            return int(y.pathIsNull) - int(x.pathIsNull);
-        return compareNoCase(a.path(x), b.path(y));
+        return compareValues(x.pathClass, a.path(x), y.pathClass, b.path(y), true);
     };
     const auto before = [&](const Part &a, const Found &x, const Part &b, const Found &y) {
         int order = 0;
@@ -254,6 +358,8 @@ public:
         ++currentSearch;
         ++lockWaits;
         m_pool.waitForDone();
+        // The workers' connections, and the cipher's key in each, end too.
+        closeEveryWorker();
     }
     QThreadPool &pool() { return m_pool; }
 
@@ -279,7 +385,9 @@ struct Search
     QString sql;
     bool ranged = false; // the sql takes a range of rowIDs
     qsizetype expectedRows = 0;
-    std::shared_ptr<const Database> store; // the file and key, unconnected
+    // The file, unconnected; with the key only while workers of the search
+    // are to be keyed (forgotten once they are).
+    std::shared_ptr<Database> store;
     bool yields = true;
     std::vector<Worker *> workers;
     std::vector<std::pair<qint64, qint64>> ranges;
@@ -289,7 +397,8 @@ struct Search
     std::mutex lock;
     std::vector<Part> parts;
     int running = 0;
-    quint64 waits = 0; // the lock-wait count the parts began with
+    quint64 waits = 0;  // the lock-wait count the parts began with
+    quint64 closes = 0; // the workers' close count they began with
 };
 
 // The last part to end merges the parts and hands the rows to the context's
@@ -336,17 +445,40 @@ void partEnded(const std::shared_ptr<Search> &search, int index, Part part)
 void runParts(const std::shared_ptr<Search> &search)
 {
     search->waits = lockWaits.load();
+    search->closes = workerCloses.load();
     const int count = int(search->ranges.size());
     search->parts.assign(size_t(count), Part());
     search->running = count;
-    for (int i = 0; i < count; ++i) {
-        searchThreads().start([search, i] {
-            const auto [from, to] = search->ranges[size_t(i)];
-            partEnded(search, i,
-                      runPart(*search->workers[size_t(i)], *search->store, search->number, search->waits,
-                              search->yields, search->statement, search->sql, search->ranged, from, to));
-        });
+    QThreadPool *pool = &searchThreads();
+    const auto startParts = [search, pool, count] {
+        for (int i = 0; i < count; ++i) {
+            pool->start([search, i] {
+                const auto [from, to] = search->ranges[size_t(i)];
+                partEnded(search, i,
+                          runPart(*search->workers[size_t(i)], *search->store, search->number, search->waits,
+                                  search->closes, search->yields, search->statement, search->sql, search->ranged,
+                                  from, to));
+            });
+        }
+    };
+    if (!search->store->hasEncryptionKey()) {
+        startParts();
+        return;
     }
+    // Workers without a connection to the store are keyed first.
+    pool->start([search, startParts, count] {
+        const std::optional<DatabaseError> failed = keyWorkers(search->workers, *search->store);
+        search->store->forgetKey();
+        if (!failed) {
+            startParts();
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            Part part;
+            part.error = failed;
+            partEnded(search, i, std::move(part));
+        }
+    });
 }
 
 } // namespace
@@ -359,11 +491,20 @@ void setThreshold(qint64 span)
 void closeWorkers()
 {
     // As for a lock wait: a search under way starts again, on new ones.
-    ++lockWaits;
+    closeEveryWorker();
+}
+
+WorkerState workerState()
+{
+    WorkerState state;
     for (std::unique_ptr<Worker> &worker : workers()) {
         const std::lock_guard<std::mutex> held(worker->lock);
-        worker->db.reset();
+        if (worker->db && worker->db->isConnected())
+            ++state.open;
+        if (worker->db && worker->db->hasEncryptionKey())
+            ++state.holdingKey;
     }
+    return state;
 }
 
 void stop()
@@ -377,18 +518,23 @@ int readAll(Database &db, const WordSearch::Statement &statement, ResultListMode
     const int found = rows.read(query, expectedRows);
     // Listing every card steps through an index: the one statement does
     // it as fast as several would, and reads nothing else. A second later
-    // the workers of a large store connect, so that no search with words
-    // waits for their keys (not at once: the key derivations would take
-    // the cores the window is drawn on).
+    // the workers of a store large enough to be split connect, so that no
+    // search with words waits for their key (not at once: its derivation
+    // would take a core the window is drawn on).
     if (workerCount() > 1 && found >= threshold()) {
         std::vector<Worker *> waiting;
         for (std::unique_ptr<Worker> &worker : ensureWorkers())
-            waiting.push_back(worker.get());
-        std::shared_ptr<const Database> store = db.cloneUnconnected();
-        QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting, store] {
-            for (Worker *worker : waiting)
-                searchThreads().start([worker, store] { connectWorker(*worker, *store); });
-        });
+            if (!servesStore(*worker, db))
+                waiting.push_back(worker.get());
+        if (!waiting.empty()) {
+            std::shared_ptr<Database> store = db.cloneUnconnected();
+            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting, store] {
+                searchThreads().start([waiting, store] {
+                    keyWorkers(waiting, *store); // a failure is raised again by the search that meets it
+                    store->forgetKey();
+                });
+            });
+        }
     }
     return found;
 }
@@ -409,7 +555,6 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     search->expectedRows = expectedRows;
     search->context = context;
     search->done = std::move(done);
-    search->store = db.cloneUnconnected();
     search->yields = yieldToWriters;
 
     // Each bound on its own: min() and max() alone read one row each.
@@ -422,18 +567,25 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
         high = span.integer(1);
     }
     std::vector<std::unique_ptr<Worker>> &pool = ensureWorkers();
+    // The key goes with the search only when a worker it uses is to be
+    // keyed.
+    const auto runWithKeyIfNeeded = [&] {
+        const bool keyed = std::all_of(search->workers.begin(), search->workers.end(),
+                                       [&db](const Worker *worker) { return servesStore(*worker, db); });
+        search->store = keyed ? db.cloneUnconnected(SecretBytes()) : db.cloneUnconnected();
+        runParts(search);
+    };
     // A small store is searched by one worker running the statement as it
     // stands: the same plan, the same pages read.
     if (high - low + 1 < threshold()) {
         search->ranges.emplace_back(low, high);
         search->workers.push_back(pool.front().get());
         search->sql = statement.sql;
-        runParts(search);
+        runWithKeyIfNeeded();
         return;
     }
-    // A large one by one per core, each over a range of rowIDs, with
-    // whether the name and the path are NULL (NULL comes before every text,
-    // as SQLite sorts it).
+    // A larger one by one per core, each over a range of rowIDs, with the
+    // storage classes of the name and the path, which SQLite sorts first.
     const int count = workerCount();
     const qint64 step = std::max<qint64>(1, (high - low + count) / count);
     for (int i = 0; i < count; ++i) {
@@ -444,13 +596,13 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     }
     const qsizetype bound = statement.values.size();
     search->ranged = true;
-    search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, p_fileName IS NULL, p_path IS NULL "
-                                 "FROM cards WHERE (%1) AND rowID BETWEEN ?%2 AND ?%3")
-                      .arg(statement.condition)
+    search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, %1, %2 "
+                                 "FROM cards WHERE (%3) AND rowID BETWEEN ?%4 AND ?%5")
+                      .arg(ValueClassOfName, ValueClassOfPath, statement.condition)
                       .arg(bound + 1)
                       .arg(bound + 2)
         + statement.order;
-    runParts(search);
+    runWithKeyIfNeeded();
 }
 
 } // namespace ParallelSearch

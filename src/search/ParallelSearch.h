@@ -14,8 +14,11 @@
 // its own: over a large store on several at once, each over a part of the
 // rowID range, with their rows merged into the statement's order. The rows,
 // their order and their count are those of the one statement. The worker
-// connections are made with the first search and kept (each open derives
-// the key); a store under another key or file gets new ones.
+// connections are made with the first search and kept; a store under
+// another key or file gets new ones. They are keyed with the key the
+// cipher derives, derived once for all of them and wiped once they are
+// connected: their objects hold no key. A re-key (Database::rekey) closes
+// them before it starts.
 //
 // The newest search wins: a new start() or stop() ends the one running, and
 // its rows are never handed over. A connection of the program that waits
@@ -24,7 +27,9 @@
 namespace ParallelSearch {
 
 // Stores whose rowIDs span fewer than this are searched by one worker.
-inline constexpr qint64 DefaultThreshold = 20000;
+// Split over the cores, a search of a few hundred cards of a few KB takes
+// as long as one connection's; of 500, about half as long (bench_search).
+inline constexpr qint64 DefaultThreshold = 500;
 // Tests set a smaller span; 0 gives the default again.
 void setThreshold(qint64 span);
 
@@ -55,8 +60,17 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
 // The running search ends unseen.
 void stop();
 
-// Closes the worker connections; a search under way ends as one stopped by
-// a lock wait, to be started again on new ones.
+// Closes the worker connections at once (what runs on them stops first);
+// a search under way ends as one stopped by a lock wait, to be started
+// again on new ones. A re-key calls it through Database::setRekeyHook.
 void closeWorkers();
+
+// The worker connections open, and the worker objects that hold a key.
+struct WorkerState
+{
+    int open = 0;
+    int holdingKey = 0;
+};
+WorkerState workerState();
 
 } // namespace ParallelSearch

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -223,10 +224,40 @@ qint64 SearchPane::storeWriteCount()
 void SearchPane::cancelSearch()
 {
     ParallelSearch::stop();
+    m_heldSearch = nullptr;
     if (m_searching) {
         m_searching = false;
         emit searchEnded();
     }
+}
+
+void SearchPane::holdUntilClean(std::function<void()> finish)
+{
+    m_heldSearch = std::move(finish);
+    m_heldForRowId = App::instance().cardState().currentRowId();
+    CardState *state = &App::instance().cardState();
+    if (m_watchedState == state)
+        return;
+    m_watchedState = state;
+    connect(state, &CardState::dirtyChanged, this, [this](bool dirty) {
+        if (dirty || !m_heldSearch)
+            return;
+        // After the save or the discard has done all it does.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_heldSearch || cardIsDirty())
+                return;
+            const std::function<void()> finish = std::move(m_heldSearch);
+            m_heldSearch = nullptr;
+            // The save or discard was the way to another card (a new one,
+            // say): that card stays, and the search is said to be set aside.
+            if (App::instance().cardState().currentRowId() != m_heldForRowId) {
+                ui.Label_statusLine->setText(
+                    QStringLiteral("The search was set aside; Return in the find field runs it again."));
+                return;
+            }
+            finish();
+        });
+    });
 }
 
 bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &db)> &build,
@@ -236,6 +267,7 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
     // The newest search wins.
     ParallelSearch::stop();
     m_searching = false;
+    m_heldSearch = nullptr;
     ResultListModel *rows = win.searchResultsModel();
     const auto failed = [this, rows, show](const DatabaseError &error) {
         win.reportStoreError(error);
@@ -269,8 +301,9 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
             return true;
         }
         // Words: read off this thread while the window goes on; the rows
-        // are shown when they come, unless the card has had unsaved edits
-        // since the search began (a search never replaces them).
+        // are shown when they come. When the card has had unsaved edits
+        // since the search began (a search never replaces them), they are
+        // held until the edits are saved or discarded.
         m_searching = true;
         const bool editedBefore = cardIsDirty();
         const qint64 writesBefore = db.writeCount();
@@ -279,26 +312,33 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
         ParallelSearch::start(
             db, statement, sort, expectedRows, this,
             [this, build, sort, expectedRows, show, failed, showRead, rows, editedBefore, writesBefore,
-             attempt](ParallelSearch::Outcome &outcome) {
+             attempt](ParallelSearch::Outcome &found) {
                 m_searching = false;
+                auto outcome = std::make_shared<ParallelSearch::Outcome>(std::move(found));
+                const auto finish = [this, build, sort, expectedRows, show, failed, showRead, rows, writesBefore,
+                                     attempt, outcome] {
+                    // A write came first (it stopped the search, or came
+                    // after the rows were read; a save of the held edits,
+                    // say): the same search again, after it. Rows of the
+                    // last attempt are shown as read.
+                    if (outcome->stoppedByLockWait
+                        || (attempt < LastAttempt && writesBefore != storeWriteCount())) {
+                        listCards(build, sort, expectedRows, show, std::min(attempt + 1, LastAttempt));
+                        return;
+                    }
+                    if (outcome->error) {
+                        failed(*outcome->error);
+                        return;
+                    }
+                    rows->take(std::move(outcome->rows));
+                    showRead();
+                };
                 if (!editedBefore && cardIsDirty()) {
+                    holdUntilClean(finish);
                     emit searchEnded();
                     return;
                 }
-                // A write came first (it stopped the search, or came after
-                // the rows were read): the same search again, after it.
-                // Rows of the last attempt are shown as read.
-                if (outcome.stoppedByLockWait
-                    || (attempt < LastAttempt && writesBefore != storeWriteCount())) {
-                    listCards(build, sort, expectedRows, show, std::min(attempt + 1, LastAttempt));
-                    return;
-                }
-                if (outcome.error) {
-                    failed(*outcome.error);
-                    return;
-                }
-                rows->take(std::move(outcome.rows));
-                showRead();
+                finish();
             },
             yields);
         return true;
@@ -362,10 +402,10 @@ void SearchPane::showPhraseFound(int found)
         const int place = std::clamp(ui.sliderCardNumber->value(), 1, found);
         app.cardState().setCurrentRowId(win.searchResultsModel()->rowId(place - 1));
         win.m_cardDisplaySelectedRowID();
-    } else {
-        // No card of the list is on screen.
-        showNothingFound();
     }
+    // Nothing found: the card on screen stays, with its buttons and the
+    // status line; the slider's run sets the slider to 0 and its read-out
+    // to "No Cards Found".
     win.markStep("");
     // The slider's next run fits it to the new list and writes the card's
     // place into the status line.
@@ -655,7 +695,6 @@ void SearchPane::ListboxSearchResults_ColumnResize(int)
     }
 }
 
-// ---- Handlers whose behaviour comes with later parts of the program;
-// until then they do nothing. ----
-
+// Timer_highlightRow is never armed (its mode stays Off), so this handler
+// never runs; it does nothing.
 void SearchPane::Timer_highlightRow_Action() {}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+class CardState;
 class DataView;
 class Database;
 class ModeTimer;
@@ -105,13 +107,21 @@ public:
     void m_loadParameters();
     // mFindWords; false when a store error stopped it at once. A search
     // with words runs off the GUI thread: its rows are shown when it ends
-    // (searchEnded), unless a newer search came first or the card has
-    // unsaved edits by then. Listing every card ends before the return.
+    // (searchEnded), unless a newer search came first. When the card has
+    // had unsaved edits since the search began, its rows are held and shown
+    // once the edits are saved or discarded (searchHeld() meanwhile); a
+    // save that wrote the store runs the search again first. When the save
+    // or discard led to another card, that card stays and the status line
+    // says the search was set aside. Listing every card ends before the
+    // return.
     bool findWords();
     // A search with words is under way.
     bool searching() const { return m_searching; }
-    // Ends the search under way unseen (before work that uses the store's
-    // connection off the GUI thread).
+    // A search's rows wait for the card's unsaved edits to be saved or
+    // discarded.
+    bool searchHeld() const { return bool(m_heldSearch); }
+    // Ends the search under way, or the held one, unseen (before work that
+    // uses the store's connection off the GUI thread).
     void cancelSearch();
     // What a search that finds nothing shows: the empty card view, the card
     // slider at 0 and disabled, "No Cards Founds". Also after a deletion
@@ -127,7 +137,8 @@ public:
 
 signals:
     // A search has ended: its rows are shown, or it found nothing, or it
-    // failed, or the card had unsaved edits when its rows came.
+    // failed, or the card had unsaved edits when its rows came (they are
+    // held: searchHeld()).
     void searchEnded();
     // Return in the list asks to rename the current card (the export's
     // change-file-name sheet, which the window opens).
@@ -147,6 +158,8 @@ private:
                    qsizetype expectedRows, const std::function<void(int)> &show, int attempt = 0);
     // The store connection's Database::writeCount(), -1 when it fails.
     static qint64 storeWriteCount();
+    // Keeps what shows a search's rows until the card is clean again.
+    void holdUntilClean(std::function<void()> finish);
     // What the any-word search and the phrase show of what they found.
     void showWordsFound(int listed);
     void showPhraseFound(int found);
@@ -176,4 +189,7 @@ private:
     bool m_defaultsSearched = false;
     QString m_damagedRulesTold; // said once, until the damage changes
     bool m_searching = false;
+    std::function<void()> m_heldSearch;
+    qint64 m_heldForRowId = 0; // the card edited when it was held
+    QPointer<CardState> m_watchedState; // whose dirtyChanged shows a held search
 };

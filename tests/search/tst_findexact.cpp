@@ -1,4 +1,5 @@
 #include "SearchWindowFixture.h"
+#include "platform/PictureCanvas.h"
 
 #include <QPlainTextEdit>
 
@@ -147,9 +148,10 @@ private slots:
         QCOMPARE(m_f.window->sliderCardNumber->maximum(), 8);
     }
 
-    // Nothing found, or no field to look in: an empty list and the
-    // nothing-found state; no card outside the list stays on screen.
-    void nothingFoundShowsNoCard_data()
+    // Nothing found, or no field to look in: an empty list; the card on
+    // screen stays, with its text, its buttons and the status line; the
+    // slider's run sets the slider to 0 and says so in its read-out.
+    void nothingFoundKeepsTheCard_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("anyField");
@@ -157,19 +159,29 @@ private slots:
         QTest::newRow("no field enabled") << "cat" << false;
     }
 
-    void nothingFoundShowsNoCard()
+    void nothingFoundKeepsTheCard()
     {
         QFETCH(QString, text);
         QFETCH(bool, anyField);
+        const int shown = m_f.shownCard();
+        QVERIFY(shown > 0);
+        const QString shownText = m_f.window->cardDataTextAreaWrap->toPlainText();
+        QVERIFY(!shownText.isEmpty());
+        const QString status = m_f.window->Label_statusLine->text();
+        const bool saveEnabled = m_f.window->CanBtnSave->isEnabled();
+        const bool deleteEnabled = m_f.window->CanBtnCardDelete->isEnabled();
         if (!anyField)
             setRules(false, false, false);
         findExact(text);
         QCOMPARE(m_f.rows().rowCount(), 0);
-        QCOMPARE(m_f.shownCard(), 0);
-        QCOMPARE(App::instance().cardState().shownRowId(), 0);
-        QVERIFY(!m_f.window->cardDataTextAreaWrap->isEnabled());
-        QVERIFY(m_f.window->cardDataTextAreaWrap->toPlainText().isEmpty());
-        QCOMPARE(m_f.window->Label_statusLine->text(), QStringLiteral("No Cards Founds"));
+        QCOMPARE(m_f.shownCard(), shown);
+        QCOMPARE(m_f.currentCard(), shown);
+        QCOMPARE(App::instance().cardState().shownRowId(), m_f.ids.at(shown - 1));
+        QVERIFY(m_f.window->cardDataTextAreaWrap->isEnabled());
+        QCOMPARE(m_f.window->cardDataTextAreaWrap->toPlainText(), shownText);
+        QCOMPARE(m_f.window->CanBtnSave->isEnabled(), saveEnabled);
+        QCOMPARE(m_f.window->CanBtnCardDelete->isEnabled(), deleteEnabled);
+        QCOMPARE(m_f.window->Label_statusLine->text(), status);
         QCOMPARE(m_f.window->sliderCardNumberValueTextField->text(), QStringLiteral("No Cards Found"));
         QCOMPARE(m_f.window->sliderCardNumber->maximum(), 0);
         QCOMPARE(m_f.window->sliderCardNumber->value(), 0);

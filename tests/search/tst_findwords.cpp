@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -341,7 +342,8 @@ private slots:
 
     // The search with words runs while the window goes on: the newest
     // search's rows are the ones shown, a write made while it runs is in
-    // them, and rows that come after the shown card was edited are dropped.
+    // them, and rows that come after the shown card was edited wait until
+    // the card is clean again.
     void aSearchUnderWay()
     {
         QSignalSpy ended(m_window->searchPane(), &SearchPane::searchEnded);
@@ -370,20 +372,111 @@ private slots:
         m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {added});
 
         // Keys typed into the card while the search runs keep the card on
-        // screen: the list stays, the card keeps its edits.
+        // screen: the list stays, the card keeps its edits, and the rows
+        // wait. Once the edits are typed back out the rows are shown; once
+        // they are saved, the search runs again (the save wrote the store) and
+        // its rows are shown, the saved text included.
+        for (const bool save : {false, true}) {
+            find(QString());
+            QVERIFY(waitForCardShown(m_window));
+            const QStringList before = listedNames();
+            const qint64 edited = m_store->app->cardState().shownRowId();
+            Query read = m_store->db().select(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"),
+                                              {edited});
+            QVERIFY(read.next());
+            const QByteArray stored = read.bytes(0);
+            read = Query();
+            m_window->cardTextFieldFind->setText(save ? QStringLiteral("dog xyz") : QStringLiteral("dog"));
+            m_window->mFindWords();
+            m_window->cardDataTextAreaWrap->setFocus();
+            QTest::keyClicks(m_window->cardDataTextAreaWrap, QStringLiteral("xyz"));
+            QVERIFY(m_store->app->cardState().dirty());
+            QVERIFY(waitForSearch(*m_window));
+            QVERIFY(m_window->searchPane()->searchHeld());
+            QCOMPARE(listedNames(), before);
+            QVERIFY(m_window->cardDataTextAreaWrap->toPlainText().contains(QStringLiteral("xyz")));
+            QVERIFY(m_store->app->cardState().dirty());
+            QCOMPARE(m_store->app->cardState().shownRowId(), edited);
+
+            QSignalSpy shown(m_window->searchPane(), &SearchPane::searchEnded);
+            if (save) {
+                QTest::keyClick(m_window->cardDataTextAreaWrap, Qt::Key_S, Qt::ControlModifier);
+            } else {
+                // Typed back out: the card is as stored again.
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(m_window->cardDataTextAreaWrap, Qt::Key_Backspace);
+            }
+            QVERIFY(!m_store->app->cardState().dirty());
+            QVERIFY(shown.wait(20000));
+            QVERIFY(waitForSearch(*m_window));
+            QVERIFY(!m_window->searchPane()->searchHeld());
+            const QString editedName = m_store->db().selectValue(
+                QStringLiteral("SELECT p_fileName FROM cards WHERE rowID = ?;"), {edited});
+            if (save) {
+                QVERIFY(m_store->db()
+                            .selectValue(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"), {edited})
+                            .contains(QStringLiteral("xyz")));
+                QVERIFY(listedNames().contains(editedName));
+                QVERIFY(listedNames().contains(QStringLiteral("Beta.txt")));
+            } else {
+                QCOMPARE(listedNames(), QStringList{"Beta.txt"});
+            }
+            QVERIFY(waitForCardShown(m_window));
+            QCOMPARE(m_window->Label_statusLine->text(),
+                     QStringLiteral("Card 1 of %1").arg(listedNames().size()));
+            // The saved text goes back as it was.
+            m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"),
+                                  {stored, edited});
+        }
+        find(QString());
+    }
+
+    // Edits saved by the way to a new card: the new card stays, and the
+    // status line says that the held search was set aside.
+    void aHeldSearchGivesWayToANewCard()
+    {
         find(QString());
         QVERIFY(waitForCardShown(m_window));
+        m_store->messages.clear();
         const QStringList before = listedNames();
+        const qint64 edited = m_store->app->cardState().shownRowId();
+        Query read =
+            m_store->db().select(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"), {edited});
+        QVERIFY(read.next());
+        const QByteArray stored = read.bytes(0);
+        read = Query();
         m_window->cardTextFieldFind->setText(QStringLiteral("dog"));
         m_window->mFindWords();
         m_window->cardDataTextAreaWrap->setFocus();
-        QTest::keyClicks(m_window->cardDataTextAreaWrap, QStringLiteral("xy"));
-        QVERIFY(m_store->app->cardState().dirty());
+        QTest::keyClicks(m_window->cardDataTextAreaWrap, QStringLiteral("xyz"));
         QVERIFY(waitForSearch(*m_window));
-        QCOMPARE(listedNames(), before);
-        QVERIFY(m_window->cardDataTextAreaWrap->toPlainText().contains(QStringLiteral("xy")));
-        QVERIFY(m_store->app->cardState().dirty());
-        m_store->app->cardState().setDirty(false);
+        QVERIFY(m_window->searchPane()->searchHeld());
+
+        Dialogs::Answerer answerer;
+        answerer.message = [this](const QString &text) { m_store->messages << text; };
+        answerer.execSheet = [](QDialog *sheet) {
+            auto *save = sheet->findChild<QPushButton *>(QStringLiteral("PushButtonSave"));
+            QVERIFY(save);
+            QTest::mouseClick(save, Qt::LeftButton);
+        };
+        Dialogs::setAnswerer(answerer);
+        QTest::mouseClick(m_window->CanBtnCardAdd, Qt::LeftButton);
+        Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {}});
+        const qint64 added = m_store->app->cardState().currentRowId();
+        QVERIFY(added != edited);
+        QVERIFY(QTest::qWaitFor([this] { return !m_window->searchPane()->searchHeld(); }, 20000));
+        QVERIFY(waitForCardShown(m_window));
+        QCOMPARE(m_store->app->cardState().currentRowId(), added);
+        QCOMPARE(m_store->app->cardState().shownRowId(), added);
+        // Not the rows of "dog": every card listed before is still listed.
+        for (const QString &name : before)
+            QVERIFY2(listedNames().contains(name), qPrintable(name));
+        QCOMPARE(m_window->Label_statusLine->text(),
+                 QStringLiteral("The search was set aside; Return in the find field runs it again."));
+        QVERIFY2(m_store->messages.isEmpty(), qPrintable(m_store->messages.join(QLatin1Char('|'))));
+
+        m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {added});
+        m_store->db().execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"), {stored, edited});
         find(QString());
     }
 

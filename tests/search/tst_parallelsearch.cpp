@@ -7,9 +7,10 @@
 #include <QtTest>
 
 // A search split over worker connections finds the rows of the one
-// statement, in its order: ties of one name, NULL names and paths, letter
-// case, bytes that are not UTF-8, gaps in the rowIDs, every sort order, the
-// phrase's order and the many-words form.
+// statement, in its order: ties of one name, NULL names and paths, names
+// and paths stored as BLOBs or numbers, letter case, bytes that are not
+// UTF-8, gaps in the rowIDs, every sort order, the phrase's order and the
+// many-words form.
 class ParallelSearchTest : public QObject
 {
     Q_OBJECT
@@ -76,6 +77,14 @@ private slots:
         }
         db.execute(QStringLiteral("UPDATE cards SET p_fileName = NULL WHERE rowID % 97 = 0;"));
         db.execute(QStringLiteral("UPDATE cards SET p_path = NULL WHERE rowID % 89 = 0;"));
+        // Names and paths of other storage classes, as another program may
+        // write them: BLOBs (bytes, after every text), integers and reals
+        // (by value, after NULL and before every text).
+        db.execute(QStringLiteral("UPDATE cards SET p_fileName = CAST(p_fileName AS BLOB) WHERE rowID % 31 = 0;"));
+        db.execute(QStringLiteral("UPDATE cards SET p_path = CAST(upper(p_path) AS BLOB) WHERE rowID % 37 = 0;"));
+        db.execute(QStringLiteral("UPDATE cards SET p_fileName = rowID % 11 - 5 WHERE rowID % 41 = 0;"));
+        db.execute(QStringLiteral("UPDATE cards SET p_fileName = (rowID % 7) * 1.5 - 4 WHERE rowID % 43 = 0;"));
+        db.execute(QStringLiteral("UPDATE cards SET p_path = rowID % 5 + 0.25 WHERE rowID % 47 = 0;"));
         db.execute(QStringLiteral("DELETE FROM cards WHERE rowID BETWEEN 1000 AND 1400 OR rowID % 13 = 0;"));
         transaction.commit();
         ParallelSearch::setThreshold(1);
@@ -184,8 +193,55 @@ private slots:
         QCOMPARE(listed(rows), expected);
 
         ParallelSearch::closeWorkers();
+        QCOMPARE(ParallelSearch::workerState().open, 0);
         QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
         QCOMPARE(listed(rows), expected);
+    }
+
+    // The workers are keyed with the key the cipher derives and hold none;
+    // a re-key closes every one of them before it starts, with no search
+    // under way, and the next search keys them again with the new key.
+    void workersHoldNoKeyAndCloseAtARekey()
+    {
+        Database &db = m_store->db();
+        ResultListModel rows;
+        const int found = search(catOrDog(), WordSearch::Sort{}, rows);
+        QVERIFY(found > 100);
+        QVERIFY(ParallelSearch::workerState().open > 1);
+        QCOMPARE(ParallelSearch::workerState().holdingKey, 0);
+
+        QVERIFY(db.rekey(SecretBytes("aes256:a third key", 18)));
+        QCOMPARE(ParallelSearch::workerState().open, 0);
+
+        QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
+        QVERIFY(ParallelSearch::workerState().open > 1);
+        QCOMPARE(ParallelSearch::workerState().holdingKey, 0);
+    }
+
+    // The derived key opens the store on its own; a key derived from
+    // another key does not.
+    void theDerivedKeyOpensTheStore()
+    {
+        Database &db = m_store->db();
+        const SecretBytes derived = db.derivedKey();
+        QCOMPARE(derived.size(), 67);
+        QVERIFY(derived.view().startsWith("x'"));
+        std::unique_ptr<Database> raw = db.cloneUnconnected(derived);
+        QVERIFY(raw->opensSameStoreAs(db));
+        QVERIFY(raw->connect());
+        raw->forgetKey();
+        QVERIFY(!raw->hasEncryptionKey());
+        QCOMPARE(raw->selectValue(QStringLiteral("SELECT count(*) FROM cards;")),
+                 db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")));
+        // A raw key is its own derived key.
+        QVERIFY(raw->cloneUnconnected(derived)->derivedKey() == derived);
+
+        Database other;
+        other.setDatabaseFile(db.databaseFile());
+        other.setEncryptionKey(SecretBytes("aes256:not the key", 18));
+        std::unique_ptr<Database> wrong = other.cloneUnconnected(other.derivedKey());
+        QVERIFY(!wrong->connect());
+        QCOMPARE(wrong->lastError().kind(), DatabaseErrorKind::WrongKey);
     }
 };
 
