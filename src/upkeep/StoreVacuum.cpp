@@ -89,6 +89,11 @@ Result run(const QString &file, SecretBytes key, std::atomic<App::VacuumState> &
         db.setEncryptionKey(key);
         key.clear();
         db.setBusyTimeout(busyTimeoutMs);
+        // A stop asked for after the test below but before the statement
+        // starts would find nothing to interrupt: every statement of the
+        // compaction also asks the control as it runs.
+        if (control)
+            db.setStopCheck([control] { return control->stopRequested(); });
         if (!scope.attach(db)) {
             state = App::VacuumState::Error;
             result.error = stopped;
