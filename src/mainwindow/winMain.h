@@ -257,6 +257,7 @@ private:
     void centreAndClampOnScreen();
     int m_storeErrorsHeld = 0;
     QStringList m_storeErrors;
+    bool m_storeErrorsOnlyBusy = true; // every error held was a busy store
 
     SearchPane *m_searchPane = nullptr;
     CardDisplay *m_cardDisplay = nullptr;
