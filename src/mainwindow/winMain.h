@@ -210,6 +210,12 @@ public:
     void reportStoreError(const DatabaseError &error) override;
     void tellStoreErrors() override;
 
+    // The import or listed export that holds the store, and the command
+    // that changes the whole store while it runs (compaction, deleting every
+    // card), as WindowServices says them.
+    QString storeRunUnderway() const override;
+    QString wholeStoreCommandUnderway() const override;
+
     // ---- Methods that several parts of the program call; each passes the
     // call on to the controller that owns it ----
     void mFindWords() override;
