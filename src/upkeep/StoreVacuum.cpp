@@ -23,6 +23,8 @@ void Control::stopAndWait()
 {
     std::unique_lock lock(m_mutex);
     m_stop = true;
+    // The running statement stops here; one that begins after this stops
+    // at the compaction's stop check.
     if (m_db)
         m_db->interrupt();
     m_ended.wait(lock, [this] { return !m_running; });
@@ -89,9 +91,8 @@ Result run(const QString &file, SecretBytes key, std::atomic<App::VacuumState> &
         db.setEncryptionKey(key);
         key.clear();
         db.setBusyTimeout(busyTimeoutMs);
-        // A stop asked for after the test below but before the statement
-        // starts would find nothing to interrupt: every statement of the
-        // compaction also asks the control as it runs.
+        // Every statement of the compaction also asks the control as it runs
+        // (and as it waits for another connection's lock).
         if (control)
             db.setStopCheck([control] { return control->stopRequested(); });
         if (!scope.attach(db)) {
@@ -104,6 +105,8 @@ Result run(const QString &file, SecretBytes key, std::atomic<App::VacuumState> &
             state = App::VacuumState::Vacuuming;
             if (control && control->stopRequested())
                 throw stopped;
+            if (control && control->beforeVacuum)
+                control->beforeVacuum();
             db.execute(QStringLiteral("VACUUM;"));
             state = App::VacuumState::Complete;
         } catch (const DatabaseError &error) {
