@@ -15,6 +15,7 @@
 #include "export/winExportDialog_MACOS_sheet.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
 #include "platform/ModeTimer.h"
+#include "platform/SheetBanner.h"
 #include "upkeep/CardDeletion.h"
 #include "upkeep/Compaction.h"
 #include "upkeep/StoreVacuum.h"
