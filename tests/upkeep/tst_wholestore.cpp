@@ -421,6 +421,36 @@ private slots:
                  QStringLiteral("dropped words"));
     }
 
+    // Deleting every card runs over a connection of its own: while it runs,
+    // the window's connection reads every card (the deletion is not yet
+    // committed) and is never inside the deletion's transaction.
+    void deletingEveryCardLeavesTheWindowsConnectionAlone()
+    {
+        // Enough cards that the run gives way to the window before its commit.
+        constexpr int Cards = 40000;
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i)
+            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
+        m_store->db().commit();
+        qint64 seenMidway = -1;
+        m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
+            auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
+            // Read as the first cards' banner texts reach the window.
+            connect(sheet->Thread_DeleteAllCards, &CooperativeThread::userInterfaceUpdate, sheet,
+                    [&](const QList<UpdateMessage> &messages) {
+                        if (seenMidway < 0 && messages.last().value.toString().startsWith(QStringLiteral("Deleting card")))
+                            seenMidway = cardCount();
+                    });
+            QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 60000);
+        };
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        QCOMPARE(seenMidway, Cards);
+        QVERIFY(m_store->messages.isEmpty());
+        QCOMPARE(cardCount(), 1);
+    }
+
     // A card read while another connection holds the store locked past the
     // wait is told as a busy store, never as a damaged one.
     void aBusyStoreIsNotCalledDamaged()
