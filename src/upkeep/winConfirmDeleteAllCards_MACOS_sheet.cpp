@@ -289,8 +289,13 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
         }
         if (own) {
             try {
-                // The key is derived off the GUI thread.
-                auto connecting = thread->inPool([own] { own->connectOrThrow(); });
+                // The key is derived off the GUI thread. The deletions stay
+                // in memory until the commit (a spill to the file would lock
+                // the window's connection out for the rest of the run).
+                auto connecting = thread->inPool([own] {
+                    own->connectOrThrow();
+                    own->execute(QStringLiteral("PRAGMA cache_spill = OFF;"));
+                });
                 co_await connecting;
                 deletion.emplace(*own);
                 deletion->begin();

@@ -438,8 +438,15 @@ private slots:
             // Read as the first cards' banner texts reach the window.
             connect(sheet->Thread_DeleteAllCards, &CooperativeThread::userInterfaceUpdate, sheet,
                     [&](const QList<UpdateMessage> &messages) {
-                        if (seenMidway < 0 && messages.last().value.toString().startsWith(QStringLiteral("Deleting card")))
+                        if (seenMidway >= 0
+                            || !messages.last().value.toString().startsWith(QStringLiteral("Deleting card")))
+                            return;
+                        try {
                             seenMidway = cardCount();
+                        } catch (const DatabaseError &error) {
+                            seenMidway = 0;
+                            qWarning("the window's connection could not read: %s", qPrintable(error.message()));
+                        }
                     });
             QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
             QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
