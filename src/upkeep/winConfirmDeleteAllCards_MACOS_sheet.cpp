@@ -290,11 +290,13 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
         if (own) {
             try {
                 // The key is derived off the GUI thread. The deletions stay
-                // in memory until the commit (a spill to the file would lock
-                // the window's connection out for the rest of the run).
+                // in memory until the commit, up to 16,384 pages (64 MB; the
+                // store zeroes what is deleted, so every page of a deleted
+                // card changes): a spill to the file would lock the window's
+                // connection out for the rest of the run.
                 auto connecting = thread->inPool([own] {
                     own->connectOrThrow();
-                    own->execute(QStringLiteral("PRAGMA cache_spill = OFF;"));
+                    own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
                 });
                 co_await connecting;
                 deletion.emplace(*own);
