@@ -15,6 +15,24 @@ Database &connected()
     return *db;
 }
 
+QString busyOrDamagedText(bool busy)
+{
+    if (busy)
+        return QStringLiteral("The card store was busy with other work; nothing is lost. Try again in a moment.");
+    return QStringLiteral("The store may be damaged.");
+}
+
+QString readFailureText(const QString &what, const DatabaseError &error)
+{
+    QString cause = error.message().trimmed();
+    if (cause.isEmpty())
+        cause = QStringLiteral("unknown error");
+    if (!cause.endsWith(QLatin1Char('.')))
+        cause += QLatin1Char('.');
+    return what + QStringLiteral(": ") + cause + QLatin1Char(' ')
+        + busyOrDamagedText(error.kind() == DatabaseErrorKind::Busy);
+}
+
 bool connect()
 {
     try {

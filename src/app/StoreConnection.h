@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 class Database;
+class DatabaseError;
 
 // The application's store as the windows reach it before their statements.
 // A connection that is open is kept (opening again would derive the key
@@ -13,5 +16,13 @@ Database &connected();
 
 // The same, answering false in place of raising.
 bool connect();
+
+// What a failed read says: "<what>: <SQLite's reason>." followed, for a
+// store that another connection held locked past the wait, by the word that
+// it was busy and nothing is lost; for any other failure, by the word that
+// the store may be damaged.
+QString readFailureText(const QString &what, const DatabaseError &error);
+// The sentence that follows the reason: busy, or perhaps damaged.
+QString busyOrDamagedText(bool busy);
 
 } // namespace StoreConnection

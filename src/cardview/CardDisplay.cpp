@@ -81,10 +81,7 @@ CardDisplay::ReadCard readOf(const QVariant &value)
 
 QString readErrorText(const DatabaseError &error)
 {
-    QString cause = error.message().trimmed();
-    if (!cause.endsWith(QLatin1Char('.')))
-        cause += QLatin1Char('.');
-    return QStringLiteral("This card could not be read from the store: %1 The store may be damaged.").arg(cause);
+    return StoreConnection::readFailureText(QStringLiteral("This card could not be read from the store"), error);
 }
 
 } // namespace

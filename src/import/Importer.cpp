@@ -121,6 +121,12 @@ void Importer::m_filesImport()
 
 void Importer::queueEntries(const QStringList &paths)
 {
+    // A drop reaches the window under the sheet of a command that changes
+    // the whole store: nothing begins beside that command.
+    if (const QString command = win.wholeStoreCommandUnderway(); !command.isEmpty() && !paths.isEmpty()) {
+        Dialogs::message(win.windowWidget(), wholeStoreRefusalText(command));
+        return;
+    }
     CooperativeThread *thread = ui.Thread_ImportFiles;
     if (!thread->isRunning()) {
         App::instance().setImportFileFolderItems(paths);
@@ -496,6 +502,11 @@ QString namedCount(const QStringList &named, qsizetype count, const QString &wha
 }
 
 } // namespace
+
+QString Importer::wholeStoreRefusalText(const QString &command)
+{
+    return QStringLiteral("Files cannot be imported while %1. Try again once it has ended.").arg(command);
+}
 
 QString Importer::notImportedText(const QList<NotImported> &entries)
 {

@@ -99,6 +99,8 @@ public:
     };
     static QString notImportedText(const QList<NotImported> &entries);
     static QString storedWithoutDataText(const QStringList &names);
+    // What refuses an import while that command changes the whole store.
+    static QString wholeStoreRefusalText(const QString &command);
 
     // How long one step of the thread stores entries before it commits
     // (at least one entry a step).

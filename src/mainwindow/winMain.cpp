@@ -929,6 +929,27 @@ void winMain::cancelSearch()
     m_searchPane->cancelSearch();
 }
 
+QString winMain::storeRunUnderway() const
+{
+    // The import writes its large files over a connection of its own; a
+    // listed export keeps a read open on the store between its cards.
+    if (Thread_ImportFiles->isRunning() || Thread_ImportFiles->rerunPending())
+        return QStringLiteral("import");
+    if (m_exporter->exportStillRunning())
+        return QStringLiteral("export");
+    return QString();
+}
+
+QString winMain::wholeStoreCommandUnderway() const
+{
+    // A new password is set within one handler: nothing runs beside it.
+    if (Thread_vacuum->isRunning())
+        return QStringLiteral("the card store is being compacted");
+    if (m_cardDeletion->deletingAllCards())
+        return QStringLiteral("every card is being deleted");
+    return QString();
+}
+
 bool winMain::sortsDescending() const
 {
     return m_searchPane->sortDirection() == QStringLiteral("Descending");

@@ -211,6 +211,12 @@ public:
     void reportStoreError(const DatabaseError &error) override;
     void tellStoreErrors() override;
 
+    // The import or listed export that holds the store, and the command
+    // that changes the whole store while it runs (compaction, deleting every
+    // card), as WindowServices says them.
+    QString storeRunUnderway() const override;
+    QString wholeStoreCommandUnderway() const override;
+
     // ---- Methods that several parts of the program call; each passes the
     // call on to the controller that owns it ----
     void mFindWords() override;
@@ -258,6 +264,7 @@ private:
     void centreAndClampOnScreen();
     int m_storeErrorsHeld = 0;
     QStringList m_storeErrors;
+    bool m_storeErrorsOnlyBusy = true; // every error held was a busy store
 
     SearchPane *m_searchPane = nullptr;
     CardDisplay *m_cardDisplay = nullptr;

@@ -386,7 +386,11 @@ bool winMain::_HelpHelp_Action()
 
 bool winMain::_FilePassword_Action()
 {
-    winPasswordChange_MACOS_sheet::instance(this)->showAsSheet();
+    if (const QString run = storeRunUnderway(); !run.isEmpty()) {
+        Dialogs::message(this, winPasswordChange_MACOS_sheet::runRefusalText(run));
+        return true;
+    }
+    winPasswordChange_MACOS_sheet::instance(this, [this] { return storeRunUnderway(); })->showAsSheet();
     return true;
 }
 

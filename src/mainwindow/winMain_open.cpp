@@ -185,6 +185,10 @@ void winMain::reportStoreError(const DatabaseError &error)
     const QString text = error.message().trimmed();
     if (!m_storeErrors.contains(text))
         m_storeErrors << text;
+    // A store that was only busy (another connection held its lock past the
+    // wait) is not called damaged.
+    if (error.kind() != DatabaseErrorKind::Busy)
+        m_storeErrorsOnlyBusy = false;
     if (m_storeErrorsHeld == 0)
         tellStoreErrors();
 }
@@ -194,8 +198,10 @@ void winMain::tellStoreErrors()
     if (m_storeErrors.isEmpty())
         return;
     // SQLite's texts, each once.
-    const QString text = QStringLiteral("The card store could not be read (%1). The store may be damaged.")
-                             .arg(m_storeErrors.join(QStringLiteral("; ")));
+    const QString text = QStringLiteral("The card store could not be read (%1). %2")
+                             .arg(m_storeErrors.join(QStringLiteral("; ")),
+                                  StoreConnection::busyOrDamagedText(m_storeErrorsOnlyBusy));
     m_storeErrors.clear();
+    m_storeErrorsOnlyBusy = true;
     Dialogs::message(this, text);
 }

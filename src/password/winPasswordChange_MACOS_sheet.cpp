@@ -20,9 +20,18 @@ constexpr int ChangeSheetFieldWidthAtOpen = 265;
 
 } // namespace
 
-winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance(QWidget *over)
+winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance(QWidget *over,
+                                                                      std::function<QString()> storeRunUnderway)
 {
-    return g_changeSheet.get([over] { return new winPasswordChange_MACOS_sheet(over); });
+    winPasswordChange_MACOS_sheet *sheet = g_changeSheet.get([over] { return new winPasswordChange_MACOS_sheet(over); });
+    sheet->m_storeRunUnderway = std::move(storeRunUnderway);
+    return sheet;
+}
+
+QString winPasswordChange_MACOS_sheet::runRefusalText(const QString &run)
+{
+    return QStringLiteral("The password cannot be changed while an %1 is running. Try again once the %1 has ended.")
+        .arg(run);
 }
 
 winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
@@ -171,6 +180,12 @@ void winPasswordChange_MACOS_sheet::Timer_ShowHidePasswordCurrent_Action()
 void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
 {
     App &app = App::instance();
+    // The re-key never meets a run that holds the store; the sheet stays as
+    // typed, for a press once the run has ended.
+    if (const QString run = m_storeRunUnderway ? m_storeRunUnderway() : QString(); !run.isEmpty()) {
+        Dialogs::message(this, runRefusalText(run));
+        return;
+    }
     // The visible field holds the current password as typed.
     QString current = m_pairCurrent->text();
     const PasswordRekey::Outcome outcome = PasswordRekey::change(app, current, p_pwnew);

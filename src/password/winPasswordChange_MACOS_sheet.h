@@ -2,6 +2,8 @@
 
 #include "password/PasswordSheet.h"
 
+#include <functional>
+
 // The sheet that changes the password of the open store (File > Password).
 // The current password is typed once and the new one twice; Set Password,
 // enabled only while the new password meets the rules, verifies the current
@@ -18,7 +20,14 @@ public:
     static constexpr int Height = 389;
 
     // The open sheet, or a new one over the given window; not shown yet.
-    static winPasswordChange_MACOS_sheet *instance(QWidget *over);
+    // storeRunUnderway names the run that holds the store ("import",
+    // "export"), or gives nothing when none runs: Set Password refuses to
+    // re-key beside it.
+    static winPasswordChange_MACOS_sheet *instance(QWidget *over,
+                                                   std::function<QString()> storeRunUnderway = {});
+
+    // What refuses a new password while that run holds the store.
+    static QString runRefusalText(const QString &run);
 
     // Shows it as a sheet of its window and returns at once; showing the
     // open sheet again only leaves it open.
@@ -48,4 +57,5 @@ private:
     explicit winPasswordChange_MACOS_sheet(QWidget *parent);
 
     PasswordFieldPair *m_pairCurrent = nullptr;
+    std::function<QString()> m_storeRunUnderway;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 class DatabaseError;
@@ -33,6 +34,15 @@ public:
     virtual void reportStoreError(const DatabaseError &error) = 0;
     virtual void tellStoreErrors() = 0;
     virtual void markStep(const char *step) = 0;
+    // The run that reads or writes the store across its pauses, by its noun
+    // ("import", "export"), or empty when none runs. A command that changes
+    // the whole store (a new password, a compaction, deleting every card)
+    // does not start beside it.
+    virtual QString storeRunUnderway() const = 0;
+    // The command that changes the whole store while it runs, as what
+    // happens to the store ("the card store is being compacted"), or empty:
+    // no import begins beside it.
+    virtual QString wholeStoreCommandUnderway() const = 0;
 
     // The controls as the shown card's state asks.
     virtual void applyCardControls() = 0;

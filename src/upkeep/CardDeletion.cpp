@@ -41,8 +41,24 @@ void CardDeletion::m_cardDeleteSingleCard()
     delete sheet.data();
 }
 
+QString CardDeletion::runRefusalText(const QString &run)
+{
+    return QStringLiteral("The cards cannot be deleted while an %1 is running. Try again once the %1 has ended.")
+        .arg(run);
+}
+
+bool CardDeletion::deletingAllCards() const
+{
+    const winConfirmDeleteAllCards_MACOS_sheet *sheet = winConfirmDeleteAllCards_MACOS_sheet::openSheet();
+    return sheet && sheet->isDeleting();
+}
+
 void CardDeletion::m_cardDeleteAllCards()
 {
+    if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
+        Dialogs::message(win.windowWidget(), runRefusalText(run));
+        return;
+    }
     QPointer<winConfirmDeleteAllCards_MACOS_sheet> sheet = winConfirmDeleteAllCards_MACOS_sheet::instance(*this);
     Dialogs::execSheet(sheet);
     delete sheet.data();

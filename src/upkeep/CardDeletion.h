@@ -62,8 +62,14 @@ public:
     // ---- Methods ----
     // Shows the single-card deletion sheet and returns once it has closed.
     void m_cardDeleteSingleCard();
-    // Shows the delete-all sheet and returns once it has closed.
+    // Shows the delete-all sheet and returns once it has closed; refused,
+    // with the reason, while an import or an export holds the store.
     void m_cardDeleteAllCards();
+    // What refuses deleting every card while that run ("import", "export")
+    // holds the store.
+    static QString runRefusalText(const QString &run);
+    // True while the delete-all sheet deletes.
+    bool deletingAllCards() const;
 
 private:
     // Any edit of the shown card's text is dropped (nothing is saved).

@@ -1,6 +1,7 @@
 #include "upkeep/Compaction.h"
 
 #include "app/App.h"
+#include "platform/Dialogs.h"
 #include "shared/WindowServices.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
@@ -27,9 +28,31 @@ void Compaction::stopAndWait()
         m_control->stopAndWait();
 }
 
+std::optional<QString> Compaction::runRefusal() const
+{
+    const QString run = win.storeRunUnderway();
+    if (run.isEmpty())
+        return std::nullopt;
+    return runRefusalText(run);
+}
+
+QString Compaction::runRefusalText(const QString &run)
+{
+    return QStringLiteral("Vacuum cannot start while an %1 is running. Try again once the %1 has ended.").arg(run);
+}
+
 CoTask Compaction::Thread_vacuum_Run()
 {
     App &app = App::instance();
+    m_lastFailure.reset();
+    // A run that began in the seconds before the start keeps the store: the
+    // compaction does not begin beside it.
+    if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
+        // 5: SQLite's code for a busy store.
+        m_lastFailure = DatabaseError(5, DatabaseErrorKind::Busy, QStringLiteral("an %1 is running").arg(run));
+        app.setVacuumState(App::VacuumState::Error);
+        co_return;
+    }
     // Taken here, on the GUI thread: the compaction's own copy of the key,
     // wiped when its connection goes.
     SecretBytes key = app.databaseKey();
@@ -38,7 +61,6 @@ CoTask Compaction::Thread_vacuum_Run()
     auto control = std::make_shared<StoreVacuum::Control>();
     control->handedOff();
     m_control = control;
-    m_lastFailure.reset();
 
     // A named awaiter: GCC 12 destroys a temporary's captures twice, and
     // this one holds the key.
@@ -51,6 +73,10 @@ CoTask Compaction::Thread_vacuum_Run()
 
 bool Compaction::_FileVacuum_Action()
 {
+    if (const std::optional<QString> refusal = runRefusal()) {
+        Dialogs::message(win.windowWidget(), *refusal);
+        return true;
+    }
     winConfirmVacuum_MACOS_sheet::instance(*this)->showAsSheet();
     return true;
 }

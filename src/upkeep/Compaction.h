@@ -41,6 +41,12 @@ public:
     CoTask Thread_vacuum_Run();
     bool _FileVacuum_Action();
 
+    // The message that refuses a compaction while an import or an export
+    // holds the store, or none.
+    std::optional<QString> runRefusal() const;
+    // The same for that run ("import", "export").
+    static QString runRefusalText(const QString &run);
+
     // Why the last compaction failed; none when it completed or none ran.
     std::optional<DatabaseError> lastFailure() const { return m_lastFailure; }
 

@@ -23,6 +23,8 @@ void Control::stopAndWait()
 {
     std::unique_lock lock(m_mutex);
     m_stop = true;
+    // The running statement stops here; one that begins after this stops
+    // at the compaction's stop check.
     if (m_db)
         m_db->interrupt();
     m_ended.wait(lock, [this] { return !m_running; });
@@ -89,6 +91,10 @@ Result run(const QString &file, SecretBytes key, std::atomic<App::VacuumState> &
         db.setEncryptionKey(key);
         key.clear();
         db.setBusyTimeout(busyTimeoutMs);
+        // Every statement of the compaction also asks the control as it runs
+        // (and as it waits for another connection's lock).
+        if (control)
+            db.setStopCheck([control] { return control->stopRequested(); });
         if (!scope.attach(db)) {
             state = App::VacuumState::Error;
             result.error = stopped;
@@ -99,6 +105,8 @@ Result run(const QString &file, SecretBytes key, std::atomic<App::VacuumState> &
             state = App::VacuumState::Vacuuming;
             if (control && control->stopRequested())
                 throw stopped;
+            if (control && control->beforeVacuum)
+                control->beforeVacuum();
             db.execute(QStringLiteral("VACUUM;"));
             state = App::VacuumState::Complete;
         } catch (const DatabaseError &error) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +34,10 @@ public:
     // Interrupts the compaction and returns once it has ended.
     void stopAndWait();
     bool stopRequested() const;
+
+    // Tests only: called on the compaction's thread between its last test
+    // of the stop and the start of VACUUM.
+    std::function<void()> beforeVacuum;
 
 private:
     friend struct ControlScope;

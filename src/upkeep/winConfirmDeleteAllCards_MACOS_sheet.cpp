@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -243,6 +244,12 @@ void winConfirmDeleteAllCards_MACOS_sheet::PushButtonDelete_Action()
 {
     if (m_started || !CardDeletionStore::isConfirmationPhrase(TextFieldConfirm->text()))
         return;
+    // Nothing starts beside an import or an export that holds the store;
+    // the phrase stays, for a press once it has ended.
+    if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
+        Dialogs::message(this, CardDeletion::runRefusalText(run));
+        return;
+    }
     m_started = true;
     TextFieldConfirm->setVisible(false);
     update(TextFieldConfirm->geometry());
@@ -259,22 +266,45 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
     co_await thread->yieldNow();
 
-    // A search under way would use the store's connection on the GUI
-    // thread while the commit below has it on a pool thread; the list is
-    // made again after the run.
+    // A search under way reads the store on connections of its own; the
+    // list is made again after the run.
     win.cancelSearch();
 
-    // Every card goes in one transaction, or none does.
+    // Every card goes in one transaction, or none does. The deletion has a
+    // connection of its own: its commit runs on a pool thread, and the
+    // window's connection stays the GUI thread's alone.
     bool deleted = false;
+    const QString run = win.storeRunUnderway();
+    if (!run.isEmpty())
+        m_failure = QStringLiteral("The cards could not be deleted: an %1 is running.").arg(run);
     {
+        std::shared_ptr<Database> own;
         std::optional<CardDeletionStore::AllCardsDeletion> deletion;
         QList<qint64> rowIds;
         try {
-            deletion.emplace(StoreConnection::connected());
-            deletion->begin();
-            rowIds = deletion->rowIds();
+            if (m_failure.isEmpty())
+                own = StoreConnection::connected().cloneUnconnected();
         } catch (const DatabaseError &error) {
             m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+        }
+        if (own) {
+            try {
+                // The key is derived off the GUI thread. The deletions stay
+                // in memory until the commit, up to 16,384 pages (64 MB; the
+                // store zeroes what is deleted, so every page of a deleted
+                // card changes): a spill to the file would lock the window's
+                // connection out for the rest of the run.
+                auto connecting = thread->inPool([own] {
+                    own->connectOrThrow();
+                    own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
+                });
+                co_await connecting;
+                deletion.emplace(*own);
+                deletion->begin();
+                rowIds = deletion->rowIds();
+            } catch (const DatabaseError &error) {
+                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+            }
         }
         QElapsedTimer sinceYield;
         sinceYield.start();

@@ -161,9 +161,9 @@ void winConfirmDeleteCardSingle_MACOS_sheet::m_readCardMetaDataIncudeFullData()
             else
                 why = QStringLiteral("This card is no longer in the store.");
         } catch (const DatabaseError &error) {
-            const QString cause =
-                UpkeepSheets::withCause(QStringLiteral("This card could not be read from the store"), error);
-            Dialogs::message(win.windowWidget(), cause + QStringLiteral(" The store may be damaged."));
+            Dialogs::message(win.windowWidget(),
+                             StoreConnection::readFailureText(
+                                 QStringLiteral("This card could not be read from the store"), error));
             why = QStringLiteral("This card could not be read from the store.");
         }
     }

@@ -155,6 +155,11 @@ void winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action()
 {
     if (!PushButtonVacuum->isEnabled())
         return;
+    // Nothing starts beside an import or an export that holds the store.
+    if (const std::optional<QString> refusal = m_compaction.runRefusal()) {
+        Dialogs::message(this, *refusal);
+        return;
+    }
     // Refused before anything starts when the memory cannot hold the copy.
     if (const std::optional<QString> refusal = StoreVacuum::memoryRefusal(
             quint64(QFileInfo(App::instance().databaseFile()).size()), SystemMemory::available())) {

@@ -4,8 +4,11 @@ QObject *makeUpkeepStoreTest();
 QObject *makeCompactionSheetTest();
 QObject *makeDeletionTest();
 QObject *makeUpkeepKillTest();
+QObject *makeWholeStoreCommandTest();
 
 int main(int argc, char *argv[])
 {
-    return runTests(argc, argv, {makeUpkeepStoreTest, makeCompactionSheetTest, makeDeletionTest, makeUpkeepKillTest});
+    return runTests(argc, argv,
+                    {makeUpkeepStoreTest, makeCompactionSheetTest, makeDeletionTest, makeUpkeepKillTest,
+                     makeWholeStoreCommandTest});
 }

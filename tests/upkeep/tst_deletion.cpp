@@ -913,8 +913,8 @@ private slots:
             QVERIFY(sheet->isVisible());
             QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
         });
-        // A search still under way ends unseen: the run has the store's
-        // connection on a pool thread for its commit.
+        // A search still under way ends unseen: the list is made again
+        // after the run.
         m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
         m_window->mFindWords();
         QVERIFY(m_window->searchPane()->searching());

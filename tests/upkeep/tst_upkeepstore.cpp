@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -261,6 +263,53 @@ private slots:
         const StoreVacuum::Result result = StoreVacuum::run(file(), m_store->app->databaseKey(), state, &control);
         QVERIFY(!result.completed());
         QCOMPARE(result.error->kind(), DatabaseErrorKind::Interrupted);
+        QCOMPARE(fileBytesOf(file()), bytes);
+    }
+
+    // A quit that comes after the compaction's last test of the stop, just
+    // before VACUUM begins, stops it all the same: nothing is compacted.
+    void aStopJustBeforeVacuumBeginsStopsIt_data()
+    {
+        QTest::addColumn<int>("cards");
+        QTest::addColumn<int>("cardBytes");
+        QTest::newRow("many small cards") << 60 << 0;
+        QTest::newRow("a few large cards") << 4 << 4 * 1024 * 1024;
+    }
+
+    void aStopJustBeforeVacuumBeginsStopsIt()
+    {
+        QFETCH(int, cards);
+        QFETCH(int, cardBytes);
+        const QList<qint64> ids = addCards(cards);
+        for (const qint64 id : ids) {
+            if (cardBytes > 0)
+                db().execute(QStringLiteral("UPDATE cards SET cardDataText = ? WHERE rowID = ?;"),
+                             {QByteArray(cardBytes, 'q'), id});
+        }
+        db().begin();
+        for (int i = 0; i < ids.size(); i += 2)
+            CardDeletionStore::deleteCard(db(), ids.at(i));
+        db().commit();
+        db().close();
+        const QByteArray bytes = fileBytesOf(file());
+
+        StoreVacuum::Control control;
+        // The compaction waits there until the stop has been asked for.
+        control.beforeVacuum = [&control] {
+            while (!control.stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        std::atomic<App::VacuumState> state{App::VacuumState::None};
+        StoreVacuum::Result result;
+        std::thread compaction([&, key = m_store->app->databaseKey()]() mutable {
+            result = StoreVacuum::run(file(), std::move(key), state, &control);
+        });
+        QTRY_COMPARE(state.load(), App::VacuumState::Vacuuming);
+        control.stopAndWait();
+        compaction.join();
+        QVERIFY(!result.completed());
+        QCOMPARE(result.error->kind(), DatabaseErrorKind::Interrupted);
+        QCOMPARE(state.load(), App::VacuumState::Error);
         QCOMPARE(fileBytesOf(file()), bytes);
     }
 
