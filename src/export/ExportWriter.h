@@ -12,7 +12,7 @@
 class ReplacingFile;
 
 // Writes a whole file or leaves what is there as it was. Safe to call on a
-// pool thread: it touches no shared state.
+// pool thread: it touches no shared state but ReplacingFile's guarded one.
 namespace ExportWriter {
 
 struct Outcome
