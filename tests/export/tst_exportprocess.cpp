@@ -1,4 +1,5 @@
 #include "CardWindowFixture.h"
+#include "DeepFolder.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -293,7 +295,7 @@ private slots:
     {
         QTest::addColumn<bool>("original");
         QTest::newRow("export folder") << false;
-        QTest::newRow("original locations in 20 folders") << true;
+        QTest::newRow("original locations in 20 folders, one near the path limit") << true;
     }
 
     void manyFilesArriveUnderALowLimitOfOpenFiles()
@@ -308,6 +310,11 @@ private slots:
                 folders << m_store->m_home.filePath(QStringLiteral("originals/f%1").arg(f));
                 QVERIFY(QDir().mkpath(folders.last()));
             }
+            // One so deep that its files' paths are a few bytes short of the
+            // system's limit (names of up to 9 bytes), and its temporaries'
+            // would pass it.
+            folders[0] = makeDeepFolder(folders[0], PATH_MAX - 1 - 1 - 9);
+            QVERIFY(!folders[0].isEmpty());
         }
         QHash<QString, QByteArray> cardBytes; // by file path
         m_store->db().begin();
