@@ -41,26 +41,26 @@ void placeAll(QList<Outcome *> &kept)
     // earlier sync covered is not synced again), then it takes its name.
     struct FileSystem
     {
-        QString folder; // one folder there a file went into
-        QString error;  // of the sync of the names ("" when it worked)
+        std::shared_ptr<ReplacingFile> lastPlaced; // synced once more for the names of all
+        QString error;                              // of that sync ("" when it worked)
     };
     QList<std::pair<Outcome *, quint64>> placed; // with its file system
     QHash<quint64, FileSystem> fileSystems;
     for (Outcome *outcome : kept) {
-        ReplacingFile &file = *outcome->kept;
-        const quint64 fileSystem = file.fileSystem();
-        if (!file.syncFileSystem() || !file.place()) {
-            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(file.errorString());
+        std::shared_ptr<ReplacingFile> file = std::move(outcome->kept);
+        const quint64 fileSystem = file->fileSystem();
+        if (!file->syncFileSystem() || !file->place()) {
+            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(file->errorString());
         } else {
             placed.append({outcome, fileSystem});
-            fileSystems.insert(fileSystem, {file.folder(), QString()});
+            fileSystems[fileSystem].lastPlaced = std::move(file);
         }
-        outcome->kept.reset();
     }
     // The new names last: one more sync of each file system for all of them.
     for (FileSystem &fileSystem : fileSystems) {
-        if (!ReplacingFile::syncNamesIn(fileSystem.folder, &fileSystem.error) && fileSystem.error.isEmpty())
-            fileSystem.error = QStringLiteral("Unknown error");
+        if (!fileSystem.lastPlaced->syncPlacedNames())
+            fileSystem.error = fileSystem.lastPlaced->errorString();
+        fileSystem.lastPlaced.reset();
     }
     for (const auto &[outcome, fileSystem] : std::as_const(placed)) {
         const QString syncError = fileSystems.value(fileSystem).error;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -37,10 +38,22 @@ QByteArray newTemporaryName()
     return ".tavrel-" + QByteArray::number(qint64(::getpid())) + '-' + letters + ".part";
 }
 
-// A handle of the folder, for the calls relative to it; -1 with errno.
+// A handle of the folder, for the calls relative to it; -1 with errno. A
+// folder the user may write into but not read gives a handle for those calls
+// alone (O_PATH), which cannot be synced.
 int openFolderHandle(const QString &folder)
 {
-    return ::open(NativeName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray path = NativeName::encode(folder);
+    const int handle = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0 && errno == EACCES)
+        return ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return handle;
+}
+
+bool canBeSynced(int handle)
+{
+    const int flags = ::fcntl(handle, F_GETFL);
+    return flags >= 0 && (flags & O_PATH) == 0;
 }
 
 // Closes a handle when it goes.
@@ -216,9 +229,17 @@ bool ReplacingFile::open()
     m_temporary = QDir(m_folder).filePath(NativeName::decode(name));
     m_device = made.st_dev;
     m_inode = made.st_ino;
-    // The anchor is opened before any byte is written (the folder's handle
-    // when the file system has none yet).
-    m_anchor = Anchor::of(made.st_dev, folder.release());
+    // The anchor is opened before any byte is written: the folder's handle
+    // when the file system has none yet (or, where that cannot be synced, a
+    // second handle of the temporary).
+    const int anchorHandle =
+        canBeSynced(folder.get()) ? folder.release() : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (anchorHandle < 0) {
+        m_error = qt_error_string(errno);
+        removeTemporaryIn(folder.get());
+        return false;
+    }
+    m_anchor = Anchor::of(made.st_dev, anchorHandle);
     return true;
 }
 
@@ -292,14 +313,18 @@ bool ReplacingFile::place()
     return placeWith(false, false);
 }
 
-bool ReplacingFile::syncNamesIn(const QString &folder, QString *error)
+bool ReplacingFile::syncPlacedNames()
 {
-    const HeldHandle handle(openFolderHandle(folder));
-    if (handle.get() >= 0 && ::syncfs(handle.get()) == 0)
-        return true;
-    if (error)
-        *error = qt_error_string(errno);
-    return false;
+    if (!m_anchor || !m_temporaryName.isEmpty()) {
+        m_error = QStringLiteral("The file is not placed.");
+        return false;
+    }
+    const int failure = m_anchor->syncAfter(std::numeric_limits<quint64>::max());
+    if (failure != 0) {
+        m_error = qt_error_string(failure);
+        return false;
+    }
+    return true;
 }
 
 bool ReplacingFile::placeWith(bool syncData, bool syncName)
@@ -356,10 +381,14 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         ::fchmod(file, mode);
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1));
-    m_anchor.reset();
-    if (syncName && ::fsync(folder.get()) != 0) {
-        m_error = qt_error_string(errno);
-        return false;
+    // The anchor stays for syncPlacedNames().
+    if (syncName) {
+        if (!canBeSynced(folder.get()))
+            return syncPlacedNames();
+        if (::fsync(folder.get()) != 0) {
+            m_error = qt_error_string(errno);
+            return false;
+        }
     }
     return true;
 }

@@ -57,14 +57,15 @@ public:
     // the writing back of any file there failed after the first of the
     // temporaries waiting with it was made, and then each of those fails.
     // place() then puts a temporary synced so in the file's place, and
-    // syncNamesIn() makes the new names of files placed in the folder last,
-    // with one sync of its file system for all of them (a sync of each
-    // folder cost more where the files went into many folders). Each false,
-    // with errorString(), when it failed: the file is as it was (but for
-    // syncNamesIn(), after which the files are in place, not known to last).
+    // syncPlacedNames(), after it, makes the new name last with one more
+    // sync of the file system, which covers every file placed there before
+    // the call (a sync of each folder cost more where the files went into
+    // many folders). Each false, with errorString(), when it failed: the
+    // file is as it was (but for syncPlacedNames(), after which the file is
+    // in place, not known to last).
     bool syncFileSystem();
     bool place();
-    static bool syncNamesIn(const QString &folder, QString *error = nullptr);
+    bool syncPlacedNames();
     // The file system the temporary lies on (0 when none is made).
     quint64 fileSystem() const;
     // Removes the temporary; the file is as it was.

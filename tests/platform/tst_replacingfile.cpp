@@ -172,7 +172,7 @@ private slots:
             QVERIFY(file->syncFileSystem());
             QVERIFY(file->place());
         }
-        QVERIFY(ReplacingFile::syncNamesIn(dir.path()));
+        QVERIFY(waiting.back()->syncPlacedNames());
         waiting.clear();
         QCOMPARE(openFiles(), before);
         for (int i = 0; i < 600; ++i)
@@ -245,7 +245,7 @@ private slots:
             QVERIFY(out.fileSystem() != 0);
             QVERIFY2(out.syncFileSystem(), qPrintable(out.errorString()));
             QVERIFY2(out.place(), qPrintable(out.errorString()));
-            QVERIFY(ReplacingFile::syncNamesIn(folder));
+            QVERIFY(out.syncPlacedNames());
         }
         QCOMPARE(readAll(file), QByteArray("second"));
         QCOMPARE(modeOf(file), mode_t(0644));
