@@ -302,7 +302,7 @@ private slots:
     {
         QFETCH(bool, original);
         constexpr int Cards = 1500;
-        constexpr int OpenFilesLimit = 128;
+        constexpr int OpenFilesLimit = 40;
         QStringList folders{exports()};
         if (original) {
             folders.clear();
