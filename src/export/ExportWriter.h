@@ -34,18 +34,19 @@ enum class Links {
 // Replaces (or creates) the file through ReplacingFile: the bytes go to a
 // temporary file of the program's own name, 0600, that takes the file's name
 // only when every byte was written and synced; the folder is synced after,
-// so that the new name lasts too. A folder of that name, a
-// refused link, a write that took fewer bytes than given, or a failed commit
-// leaves the file as it was. Temporaries that killed runs left in the folder
+// so that the new name lasts too. A folder of that name, a refused link, a
+// write that took fewer bytes than given, or a failed commit leaves the file
+// as it was (but a failed sync of the folder, after the file took its name). Temporaries that killed runs left in the folder
 // are removed by the caller, once per folder (ReplacingFile::removeLeftovers).
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
 // The same up to the commit: the temporary holding every byte is kept in
 // the outcome, its handle closed (written stays false until it is placed).
 Outcome writeKept(const QString &file, QByteArrayView bytes, Links links);
-// Places kept temporaries with one sync per file system: each file system
-// they lie on is synced once, then each takes its file's place, then each
-// folder they went into is synced once. The outcomes say which were
-// written; each temporary is given up either way.
+// Places kept temporaries with few syncs: each file system they lie on is
+// synced once, then each takes its file's place, then each of those file
+// systems is synced once more, so that the new names last. The outcomes say
+// which were written (a file whose name could not be synced is in place but
+// told as not written); each temporary is given up either way.
 void placeAll(QList<Outcome *> &kept);
 
 // How many writes may be under way at once: at most `most`, and few enough
