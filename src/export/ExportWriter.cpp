@@ -6,11 +6,23 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
 namespace ExportWriter {
+
+namespace {
+
+// Writes the bytes into the file's temporary, checked first; the outcome
+// keeps it unless the write failed. Its handle is closed when finish says so.
+Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links links, bool finish);
+
+} // namespace
 
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
 {
-    Outcome outcome = writeKept(file, bytes, links);
+    Outcome outcome = writeIntoTemporary(file, bytes, links, false);
     if (!outcome.kept)
         return outcome;
     if (!outcome.kept->commit()) {
@@ -25,26 +37,49 @@ Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
 
 void placeAll(QList<Outcome *> &kept)
 {
-    QHash<quint64, QString> failedSyncs; // file system, the sync's error ("" when it worked)
+    // Each temporary's file system is synced once (a temporary that an
+    // earlier sync covered is not synced again), then it takes its name.
+    struct FileSystem
+    {
+        std::shared_ptr<ReplacingFile> lastPlaced; // synced once more for the names of all
+        QString error;                              // of that sync ("" when it worked)
+    };
+    QList<std::pair<Outcome *, quint64>> placed; // with its file system
+    QHash<quint64, FileSystem> fileSystems;
     for (Outcome *outcome : kept) {
-        ReplacingFile &file = *outcome->kept;
-        const quint64 fileSystem = file.fileSystem();
-        if (!failedSyncs.contains(fileSystem))
-            failedSyncs.insert(fileSystem, file.syncFileSystem() ? QString() : file.errorString());
-        const QString syncError = failedSyncs.value(fileSystem);
-        if (!syncError.isEmpty()) {
-            file.cancel();
-            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(syncError);
-        } else if (!file.place()) {
-            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(file.errorString());
+        std::shared_ptr<ReplacingFile> file = std::move(outcome->kept);
+        const quint64 fileSystem = file->fileSystem();
+        if (!file->syncFileSystem() || !file->place()) {
+            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(file->errorString());
         } else {
-            outcome->written = true;
+            placed.append({outcome, fileSystem});
+            fileSystems[fileSystem].lastPlaced = std::move(file);
         }
-        outcome->kept.reset();
+    }
+    // The new names last: one more sync of each file system for all of them.
+    for (FileSystem &fileSystem : fileSystems) {
+        if (!fileSystem.lastPlaced->syncPlacedNames())
+            fileSystem.error = fileSystem.lastPlaced->errorString();
+        fileSystem.lastPlaced.reset();
+    }
+    for (const auto &[outcome, fileSystem] : std::as_const(placed)) {
+        const QString syncError = fileSystems.value(fileSystem).error;
+        outcome->written = syncError.isEmpty();
+        if (!outcome->written)
+            outcome->reason =
+                QStringLiteral("the file was replaced, but the change could not be synced to the disk: %1")
+                    .arg(syncError);
     }
 }
 
 Outcome writeKept(const QString &file, QByteArrayView bytes, Links links)
+{
+    return writeIntoTemporary(file, bytes, links, true);
+}
+
+namespace {
+
+Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links links, bool finish)
 {
     Outcome outcome;
     if (links == Links::Refuse && FileStatus::isLink(file)) {
@@ -80,8 +115,24 @@ Outcome writeKept(const QString &file, QByteArrayView bytes, Links links)
         outcome.reason += cause.isEmpty() || taken > 0 ? QStringLiteral(".") : QStringLiteral(": ") + cause;
         return outcome;
     }
+    // A kept temporary waits with no handle open: a batch of any size holds
+    // none.
+    if (finish && !out.finishWriting()) {
+        outcome.reason = QStringLiteral("the file could not be saved: %1").arg(out.errorString());
+        return outcome;
+    }
     outcome.kept = std::move(kept);
     return outcome;
+}
+
+} // namespace
+
+int writesAtOnce(int most)
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return most;
+    return int(std::clamp<rlim_t>(files.rlim_cur / 16, 1, rlim_t(std::max(most, 1))));
 }
 
 QString writtenPath(const QString &file, Links links)

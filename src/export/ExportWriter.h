@@ -12,7 +12,7 @@
 class ReplacingFile;
 
 // Writes a whole file or leaves what is there as it was. Safe to call on a
-// pool thread: it touches no shared state.
+// pool thread: it touches no shared state but ReplacingFile's guarded one.
 namespace ExportWriter {
 
 struct Outcome
@@ -20,7 +20,8 @@ struct Outcome
     bool written = false;
     QString reason; // why not, as the end of a sentence
     // A write asked to keep its temporary: every byte is in it, not synced
-    // and not yet in the file's place (placeAll() does both).
+    // and not yet in the file's place (placeAll() does both); it holds no
+    // open file meanwhile.
     std::shared_ptr<ReplacingFile> kept;
 };
 
@@ -32,18 +33,27 @@ enum class Links {
 
 // Replaces (or creates) the file through ReplacingFile: the bytes go to a
 // temporary file of the program's own name, 0600, that takes the file's name
-// only when every byte was written and synced. A folder of that name, a
-// refused link, a write that took fewer bytes than given, or a failed commit
-// leaves the file as it was. Temporaries that killed runs left in the folder
+// only when every byte was written and synced; the folder is synced after,
+// so that the new name lasts too. A folder of that name, a refused link, a
+// write that took fewer bytes than given, or a failed commit leaves the file
+// as it was (but a failed sync of the folder, after the file took its name). Temporaries that killed runs left in the folder
 // are removed by the caller, once per folder (ReplacingFile::removeLeftovers).
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
 // The same up to the commit: the temporary holding every byte is kept in
-// the outcome (written stays false until it is placed).
+// the outcome, its handle closed (written stays false until it is placed).
 Outcome writeKept(const QString &file, QByteArrayView bytes, Links links);
-// Places kept temporaries with one sync per file system: each file system
-// they lie on is synced once, then each takes its file's place. The
-// outcomes say which were written; each temporary is given up either way.
+// Places kept temporaries with few syncs: each file system they lie on is
+// synced once, then each takes its file's place, then each of those file
+// systems is synced once more, so that the new names last. The outcomes say
+// which were written (a file whose name could not be synced is in place but
+// told as not written); each temporary is given up either way.
 void placeAll(QList<Outcome *> &kept);
+
+// How many writes may be under way at once: at most `most`, and few enough
+// that the files they hold open (two each at most: a temporary and its
+// folder while it is made or placed) stay far below the process's limit on
+// open files, a sixteenth of it.
+int writesAtOnce(int most);
 
 // The path a write of the file replaces: the file, or a link's target when
 // links are followed.

@@ -15,8 +15,9 @@ ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::
     : m_rowIds(std::move(rowIds))
     , m_rule(std::move(rule))
     , m_links(links)
+    , m_writesAtOnce(ExportWriter::writesAtOnce(WritesInFlight))
 {
-    m_pool.setMaxThreadCount(WritesInFlight);
+    m_pool.setMaxThreadCount(m_writesAtOnce);
 }
 
 ListedExport::~ListedExport()
@@ -93,7 +94,7 @@ const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const
 {
     if (m_writes.isEmpty())
         return nullptr;
-    if (m_writes.size() >= WritesInFlight || m_bytesInFlight + size > BytesInFlight)
+    if (m_writes.size() >= m_writesAtOnce || m_bytesInFlight + size > BytesInFlight)
         return &m_writes.first();
     return nullptr;
 }

@@ -37,7 +37,11 @@ public:
     // Files are written in parallel, each whole into its temporary, and
     // placed in batches: the file systems they lie on are synced once a
     // batch, then the temporaries take their files' names (a sync per new
-    // file in one folder ran one after another: 0.25 ms a file).
+    // file in one folder ran one after another: 0.25 ms a file). At most
+    // this many writes are under way, fewer where the process may open few
+    // files (ExportWriter::writesAtOnce); a temporary waiting for its batch
+    // holds no open file, so the files open at once do not grow with the
+    // batch.
     static constexpr int WritesInFlight = 32;
     // A batch is placed once it holds this many files, or this many bytes,
     // and at the end of the run; one batch is placed while the next is
@@ -122,6 +126,7 @@ private:
     QList<qint64> m_rowIds;
     TargetRule m_rule;
     ExportWriter::Links m_links;
+    const int m_writesAtOnce;
     std::optional<ExportContent::Reader> m_reader;
     // The cards between two pauses of the run are read in one read
     // transaction: SQLite's checks of the file (its lock, its journal, its

@@ -8,18 +8,19 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray nativeName(const QString &path)
-{
-    return NativeName::encode(path);
-}
 
 const QRegularExpression &temporaryPattern()
 {
@@ -29,21 +30,58 @@ const QRegularExpression &temporaryPattern()
 
 // A new temporary's name: small letters only, so that its capitals name
 // another file wherever letter case counts.
-QString newTemporaryName()
+QByteArray newTemporaryName()
 {
-    QString letters(8, QLatin1Char('a'));
-    for (QChar &c : letters)
-        c = QLatin1Char(char('a' + QRandomGenerator::system()->bounded(26)));
-    return QStringLiteral(".tavrel-%1-%2.part").arg(qint64(::getpid())).arg(letters);
+    QByteArray letters(8, 'a');
+    for (char &c : letters)
+        c = char('a' + QRandomGenerator::system()->bounded(26));
+    return ".tavrel-" + QByteArray::number(qint64(::getpid())) + '-' + letters + ".part";
 }
 
+// A handle of the folder, for the calls relative to it; -1 with errno. A
+// folder the user may write into but not read gives a handle for those calls
+// alone (O_PATH), which cannot be synced.
+int openFolderHandle(const QString &folder)
+{
+    const QByteArray path = NativeName::encode(folder);
+    const int handle = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0 && errno == EACCES)
+        return ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return handle;
+}
+
+bool canBeSynced(int handle)
+{
+    const int flags = ::fcntl(handle, F_GETFL);
+    return flags >= 0 && (flags & O_PATH) == 0;
+}
+
+// Closes a handle when it goes.
+class HeldHandle
+{
+public:
+    explicit HeldHandle(int handle) : m_handle(handle) {}
+    ~HeldHandle()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
+    HeldHandle(const HeldHandle &) = delete;
+    HeldHandle &operator=(const HeldHandle &) = delete;
+    int get() const { return m_handle; }
+    int release() { return std::exchange(m_handle, -1); }
+
+private:
+    int m_handle;
+};
+
 // Makes a new temporary in the folder, 0600; its descriptor, or -1 with errno.
-int makeTemporary(const QString &folder, QString &path)
+int makeTemporaryIn(int folder, QByteArray &name)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path = QDir(folder).filePath(newTemporaryName());
+        name = newTemporaryName();
         const int descriptor =
-            ::open(nativeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -73,9 +111,96 @@ mode_t processUmask()
 
 } // namespace
 
+// A handle on a file system for syncfs, shared by the temporaries made there
+// since it was opened. Since Linux 5.8, syncfs on a handle fails when the
+// writing back of any file of its file system failed since the handle was
+// opened or last synced; a handle opened after such a failure was told
+// elsewhere would never hear of it. So the handle is opened before any
+// temporary it answers for is written, and a failure it reports stays with
+// it: every temporary that shares it fails from then on, and the next
+// temporary made on that file system gets a new one. One handle serves any
+// number of waiting temporaries, which hold none of their own.
+class ReplacingFile::Anchor
+{
+public:
+    Anchor(int handle, dev_t device) : m_handle(handle), m_device(device) {}
+    ~Anchor() { ::close(m_handle); }
+    Anchor(const Anchor &) = delete;
+    Anchor &operator=(const Anchor &) = delete;
+
+    // The anchor of the file system, made from the folder's handle (taken
+    // over) when it has none; else the handle is closed.
+    static std::shared_ptr<Anchor> of(dev_t device, int folderHandle)
+    {
+        const std::lock_guard lock(registryMutex());
+        std::weak_ptr<Anchor> &known = registry()[device];
+        std::shared_ptr<Anchor> anchor = known.lock();
+        if (anchor) {
+            ::close(folderHandle);
+            return anchor;
+        }
+        anchor = std::make_shared<Anchor>(folderHandle, device);
+        known = anchor;
+        return anchor;
+    }
+
+    // How many syncs have begun: a write that ended before the count was
+    // read is covered by any sync begun after.
+    quint64 syncsBegun() const { return m_begun.load(); }
+
+    // Syncs the file system unless a sync begun after the write ended did
+    // already; 0, or the errno of the failure.
+    int syncAfter(quint64 writtenBefore)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_failure != 0)
+            return m_failure;
+        if (m_lastGood > writtenBefore)
+            return 0;
+        const quint64 begun = ++m_begun;
+        if (::syncfs(m_handle) != 0) {
+            m_failure = errno != 0 ? errno : EIO;
+            retire();
+            return m_failure;
+        }
+        m_lastGood = begun;
+        return 0;
+    }
+
+private:
+    static std::mutex &registryMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::map<dev_t, std::weak_ptr<Anchor>> &registry()
+    {
+        static std::map<dev_t, std::weak_ptr<Anchor>> anchors;
+        return anchors;
+    }
+    // A failed anchor is handed out no more.
+    void retire()
+    {
+        const std::lock_guard lock(registryMutex());
+        auto known = registry().find(m_device);
+        if (known != registry().end() && (known->second.expired() || known->second.lock().get() == this))
+            registry().erase(known);
+    }
+
+    const int m_handle;
+    const dev_t m_device;
+    std::mutex m_mutex;
+    std::atomic<quint64> m_begun{0};
+    quint64 m_lastGood = 0; // the number of the last sync that worked
+    int m_failure = 0;
+};
+
 ReplacingFile::ReplacingFile(QString file)
     : m_file(std::move(file))
 {
+    const QFileInfo info(m_file);
+    m_folder = info.absolutePath();
+    m_name = NativeName::encode(info.fileName());
 }
 
 ReplacingFile::~ReplacingFile()
@@ -87,12 +212,34 @@ bool ReplacingFile::open()
 {
     cancel();
     m_error.clear();
-    m_descriptor = makeTemporary(QFileInfo(m_file).absolutePath(), m_temporary);
-    if (m_descriptor < 0) {
+    HeldHandle folder(openFolderHandle(m_folder));
+    QByteArray name;
+    const int descriptor = folder.get() < 0 ? -1 : makeTemporaryIn(folder.get(), name);
+    struct stat made;
+    if (descriptor < 0 || ::fstat(descriptor, &made) != 0) {
         m_error = qt_error_string(errno);
-        m_temporary.clear();
+        if (descriptor >= 0) {
+            ::close(descriptor);
+            ::unlinkat(folder.get(), name.constData(), 0);
+        }
         return false;
     }
+    m_descriptor = descriptor;
+    m_temporaryName = name;
+    m_temporary = QDir(m_folder).filePath(NativeName::decode(name));
+    m_device = made.st_dev;
+    m_inode = made.st_ino;
+    // The anchor is opened before any byte is written: the folder's handle
+    // when the file system has none yet (or, where that cannot be synced, a
+    // second handle of the temporary).
+    const int anchorHandle =
+        canBeSynced(folder.get()) ? folder.release() : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (anchorHandle < 0) {
+        m_error = qt_error_string(errno);
+        removeTemporaryIn(folder.get());
+        return false;
+    }
+    m_anchor = Anchor::of(made.st_dev, anchorHandle);
     return true;
 }
 
@@ -118,13 +265,19 @@ qint64 ReplacingFile::write(const char *data, qint64 size)
     return written;
 }
 
-bool ReplacingFile::syncWith(int (*sync)(int))
+bool ReplacingFile::finishWriting()
 {
-    if (m_descriptor < 0) {
+    if (m_temporaryName.isEmpty()) {
         m_error = QStringLiteral("The file is not open.");
         return false;
     }
-    if (sync(m_descriptor) != 0) {
+    if (m_descriptor < 0)
+        return true;
+    m_writtenBefore = m_anchor->syncsBegun();
+    // A close that fails tells of a write that failed (some file systems
+    // write back only then); EINTR leaves the handle closed all the same.
+    const int closed = ::close(std::exchange(m_descriptor, -1));
+    if (closed != 0 && errno != EINTR) {
         m_error = qt_error_string(errno);
         cancel();
         return false;
@@ -134,56 +287,135 @@ bool ReplacingFile::syncWith(int (*sync)(int))
 
 bool ReplacingFile::commit()
 {
-    return syncWith(::fsync) && place();
+    return placeWith(true, true);
 }
 
 bool ReplacingFile::syncFileSystem()
 {
-    return syncWith(::syncfs);
-}
-
-quint64 ReplacingFile::fileSystem() const
-{
-    struct stat status;
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0)
-        return 0;
-    return quint64(status.st_dev);
+    if (m_temporaryName.isEmpty()) {
+        m_error = QStringLiteral("The file is not open.");
+        return false;
+    }
+    // A temporary still open is written as far as its owner means to.
+    if (m_descriptor >= 0)
+        m_writtenBefore = m_anchor->syncsBegun();
+    const int failure = m_anchor->syncAfter(m_writtenBefore);
+    if (failure != 0) {
+        m_error = qt_error_string(failure);
+        cancel();
+        return false;
+    }
+    return true;
 }
 
 bool ReplacingFile::place()
 {
-    if (m_descriptor < 0) {
+    return placeWith(false, false);
+}
+
+bool ReplacingFile::syncPlacedNames()
+{
+    if (!m_anchor || !m_temporaryName.isEmpty()) {
+        m_error = QStringLiteral("The file is not placed.");
+        return false;
+    }
+    const int failure = m_anchor->syncAfter(std::numeric_limits<quint64>::max());
+    if (failure != 0) {
+        m_error = qt_error_string(failure);
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::placeWith(bool syncData, bool syncName)
+{
+    if (m_temporaryName.isEmpty()) {
         m_error = QStringLiteral("The file is not open.");
+        return false;
+    }
+    const HeldHandle folder(openFolderHandle(m_folder));
+    if (folder.get() < 0) {
+        m_error = qt_error_string(errno);
+        cancel();
+        return false;
+    }
+    // The temporary's handle: its own while it is written, else opened again
+    // and checked to be the file this instance made.
+    int file = m_descriptor;
+    if (file < 0) {
+        const int again = ::openat(folder.get(), m_temporaryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat found;
+        if (again < 0 || ::fstat(again, &found) != 0 || found.st_dev != m_device || found.st_ino != m_inode) {
+            m_error = again < 0 ? qt_error_string(errno) : QStringLiteral("Its temporary file was replaced.");
+            if (again >= 0) {
+                ::close(again);
+                // Another file under the temporary's name is not this one's to remove.
+                m_temporaryName.clear();
+                m_temporary.clear();
+            }
+            cancel();
+            return false;
+        }
+        file = again;
+    }
+    const HeldHandle reopenedHandle(file == m_descriptor ? -1 : file);
+    if (syncData && ::fsync(file) != 0) {
+        m_error = qt_error_string(errno);
+        removeTemporaryIn(folder.get());
         return false;
     }
     // The permissions of the file replaced, or the umask's for a new one.
     mode_t mode = 0666 & ~processUmask();
     struct stat existing;
-    if (::lstat(nativeName(m_file).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::fstatat(folder.get(), m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 07777;
-    if (::rename(nativeName(m_temporary).constData(), nativeName(m_file).constData()) != 0) {
+    if (::renameat(folder.get(), m_temporaryName.constData(), folder.get(), m_name.constData()) != 0) {
         m_error = qt_error_string(errno);
-        cancel();
+        removeTemporaryIn(folder.get());
         return false;
     }
+    m_temporaryName.clear();
     m_temporary.clear();
     // Only now, under the file's name: the temporary is never wider than 0600.
-    ::fchmod(m_descriptor, mode);
-    ::close(m_descriptor);
-    m_descriptor = -1;
+    if (mode != (S_IRUSR | S_IWUSR))
+        ::fchmod(file, mode);
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+    // The anchor stays for syncPlacedNames().
+    if (syncName) {
+        if (!canBeSynced(folder.get()))
+            return syncPlacedNames();
+        if (::fsync(folder.get()) != 0) {
+            m_error = qt_error_string(errno);
+            return false;
+        }
+    }
     return true;
+}
+
+void ReplacingFile::removeTemporaryIn(int folder)
+{
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+    if (!m_temporaryName.isEmpty())
+        ::unlinkat(folder, m_temporaryName.constData(), 0);
+    m_temporaryName.clear();
+    m_temporary.clear();
+    m_anchor.reset();
 }
 
 void ReplacingFile::cancel()
 {
-    if (m_descriptor >= 0) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
+    if (m_descriptor >= 0)
+        ::close(std::exchange(m_descriptor, -1));
+    if (!m_temporaryName.isEmpty()) {
+        const HeldHandle folder(openFolderHandle(m_folder));
+        if (folder.get() >= 0)
+            removeTemporaryIn(folder.get());
     }
-    if (!m_temporary.isEmpty()) {
-        ::unlink(nativeName(m_temporary).constData());
-        m_temporary.clear();
-    }
+    m_temporaryName.clear();
+    m_temporary.clear();
+    m_anchor.reset();
 }
 
 bool ReplacingFile::isTemporaryName(const QString &name)
@@ -193,22 +425,31 @@ bool ReplacingFile::isTemporaryName(const QString &name)
 
 int ReplacingFile::removeLeftovers(const QString &folder)
 {
-    const QStringList names = NativeName::entriesOf(folder);
+    const HeldHandle handle(openFolderHandle(folder));
+    if (handle.get() < 0)
+        return 0;
+    // The names read through a handle of its own (closedir closes it).
+    QList<QByteArray> names;
+    if (DIR *listing = ::fdopendir(::fcntl(handle.get(), F_DUPFD_CLOEXEC, 0))) {
+        ::rewinddir(listing);
+        while (const dirent *entry = ::readdir(listing))
+            names.append(QByteArray(entry->d_name));
+        ::closedir(listing);
+    }
     int removed = 0;
-    for (const QString &name : names) {
-        const QRegularExpressionMatch match = temporaryPattern().match(name);
+    for (const QByteArray &name : std::as_const(names)) {
+        const QRegularExpressionMatch match = temporaryPattern().match(QString::fromLatin1(name));
         if (!match.hasMatch())
             continue;
         const pid_t pid = pid_t(match.captured(1).toLongLong());
         // A write of this program, or of one still running, may be under way.
         if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
             continue;
-        const QByteArray path = nativeName(QDir(folder).filePath(name));
         struct stat info;
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()
-            || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        if (::fstatat(handle.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::getuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
             continue;
-        if (::unlink(path.constData()) == 0)
+        if (::unlinkat(handle.get(), name.constData(), 0) == 0)
             ++removed;
     }
     return removed;
@@ -216,16 +457,24 @@ int ReplacingFile::removeLeftovers(const QString &folder)
 
 std::optional<bool> ReplacingFile::tellsCaseApart(const QString &folder)
 {
-    QString probe;
-    const int descriptor = makeTemporary(folder, probe);
+    const HeldHandle handle(openFolderHandle(folder));
+    if (handle.get() < 0)
+        return std::nullopt;
+    QByteArray probe;
+    const int descriptor = makeTemporaryIn(handle.get(), probe);
     if (descriptor < 0)
         return std::nullopt;
     struct stat made;
     struct stat other;
-    const QString capitals = QDir(folder).filePath(QFileInfo(probe).fileName().toUpper());
-    const bool apart = ::fstat(descriptor, &made) != 0 || ::stat(nativeName(capitals).constData(), &other) != 0
-        || made.st_ino != other.st_ino || made.st_dev != other.st_dev;
+    const bool apart = ::fstat(descriptor, &made) != 0
+        || ::fstatat(handle.get(), probe.toUpper().constData(), &other, 0) != 0 || made.st_ino != other.st_ino
+        || made.st_dev != other.st_dev;
     ::close(descriptor);
-    ::unlink(nativeName(probe).constData());
+    ::unlinkat(handle.get(), probe.constData(), 0);
     return apart;
+}
+
+quint64 ReplacingFile::fileSystem() const
+{
+    return m_temporaryName.isEmpty() ? 0 : quint64(m_device);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+#include <sys/types.h>
 
 // Writes a file whole or not at all. The bytes go to a temporary file of
 // this program's own name in the file's folder (".tavrel-<process id>-<8
@@ -12,14 +16,20 @@
 // temporary left by a program that was killed is recognised by its name
 // and removed by the next write into that folder (removeLeftovers).
 //
-// Safe on any thread: an instance touches no shared state.
+// Every call works relative to the folder (openat, renameat, unlinkat on a
+// handle of the folder), so only the length of a name counts, never that of
+// the temporary's whole path: a file whose path is near the system's limit
+// is written like any other.
+//
+// Safe on any thread: an instance touches no state that another one changes
+// unguarded.
 class ReplacingFile
 {
 public:
     // The file to write; a link at its place is replaced itself (the caller
     // resolves links it means to write through).
     explicit ReplacingFile(QString file);
-    // An open temporary that was not committed is removed.
+    // A temporary that was not committed is removed.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
@@ -29,25 +39,44 @@ public:
     // Writes every byte, or fewer when the disk refuses (errorString() says
     // why); the count written.
     qint64 write(const char *data, qint64 size);
-    // Syncs the temporary and puts it in the file's place. False, with
-    // errorString(), when that failed: the file is as it was.
+    // Ends the writing: the temporary's handle is closed, and its bytes wait
+    // in it for commit(), or for syncFileSystem() and place(). A temporary
+    // that waits so holds no open file of the process, however many wait at
+    // once. False, with errorString(), when the close told of a failed
+    // write: the temporary is removed.
+    bool finishWriting();
+    // Syncs the temporary, puts it in the file's place and syncs the folder,
+    // so that the new name lasts too. False, with errorString(), when that
+    // failed: the file is as it was, unless only the folder's sync failed
+    // (then the new file is in place, not known to last).
     bool commit();
-    // The same in two steps, for many files with one sync:
-    // syncFileSystem() syncs the whole file system the temporary lies on
-    // (so every temporary written there before the call; since Linux 5.8
-    // it fails when the writing back of any of them failed); place() then
-    // puts a temporary synced so in the file's place. Each false, with
-    // errorString(), when it failed: the file is as it was.
+    // The same in steps, for many files with few syncs. syncFileSystem()
+    // syncs the whole file system the temporary lies on, so every temporary
+    // written there before the call; one that a sync begun after its writing
+    // ended has covered is not synced again. Since Linux 5.8 it fails when
+    // the writing back of any file there failed after the first of the
+    // temporaries waiting with it was made, and then each of those fails.
+    // place() then puts a temporary synced so in the file's place, and
+    // syncPlacedNames(), after it, makes the new name last with one more
+    // sync of the file system, which covers every file placed there before
+    // the call (a sync of each folder cost more where the files went into
+    // many folders). Each false, with errorString(), when it failed: the
+    // file is as it was (but for syncPlacedNames(), after which the file is
+    // in place, not known to last).
     bool syncFileSystem();
     bool place();
-    // The file system the temporary lies on (0 when none is open).
+    bool syncPlacedNames();
+    // The file system the temporary lies on (0 when none is made).
     quint64 fileSystem() const;
     // Removes the temporary; the file is as it was.
     void cancel();
 
     QString errorString() const { return m_error; }
-    // The temporary's path while one is open.
+    // The temporary's path while one is made (it may be longer than the
+    // system takes as one path).
     QString temporaryPath() const { return m_temporary; }
+    // The folder the file lies in.
+    QString folder() const { return m_folder; }
 
     // True for a name this class gives its temporaries.
     static bool isTemporaryName(const QString &name);
@@ -62,12 +91,26 @@ public:
     static std::optional<bool> tellsCaseApart(const QString &folder);
 
 private:
-    // Syncs the open temporary with the call given (fsync, syncfs); a
-    // failure cancels it.
-    bool syncWith(int (*sync)(int));
+    // An open handle on a file system, made before any of the temporaries
+    // it syncs was written, shared by them (see the .cpp).
+    class Anchor;
+
+    // Puts the temporary in the file's place through a handle of the
+    // folder: synced first when syncData, the folder synced after when
+    // syncName.
+    bool placeWith(bool syncData, bool syncName);
+    // Removes the temporary through a handle of its folder.
+    void removeTemporaryIn(int folder);
 
     QString m_file;
+    QString m_folder;
+    QByteArray m_name;          // the file's own name, as the system takes it
+    QByteArray m_temporaryName; // empty when no temporary is made
     QString m_temporary;
-    int m_descriptor = -1;
+    int m_descriptor = -1; // the temporary's, while it is written
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    std::shared_ptr<Anchor> m_anchor;
+    quint64 m_writtenBefore = 0; // the anchor's syncs begun when the writing ended
     QString m_error;
 };

@@ -1,3 +1,4 @@
+#include "DeepFolder.h"
 #include "StoreFixture.h"
 
 #include "export/ExportContent.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <climits>
 
 // The export's plain pieces: hex, names, the writer, the summary, and the
 // store's side (reading a card, the duplicate check, the rename) over a real
@@ -239,6 +242,37 @@ private slots:
         QVERIFY(!missing.written);
         QVERIFY(missing.reason.startsWith(QStringLiteral("the file could not be created: ")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    }
+
+    // Back to a path a few bytes short of the system's limit, whole or in a
+    // batch: each arrives byte for byte; a placing that fails leaves what was
+    // there and no temporary.
+    void aPathNearTheLimitArrivesWhole()
+    {
+        QTemporaryDir dir;
+        const QString folder = makeDeepFolder(dir.path(), PATH_MAX - 6 - 2);
+        QVERIFY(!folder.isEmpty());
+        const QString file = folder + QStringLiteral("/a");
+        QCOMPARE(QFile::encodeName(file).size(), PATH_MAX - 6);
+        const QByteArray first("\x00\xff\r\nfirst", 9);
+        const ExportWriter::Outcome whole = ExportWriter::writeWhole(file, first, ExportWriter::Links::Follow);
+        QVERIFY2(whole.written, qPrintable(whole.reason));
+        QCOMPARE(readAll(file), first);
+
+        const QString other = folder + QStringLiteral("/b");
+        ExportWriter::Outcome again = ExportWriter::writeKept(file, QByteArray(70000, 'x'), ExportWriter::Links::Follow);
+        ExportWriter::Outcome blocked = ExportWriter::writeKept(other, "b", ExportWriter::Links::Follow);
+        QVERIFY2(again.kept && blocked.kept, qPrintable(again.reason + blocked.reason));
+        QVERIFY(QDir().mkdir(other)); // takes the name before the placing
+        QList<ExportWriter::Outcome *> batch{&again, &blocked};
+        ExportWriter::placeAll(batch);
+        QVERIFY2(again.written, qPrintable(again.reason));
+        QCOMPARE(readAll(file), QByteArray(70000, 'x'));
+        QVERIFY(!blocked.written);
+        QVERIFY(blocked.reason.startsWith(QStringLiteral("the file could not be saved: ")));
+        QVERIFY(QFileInfo(other).isDir());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     void summaryTellsEveryFailureInOrder()

@@ -1,4 +1,5 @@
 #include "CardWindowFixture.h"
+#include "DeepFolder.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -66,8 +68,9 @@ void exportThroughSheet(Sheet *sheet, CooperativeThread *thread, bool listed)
     sheet->close();
 }
 
-// argv: --export-child <mode> [<rowID>] [fileSizeLimit], the mode one of
-// single, listed (the export folder), original-single, original-listed.
+// argv: --export-child <mode> [<rowID>] [fileSizeLimit [openFilesLimit]],
+// the mode one of single, listed (the export folder), original-single,
+// original-listed; a limit of 0 is none.
 int runExportChild(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -78,6 +81,7 @@ int runExportChild(int argc, char *argv[])
     const qint64 rowId = single && argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
     const int limitAt = single ? 4 : 3;
     const qint64 limit = argc > limitAt ? QByteArray(argv[limitAt]).toLongLong() : 0;
+    const qint64 openFiles = argc > limitAt + 1 ? QByteArray(argv[limitAt + 1]).toLongLong() : 0;
 
     App app;
     app.setQuitHandler([](int) {});
@@ -91,12 +95,17 @@ int runExportChild(int argc, char *argv[])
         childSays("NO STORE");
         return 2;
     }
-    const auto limitFileSize = [limit] {
+    const auto limitFileSize = [limit, openFiles] {
         if (limit > 0) {
             // Writes past the limit are cut short, not killed.
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit size{rlim_t(limit), rlim_t(limit)};
             setrlimit(RLIMIT_FSIZE, &size);
+        }
+        if (openFiles > 0) {
+            const rlimit files{rlim_t(openFiles), rlim_t(openFiles)};
+            setrlimit(RLIMIT_NOFILE, &files);
+            childSays("OPEN FILES " + QByteArray::number(QDir(QStringLiteral("/proc/self/fd")).count() - 2));
         }
     };
     Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
@@ -326,6 +335,65 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("big.bin")});
         QCOMPARE(readAll(file), big);
+    }
+
+    // Many small files where the process may open few (the written files
+    // wait for their batch with none open, and fewer writes go at once):
+    // every file arrives whole, and no temporary is left.
+    void manyFilesArriveUnderALowLimitOfOpenFiles_data()
+    {
+        QTest::addColumn<bool>("original");
+        QTest::newRow("export folder") << false;
+        QTest::newRow("original locations in 20 folders, one near the path limit") << true;
+    }
+
+    void manyFilesArriveUnderALowLimitOfOpenFiles()
+    {
+        QFETCH(bool, original);
+        constexpr int Cards = 1500;
+        constexpr int OpenFilesLimit = 40;
+        QStringList folders{exports()};
+        if (original) {
+            folders.clear();
+            for (int f = 0; f < 20; ++f) {
+                folders << m_store->m_home.filePath(QStringLiteral("originals/f%1").arg(f));
+                QVERIFY(QDir().mkpath(folders.last()));
+            }
+            // One so deep that its files' paths are a few bytes short of the
+            // system's limit (names of up to 9 bytes), and its temporaries'
+            // would pass it.
+            folders[0] = makeDeepFolder(folders[0], PATH_MAX - 1 - 1 - 9);
+            QVERIFY(!folders[0].isEmpty());
+        }
+        QHash<QString, QByteArray> cardBytes; // by file path
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i) {
+            const QString name = QStringLiteral("c%1.txt").arg(i);
+            const QString file = QDir(folders.at(i % folders.size())).filePath(name);
+            const QByteArray bytes = bytesOf(i, 100 + i % 500);
+            addCard(name, bytes, i % 3 == 0, original ? file : QString());
+            cardBytes.insert(file, bytes);
+        }
+        m_store->db().commit();
+
+        const QStringList lines = runChild({original ? QStringLiteral("original-listed") : QStringLiteral("listed"),
+                                            QStringLiteral("0"), QString::number(OpenFilesLimit)});
+        QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.mid(0, 5).join(QLatin1Char('|'))));
+        const QString opened = lines.filter(QStringLiteral("OPEN FILES ")).value(0);
+        qInfo("%s before the export, of at most %d", qPrintable(opened), OpenFilesLimit);
+        QVERIFY2(lines.contains(QStringLiteral("BANNER Export complete. Click me to close.")),
+                 qPrintable(lines.filter(QStringLiteral("MESSAGE")).join(QLatin1Char('|')).left(2000)));
+        int files = 0;
+        for (const QString &folder : std::as_const(folders)) {
+            for (const QString &name :
+                 QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+                const QString file = QDir(folder).filePath(name);
+                QVERIFY2(cardBytes.contains(file), qPrintable(QStringLiteral("left beside the cards: ") + file));
+                QCOMPARE(readAll(file), cardBytes.value(file));
+                ++files;
+            }
+        }
+        QCOMPARE(files, Cards);
     }
 
     void aRunKilledHalfwayLeavesOnlyWholeFiles_data()

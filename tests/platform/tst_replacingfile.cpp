@@ -1,5 +1,6 @@
 // Files written whole or not at all, through a temporary of the program's
 // own name that is never wider than 0600, and the leftovers of killed runs.
+#include "DeepFolder.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDir>
@@ -7,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +149,37 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
+    // Temporaries whose writing ended wait for their sync with no file open
+    // (one handle on the file system is shared by all of them), however
+    // many wait.
+    void waitingTemporariesHoldNoOpenFile()
+    {
+        QTemporaryDir dir;
+        const auto openFiles = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        };
+        const qsizetype before = openFiles();
+        std::vector<std::unique_ptr<ReplacingFile>> waiting;
+        for (int i = 0; i < 600; ++i) {
+            waiting.push_back(std::make_unique<ReplacingFile>(dir.filePath(QStringLiteral("f%1").arg(i))));
+            QVERIFY(waiting.back()->open());
+            const QByteArray bytes = QByteArray::number(i);
+            QCOMPARE(waiting.back()->write(bytes.constData(), bytes.size()), qint64(bytes.size()));
+            QVERIFY(waiting.back()->finishWriting());
+        }
+        QVERIFY2(openFiles() <= before + 1, qPrintable(QString::number(openFiles() - before)));
+        for (const auto &file : waiting) {
+            QVERIFY(file->syncFileSystem());
+            QVERIFY(file->place());
+        }
+        QVERIFY(waiting.back()->syncPlacedNames());
+        waiting.clear();
+        QCOMPARE(openFiles(), before);
+        for (int i = 0; i < 600; ++i)
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("f%1").arg(i))), QByteArray::number(i));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 600);
+    }
+
     void removesOnlyTheLeftoversOfEndedRuns()
     {
         QTemporaryDir dir;
@@ -174,6 +208,82 @@ private slots:
         for (const auto &f : files)
             QVERIFY2(QFileInfo::exists(dir.filePath(f.name)) != f.removed, qPrintable(f.name));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))).isDir());
+    }
+
+    // A file whose path is a few bytes short of the system's limit: the
+    // temporary's longer name would pass it as a whole path, but every call
+    // goes through a handle of the folder, where only the name counts.
+    void aPathNearTheLimitIsWrittenLikeAnyOther()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("notes.txt");
+        const QString folder = makeDeepFolder(dir.path(), PATH_MAX - 6 - int(name.size()) - 1);
+        QVERIFY(!folder.isEmpty());
+        const QString file = folder + QLatin1Char('/') + name;
+        QCOMPARE(QFile::encodeName(file).size(), PATH_MAX - 6);
+        const auto entries = [&] {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+
+        // A new file in one commit, with the umask's mode.
+        const mode_t umaskNow = ::umask(022);
+        {
+            ReplacingFile out(file);
+            QVERIFY2(out.open(), qPrintable(out.errorString()));
+            QCOMPARE(out.write("first\0bytes", 11), qint64(11));
+            QVERIFY2(out.commit(), qPrintable(out.errorString()));
+        }
+        ::umask(umaskNow);
+        QCOMPARE(readAll(file), QByteArray("first\0bytes", 11));
+        QCOMPARE(modeOf(file), mode_t(0644));
+        // Replaced in steps, the writing ended (its handle closed) before the sync.
+        {
+            ReplacingFile out(file);
+            QVERIFY(out.open());
+            QCOMPARE(out.write("second", 6), qint64(6));
+            QVERIFY(out.finishWriting());
+            QVERIFY(out.fileSystem() != 0);
+            QVERIFY2(out.syncFileSystem(), qPrintable(out.errorString()));
+            QVERIFY2(out.place(), qPrintable(out.errorString()));
+            QVERIFY(out.syncPlacedNames());
+        }
+        QCOMPARE(readAll(file), QByteArray("second"));
+        QCOMPARE(modeOf(file), mode_t(0644));
+
+        // A cancel, and a placing that fails (a folder took the name after
+        // the write), leave what is there and no temporary.
+        {
+            ReplacingFile out(file);
+            QVERIFY(out.open());
+            QCOMPARE(out.write("cancelled", 9), qint64(9));
+            QVERIFY(out.finishWriting());
+            out.cancel();
+        }
+        const QString taken = folder + QStringLiteral("/x");
+        ReplacingFile blocked(taken);
+        QVERIFY(blocked.open());
+        QCOMPARE(blocked.write("blocked", 7), qint64(7));
+        QVERIFY(blocked.finishWriting());
+        QVERIFY(QDir().mkpath(taken + QStringLiteral("/inner")));
+        QVERIFY(blocked.syncFileSystem());
+        QVERIFY(!blocked.place());
+        QVERIFY(!blocked.errorString().isEmpty());
+        QCOMPARE(readAll(file), QByteArray("second"));
+        QVERIFY(QFileInfo(taken + QStringLiteral("/inner")).isDir());
+        QCOMPARE(entries(), (QStringList{name, QStringLiteral("x")}));
+
+        // A killed run's leftover there is removed, and letter case is tried there.
+        const QByteArray leftover = ".tavrel-" + QByteArray::number(endedProcess()) + "-abcdefgh.part";
+        const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(handle >= 0);
+        const int made = ::openat(handle, leftover.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ::close(handle);
+        QVERIFY(made >= 0);
+        ::close(made);
+        QCOMPARE(entries().size(), 3);
+        QCOMPARE(ReplacingFile::removeLeftovers(folder), 1);
+        QCOMPARE(ReplacingFile::tellsCaseApart(folder), std::optional<bool>(true));
+        QCOMPARE(entries(), (QStringList{name, QStringLiteral("x")}));
     }
 
     void caseIsToldApartHere()
