@@ -272,10 +272,11 @@ CoTask ExportSheet::runSingle(SingleRun run)
 
 void ExportSheet::disableAfterExport()
 {
+    // The name too: typing would show another file than the one being written.
     m_beforeExport = {RadioButtonListedCards->isEnabled(), RadioButtonSingle->isEnabled(), pbExport->isEnabled(),
-                      pbCancel->isEnabled()};
+                      pbCancel->isEnabled(), TextFieldFileNameData->isEnabled()};
     for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
-                                                             pbCancel})
+                                                             pbCancel, TextFieldFileNameData})
         control->setEnabled(false);
 }
 
@@ -287,6 +288,7 @@ void ExportSheet::restoreAfterRefusal()
     RadioButtonSingle->setEnabled(m_beforeExport.single);
     pbExport->setEnabled(m_beforeExport.exportButton);
     pbCancel->setEnabled(m_beforeExport.cancel);
+    TextFieldFileNameData->setEnabled(m_beforeExport.name);
 }
 
 void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links)

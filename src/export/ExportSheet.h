@@ -138,8 +138,8 @@ protected:
     // The stored name the name field was loaded with.
     QString m_loadedName;
 
-    // After Export the choices and both buttons stay disabled: the sheet is
-    // left through the banner or Esc. A current card that was refused gives
+    // After Export the choices, the name and both buttons stay disabled: the
+    // sheet is left through the banner or Esc. A current card that was refused gives
     // them back as they were (restoreAfterRefusal).
     struct ControlsEnabled
     {
@@ -147,6 +147,7 @@ protected:
         bool single = false;
         bool exportButton = false;
         bool cancel = false;
+        bool name = false;
     };
     // Remembers the state it changed, for restoreAfterRefusal().
     void disableAfterExport();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -100,6 +101,9 @@ protected:
         QString banner;
         QString pathShown;  // the path label when Export was pressed
         QString choiceText; // the export sheet's single-card text then
+        QString pathAtEnd;  // the path label once the run has ended
+        QString choiceAtEnd; // the single-card text then
+        bool ranBeside = false; // whileRunning ran with the run under way
     };
 
     // Waits for an export sheet's run (the current card's or the listed one) to end.
@@ -108,7 +112,8 @@ protected:
         return QTest::qWaitFor([sheet] { return !sheet->exportWorker()->isRunning(); }, 30000);
     }
     template <typename Sheet>
-    SingleResult exportShownCardThrough(void (Exporter::*command)(), const std::optional<QString> &typed)
+    SingleResult exportShownCardThrough(void (Exporter::*command)(), const std::optional<QString> &typed,
+                                        const std::function<void(ExportSheet *)> &whileRunning = {})
     {
         SingleResult result;
         answer(Sheet::staticMetaObject.className(), [&](QDialog *dialog) {
@@ -120,7 +125,15 @@ protected:
             if constexpr (requires { sheet->TextArea_ExportSingleCardPath; })
                 result.choiceText = sheet->TextArea_ExportSingleCardPath->toPlainText();
             sheet->pbExport->click();
+            if (whileRunning) // on the window's next event
+                QTimer::singleShot(0, sheet, [&result, &whileRunning, sheet] {
+                    result.ranBeside = sheet->exportWorker()->isRunning();
+                    whileRunning(sheet);
+                });
             QVERIFY(waitForExport(sheet));
+            result.pathAtEnd = sheet->LabelNativePathData->text();
+            if constexpr (requires { sheet->TextArea_ExportSingleCardPath; })
+                result.choiceAtEnd = sheet->TextArea_ExportSingleCardPath->toPlainText();
             result.bannerShown = sheet->CanvasBanner->isVisible();
             result.banner = sheet->p_BannerMessage;
             if (result.bannerShown) {
@@ -133,6 +146,7 @@ protected:
                 QVERIFY(sheet->pbCancel->isEnabled());
                 QVERIFY(sheet->pbExport->isEnabled());
                 QVERIFY(sheet->RadioButtonSingle->isEnabled());
+                QVERIFY(sheet->TextFieldFileNameData->isEnabled());
                 QTest::keyClick(sheet, Qt::Key_Escape); // no run: Esc closes
             }
             QVERIFY(!sheet->isVisible());

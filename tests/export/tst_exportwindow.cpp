@@ -389,6 +389,36 @@ private slots:
         QCOMPARE(readAll(exported(QStringLiteral("big.bin"))), bytes);
     }
 
+    // A key typed into the name field while a large card's export runs
+    // changes neither the name nor the file shown: the sheet ends showing
+    // the file written.
+    void aKeyTypedDuringTheExportChangesNothing()
+    {
+        const QByteArray bytes = randomBytes(6 << 20);
+        const qint64 id = addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
+                                  QStringLiteral("Binary"), bytes.toHex().toUpper());
+        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
+                              {QString::number(bytes.size()), id});
+        QVERIFY(show(id));
+        bool fieldOn = true;
+        QString nameAfterKey;
+        const SingleResult result = exportShownCardThrough<winExportDialog_MACOS_sheet>(
+            &Exporter::m_filesExport, std::nullopt, [&](ExportSheet *sheet) {
+                fieldOn = sheet->TextFieldFileNameData->isEnabled();
+                QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_X);
+                nameAfterKey = sheet->TextFieldFileNameData->text();
+            });
+        QVERIFY(result.ranBeside);
+        QVERIFY(!fieldOn);
+        QCOMPARE(nameAfterKey, QStringLiteral("big.bin"));
+        QVERIFY(result.bannerShown);
+        const QString written = exported(QStringLiteral("big.bin"));
+        QCOMPARE(result.choiceText, QStringLiteral("Export current card to ") + QDir::toNativeSeparators(written));
+        QCOMPARE(result.choiceAtEnd, result.choiceText);
+        QCOMPARE(readAll(written), bytes);
+        QVERIFY(!QFile::exists(exported(QStringLiteral("big.binx"))));
+    }
+
     void aCardDeletedAfterOpeningIsReported()
     {
         const qint64 id = addCard(QStringLiteral("gone.txt"), QStringLiteral("/g/gone.txt"), "gone");

@@ -359,6 +359,37 @@ private slots:
         QCOMPARE(everything().size(), names.size() + 1);
     }
 
+    // A key typed into the name field while a large card's export runs
+    // changes neither the name nor the path shown: the sheet ends showing
+    // the file written.
+    void aKeyTypedDuringTheExportChangesNothing()
+    {
+        const QByteArray bytes = randomBytes(6 << 20);
+        const QString real = original(QStringLiteral("B/big.bin"));
+        writeOriginal(real, "old");
+        const qint64 id = addCard(QStringLiteral("big.bin"), real, QVariant(), QStringLiteral("Binary"),
+                                  bytes.toHex().toUpper());
+        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
+                              {QString::number(bytes.size()), id});
+        QVERIFY(show(id));
+        bool fieldOn = true;
+        QString nameAfterKey;
+        const SingleResult result = exportShownCardThrough<winExportToOriginalLocation>(
+            &Exporter::m_filesExportToOriginalLocation, std::nullopt, [&](ExportSheet *sheet) {
+                fieldOn = sheet->TextFieldFileNameData->isEnabled();
+                QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_X);
+                nameAfterKey = sheet->TextFieldFileNameData->text();
+            });
+        QVERIFY(result.ranBeside);
+        QVERIFY(!fieldOn);
+        QCOMPARE(nameAfterKey, QStringLiteral("big.bin"));
+        QVERIFY(result.bannerShown);
+        QCOMPARE(result.pathShown, real);
+        QCOMPARE(result.pathAtEnd, real);
+        QCOMPARE(readAll(real), bytes);
+        QVERIFY(!QFile::exists(real + QLatin1Char('x')));
+    }
+
     // A card whose name and folder are not UTF-8 goes back to the file of
     // those bytes: the card shown, with the name left as loaded, and the
     // listed run.
