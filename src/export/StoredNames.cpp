@@ -1,6 +1,7 @@
 #include "export/StoredNames.h"
 
 #include "platform/Database.h"
+#include "platform/NativeName.h"
 
 namespace StoredNames {
 
@@ -37,14 +38,15 @@ Query duplicateCards(Database &db, PathCase compare)
 
 std::optional<Renamed> rename(Database &db, qint64 rowId, const QString &newName)
 {
-    // The folder part keeps its stored bytes exactly.
+    // The folder part keeps its stored bytes exactly, and the name's stray
+    // bytes go in as the bytes they stand for.
     QByteArray newPath;
     {
         Query q = db.select(QStringLiteral("select p_path from cards where rowID = ?;"), {rowId});
         if (!q.next())
             return std::nullopt;
         const QByteArray path = q.bytes(0);
-        newPath = path.left(path.lastIndexOf('/') + 1) + newName.toUtf8();
+        newPath = path.left(path.lastIndexOf('/') + 1) + NativeName::encode(newName);
     }
     db.execute(QStringLiteral("update cards set p_fileName = ?, p_path = ? where rowID = ?;"),
                {newName, newPath, rowId});

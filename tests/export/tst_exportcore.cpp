@@ -8,6 +8,7 @@
 #include "export/ListedExport.h"
 #include "export/StoredNames.h"
 #include "platform/Database.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -473,6 +474,15 @@ private slots:
         QTest::newRow("path ending in slash") << "/Users/Bob/" << "new.txt" << "/Users/Bob/new.txt";
         QTest::newRow("path without slash") << "plan.txt" << "new.txt" << "new.txt";
         QTest::newRow("apostrophe in the folder") << "/O'Neil/a.txt" << "b.txt" << "/O'Neil/b.txt";
+        // Bytes that are not UTF-8 are stored as those bytes, in the name and in the path.
+        const QString strayName = NativeName::decode("caf\xE9 \xFF.txt");
+        QTest::newRow("a stray byte in the new name")
+            << "/Users/Bob/plan.txt" << strayName << QStringLiteral("/Users/Bob/") + strayName;
+        QTest::newRow("the same name with its stray byte")
+            << QStringLiteral("/Users/Bob/") + strayName << strayName << QStringLiteral("/Users/Bob/") + strayName;
+        const QString strayFolder = NativeName::decode("/B\xFE/");
+        QTest::newRow("stray bytes in the folder and the name")
+            << strayFolder + QStringLiteral("a.txt") << strayName << strayFolder + strayName;
     }
 
     void renameKeepsTheFolderAndStoresExactly()
@@ -486,6 +496,11 @@ private slots:
         QVERIFY(renamed);
         QCOMPARE(renamed->fileName, name);
         QCOMPARE(renamed->path, newPath);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("select hex(p_fileName) || ' ' || hex(p_path) from cards "
+                                                          "where rowID = ?;"),
+                                           {id}),
+                 QString::fromLatin1(NativeName::encode(name).toHex().toUpper() + ' '
+                                     + NativeName::encode(newPath).toHex().toUpper()));
         // Only that row changed.
         QCOMPARE(m_store->db().selectValue(QStringLiteral("select p_path from cards where rowID = ?;"), {other}), path);
         QVERIFY(!StoredNames::rename(m_store->db(), 999999, name));
