@@ -103,7 +103,7 @@ protected:
         QString choiceText; // the export sheet's single-card text then
         QString pathAtEnd;  // the path label once the run has ended
         QString choiceAtEnd; // the single-card text then
-        bool ranBeside = false; // whileRunning ran with the run under way
+        bool ranBeside = false; // whileRunning ran, with the run under way
     };
 
     // Waits for an export sheet's run (the current card's or the listed one) to end.
@@ -153,6 +153,30 @@ protected:
         });
         (exporter()->*command)();
         return result;
+    }
+
+    // Exports the shown card with a key typed into the name field on the
+    // window's next event after Export, while the run goes on: the field
+    // takes no key then and keeps its name.
+    template <typename Sheet>
+    SingleResult exportTypingIntoTheName(void (Exporter::*command)())
+    {
+        return exportShownCardThrough<Sheet>(command, std::nullopt, [](ExportSheet *sheet) {
+            QVERIFY(!sheet->TextFieldFileNameData->isEnabled());
+            const QString name = sheet->TextFieldFileNameData->text();
+            QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_X);
+            QCOMPARE(sheet->TextFieldFileNameData->text(), name);
+        });
+    }
+
+    // A binary card of these bytes, its size as the import stores it: a
+    // card this large is read in pieces.
+    qint64 addLargeCard(const QString &name, const QString &path, const QByteArray &bytes)
+    {
+        const qint64 id = addCard(name, path, QVariant(), QStringLiteral("Binary"), bytes.toHex().toUpper());
+        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
+                              {QString::number(bytes.size()), id});
+        return id;
     }
 
     qint64 addCard(const QString &name, const QString &path, const QVariant &text, const QString &type = "Text",

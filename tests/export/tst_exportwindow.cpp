@@ -361,12 +361,7 @@ private slots:
     void theWindowAnswersWhileALargeCardIsExported()
     {
         const QByteArray bytes = randomBytes(6 << 20);
-        const qint64 id = addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
-                                  QStringLiteral("Binary"), bytes.toHex().toUpper());
-        // Its size as the import stores it: a card this large is read in pieces.
-        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
-                              {QString::number(bytes.size()), id});
-        QVERIFY(show(id));
+        QVERIFY(show(addLargeCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), bytes)));
         bool answeredBeforeTheBanner = false;
         bool checked = false;
         answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
@@ -395,22 +390,9 @@ private slots:
     void aKeyTypedDuringTheExportChangesNothing()
     {
         const QByteArray bytes = randomBytes(6 << 20);
-        const qint64 id = addCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), QVariant(),
-                                  QStringLiteral("Binary"), bytes.toHex().toUpper());
-        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
-                              {QString::number(bytes.size()), id});
-        QVERIFY(show(id));
-        bool fieldOn = true;
-        QString nameAfterKey;
-        const SingleResult result = exportShownCardThrough<winExportDialog_MACOS_sheet>(
-            &Exporter::m_filesExport, std::nullopt, [&](ExportSheet *sheet) {
-                fieldOn = sheet->TextFieldFileNameData->isEnabled();
-                QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_X);
-                nameAfterKey = sheet->TextFieldFileNameData->text();
-            });
+        QVERIFY(show(addLargeCard(QStringLiteral("big.bin"), QStringLiteral("/p/big.bin"), bytes)));
+        const SingleResult result = exportTypingIntoTheName<winExportDialog_MACOS_sheet>(&Exporter::m_filesExport);
         QVERIFY(result.ranBeside);
-        QVERIFY(!fieldOn);
-        QCOMPARE(nameAfterKey, QStringLiteral("big.bin"));
         QVERIFY(result.bannerShown);
         const QString written = exported(QStringLiteral("big.bin"));
         QCOMPARE(result.choiceText, QStringLiteral("Export current card to ") + QDir::toNativeSeparators(written));

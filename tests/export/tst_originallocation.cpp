@@ -367,22 +367,10 @@ private slots:
         const QByteArray bytes = randomBytes(6 << 20);
         const QString real = original(QStringLiteral("B/big.bin"));
         writeOriginal(real, "old");
-        const qint64 id = addCard(QStringLiteral("big.bin"), real, QVariant(), QStringLiteral("Binary"),
-                                  bytes.toHex().toUpper());
-        m_store->db().execute(QStringLiteral("UPDATE cards SET p_size = ? WHERE rowID = ?;"),
-                              {QString::number(bytes.size()), id});
-        QVERIFY(show(id));
-        bool fieldOn = true;
-        QString nameAfterKey;
-        const SingleResult result = exportShownCardThrough<winExportToOriginalLocation>(
-            &Exporter::m_filesExportToOriginalLocation, std::nullopt, [&](ExportSheet *sheet) {
-                fieldOn = sheet->TextFieldFileNameData->isEnabled();
-                QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_X);
-                nameAfterKey = sheet->TextFieldFileNameData->text();
-            });
+        QVERIFY(show(addLargeCard(QStringLiteral("big.bin"), real, bytes)));
+        const SingleResult result =
+            exportTypingIntoTheName<winExportToOriginalLocation>(&Exporter::m_filesExportToOriginalLocation);
         QVERIFY(result.ranBeside);
-        QVERIFY(!fieldOn);
-        QCOMPARE(nameAfterKey, QStringLiteral("big.bin"));
         QVERIFY(result.bannerShown);
         QCOMPARE(result.pathShown, real);
         QCOMPARE(result.pathAtEnd, real);
