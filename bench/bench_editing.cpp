@@ -19,6 +19,7 @@
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
+#include "platform/NativeName.h"
 #include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
 #include "shared/StoredDate.h"
@@ -233,7 +234,7 @@ int main(int argc, char *argv[])
         {
             QString strays = bigText;
             for (qsizetype at = 0; at < strays.size();) {
-                strays[at] = CardText::strayCharacter(uchar(0x80 + at % 0x80));
+                strays[at] = NativeName::strayCharacter(uchar(0x80 + at % 0x80));
                 const qsizetype end = strays.indexOf(QLatin1Char('\n'), at);
                 if (end < 0)
                     break;

@@ -2,6 +2,7 @@
 
 #include "cardview/CardEdits.h"
 #include "platform/Database.h"
+#include "platform/NativeName.h"
 #include "shared/StoredDate.h"
 
 namespace CardSave {
@@ -13,64 +14,12 @@ bool cardSaveIsTrimmed(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-// Where the text's first stray character is, or -1.
-qsizetype firstStray(QStringView text)
-{
-    const QChar *units = text.data();
-    for (qsizetype at = 0, size = text.size(); at < size; ++at) {
-        if ((units[at].unicode() & 0xFF80) == 0xDC80 && CardText::isStray(units, at))
-            return at;
-    }
-    return -1;
-}
-
-// The text as UTF-8 after `bytes`, each stray character as the byte it stands
-// for (any other lone surrogate as U+FFFD). True when a stray byte was written.
-bool appendUtf8(QByteArray &bytes, QStringView text)
-{
-    const qsizetype first = firstStray(text);
-    if (first < 0) {
-        bytes.append(text.toUtf8());
-        return false;
-    }
-    bytes.append(text.first(first).toUtf8());
-    const qsizetype start = bytes.size();
-    const qsizetype size = text.size();
-    bytes.resize(start + (size - first) * 3);
-    char *out = bytes.data() + start;
-    const char16_t *units = text.utf16();
-    for (qsizetype at = first; at < size; ++at) {
-        const char32_t unit = units[at];
-        if (unit < 0x80) {
-            *out++ = char(unit);
-        } else if (unit < 0x800) {
-            *out++ = char(0xC0 | (unit >> 6));
-            *out++ = char(0x80 | (unit & 0x3F));
-        } else if (QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(units[at + 1])) {
-            const char32_t code = QChar::surrogateToUcs4(char16_t(unit), units[++at]);
-            *out++ = char(0xF0 | (code >> 18));
-            *out++ = char(0x80 | ((code >> 12) & 0x3F));
-            *out++ = char(0x80 | ((code >> 6) & 0x3F));
-            *out++ = char(0x80 | (code & 0x3F));
-        } else if ((unit & 0xFF80) == 0xDC80) { // lone: a pair was taken whole above
-            *out++ = CardText::strayByte(QChar(char16_t(unit)));
-        } else {
-            const char32_t code = QChar::isSurrogate(unit) ? char32_t(QChar::ReplacementCharacter) : unit;
-            *out++ = char(0xE0 | (code >> 12));
-            *out++ = char(0x80 | ((code >> 6) & 0x3F));
-            *out++ = char(0x80 | (code & 0x3F));
-        }
-    }
-    bytes.truncate(out - bytes.constData());
-    return true;
-}
-
 // True when every character is a Latin-1 one or a stray byte's.
 bool fitsLatin1(const QString &text)
 {
     const QChar *units = text.constData();
     for (qsizetype at = 0, size = text.size(); at < size; ++at) {
-        if (units[at].unicode() > 0xFF && !CardText::isStray(units, at))
+        if (units[at].unicode() > 0xFF && !NativeName::isStray(units, at))
             return false;
     }
     return true;
@@ -84,7 +33,7 @@ QByteArray latin1Of(const QString &text)
     const QChar *units = text.constData();
     for (qsizetype at = 0, size = text.size(); at < size; ++at) {
         if (units[at].unicode() > 0xFF)
-            bytes[at] = CardText::strayByte(units[at]);
+            bytes[at] = NativeName::strayByte(units[at]);
     }
     return bytes;
 }
@@ -98,7 +47,7 @@ QByteArray bytesOf(const QString &text, bool utf8Bom)
         bytes.reserve(3 + text.size() * 3);
         bytes.append(CardText::Utf8Bom);
     }
-    appendUtf8(bytes, text);
+    NativeName::appendEncoded(bytes, text);
     return bytes;
 }
 
@@ -117,7 +66,7 @@ Encoded encode(const QString &text, const CardText::StoredForm &form)
     }
     if (out.form.utf8Bom)
         out.bytes.append(CardText::Utf8Bom);
-    const bool strays = appendUtf8(out.bytes, text);
+    const bool strays = NativeName::appendEncoded(out.bytes, text);
     out.form.encoding = strays ? Encoding::Mixed : Encoding::Utf8;
     return out;
 }

@@ -14,7 +14,7 @@ namespace CardSave {
 
 // The bytes stored for a text: its UTF-8, every character as it is (line
 // endings are LF as the areas hold them), each stray byte's character as
-// that byte (CardText::strayCharacter), after a UTF-8 byte-order mark when
+// that byte (NativeName::strayCharacter), after a UTF-8 byte-order mark when
 // the stored bytes began with one.
 QByteArray bytesOf(const QString &text, bool utf8Bom);
 

@@ -1,5 +1,6 @@
 #include "cardview/CardText.h"
 
+#include "platform/NativeName.h"
 #include "platform/Utf8.h"
 
 #include <QLocale>
@@ -20,20 +21,6 @@ bool holdsMultiByteSequence(const QByteArray &stored)
             return true;
     }
     return false;
-}
-
-// Well-formed UTF-8 as UTF-8, every other byte as its stray character.
-QString decodeMixed(const QByteArray &stored)
-{
-    const auto *bytes = reinterpret_cast<const uchar *>(stored.constData());
-    const qsizetype size = stored.size();
-    QString text;
-    text.reserve(size);
-    const auto run = [&](qsizetype from, qsizetype to) {
-        text.append(QString::fromUtf8(stored.constData() + from, to - from));
-    };
-    Utf8::split(bytes, size, run, [&](uchar stray) { text.append(strayCharacter(stray)); });
-    return text;
 }
 
 // CR LF and lone CR become LF, in one pass, in place.
@@ -85,7 +72,7 @@ Decoded decodeCard(const QByteArray &stored, bool lineEndings)
         // A leading byte-order mark is left out and noted, as in UTF-8.
         card.form.encoding = Encoding::Mixed;
         card.form.utf8Bom = hasUtf8Bom(stored);
-        card.text = decodeMixed(card.form.utf8Bom ? stored.sliced(Utf8Bom.size()) : stored);
+        card.text = NativeName::decode(card.form.utf8Bom ? stored.sliced(Utf8Bom.size()) : stored);
     }
     if (lineEndings)
         lineEndingsToLf(card.text);

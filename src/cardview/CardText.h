@@ -26,28 +26,13 @@ struct StoredForm
 };
 
 // A byte that is not part of any UTF-8 sequence (0x80 to 0xFF) is carried in
-// the text as a character of its own, its stray character: the lone low
-// surrogate U+DC00 + byte. Nothing typed, pasted from another program or
-// decoded from UTF-8 is ever a lone surrogate, so a stray character always
-// stands for a byte read from the card (or copied from such a place in a
-// card), and a save writes it back as that byte. The areas draw it as the
-// replacement character.
-inline QChar strayCharacter(uchar byte)
-{
-    return QChar(char16_t(0xDC00 + byte));
-}
-// True when the unit at `at` of the text is a stray character: in
-// U+DC80..U+DCFF and not the second half of a surrogate pair.
-inline bool isStray(const QChar *text, qsizetype at)
-{
-    const char16_t unit = text[at].unicode();
-    return (unit & 0xFF80) == 0xDC80 && (at == 0 || !text[at - 1].isHighSurrogate());
-}
-// The byte a stray character stands for.
-inline char strayByte(QChar stray)
-{
-    return char(stray.unicode() & 0xFF);
-}
+// the text as a character of its own, its stray character, as file names
+// carry such bytes (NativeName::strayCharacter: the lone low surrogate
+// U+DC00 + byte). Nothing typed, pasted from another program or decoded from
+// UTF-8 is ever a lone surrogate, so a stray character always stands for a
+// byte read from the card (or copied from such a place in a card), and a
+// save writes it back as that byte. The areas draw it as the replacement
+// character.
 
 struct Decoded
 {

@@ -12,11 +12,15 @@ namespace NativeName {
 
 namespace {
 
-constexpr char16_t EscapeBase = 0xDC00;
-
-bool isEscape(char16_t unit)
+// Where the text's first stray character is, or -1.
+qsizetype firstStray(QStringView text)
 {
-    return unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF;
+    const QChar *units = text.data();
+    for (qsizetype at = 0, size = text.size(); at < size; ++at) {
+        if ((units[at].unicode() & 0xFF80) == 0xDC80 && isStray(units, at))
+            return at;
+    }
+    return -1;
 }
 
 bool exists(const QString &path)
@@ -65,43 +69,60 @@ QString decode(QByteArrayView bytes)
     QString name;
     name.reserve(size);
     const auto run = [&](qsizetype from, qsizetype to) { name.append(QString::fromUtf8(bytes.sliced(from, to - from))); };
-    Utf8::split(data, size, run, [&](uchar stray) { name.append(QChar(char16_t(EscapeBase + stray))); });
+    Utf8::split(data, size, run, [&](uchar stray) { name.append(strayCharacter(stray)); });
     return name;
 }
 
 bool holdsStrayBytes(QStringView name)
 {
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t unit = name[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode()))
-            ++i;
-        else if (isEscape(unit))
-            return true;
-    }
-    return false;
+    return firstStray(name) >= 0;
 }
 
 QByteArray encode(QStringView name)
 {
-    if (!holdsStrayBytes(name))
-        return name.toUtf8();
     QByteArray bytes;
-    bytes.reserve(name.size() * 3);
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t unit = name[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode())) {
-            ++i;
-            continue;
-        }
-        if (!isEscape(unit))
-            continue;
-        bytes.append(name.sliced(run, i - run).toUtf8());
-        bytes.append(char(unit - EscapeBase));
-        run = i + 1;
-    }
-    bytes.append(name.sliced(run).toUtf8());
+    appendEncoded(bytes, name);
     return bytes;
+}
+
+bool appendEncoded(QByteArray &bytes, QStringView text)
+{
+    const qsizetype first = firstStray(text);
+    if (first < 0) {
+        bytes.append(text.toUtf8());
+        return false;
+    }
+    bytes.append(text.first(first).toUtf8());
+    const qsizetype start = bytes.size();
+    const qsizetype size = text.size();
+    bytes.resize(start + (size - first) * 3);
+    char *out = bytes.data() + start;
+    const char16_t *units = text.utf16();
+    for (qsizetype at = first; at < size; ++at) {
+        const char32_t unit = units[at];
+        if (unit < 0x80) {
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(units[at + 1])) {
+            const char32_t code = QChar::surrogateToUcs4(char16_t(unit), units[++at]);
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else if ((unit & 0xFF80) == 0xDC80) { // lone: a pair was taken whole above
+            *out++ = strayByte(QChar(char16_t(unit)));
+        } else if (QChar::isSurrogate(unit)) {
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+    }
+    bytes.truncate(out - bytes.constData());
+    return true;
 }
 
 QString fromUrl(const QUrl &url)

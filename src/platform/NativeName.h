@@ -15,10 +15,34 @@ class QUrl;
 // for every name, so a name goes to the store and back to the disk as the
 // bytes it was. Every system call on a path takes encode(path); Qt's own file
 // classes do not know these characters and never see such a name.
+// A card's text carries its stray bytes the same way.
 namespace NativeName {
+
+// A byte that is not part of any UTF-8 sequence (0x80 to 0xFF) as the
+// character that carries it, its stray character.
+inline QChar strayCharacter(uchar byte)
+{
+    return QChar(char16_t(0xDC00 + byte));
+}
+// True when the unit at `at` of the text is a stray character: in
+// U+DC80..U+DCFF and not the second half of a surrogate pair.
+inline bool isStray(const QChar *text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    return (unit & 0xFF80) == 0xDC80 && (at == 0 || !text[at - 1].isHighSurrogate());
+}
+// The byte a stray character stands for.
+inline char strayByte(QChar stray)
+{
+    return char(stray.unicode() & 0xFF);
+}
 
 QString decode(QByteArrayView bytes);
 QByteArray encode(QStringView name);
+// encode(text) after `bytes`, in one pass over the text: UTF-8, each stray
+// character as its byte, any other lone surrogate as '?' (as Qt's toUtf8
+// writes it). True when a stray byte was written.
+bool appendEncoded(QByteArray &bytes, QStringView text);
 
 // True when the name holds bytes that are not UTF-8.
 bool holdsStrayBytes(QStringView name);

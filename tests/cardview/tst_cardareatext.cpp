@@ -1,5 +1,6 @@
 #include "cardview/CardAreaText.h"
 #include "cardview/CardText.h"
+#include "platform/NativeName.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -72,7 +73,7 @@ private slots:
         Twins twins;
         // A no-break space and a line separator, which the plain text would
         // change, and a stray byte's character.
-        const QChar stray = CardText::strayCharacter(0xFF);
+        const QChar stray = NativeName::strayCharacter(0xFF);
         const QString card = QStringLiteral("one\u00A0two\u2028three\nfour") + stray;
         twins.text.setText(card);
         twins.shown->moveCursor(QTextCursor::End);

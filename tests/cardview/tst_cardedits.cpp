@@ -4,6 +4,7 @@
 #include "cardview/CardSave.h"
 #include "cardview/CardText.h"
 #include "platform/Database.h"
+#include "platform/NativeName.h"
 #include "shared/NewCard.h"
 #include "shared/StoredDate.h"
 
@@ -107,7 +108,7 @@ private slots:
         QTest::newRow("trailing no-break space counts") << QString::fromUtf8("ab\xC2\xA0") << qint64(3);
         QTest::newRow("line separator counts") << QString::fromUtf8("\xE2\x80\xA8") << qint64(1);
         // A stray byte's character is one, also right after an emoji.
-        QTest::newRow("stray bytes") << emoji() + CardText::strayCharacter(0x80) + CardText::strayCharacter(0xFF)
+        QTest::newRow("stray bytes") << emoji() + NativeName::strayCharacter(0x80) + NativeName::strayCharacter(0xFF)
                                      << qint64(3);
     }
 

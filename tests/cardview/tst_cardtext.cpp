@@ -1,5 +1,6 @@
 #include "cardview/CardSave.h"
 #include "cardview/CardText.h"
+#include "platform/NativeName.h"
 
 #include <QTest>
 
@@ -7,7 +8,7 @@ class CardTextTest : public QObject
 {
     Q_OBJECT
 
-    static QString stray(uchar byte) { return QString(CardText::strayCharacter(byte)); }
+    static QString stray(uchar byte) { return QString(NativeName::strayCharacter(byte)); }
 
 private slots:
     void lineEndingsAndEncodings_data()
@@ -153,6 +154,18 @@ private slots:
         QByteArray lf = stored;
         lf.replace("\r\n", "\n");
         QCOMPARE(CardSave::encode(read.text, read.form).bytes, lf);
+    }
+
+    // A lone surrogate that stands for no byte (no typed, pasted or read
+    // text holds one) is written as '?' wherever it stands, before or after
+    // a stray byte, as in a file name.
+    void aLoneSurrogateOfNoByteIsWrittenAsAQuestionMark()
+    {
+        const QString text = QChar(char16_t(0xD800)) + QStringLiteral("a") + stray(0xFF) + QStringLiteral("b")
+                             + QChar(char16_t(0xDC41)) + QChar(char16_t(0xD800)) + QStringLiteral("c");
+        const QByteArray bytes("?a\xFF" "b??c");
+        QCOMPARE(CardSave::bytesOf(text, false), bytes);
+        QCOMPARE(NativeName::encode(text), bytes);
     }
 
     // Saved edits: every byte outside them is written back as it was read,
