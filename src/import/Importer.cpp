@@ -390,8 +390,12 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         if (!run.writer)
             run.writer = db.cloneUnconnected();
         auto storing = thread->inPool([writer = run.writer, entry, type = card.type, data = std::move(card.data)] {
-            if (!writer->isConnected())
+            if (!writer->isConnected()) {
                 writer->connectOrThrow();
+                // Once open it stays open for the run: its copy of the key
+                // goes now.
+                writer->forgetKey();
+            }
             Transaction transaction(*writer);
             qint64 rowId = 0;
             {

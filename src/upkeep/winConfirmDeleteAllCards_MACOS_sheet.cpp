@@ -296,6 +296,9 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 // connection out for the rest of the run.
                 auto connecting = thread->inPool([own] {
                     own->connectOrThrow();
+                    // The connection is never opened again: its copy of
+                    // the key goes now.
+                    own->forgetKey();
                     own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
                 });
                 co_await connecting;
