@@ -22,15 +22,24 @@ QString busyOrDamagedText(bool busy)
     return QStringLiteral("The store may be damaged.");
 }
 
-QString readFailureText(const QString &what, const DatabaseError &error)
+QString causeText(const DatabaseError &error)
 {
     QString cause = error.message().trimmed();
     if (cause.isEmpty())
         cause = QStringLiteral("unknown error");
     if (!cause.endsWith(QLatin1Char('.')))
         cause += QLatin1Char('.');
-    return what + QStringLiteral(": ") + cause + QLatin1Char(' ')
-        + busyOrDamagedText(error.kind() == DatabaseErrorKind::Busy);
+    return cause;
+}
+
+QString withCause(const QString &what, const DatabaseError &error)
+{
+    return what + QStringLiteral(": ") + causeText(error);
+}
+
+QString readFailureText(const QString &what, const DatabaseError &error)
+{
+    return withCause(what, error) + QLatin1Char(' ') + busyOrDamagedText(error.kind() == DatabaseErrorKind::Busy);
 }
 
 bool connect()

@@ -17,6 +17,12 @@ Database &connected();
 // The same, answering false in place of raising.
 bool connect();
 
+// The reason SQLite gave for a failure, ending with a period ("unknown
+// error." when it gave none).
+QString causeText(const DatabaseError &error);
+// "<what>: <SQLite's reason>." for a message.
+QString withCause(const QString &what, const DatabaseError &error);
+
 // What a failed read says: "<what>: <SQLite's reason>." followed, for a
 // store that another connection held locked past the wait, by the word that
 // it was busy and nothing is lost; for any other failure, by the word that

@@ -285,7 +285,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
             if (m_failure.isEmpty())
                 own = StoreConnection::connected().cloneUnconnected();
         } catch (const DatabaseError &error) {
-            m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+            m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
         }
         if (own) {
             try {
@@ -306,7 +306,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 deletion->begin();
                 rowIds = deletion->rowIds();
             } catch (const DatabaseError &error) {
-                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
             }
         }
         QElapsedTimer sinceYield;
@@ -318,7 +318,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
             try {
                 deletion->deleteCard(rowId);
             } catch (const DatabaseError &error) {
-                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
             }
             if (sinceYield.elapsed() >= DeleteAllYieldEveryMs) {
                 co_await thread->yieldNow();
@@ -334,7 +334,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 co_await committing;
                 deleted = true;
             } catch (const DatabaseError &error) {
-                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
             }
         }
         // Not committed: every deletion is rolled back here.
