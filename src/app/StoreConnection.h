@@ -4,6 +4,7 @@
 
 class Database;
 class DatabaseError;
+class QWidget;
 
 // The application's store as the windows reach it before their statements.
 // A connection that is open is kept (opening again would derive the key
@@ -30,5 +31,18 @@ QString withCause(const QString &what, const DatabaseError &error);
 QString readFailureText(const QString &what, const DatabaseError &error);
 // The sentence that follows the reason: busy, or perhaps damaged.
 QString busyOrDamagedText(bool busy);
+
+// Why a command does not start beside another: "<what> while <underway>.
+// Try again once <ending> has ended."; empty when underway is.
+QString refusalText(const QString &what, const QString &underway, const QString &ending);
+// The same beside a run that holds the store, by its noun ("import",
+// "export"): "<what> while an import is running. Try again once the import
+// has ended."; empty when run is.
+QString runRefusalText(const QString &what, const QString &run);
+// A busy store's error for a run found holding it: "an import is running".
+DatabaseError runUnderwayError(const QString &run);
+// Shows the refusal over the window and answers true; false, showing
+// nothing, for an empty one.
+bool refused(QWidget *over, const QString &refusal);
 
 } // namespace StoreConnection

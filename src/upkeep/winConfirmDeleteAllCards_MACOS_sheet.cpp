@@ -246,10 +246,8 @@ void winConfirmDeleteAllCards_MACOS_sheet::PushButtonDelete_Action()
         return;
     // Nothing starts beside an import or an export that holds the store;
     // the phrase stays, for a press once it has ended.
-    if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
-        Dialogs::message(this, CardDeletion::runRefusalText(run));
+    if (StoreConnection::refused(this, CardDeletion::runRefusalText(win.storeRunUnderway())))
         return;
-    }
     m_started = true;
     TextFieldConfirm->setVisible(false);
     update(TextFieldConfirm->geometry());
@@ -276,7 +274,8 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     bool deleted = false;
     const QString run = win.storeRunUnderway();
     if (!run.isEmpty())
-        m_failure = QStringLiteral("The cards could not be deleted: an %1 is running.").arg(run);
+        m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
+                                               StoreConnection::runUnderwayError(run));
     {
         std::shared_ptr<Database> own;
         std::optional<CardDeletionStore::AllCardsDeletion> deletion;
