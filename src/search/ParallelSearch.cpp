@@ -171,10 +171,12 @@ std::optional<DatabaseError> keyWorkers(const std::vector<Worker *> &pool, const
 // them as these numbers.
 enum ValueClass : uchar { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
 
-const QString ValueClassOfName = QStringLiteral("CASE typeof(p_fileName) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
-                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
-const QString ValueClassOfPath = QStringLiteral("CASE typeof(p_path) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
-                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
+QString valueClassOf(const QString &column)
+{
+    return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
+                          "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END")
+        .arg(column);
+}
 
 // One row a worker found; its values lie in its part's bytes (numbers as
 // SQLite writes them as text).
@@ -616,7 +618,7 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     search->ranged = true;
     search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, %1, %2 "
                                  "FROM cards WHERE (%3) AND rowID BETWEEN ?%4 AND ?%5")
-                      .arg(ValueClassOfName, ValueClassOfPath, statement.condition)
+                      .arg(valueClassOf(QStringLiteral("p_fileName")), valueClassOf(QStringLiteral("p_path")), statement.condition)
                       .arg(bound + 1)
                       .arg(bound + 2)
         + statement.order;
