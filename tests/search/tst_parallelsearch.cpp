@@ -219,8 +219,8 @@ private slots:
     }
 
     // A list of every card has the workers connected a moment later; a
-    // re-key in that moment leaves them closed (no worker is opened under
-    // the old key), and a search after it runs once under the new key and
+    // re-key in that moment leaves no copy of the old key waiting and the
+    // workers closed (no worker is opened under the old key), and a search after it runs once under the new key and
     // keeps the workers it opened.
     void aRekeyAfterTheListLeavesNoWorkerUnderTheOldKey()
     {
@@ -235,6 +235,7 @@ private slots:
         QVERIFY(search(all, WordSearch::Sort{}, rows) > 100);
         QCOMPARE(ParallelSearch::workerState().connecting, 1);
         QVERIFY(db.rekey(SecretBytes("aes256:a fourth key", 19)));
+        QCOMPARE(Database::keyHolders(), 1); // the store connection's key alone
 
         QObject context;
         int ended = 0;
