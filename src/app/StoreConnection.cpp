@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Database.h"
+#include "platform/Dialogs.h"
 
 namespace StoreConnection {
 
@@ -22,15 +23,52 @@ QString busyOrDamagedText(bool busy)
     return QStringLiteral("The store may be damaged.");
 }
 
-QString readFailureText(const QString &what, const DatabaseError &error)
+QString causeText(const DatabaseError &error)
 {
     QString cause = error.message().trimmed();
     if (cause.isEmpty())
         cause = QStringLiteral("unknown error");
     if (!cause.endsWith(QLatin1Char('.')))
         cause += QLatin1Char('.');
-    return what + QStringLiteral(": ") + cause + QLatin1Char(' ')
-        + busyOrDamagedText(error.kind() == DatabaseErrorKind::Busy);
+    return cause;
+}
+
+QString withCause(const QString &what, const DatabaseError &error)
+{
+    return what + QStringLiteral(": ") + causeText(error);
+}
+
+QString readFailureText(const QString &what, const DatabaseError &error)
+{
+    return withCause(what, error) + QLatin1Char(' ') + busyOrDamagedText(error.kind() == DatabaseErrorKind::Busy);
+}
+
+QString refusalText(const QString &what, const QString &underway, const QString &ending)
+{
+    if (underway.isEmpty())
+        return QString();
+    return QStringLiteral("%1 while %2. Try again once %3 has ended.").arg(what, underway, ending);
+}
+
+QString runRefusalText(const QString &what, const QString &run)
+{
+    if (run.isEmpty())
+        return QString();
+    return refusalText(what, QStringLiteral("an %1 is running").arg(run), QStringLiteral("the ") + run);
+}
+
+DatabaseError runUnderwayError(const QString &run)
+{
+    // 5: SQLite's code for a busy store.
+    return DatabaseError(5, DatabaseErrorKind::Busy, QStringLiteral("an %1 is running").arg(run));
+}
+
+bool refused(QWidget *over, const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    Dialogs::message(over, refusal);
+    return true;
 }
 
 bool connect()

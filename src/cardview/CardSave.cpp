@@ -1,5 +1,6 @@
 #include "cardview/CardSave.h"
 
+#include "app/StoreConnection.h"
 #include "cardview/CardEdits.h"
 #include "platform/Database.h"
 #include "platform/NativeName.h"
@@ -108,10 +109,7 @@ QString causeOf(const DatabaseError &error)
         return QStringLiteral("The disk is full.");
     if (error.kind() == DatabaseErrorKind::Busy)
         return QStringLiteral("Another program is using the card store.");
-    QString cause = error.message().trimmed();
-    if (!cause.endsWith(QLatin1Char('.')))
-        cause += QLatin1Char('.');
-    return cause;
+    return StoreConnection::causeText(error);
 }
 
 QString failureText(const DatabaseError &error)

@@ -123,10 +123,8 @@ void Importer::queueEntries(const QStringList &paths)
 {
     // A drop reaches the window under the sheet of a command that changes
     // the whole store: nothing begins beside that command.
-    if (const QString command = win.wholeStoreCommandUnderway(); !command.isEmpty() && !paths.isEmpty()) {
-        Dialogs::message(win.windowWidget(), wholeStoreRefusalText(command));
+    if (!paths.isEmpty() && StoreConnection::refused(win.windowWidget(), wholeStoreRefusalText(win.wholeStoreCommandUnderway())))
         return;
-    }
     CooperativeThread *thread = ui.Thread_ImportFiles;
     if (!thread->isRunning()) {
         App::instance().setImportFileFolderItems(paths);
@@ -390,8 +388,12 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         if (!run.writer)
             run.writer = db.cloneUnconnected();
         auto storing = thread->inPool([writer = run.writer, entry, type = card.type, data = std::move(card.data)] {
-            if (!writer->isConnected())
+            if (!writer->isConnected()) {
                 writer->connectOrThrow();
+                // Once open it stays open for the run: its copy of the key
+                // goes now.
+                writer->forgetKey();
+            }
             Transaction transaction(*writer);
             qint64 rowId = 0;
             {
@@ -505,7 +507,7 @@ QString namedCount(const QStringList &named, qsizetype count, const QString &wha
 
 QString Importer::wholeStoreRefusalText(const QString &command)
 {
-    return QStringLiteral("Files cannot be imported while %1. Try again once it has ended.").arg(command);
+    return StoreConnection::refusalText(QStringLiteral("Files cannot be imported"), command, QStringLiteral("it"));
 }
 
 QString Importer::notImportedText(const QList<NotImported> &entries)

@@ -5,6 +5,7 @@
 #include "mainwindow/winMain.h"
 
 #include "app/App.h"
+#include "app/StoreConnection.h"
 #include "cardview/CardEditor.h"
 #include "export/Exporter.h"
 #include "fonts/FontPane.h"
@@ -386,10 +387,8 @@ bool winMain::_HelpHelp_Action()
 
 bool winMain::_FilePassword_Action()
 {
-    if (const QString run = storeRunUnderway(); !run.isEmpty()) {
-        Dialogs::message(this, winPasswordChange_MACOS_sheet::runRefusalText(run));
+    if (StoreConnection::refused(this, winPasswordChange_MACOS_sheet::runRefusalText(storeRunUnderway())))
         return true;
-    }
     winPasswordChange_MACOS_sheet::instance(this, [this] { return storeRunUnderway(); })->showAsSheet();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "password/winPasswordChange_MACOS_sheet.h"
 
 #include "app/App.h"
+#include "app/StoreConnection.h"
 #include "password/PasswordFieldPair.h"
 #include "password/PasswordRekey.h"
 #include "platform/Dialogs.h"
@@ -30,8 +31,7 @@ winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance(QWidget *
 
 QString winPasswordChange_MACOS_sheet::runRefusalText(const QString &run)
 {
-    return QStringLiteral("The password cannot be changed while an %1 is running. Try again once the %1 has ended.")
-        .arg(run);
+    return StoreConnection::runRefusalText(QStringLiteral("The password cannot be changed"), run);
 }
 
 winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
@@ -182,10 +182,8 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
     App &app = App::instance();
     // The re-key never meets a run that holds the store; the sheet stays as
     // typed, for a press once the run has ended.
-    if (const QString run = m_storeRunUnderway ? m_storeRunUnderway() : QString(); !run.isEmpty()) {
-        Dialogs::message(this, runRefusalText(run));
+    if (StoreConnection::refused(this, runRefusalText(m_storeRunUnderway ? m_storeRunUnderway() : QString())))
         return;
-    }
     // The visible field holds the current password as typed.
     QString current = m_pairCurrent->text();
     const PasswordRekey::Outcome outcome = PasswordRekey::change(app, current, p_pwnew);

@@ -79,6 +79,7 @@ namespace {
 std::atomic<void (*)()> lockWaitHook{nullptr};
 std::atomic<void (*)()> rekeyHook{nullptr};
 std::atomic<quint64> lastStoreId{0};
+std::atomic<int> keyHolderCount{0};
 
 // SQLite's busy handler: the hook at the first wait, then sleeps that
 // double from 1 ms up to 100 ms each, until the timeout has passed.
@@ -388,6 +389,22 @@ Database::Database()
 Database::~Database()
 {
     close();
+    setKey(SecretBytes());
+}
+
+void Database::setKey(const SecretBytes &key)
+{
+    const bool held = !m_key.isEmpty();
+    if (key.isEmpty())
+        m_key.clear();
+    else
+        m_key = key;
+    keyHolderCount += int(!m_key.isEmpty()) - int(held);
+}
+
+int Database::keyHolders()
+{
+    return keyHolderCount.load();
 }
 
 void Database::takeNewStoreId()
@@ -403,7 +420,7 @@ void Database::setDatabaseFile(const QString &path)
 
 void Database::setEncryptionKey(const SecretBytes &key)
 {
-    m_key = key;
+    setKey(key);
     takeNewStoreId();
 }
 
@@ -441,7 +458,7 @@ std::unique_ptr<Database> Database::cloneUnconnected(const SecretBytes &key) con
 {
     auto copy = std::make_unique<Database>();
     copy->m_path = m_path;
-    copy->m_key = key;
+    copy->setKey(key);
     copy->m_storeId = m_storeId;
     copy->m_busyTimeoutMs = m_busyTimeoutMs;
     copy->m_tellsLockWaits = m_tellsLockWaits;
@@ -979,7 +996,7 @@ bool Database::rekey(const SecretBytes &newKey)
     if (rc == SQLITE_OK) {
         try {
             openWithKey(newKey, false);
-            m_key = newKey;
+            setKey(newKey);
             takeNewStoreId();
             return true;
         } catch (const DatabaseError &) {
@@ -993,7 +1010,7 @@ bool Database::rekey(const SecretBytes &newKey)
         if (rc == SQLITE_OK && oldKeyError.kind() == DatabaseErrorKind::WrongKey) {
             try {
                 openWithKey(newKey, false);
-                m_key = newKey;
+                setKey(newKey);
                 takeNewStoreId();
                 return true;
             } catch (const DatabaseError &) {

@@ -205,7 +205,9 @@ public:
     SecretBytes derivedKey() const;
     // Wipes the key; an open connection stays open, but the object cannot
     // connect again.
-    void forgetKey() { m_key.clear(); }
+    void forgetKey() { setKey(SecretBytes()); }
+    // How many Database objects of the process hold a key now.
+    static int keyHolders();
     // A number for this object's file and key, shared by its clones; a new
     // file or key, or a re-key, gives a new one.
     quint64 storeId() const { return m_storeId; }
@@ -276,6 +278,8 @@ private:
     [[noreturn]] void fail(int code, const QString &context);
 
     void takeNewStoreId();
+    // Every change of m_key goes through it (keyHolders() counts them).
+    void setKey(const SecretBytes &key);
 
     QString m_path;
     SecretBytes m_key;

@@ -1,5 +1,6 @@
 #include "search/ParallelSearch.h"
 
+#include "app/App.h"
 #include "platform/Database.h"
 #include "shared/ResultListModel.h"
 
@@ -57,6 +58,8 @@ struct Worker
 std::atomic<quint64> currentSearch{0};
 std::atomic<quint64> lockWaits{0};
 std::atomic<quint64> workerCloses{0};
+// The workers' connections made after a list of every card, not yet ended.
+std::atomic<int> preconnects{0};
 
 void lockWaitStopsSearches()
 {
@@ -113,13 +116,15 @@ bool servesStore(const Worker &worker, const Database &store)
 // Connects those of the workers whose connection is not the store's, each
 // keyed with the key the cipher derives from the store's, derived once here
 // and wiped on return. The error of the first that could not connect; a
-// close of the workers meanwhile stops it (as Interrupted).
-std::optional<DatabaseError> keyWorkers(const std::vector<Worker *> &pool, const Database &store)
+// close of the workers meanwhile (since closedSince, when given) stops it
+// (as Interrupted).
+std::optional<DatabaseError> keyWorkers(const std::vector<Worker *> &pool, const Database &store,
+                                        std::optional<quint64> closedSince = std::nullopt)
 {
     // One keying at a time: a second finds the workers connected.
     static std::mutex keying;
     const std::lock_guard<std::mutex> one(keying);
-    const quint64 closes = workerCloses.load();
+    const quint64 closes = closedSince.value_or(workerCloses.load());
     std::vector<Worker *> unkeyed;
     for (Worker *worker : pool)
         if (!servesStore(*worker, store))
@@ -166,10 +171,12 @@ std::optional<DatabaseError> keyWorkers(const std::vector<Worker *> &pool, const
 // them as these numbers.
 enum ValueClass : uchar { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
 
-const QString ValueClassOfName = QStringLiteral("CASE typeof(p_fileName) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
-                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
-const QString ValueClassOfPath = QStringLiteral("CASE typeof(p_path) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
-                                                "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END");
+QString valueClassOf(const QString &column)
+{
+    return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
+                          "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END")
+        .arg(column);
+}
 
 // One row a worker found; its values lie in its part's bytes (numbers as
 // SQLite writes them as text).
@@ -504,6 +511,7 @@ WorkerState workerState()
         if (worker->db && worker->db->hasEncryptionKey())
             ++state.holdingKey;
     }
+    state.connecting = preconnects.load();
     return state;
 }
 
@@ -527,11 +535,23 @@ int readAll(Database &db, const WordSearch::Statement &statement, ResultListMode
             if (!servesStore(*worker, db))
                 waiting.push_back(worker.get());
         if (!waiting.empty()) {
-            std::shared_ptr<Database> store = db.cloneUnconnected();
-            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting, store] {
-                searchThreads().start([waiting, store] {
-                    keyWorkers(waiting, *store); // a failure is raised again by the search that meets it
+            // No copy of the key waits with the timer: the window's
+            // connection gives it when the timer fires, unless the workers
+            // were closed meanwhile (a re-key), and the next search keys
+            // them.
+            const quint64 closes = workerCloses.load();
+            ++preconnects;
+            QTimer::singleShot(ConnectAfterMs, QCoreApplication::instance(), [waiting, closes] {
+                Database *window = App::exists() ? App::instance().db() : nullptr;
+                if (workerCloses.load() != closes || !window || !window->isConnected()) {
+                    --preconnects;
+                    return;
+                }
+                std::shared_ptr<Database> store = window->cloneUnconnected();
+                searchThreads().start([waiting, store, closes] {
+                    keyWorkers(waiting, *store, closes); // a failure is raised again by the search that meets it
                     store->forgetKey();
+                    --preconnects;
                 });
             });
         }
@@ -598,7 +618,7 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
     search->ranged = true;
     search->sql = QStringLiteral("SELECT rowID, p_fileName, p_path, %1, %2 "
                                  "FROM cards WHERE (%3) AND rowID BETWEEN ?%4 AND ?%5")
-                      .arg(ValueClassOfName, ValueClassOfPath, statement.condition)
+                      .arg(valueClassOf(QStringLiteral("p_fileName")), valueClassOf(QStringLiteral("p_path")), statement.condition)
                       .arg(bound + 1)
                       .arg(bound + 2)
         + statement.order;

@@ -65,11 +65,14 @@ void stop();
 // again on new ones. A re-key calls it through Database::setRekeyHook.
 void closeWorkers();
 
-// The worker connections open, and the worker objects that hold a key.
+// The worker connections open, the worker objects that hold a key, and the
+// connections of the workers that a list of every card (readAll) has set to
+// be made and that are not yet made or given up.
 struct WorkerState
 {
     int open = 0;
     int holdingKey = 0;
+    int connecting = 0;
 };
 WorkerState workerState();
 

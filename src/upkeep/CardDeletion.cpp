@@ -1,6 +1,7 @@
 #include "upkeep/CardDeletion.h"
 
 #include "app/App.h"
+#include "app/StoreConnection.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
@@ -43,8 +44,7 @@ void CardDeletion::m_cardDeleteSingleCard()
 
 QString CardDeletion::runRefusalText(const QString &run)
 {
-    return QStringLiteral("The cards cannot be deleted while an %1 is running. Try again once the %1 has ended.")
-        .arg(run);
+    return StoreConnection::runRefusalText(QStringLiteral("The cards cannot be deleted"), run);
 }
 
 bool CardDeletion::deletingAllCards() const
@@ -55,10 +55,8 @@ bool CardDeletion::deletingAllCards() const
 
 void CardDeletion::m_cardDeleteAllCards()
 {
-    if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
-        Dialogs::message(win.windowWidget(), runRefusalText(run));
+    if (StoreConnection::refused(win.windowWidget(), runRefusalText(win.storeRunUnderway())))
         return;
-    }
     QPointer<winConfirmDeleteAllCards_MACOS_sheet> sheet = winConfirmDeleteAllCards_MACOS_sheet::instance(*this);
     Dialogs::execSheet(sheet);
     delete sheet.data();

@@ -1,6 +1,7 @@
 #include "upkeep/Compaction.h"
 
 #include "app/App.h"
+#include "app/StoreConnection.h"
 #include "platform/Dialogs.h"
 #include "shared/WindowServices.h"
 #include "upkeep/StoreVacuum.h"
@@ -28,17 +29,14 @@ void Compaction::stopAndWait()
         m_control->stopAndWait();
 }
 
-std::optional<QString> Compaction::runRefusal() const
+QString Compaction::runRefusal() const
 {
-    const QString run = win.storeRunUnderway();
-    if (run.isEmpty())
-        return std::nullopt;
-    return runRefusalText(run);
+    return runRefusalText(win.storeRunUnderway());
 }
 
 QString Compaction::runRefusalText(const QString &run)
 {
-    return QStringLiteral("Vacuum cannot start while an %1 is running. Try again once the %1 has ended.").arg(run);
+    return StoreConnection::runRefusalText(QStringLiteral("Vacuum cannot start"), run);
 }
 
 CoTask Compaction::Thread_vacuum_Run()
@@ -48,8 +46,7 @@ CoTask Compaction::Thread_vacuum_Run()
     // A run that began in the seconds before the start keeps the store: the
     // compaction does not begin beside it.
     if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
-        // 5: SQLite's code for a busy store.
-        m_lastFailure = DatabaseError(5, DatabaseErrorKind::Busy, QStringLiteral("an %1 is running").arg(run));
+        m_lastFailure = StoreConnection::runUnderwayError(run);
         app.setVacuumState(App::VacuumState::Error);
         co_return;
     }
@@ -73,10 +70,8 @@ CoTask Compaction::Thread_vacuum_Run()
 
 bool Compaction::_FileVacuum_Action()
 {
-    if (const std::optional<QString> refusal = runRefusal()) {
-        Dialogs::message(win.windowWidget(), *refusal);
+    if (StoreConnection::refused(win.windowWidget(), runRefusal()))
         return true;
-    }
     winConfirmVacuum_MACOS_sheet::instance(*this)->showAsSheet();
     return true;
 }

@@ -42,8 +42,8 @@ public:
     bool _FileVacuum_Action();
 
     // The message that refuses a compaction while an import or an export
-    // holds the store, or none.
-    std::optional<QString> runRefusal() const;
+    // holds the store, or empty.
+    QString runRefusal() const;
     // The same for that run ("import", "export").
     static QString runRefusalText(const QString &run);
 

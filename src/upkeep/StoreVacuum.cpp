@@ -1,6 +1,6 @@
 #include "upkeep/StoreVacuum.h"
 
-#include "upkeep/UpkeepSheets.h"
+#include "app/StoreConnection.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -185,7 +185,7 @@ std::optional<QString> memoryRefusal(quint64 storeBytes, std::optional<quint64> 
 
 QString failureMessage(const DatabaseError &error)
 {
-    QString text = UpkeepSheets::withCause(QStringLiteral("Vacuum failed"), error)
+    QString text = StoreConnection::withCause(QStringLiteral("Vacuum failed"), error)
         + QStringLiteral(" The card store is unchanged.");
     if (error.isDiskFull())
         text += QStringLiteral(" Compacting needs free disk space up to the size of the store.");

@@ -1,7 +1,6 @@
 #include "upkeep/UpkeepSheets.h"
 
 #include "platform/ControlPlacement.h"
-#include "platform/Database.h"
 #include "platform/Sheet.h"
 
 #include <QLabel>
@@ -26,16 +25,6 @@ QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &capt
     auto *button = placeControl(new QPushButton(caption, sheet), name, place, locks);
     Sheet::withoutDefaultHabits(button);
     return button;
-}
-
-QString withCause(const QString &what, const DatabaseError &error)
-{
-    QString cause = error.message().trimmed();
-    if (cause.isEmpty())
-        cause = QStringLiteral("unknown error");
-    if (!cause.endsWith(QLatin1Char('.')))
-        cause += QLatin1Char('.');
-    return what + QStringLiteral(": ") + cause;
 }
 
 void lockCardAreas(QPlainTextEdit *wrap, QPlainTextEdit *noWrap)

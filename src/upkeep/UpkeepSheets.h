@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QString>
 
-class DatabaseError;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,8 +20,6 @@ QLabel *makeLabel(QWidget *sheet, const QString &name, const QString &text, cons
 // sheets' own keys decide.
 QPushButton *makeButton(QWidget *sheet, const QString &name, const QString &caption, const QRect &place,
                         EdgeLocks::Locks locks);
-// "<what>: <SQLite's reason>." for a message.
-QString withCause(const QString &what, const DatabaseError &error);
 // Locks both card text areas of the main window until the next card is
 // shown (the display unlocks them), so that the text of a card that has
 // gone can never be edited under another card's id.

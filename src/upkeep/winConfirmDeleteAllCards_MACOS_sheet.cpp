@@ -246,10 +246,8 @@ void winConfirmDeleteAllCards_MACOS_sheet::PushButtonDelete_Action()
         return;
     // Nothing starts beside an import or an export that holds the store;
     // the phrase stays, for a press once it has ended.
-    if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
-        Dialogs::message(this, CardDeletion::runRefusalText(run));
+    if (StoreConnection::refused(this, CardDeletion::runRefusalText(win.storeRunUnderway())))
         return;
-    }
     m_started = true;
     TextFieldConfirm->setVisible(false);
     update(TextFieldConfirm->geometry());
@@ -276,7 +274,8 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     bool deleted = false;
     const QString run = win.storeRunUnderway();
     if (!run.isEmpty())
-        m_failure = QStringLiteral("The cards could not be deleted: an %1 is running.").arg(run);
+        m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
+                                               StoreConnection::runUnderwayError(run));
     {
         std::shared_ptr<Database> own;
         std::optional<CardDeletionStore::AllCardsDeletion> deletion;
@@ -285,7 +284,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
             if (m_failure.isEmpty())
                 own = StoreConnection::connected().cloneUnconnected();
         } catch (const DatabaseError &error) {
-            m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+            m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
         }
         if (own) {
             try {
@@ -296,6 +295,9 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 // connection out for the rest of the run.
                 auto connecting = thread->inPool([own] {
                     own->connectOrThrow();
+                    // The connection is never opened again: its copy of
+                    // the key goes now.
+                    own->forgetKey();
                     own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
                 });
                 co_await connecting;
@@ -303,7 +305,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 deletion->begin();
                 rowIds = deletion->rowIds();
             } catch (const DatabaseError &error) {
-                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
             }
         }
         QElapsedTimer sinceYield;
@@ -315,7 +317,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
             try {
                 deletion->deleteCard(rowId);
             } catch (const DatabaseError &error) {
-                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
             }
             if (sinceYield.elapsed() >= DeleteAllYieldEveryMs) {
                 co_await thread->yieldNow();
@@ -331,7 +333,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 co_await committing;
                 deleted = true;
             } catch (const DatabaseError &error) {
-                m_failure = UpkeepSheets::withCause(QStringLiteral("The cards could not be deleted"), error);
+                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
             }
         }
         // Not committed: every deletion is rolled back here.

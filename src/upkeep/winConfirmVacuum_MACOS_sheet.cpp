@@ -1,6 +1,7 @@
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
 #include "app/App.h"
+#include "app/StoreConnection.h"
 #include "platform/ControlPlacement.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Dialogs.h"
@@ -156,10 +157,8 @@ void winConfirmVacuum_MACOS_sheet::PushButtonVacuum_Action()
     if (!PushButtonVacuum->isEnabled())
         return;
     // Nothing starts beside an import or an export that holds the store.
-    if (const std::optional<QString> refusal = m_compaction.runRefusal()) {
-        Dialogs::message(this, *refusal);
+    if (StoreConnection::refused(this, m_compaction.runRefusal()))
         return;
-    }
     // Refused before anything starts when the memory cannot hold the copy.
     if (const std::optional<QString> refusal = StoreVacuum::memoryRefusal(
             quint64(QFileInfo(App::instance().databaseFile()).size()), SystemMemory::available())) {

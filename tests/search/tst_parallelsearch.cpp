@@ -218,6 +218,46 @@ private slots:
         QCOMPARE(ParallelSearch::workerState().holdingKey, 0);
     }
 
+    // A list of every card has the workers connected a moment later; a
+    // re-key in that moment leaves no copy of the old key waiting and the
+    // workers closed (no worker is opened under the old key), and a search after it runs once under the new key and
+    // keeps the workers it opened.
+    void aRekeyAfterTheListLeavesNoWorkerUnderTheOldKey()
+    {
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("One core: the list connects no workers.");
+        Database &db = m_store->db();
+        QVERIFY(QTest::qWaitFor([] { return ParallelSearch::workerState().connecting == 0; }, 20000));
+        ParallelSearch::closeWorkers();
+        ResultListModel rows;
+        const WordSearch::Statement all =
+            WordSearch::build(WordSearch::words(QString()), WordSearch::defaultColumns(), WordSearch::Sort{});
+        QVERIFY(search(all, WordSearch::Sort{}, rows) > 100);
+        QCOMPARE(ParallelSearch::workerState().connecting, 1);
+        QVERIFY(db.rekey(SecretBytes("aes256:a fourth key", 19)));
+        QCOMPARE(Database::keyHolders(), 1); // the store connection's key alone
+
+        QObject context;
+        int ended = 0;
+        int found = -1;
+        ParallelSearch::start(db, catOrDog(), WordSearch::Sort{}, 0, &context,
+                              [&](ParallelSearch::Outcome &outcome) {
+                                  ++ended;
+                                  if (!outcome.error && !outcome.stoppedByLockWait)
+                                      found = int(outcome.rows.size());
+                              });
+        QVERIFY(QTest::qWaitFor([&ended] { return ended > 0; }, 20000));
+        const int opened = ParallelSearch::workerState().open;
+        QVERIFY(QTest::qWaitFor([] { return ParallelSearch::workerState().connecting == 0; }, 20000));
+        QCOMPARE(ended, 1);
+        QVERIFY(found > 100);
+        const ParallelSearch::WorkerState state = ParallelSearch::workerState();
+        QVERIFY(opened > 1);
+        QCOMPARE(state.open, opened);
+        QCOMPARE(state.holdingKey, 0);
+        QCOMPARE(search(catOrDog(), WordSearch::Sort{}, rows), found);
+    }
+
     // The derived key opens the store on its own; a key derived from
     // another key does not.
     void theDerivedKeyOpensTheStore()

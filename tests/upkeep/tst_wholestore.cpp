@@ -421,9 +421,20 @@ private slots:
                  QStringLiteral("dropped words"));
     }
 
+    // The import's own connection for its files holds no copy of the key
+    // once it is open: the store connection's is the only one.
+    void anImportsConnectionHoldsNoKey()
+    {
+        QVERIFY(beginImport());
+        QCOMPARE(Database::keyHolders(), 1);
+        QVERIFY(runEnded(Run::Import));
+        verifyRunComplete(Run::Import);
+    }
+
     // Deleting every card runs over a connection of its own: while it runs,
     // the window's connection reads every card (the deletion is not yet
-    // committed) and is never inside the deletion's transaction.
+    // committed) and is never inside the deletion's transaction, and the
+    // deletion's connection holds no copy of the key.
     void deletingEveryCardLeavesTheWindowsConnectionAlone()
     {
         // Enough cards that the run gives way to the window before its commit.
@@ -433,6 +444,7 @@ private slots:
             m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
         m_store->db().commit();
         qint64 seenMidway = -1;
+        int keyHoldersMidway = -1;
         m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
             auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
             // Read as the first cards' banner texts reach the window.
@@ -441,6 +453,7 @@ private slots:
                         if (seenMidway >= 0
                             || !messages.last().value.toString().startsWith(QStringLiteral("Deleting card")))
                             return;
+                        keyHoldersMidway = Database::keyHolders();
                         try {
                             seenMidway = cardCount();
                         } catch (const DatabaseError &error) {
@@ -454,6 +467,7 @@ private slots:
         };
         QVERIFY(m_window->_CardDeleteAllCards_Action());
         QCOMPARE(seenMidway, Cards);
+        QCOMPARE(keyHoldersMidway, 1);
         QVERIFY(m_store->messages.isEmpty());
         QCOMPARE(cardCount(), 1);
     }
