@@ -156,13 +156,14 @@ QFont SheetBanner::textFont() const
     return font;
 }
 
-// Lines start at the origin and wrap at the banner's full width; a message
-// taller than the banner shows its last lines.
+// Lines start at the origin and wrap at the banner's right edge, so that no
+// line is cut there; a message taller than the banner shows its first lines
+// and its last one.
 BannerText SheetBanner::layOut(const QString &text) const
 {
     BannerText::Placement placement;
     placement.left = m_origin.x;
-    placement.right = -m_origin.x;
+    placement.right = 0;
     placement.baselineShare = m_origin.heightFraction;
     placement.baselineOffset = m_origin.y;
     placement.wrap = QTextOption::WordWrap;

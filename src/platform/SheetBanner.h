@@ -72,7 +72,7 @@ public:
     static constexpr qreal CornerArc = 15; // width and height of each corner's arc
 
     // Where the first line's baseline lies: x, and y plus a share of the
-    // banner's height. Lines wrap at the banner's full width.
+    // banner's height. Lines wrap at the banner's right edge.
     struct TextOrigin
     {
         qreal x = 15;

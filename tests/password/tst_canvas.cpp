@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // A window that records the keys its children leave to it.
@@ -244,6 +246,25 @@ private slots:
         QVERIFY2(qAbs(firstLineBottom + 1 - baselines.first()) <= 1.5, qPrintable(QString::number(firstLineBottom)));
         QCOMPARE(rows.last() > baselines.last() - spacing / 2, true);
         QVERIFY(whiteRows(image, 0, 14).isEmpty());
+    }
+
+    // A line as wide as the banner less a few pixels starts at x = 15: it
+    // wraps rather than run past the right edge, where it would be cut.
+    void aLineWrapsBeforeTheRightEdge()
+    {
+        const QString text = QStringLiteral("Vacuum failed. Click me to close.");
+        QWidget sheet;
+        SheetBanner banner(&sheet);
+        banner.setTextSource([text] { return text; });
+        banner.setTextSize(14);
+        banner.setTextOrigin({15, 0, 0.33});
+        QFont font = banner.font();
+        font.setPixelSize(14);
+        const int textWidth = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+        banner.setGeometry(0, 0, textWidth + 15, 150);
+        QCOMPARE(banner.lineBaselines().size(), 1);
+        banner.setGeometry(0, 0, textWidth + 7, 150);
+        QCOMPARE(banner.lineBaselines().size(), 2);
     }
 
     void theTextIsReadWhenTheBannerPaints()
