@@ -44,8 +44,11 @@ public:
     // batch.
     static constexpr int WritesInFlight = 32;
     // A batch is placed once it holds this many files, or this many bytes,
-    // and at the end of the run; one batch is placed while the next is
-    // written.
+    // or files in as many folders as may be held open at once
+    // (ExportWriter::foldersPerBatch: a waiting temporary holds its folder's
+    // handle, so that it is placed or removed in that folder even once the
+    // folder was moved), and at the end of the run; one batch is placed while
+    // the next is written.
     static constexpr int KeptPerPlacing = 256;
     static constexpr qint64 KeptBytesPerPlacing = 64 * 1024 * 1024;
     // Content in flight is held in memory; past this many bytes a write waits
@@ -127,6 +130,7 @@ private:
     TargetRule m_rule;
     ExportWriter::Links m_links;
     const int m_writesAtOnce;
+    const int m_foldersPerPlacing;
     std::optional<ExportContent::Reader> m_reader;
     // The cards between two pauses of the run are read in one read
     // transaction: SQLite's checks of the file (its lock, its journal, its
@@ -150,6 +154,7 @@ private:
     qint64 m_bytesInFlight = 0;
     QList<Kept> m_kept;
     qint64 m_keptBytes = 0;
+    QSet<QString> m_keptFolders;
     // The batch being placed on the pool while the next one is written.
     std::shared_ptr<QList<Kept>> m_placingBatch;
     QFuture<void> m_placing;

@@ -7,6 +7,7 @@
 #include "export/winExportToOriginalLocation.h"
 #include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
+#include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "shared/ResultListModel.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -629,6 +631,76 @@ private slots:
         QCOMPARE(readAll(original(QStringLiteral("C/c.txt"))), QByteArray("c"));
         QVERIFY(!QFileInfo::exists(b)); // nothing created
         QVERIFY(!exporter()->exportStillRunning());
+    }
+
+    // A folder moved and another removed while the run writes into them:
+    // what was written or waiting there when it went is neither placed nor
+    // left (no temporary anywhere afterwards), every file holds its old
+    // bytes or its card's whole, the summary counts every card not
+    // written, and the other folder's cards are written.
+    void foldersThatGoDuringTheRunKeepNoTemporary()
+    {
+        const int perFolder = 500;
+        const QStringList folders{"A", "R", "S"};
+        const auto cardBytes = [](int i) { return QByteArray::number(i).repeated(200); };
+        m_store->db().begin();
+        for (int i = 0; i < perFolder * int(folders.size()); ++i) {
+            // In list order the three folders take turns.
+            const QString name = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            const QString file = original(folders.at(i % folders.size()) + QLatin1Char('/') + name);
+            writeOriginal(file, "old");
+            addCard(name, file, cardBytes(i));
+        }
+        m_store->db().commit();
+        QVERIFY(relist(true));
+
+        // Once a few hundred files are on their way: R moved, S removed (a
+        // removal that meets a file being made is tried again).
+        int exporting = 0;
+        bool moved = false;
+        const auto removeS = [this] {
+            return !QFileInfo::exists(original(QStringLiteral("S")))
+                || QDir(original(QStringLiteral("S"))).removeRecursively();
+        };
+        const QStringList posted = exportListed([&](const QList<UpdateMessage> &messages) {
+            for (const UpdateMessage &m : messages)
+                exporting += m.value.toString().startsWith(QLatin1String("Exporting ")) ? 1 : 0;
+            if (!moved && exporting >= 300)
+                moved = QDir().rename(original(QStringLiteral("R")), original(QStringLiteral("R_moved")));
+            if (moved)
+                removeS();
+        });
+        QVERIFY(moved);
+        QVERIFY(QTest::qWaitFor(removeS, 10000));
+
+        QStringList temporaries;
+        QDirIterator it(m_originals->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (ReplacingFile::isTemporaryName(QFileInfo(it.next()).fileName()))
+                temporaries << it.filePath();
+        QVERIFY2(temporaries.isEmpty(), qPrintable(temporaries.join(QLatin1Char('|'))));
+        int notWrittenInR = 0;
+        for (int i = 0; i < perFolder * int(folders.size()); ++i) {
+            const QString name = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            const QString folder = folders.at(i % folders.size());
+            if (folder == QLatin1String("S"))
+                continue;
+            const QByteArray now = readAll(original((folder == QLatin1String("R") ? "R_moved/" : "A/") + name));
+            if (folder == QLatin1String("R") && now == "old")
+                ++notWrittenInR;
+            else
+                QVERIFY2(now == cardBytes(i), qPrintable(folder + QLatin1Char('/') + name));
+        }
+        QVERIFY(notWrittenInR > 0);
+        // Every R card not written is counted, and some of S's.
+        const QStringList banners = posted.filter(QStringLiteral("BannerMessage: Export finished: "));
+        QCOMPARE(banners.size(), 1);
+        static const QRegularExpression summary(QStringLiteral("Export finished: (\\d+) of (\\d+) cards"));
+        const QRegularExpressionMatch counted = summary.match(banners.first());
+        QVERIFY(counted.hasMatch());
+        QCOMPARE(counted.captured(2).toInt(), perFolder * int(folders.size()));
+        QVERIFY2(counted.captured(1).toInt() > notWrittenInR, qPrintable(banners.first()));
+        QVERIFY2(counted.captured(1).toInt() <= notWrittenInR + perFolder, qPrintable(banners.first()));
     }
 
     // ---- Opening ----
