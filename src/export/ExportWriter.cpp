@@ -112,7 +112,8 @@ Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links link
         const QLocale numbers(QLocale::English);
         outcome.reason = QStringLiteral("only %1 of %2 bytes could be written")
                              .arg(numbers.toString(qMax<qint64>(taken, 0)), numbers.toString(qint64(bytes.size())));
-        outcome.reason += cause.isEmpty() || taken > 0 ? QStringLiteral(".") : QStringLiteral(": ") + cause;
+        // The cause, also after a part was written ("No space left on device").
+        outcome.reason += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause;
         return outcome;
     }
     // A kept temporary waits with no handle open: a batch of any size holds

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -263,8 +264,10 @@ private slots:
         addCard(QStringLiteral("c.txt"), small, false, at(QStringLiteral("c.txt")));
         writeFile(at(QStringLiteral("b.bin")), "earlier");
         const QString limit = QStringLiteral("102400");
+        // The cause is named, also after a part was written.
         const QString cutShort =
-            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written.");
+            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written: ")
+            + qt_error_string(EFBIG);
         const QString prefix = original ? QStringLiteral("original-") : QString();
         const auto files = [&] {
             return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
