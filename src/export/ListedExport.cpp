@@ -42,6 +42,11 @@ ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
     };
 }
 
+ListedExport::Target ListedExport::originalTarget(const QString &storedPath)
+{
+    return originalTarget(storedPath, ExportNames::lastPartOfStoredPath(storedPath));
+}
+
 ListedExport::Target ListedExport::originalTarget(const QString &storedPath, const QString &name)
 {
     Target target;
@@ -89,7 +94,7 @@ QString ListedExport::pathNotFoundText(const QString &folder, int cards)
 
 ListedExport::TargetRule ListedExport::originalLocationRule()
 {
-    return [](const ExportContent::Card &card) { return originalTarget(card.path, card.fileName); };
+    return [](const ExportContent::Card &card) { return originalTarget(card.path); };
 }
 
 const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const

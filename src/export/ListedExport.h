@@ -84,8 +84,12 @@ public:
 
     // The file the export folder's rule gives a card: its stored name in that folder.
     static TargetRule exportFolderRule(const QString &folder);
-    // The file a card goes back to: the name in the folder of its stored
-    // path, which must be absolute and must exist (nothing is created).
+    // The file a card goes back to: its stored path, whose folder must be
+    // absolute and must exist (nothing is created), and whose last part
+    // must pass the name rule. The stored name plays no part: a store may
+    // hold a name that is not its path's last part.
+    static Target originalTarget(const QString &storedPath);
+    // The file of another name in the folder of the stored path, by the same rules.
     static Target originalTarget(const QString &storedPath, const QString &name);
     // "Path does not exist.", CR LF, " File not exported.", CR LF, the
     // folder's native path without its final "/", "/" and the name.
@@ -93,8 +97,7 @@ public:
     // The same for several cards of one missing folder: their number in
     // place of " File not exported." and the folder alone.
     static QString pathNotFoundText(const QString &folder, int cards);
-    // The original-location rule for a listed card: its stored name in the
-    // folder of its stored path.
+    // The original-location rule for a listed card: its stored path.
     static TargetRule originalLocationRule();
 
 private:
