@@ -39,6 +39,11 @@ QString folderOfStoredPath(const QString &path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
+QString lastPartOfStoredPath(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 QString originalFolder(const QString &storedPath, QString *why)
 {
     const QString folder = folderOfStoredPath(storedPath);

@@ -21,6 +21,10 @@ QString fileIn(const QString &folder, const QString &name, QString *why);
 // all of it; one without "/" gives empty text.
 QString folderOfStoredPath(const QString &path);
 
+// The last part of a stored path: the text after its last "/" (all of it
+// when it holds none).
+QString lastPartOfStoredPath(const QString &path);
+
 // The folder a card goes back to: the folder part of its stored path, which
 // must be absolute, with no "." or ".." part (a relative one would land in
 // the working folder). Empty, with *why set to "\"<path>\" is not an absolute

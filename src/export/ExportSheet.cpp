@@ -266,13 +266,15 @@ CoTask ExportSheet::runSingle(SingleRun run)
         p_BannerMessage = ExportSummary::completeText();
         CanvasBanner->showNow();
     }
+    giveBackNameField();
 }
 
 // ---- The listed run ----
 
 void ExportSheet::disableAfterExport()
 {
-    // The name too: typing would show another file than the one being written.
+    // The name too, until the run has ended: typing would show another file
+    // than the one being written.
     m_beforeExport = {RadioButtonListedCards->isEnabled(), RadioButtonSingle->isEnabled(), pbExport->isEnabled(),
                       pbCancel->isEnabled(), TextFieldFileNameData->isEnabled()};
     for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonListedCards, RadioButtonSingle, pbExport,
@@ -288,7 +290,13 @@ void ExportSheet::restoreAfterRefusal()
     RadioButtonSingle->setEnabled(m_beforeExport.single);
     pbExport->setEnabled(m_beforeExport.exportButton);
     pbCancel->setEnabled(m_beforeExport.cancel);
-    TextFieldFileNameData->setEnabled(m_beforeExport.name);
+    giveBackNameField();
+}
+
+void ExportSheet::giveBackNameField()
+{
+    if (!isClosed())
+        TextFieldFileNameData->setEnabled(m_beforeExport.name);
 }
 
 void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Links links)

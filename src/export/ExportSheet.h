@@ -138,9 +138,11 @@ protected:
     // The stored name the name field was loaded with.
     QString m_loadedName;
 
-    // After Export the choices, the name and both buttons stay disabled: the
-    // sheet is left through the banner or Esc. A current card that was refused gives
-    // them back as they were (restoreAfterRefusal).
+    // After Export the choices, the name and both buttons are disabled; the
+    // choices and both buttons stay so, and the sheet is left through the
+    // banner or Esc. The name field is given back as it was once the run has
+    // ended (giveBackNameField), and a current card that was refused gives
+    // back the rest as well (restoreAfterRefusal).
     struct ControlsEnabled
     {
         bool listed = false;
@@ -149,9 +151,10 @@ protected:
         bool cancel = false;
         bool name = false;
     };
-    // Remembers the state it changed, for restoreAfterRefusal().
+    // Remembers the state it changed, for the two below.
     void disableAfterExport();
     void restoreAfterRefusal();
+    void giveBackNameField();
 
     // The current card's export, handed to the worker at Export.
     struct SingleRun

@@ -112,7 +112,8 @@ Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links link
         const QLocale numbers(QLocale::English);
         outcome.reason = QStringLiteral("only %1 of %2 bytes could be written")
                              .arg(numbers.toString(qMax<qint64>(taken, 0)), numbers.toString(qint64(bytes.size())));
-        outcome.reason += cause.isEmpty() || taken > 0 ? QStringLiteral(".") : QStringLiteral(": ") + cause;
+        // The cause, also after a part was written ("No space left on device").
+        outcome.reason += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + cause;
         return outcome;
     }
     // A kept temporary waits with no handle open: a batch of any size holds
@@ -127,12 +128,27 @@ Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links link
 
 } // namespace
 
-int writesAtOnce(int most)
+namespace {
+
+// A part of the process's limit on open files, at most `most` and at least 1.
+int shareOfOpenFiles(int most, rlim_t part)
 {
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
         return most;
-    return int(std::clamp<rlim_t>(files.rlim_cur / 16, 1, rlim_t(std::max(most, 1))));
+    return int(std::clamp<rlim_t>(files.rlim_cur / part, 1, rlim_t(std::max(most, 1))));
+}
+
+} // namespace
+
+int writesAtOnce(int most)
+{
+    return shareOfOpenFiles(most, 16);
+}
+
+int foldersPerBatch(int most)
+{
+    return shareOfOpenFiles(most, 8);
 }
 
 QString writtenPath(const QString &file, Links links)

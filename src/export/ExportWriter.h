@@ -35,12 +35,15 @@ enum class Links {
 // temporary file of the program's own name, 0600, that takes the file's name
 // only when every byte was written and synced; the folder is synced after,
 // so that the new name lasts too. A folder of that name, a refused link, a
-// write that took fewer bytes than given, or a failed commit leaves the file
-// as it was (but a failed sync of the folder, after the file took its name). Temporaries that killed runs left in the folder
-// are removed by the caller, once per folder (ReplacingFile::removeLeftovers).
+// write that took fewer bytes than given (its reason names the cause), or a
+// failed commit leaves the file as it was (but a failed sync of the folder,
+// after the file took its name). Temporaries that killed runs left in the
+// folder are removed by the caller, once per folder
+// (ReplacingFile::removeLeftovers).
 Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
 // The same up to the commit: the temporary holding every byte is kept in
-// the outcome, its handle closed (written stays false until it is placed).
+// the outcome, its handle closed (written stays false until it is placed);
+// it holds its folder's handle until then.
 Outcome writeKept(const QString &file, QByteArrayView bytes, Links links);
 // Places kept temporaries with few syncs: each file system they lie on is
 // synced once, then each takes its file's place, then each of those file
@@ -51,9 +54,14 @@ void placeAll(QList<Outcome *> &kept);
 
 // How many writes may be under way at once: at most `most`, and few enough
 // that the files they hold open (two each at most: a temporary and its
-// folder while it is made or placed) stay far below the process's limit on
-// open files, a sixteenth of it.
+// folder's handle) stay far below the process's limit on open files, a
+// sixteenth of it.
 int writesAtOnce(int most);
+// How many folders the kept temporaries of one batch may lie in: at most
+// `most`, and an eighth of that limit, since a folder's handle stays open
+// while a temporary waits there (one handle for all of a folder's), and two
+// batches wait at once.
+int foldersPerBatch(int most);
 
 // The path a write of the file replaces: the file, or a link's target when
 // links are followed.

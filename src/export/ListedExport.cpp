@@ -4,6 +4,7 @@
 #include "export/ExportNames.h"
 #include "platform/Database.h"
 #include "platform/FileStatus.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@ ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::
     , m_rule(std::move(rule))
     , m_links(links)
     , m_writesAtOnce(ExportWriter::writesAtOnce(WritesInFlight))
+    , m_foldersPerPlacing(ExportWriter::foldersPerBatch(KeptPerPlacing))
 {
     m_pool.setMaxThreadCount(m_writesAtOnce);
 }
@@ -38,6 +40,11 @@ ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
         target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
         return target;
     };
+}
+
+ListedExport::Target ListedExport::originalTarget(const QString &storedPath)
+{
+    return originalTarget(storedPath, ExportNames::lastPartOfStoredPath(storedPath));
 }
 
 ListedExport::Target ListedExport::originalTarget(const QString &storedPath, const QString &name)
@@ -87,7 +94,7 @@ QString ListedExport::pathNotFoundText(const QString &folder, int cards)
 
 ListedExport::TargetRule ListedExport::originalLocationRule()
 {
-    return [](const ExportContent::Card &card) { return originalTarget(card.path, card.fileName); };
+    return [](const ExportContent::Card &card) { return originalTarget(card.path); };
 }
 
 const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const
@@ -110,6 +117,7 @@ void ListedExport::collectEnded(bool all)
         ExportWriter::Outcome outcome = write.outcome.result();
         if (outcome.kept) {
             m_keptBytes += write.size;
+            m_keptFolders.insert(outcome.kept->folder());
             m_kept.append({write.order, write.name, write.size, std::move(outcome)});
         } else if (!outcome.written) {
             m_summary.addFailure(write.order, ExportSummary::failureLine(write.name, outcome.reason));
@@ -121,7 +129,8 @@ void ListedExport::collectEnded(bool all)
 
 bool ListedExport::batchReady() const
 {
-    return m_kept.size() >= KeptPerPlacing || m_keptBytes >= KeptBytesPerPlacing;
+    return m_kept.size() >= KeptPerPlacing || m_keptBytes >= KeptBytesPerPlacing
+        || m_keptFolders.size() >= m_foldersPerPlacing;
 }
 
 void ListedExport::tellPlaced(const QList<Kept> &batch)
@@ -209,6 +218,7 @@ void ListedExport::startPlacing()
 {
     m_placingBatch = std::make_shared<QList<Kept>>(std::exchange(m_kept, {}));
     m_keptBytes = 0;
+    m_keptFolders.clear();
     m_placing = QtConcurrent::run(&m_pool, [batch = m_placingBatch] {
         QList<ExportWriter::Outcome *> outcomes;
         for (Kept &kept : *batch)

@@ -44,8 +44,11 @@ public:
     // batch.
     static constexpr int WritesInFlight = 32;
     // A batch is placed once it holds this many files, or this many bytes,
-    // and at the end of the run; one batch is placed while the next is
-    // written.
+    // or files in as many folders as may be held open at once
+    // (ExportWriter::foldersPerBatch: a waiting temporary holds its folder's
+    // handle, so that it is placed or removed in that folder even once the
+    // folder was moved), and at the end of the run; one batch is placed while
+    // the next is written.
     static constexpr int KeptPerPlacing = 256;
     static constexpr qint64 KeptBytesPerPlacing = 64 * 1024 * 1024;
     // Content in flight is held in memory; past this many bytes a write waits
@@ -81,8 +84,12 @@ public:
 
     // The file the export folder's rule gives a card: its stored name in that folder.
     static TargetRule exportFolderRule(const QString &folder);
-    // The file a card goes back to: the name in the folder of its stored
-    // path, which must be absolute and must exist (nothing is created).
+    // The file a card goes back to: its stored path, whose folder must be
+    // absolute and must exist (nothing is created), and whose last part
+    // must pass the name rule. The stored name plays no part: a store may
+    // hold a name that is not its path's last part.
+    static Target originalTarget(const QString &storedPath);
+    // The file of another name in the folder of the stored path, by the same rules.
     static Target originalTarget(const QString &storedPath, const QString &name);
     // "Path does not exist.", CR LF, " File not exported.", CR LF, the
     // folder's native path without its final "/", "/" and the name.
@@ -90,8 +97,7 @@ public:
     // The same for several cards of one missing folder: their number in
     // place of " File not exported." and the folder alone.
     static QString pathNotFoundText(const QString &folder, int cards);
-    // The original-location rule for a listed card: its stored name in the
-    // folder of its stored path.
+    // The original-location rule for a listed card: its stored path.
     static TargetRule originalLocationRule();
 
 private:
@@ -127,6 +133,7 @@ private:
     TargetRule m_rule;
     ExportWriter::Links m_links;
     const int m_writesAtOnce;
+    const int m_foldersPerPlacing;
     std::optional<ExportContent::Reader> m_reader;
     // The cards between two pauses of the run are read in one read
     // transaction: SQLite's checks of the file (its lock, its journal, its
@@ -150,6 +157,7 @@ private:
     qint64 m_bytesInFlight = 0;
     QList<Kept> m_kept;
     qint64 m_keptBytes = 0;
+    QSet<QString> m_keptFolders;
     // The batch being placed on the pool while the next one is written.
     std::shared_ptr<QList<Kept>> m_placingBatch;
     QFuture<void> m_placing;

@@ -265,6 +265,9 @@ void winExportToOriginalLocation::TextFieldFileNameData_TextChange()
 
 QString winExportToOriginalLocation::fileShown() const
 {
+    // The card's own file, whatever its stored name says.
+    if (nameLeftAsLoaded())
+        return m_loadedPath;
     const QString folder = ExportNames::folderOfStoredPath(m_loadedPath);
     if (folder.isEmpty())
         return m_loadedPath;
@@ -336,8 +339,9 @@ QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &car
     }
     // The rule of the stored path's folder (absolute, no "." or "..", never
     // made) and of the name; the file written is the path shown, byte for
-    // byte.
-    const ListedExport::Target target = ListedExport::originalTarget(m_loadedPath, run.name);
+    // byte: the stored path itself for a name left as loaded.
+    const ListedExport::Target target = run.file == m_loadedPath ? ListedExport::originalTarget(m_loadedPath)
+                                                                 : ListedExport::originalTarget(m_loadedPath, run.name);
     if (!target.pathNotFound.isEmpty()) {
         Dialogs::message(messageParent(), target.pathNotFound);
         return QString();

@@ -57,9 +57,10 @@ private:
     // confirmation, then writes. False when the answer was not yes.
     bool exportConfirmed();
     // The file the current card is written to, as the path label shows it:
-    // the name to write in the stored path's folder (the stored path itself
-    // while the stored name is left as loaded). A stored path without a
-    // folder is shown as it is (Export refuses it).
+    // the stored path itself while the name is left as loaded (also where
+    // the stored name is not the path's last part), else the name to write
+    // in the stored path's folder. A stored path without a folder is shown
+    // as it is (Export refuses it).
     QString fileShown() const;
     // The stored path, as loaded.
     QString m_loadedPath;

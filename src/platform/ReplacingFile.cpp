@@ -69,7 +69,6 @@ public:
     HeldHandle(const HeldHandle &) = delete;
     HeldHandle &operator=(const HeldHandle &) = delete;
     int get() const { return m_handle; }
-    int release() { return std::exchange(m_handle, -1); }
 
 private:
     int m_handle;
@@ -109,17 +108,102 @@ mode_t processUmask()
     return mask;
 }
 
+std::atomic<void (*)(ReplacingFile::PlacingStep)> placingSeam{nullptr};
+
+void reachPlacingStep(ReplacingFile::PlacingStep step)
+{
+    if (void (*seam)(ReplacingFile::PlacingStep) = placingSeam.load())
+        seam(step);
+}
+
 } // namespace
+
+// The handle of a folder that temporaries were made in, shared by every
+// temporary made there while one of them lives. It is looked up by the
+// folder's identity, not its path: a new folder at the path of a moved one
+// gets a handle of its own. A temporary is placed and removed through it,
+// so that one whose folder was moved or removed is still found.
+class ReplacingFile::HeldFolder
+{
+public:
+    HeldFolder(int handle, dev_t device, ino_t inode) : m_handle(handle), m_device(device), m_inode(inode) {}
+    ~HeldFolder()
+    {
+        ::close(m_handle);
+        const std::lock_guard lock(registryMutex());
+        auto known = registry().find({m_device, m_inode});
+        if (known != registry().end() && known->second.expired())
+            registry().erase(known);
+    }
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    // The held folder of the handle's folder, made of the handle (taken
+    // over) when none is held; else the handle is closed. Null, with errno,
+    // when the handle cannot be looked at.
+    static std::shared_ptr<HeldFolder> of(int handle)
+    {
+        struct stat info;
+        if (::fstat(handle, &info) != 0) {
+            const int failure = errno;
+            ::close(handle);
+            errno = failure;
+            return nullptr;
+        }
+        const std::lock_guard lock(registryMutex());
+        std::weak_ptr<HeldFolder> &known = registry()[{info.st_dev, info.st_ino}];
+        if (std::shared_ptr<HeldFolder> held = known.lock()) {
+            ::close(handle);
+            return held;
+        }
+        auto held = std::make_shared<HeldFolder>(handle, info.st_dev, info.st_ino);
+        known = held;
+        return held;
+    }
+
+    int handle() const { return m_handle; }
+
+    // Whether this folder is still the one at the path; false with errno
+    // when it is not (ENOENT when another folder took its path).
+    bool isAt(const QString &path) const
+    {
+        struct stat info;
+        if (::stat(NativeName::encode(path).constData(), &info) != 0)
+            return false;
+        if (info.st_dev != m_device || info.st_ino != m_inode) {
+            errno = ENOENT;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static std::mutex &registryMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>> &registry()
+    {
+        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>> folders;
+        return folders;
+    }
+
+    const int m_handle;
+    const dev_t m_device;
+    const ino_t m_inode;
+};
 
 // A handle on a file system for syncfs, shared by the temporaries made there
 // since it was opened. Since Linux 5.8, syncfs on a handle fails when the
 // writing back of any file of its file system failed since the handle was
 // opened or last synced; a handle opened after such a failure was told
 // elsewhere would never hear of it. So the handle is opened before any
-// temporary it answers for is written, and a failure it reports stays with
-// it: every temporary that shares it fails from then on, and the next
-// temporary made on that file system gets a new one. One handle serves any
-// number of waiting temporaries, which hold none of their own.
+// temporary it answers for is written (a handle of its own, never a held
+// folder's, which may be older), and a failure it reports stays with it:
+// every temporary that shares it fails from then on, and the next temporary
+// made on that file system gets a new one. One handle serves any number of
+// waiting temporaries, which hold none of their own.
 class ReplacingFile::Anchor
 {
 public:
@@ -128,18 +212,22 @@ public:
     Anchor(const Anchor &) = delete;
     Anchor &operator=(const Anchor &) = delete;
 
-    // The anchor of the file system, made from the folder's handle (taken
-    // over) when it has none; else the handle is closed.
-    static std::shared_ptr<Anchor> of(dev_t device, int folderHandle)
+    // The anchor of the file system, made when it has none: a new handle of
+    // the folder (or, where that cannot be synced, a second handle of the
+    // temporary). Null, with errno, when no handle can be had.
+    static std::shared_ptr<Anchor> of(dev_t device, int folderHandle, int temporary)
     {
         const std::lock_guard lock(registryMutex());
         std::weak_ptr<Anchor> &known = registry()[device];
         std::shared_ptr<Anchor> anchor = known.lock();
-        if (anchor) {
-            ::close(folderHandle);
+        if (anchor)
             return anchor;
-        }
-        anchor = std::make_shared<Anchor>(folderHandle, device);
+        int handle = ::openat(folderHandle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (handle < 0)
+            handle = ::fcntl(temporary, F_DUPFD_CLOEXEC, 0);
+        if (handle < 0)
+            return nullptr;
+        anchor = std::make_shared<Anchor>(handle, device);
         known = anchor;
         return anchor;
     }
@@ -212,34 +300,32 @@ bool ReplacingFile::open()
 {
     cancel();
     m_error.clear();
-    HeldHandle folder(openFolderHandle(m_folder));
+    const int opened = openFolderHandle(m_folder);
+    std::shared_ptr<HeldFolder> folder = opened < 0 ? nullptr : HeldFolder::of(opened);
     QByteArray name;
-    const int descriptor = folder.get() < 0 ? -1 : makeTemporaryIn(folder.get(), name);
+    const int descriptor = folder ? makeTemporaryIn(folder->handle(), name) : -1;
     struct stat made;
     if (descriptor < 0 || ::fstat(descriptor, &made) != 0) {
         m_error = qt_error_string(errno);
         if (descriptor >= 0) {
             ::close(descriptor);
-            ::unlinkat(folder.get(), name.constData(), 0);
+            ::unlinkat(folder->handle(), name.constData(), 0);
         }
         return false;
     }
+    m_heldFolder = std::move(folder);
     m_descriptor = descriptor;
     m_temporaryName = name;
     m_temporary = QDir(m_folder).filePath(NativeName::decode(name));
     m_device = made.st_dev;
     m_inode = made.st_ino;
-    // The anchor is opened before any byte is written: the folder's handle
-    // when the file system has none yet (or, where that cannot be synced, a
-    // second handle of the temporary).
-    const int anchorHandle =
-        canBeSynced(folder.get()) ? folder.release() : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (anchorHandle < 0) {
+    // The anchor is opened before any byte is written.
+    m_anchor = Anchor::of(made.st_dev, m_heldFolder->handle(), descriptor);
+    if (!m_anchor) {
         m_error = qt_error_string(errno);
-        removeTemporaryIn(folder.get());
+        cancel();
         return false;
     }
-    m_anchor = Anchor::of(made.st_dev, anchorHandle);
     return true;
 }
 
@@ -333,17 +419,19 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         m_error = QStringLiteral("The file is not open.");
         return false;
     }
-    const HeldHandle folder(openFolderHandle(m_folder));
-    if (folder.get() < 0) {
+    // Its file is at the path only while the folder there is the one the
+    // temporary was made in: one moved or removed meanwhile is not written.
+    if (!m_heldFolder->isAt(m_folder)) {
         m_error = qt_error_string(errno);
         cancel();
         return false;
     }
+    const int folder = m_heldFolder->handle();
     // The temporary's handle: its own while it is written, else opened again
     // and checked to be the file this instance made.
     int file = m_descriptor;
     if (file < 0) {
-        const int again = ::openat(folder.get(), m_temporaryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int again = ::openat(folder, m_temporaryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         struct stat found;
         if (again < 0 || ::fstat(again, &found) != 0 || found.st_dev != m_device || found.st_ino != m_inode) {
             m_error = again < 0 ? qt_error_string(errno) : QStringLiteral("Its temporary file was replaced.");
@@ -361,31 +449,38 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     const HeldHandle reopenedHandle(file == m_descriptor ? -1 : file);
     if (syncData && ::fsync(file) != 0) {
         m_error = qt_error_string(errno);
-        removeTemporaryIn(folder.get());
+        cancel();
         return false;
     }
-    // The permissions of the file replaced, or the umask's for a new one.
+    // The permissions of the file replaced, or the umask's for a new one,
+    // given before the rename: whatever is at the file's name has its own
+    // (a kill right after the rename leaves no file with the temporary's
+    // 0600). A file of ours whose mode cannot be set keeps 0600, which is
+    // narrower.
     mode_t mode = 0666 & ~processUmask();
     struct stat existing;
-    if (::fstatat(folder.get(), m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
+    if (::fstatat(folder, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 07777;
-    if (::renameat(folder.get(), m_temporaryName.constData(), folder.get(), m_name.constData()) != 0) {
-        m_error = qt_error_string(errno);
-        removeTemporaryIn(folder.get());
-        return false;
-    }
-    m_temporaryName.clear();
-    m_temporary.clear();
-    // Only now, under the file's name: the temporary is never wider than 0600.
     if (mode != (S_IRUSR | S_IWUSR))
         ::fchmod(file, mode);
+    reachPlacingStep(PlacingStep::Renaming);
+    if (::renameat(folder, m_temporaryName.constData(), folder, m_name.constData()) != 0) {
+        m_error = qt_error_string(errno);
+        cancel();
+        return false;
+    }
+    reachPlacingStep(PlacingStep::Renamed);
+    m_temporaryName.clear();
+    m_temporary.clear();
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1));
-    // The anchor stays for syncPlacedNames().
+    // The anchor stays for syncPlacedNames(); the folder is held no longer
+    // (its handle only until its sync below).
+    const std::shared_ptr<HeldFolder> placedIn = std::exchange(m_heldFolder, nullptr);
     if (syncName) {
-        if (!canBeSynced(folder.get()))
+        if (!canBeSynced(folder))
             return syncPlacedNames();
-        if (::fsync(folder.get()) != 0) {
+        if (::fsync(folder) != 0) {
             m_error = qt_error_string(errno);
             return false;
         }
@@ -393,29 +488,22 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     return true;
 }
 
-void ReplacingFile::removeTemporaryIn(int folder)
-{
-    if (m_descriptor >= 0)
-        ::close(std::exchange(m_descriptor, -1));
-    if (!m_temporaryName.isEmpty())
-        ::unlinkat(folder, m_temporaryName.constData(), 0);
-    m_temporaryName.clear();
-    m_temporary.clear();
-    m_anchor.reset();
-}
-
 void ReplacingFile::cancel()
 {
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1));
-    if (!m_temporaryName.isEmpty()) {
-        const HeldHandle folder(openFolderHandle(m_folder));
-        if (folder.get() >= 0)
-            removeTemporaryIn(folder.get());
-    }
+    // Through the folder it was made in, wherever that folder is now.
+    if (!m_temporaryName.isEmpty() && m_heldFolder)
+        ::unlinkat(m_heldFolder->handle(), m_temporaryName.constData(), 0);
     m_temporaryName.clear();
     m_temporary.clear();
     m_anchor.reset();
+    m_heldFolder.reset();
+}
+
+void ReplacingFile::setPlacingSeam(void (*seam)(PlacingStep))
+{
+    placingSeam.store(seam);
 }
 
 bool ReplacingFile::isTemporaryName(const QString &name)
@@ -445,9 +533,10 @@ int ReplacingFile::removeLeftovers(const QString &folder)
         // A write of this program, or of one still running, may be under way.
         if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
             continue;
+        // Any mode: one killed while placing has the file's own already.
         struct stat info;
         if (::fstatat(handle.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::getuid() || (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+            || info.st_uid != ::getuid())
             continue;
         if (::unlinkat(handle.get(), name.constData(), 0) == 0)
             ++removed;

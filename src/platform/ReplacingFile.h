@@ -11,15 +11,20 @@
 // Writes a file whole or not at all. The bytes go to a temporary file of
 // this program's own name in the file's folder (".tavrel-<process id>-<8
 // letters or digits>.part", made 0600 whatever the umask), which takes the
-// file's name only once every byte was written and synced; a file it
-// replaces passes its permissions on, a new file gets the umask's. A
-// temporary left by a program that was killed is recognised by its name
-// and removed by the next write into that folder (removeLeftovers).
+// file's name only once every byte was written and synced. Just before it
+// does, it gets the permissions of the file it replaces (a new file the
+// umask's), so that the file at that name always has its own. A temporary
+// left by a program that was killed is recognised by its name and removed
+// by the next write into that folder (removeLeftovers).
 //
 // Every call works relative to the folder (openat, renameat, unlinkat on a
 // handle of the folder), so only the length of a name counts, never that of
 // the temporary's whole path: a file whose path is near the system's limit
-// is written like any other.
+// is written like any other. A temporary keeps the handle of the folder it
+// was made in until it is placed or removed (the temporaries of one folder
+// share one handle): one whose folder was moved or removed meanwhile is not
+// placed, since its file is no longer at the path, and is removed where it
+// lies.
 //
 // Safe on any thread: an instance touches no state that another one changes
 // unguarded.
@@ -41,14 +46,17 @@ public:
     qint64 write(const char *data, qint64 size);
     // Ends the writing: the temporary's handle is closed, and its bytes wait
     // in it for commit(), or for syncFileSystem() and place(). A temporary
-    // that waits so holds no open file of the process, however many wait at
-    // once. False, with errorString(), when the close told of a failed
-    // write: the temporary is removed.
+    // that waits so holds no open file of its own, however many wait at
+    // once: only its folder's handle, shared by every temporary there. False,
+    // with errorString(), when the close told of a failed write: the
+    // temporary is removed.
     bool finishWriting();
     // Syncs the temporary, puts it in the file's place and syncs the folder,
     // so that the new name lasts too. False, with errorString(), when that
-    // failed: the file is as it was, unless only the folder's sync failed
-    // (then the new file is in place, not known to last).
+    // failed (also when the folder at the file's path is no longer the one
+    // the temporary was made in): the temporary is removed and the file is
+    // as it was, unless only the folder's sync failed (then the new file is
+    // in place, not known to last).
     bool commit();
     // The same in steps, for many files with few syncs. syncFileSystem()
     // syncs the whole file system the temporary lies on, so every temporary
@@ -68,7 +76,8 @@ public:
     bool syncPlacedNames();
     // The file system the temporary lies on (0 when none is made).
     quint64 fileSystem() const;
-    // Removes the temporary; the file is as it was.
+    // Removes the temporary, through the folder it was made in; the file is
+    // as it was.
     void cancel();
 
     QString errorString() const { return m_error; }
@@ -81,29 +90,39 @@ public:
     // True for a name this class gives its temporaries.
     static bool isTemporaryName(const QString &name);
     // Removes the temporaries in the folder that a program no longer running
-    // left (killed while writing): only files of this class's names, owned
-    // by this user and no one else's, 0600, whose process has ended. The
-    // number removed.
+    // left (killed while writing or placing): only files of this class's
+    // names, owned by this user and no one else's, whose process has ended.
+    // Such a temporary is 0600, or has the permissions of the file it was
+    // about to replace. The number removed.
     static int removeLeftovers(const QString &folder);
     // Whether the folder's file system tells names apart by letter case,
     // tried with a temporary of this class's names made there and removed at
     // once. None when no file can be made in the folder.
     static std::optional<bool> tellsCaseApart(const QString &folder);
 
+    // Test seam: while set, a placing calls it with the step it has reached,
+    // on the placing's thread. Set it before any placing starts.
+    enum class PlacingStep {
+        Renaming, // the temporary has its final permissions; the file is as it was
+        Renamed,  // the temporary has taken the file's name
+    };
+    static void setPlacingSeam(void (*seam)(PlacingStep));
+
 private:
     // An open handle on a file system, made before any of the temporaries
     // it syncs was written, shared by them (see the .cpp).
     class Anchor;
+    // The handle of a folder that temporaries were made in, shared by them.
+    class HeldFolder;
 
-    // Puts the temporary in the file's place through a handle of the
+    // Puts the temporary in the file's place through the handle of its
     // folder: synced first when syncData, the folder synced after when
     // syncName.
     bool placeWith(bool syncData, bool syncName);
-    // Removes the temporary through a handle of its folder.
-    void removeTemporaryIn(int folder);
 
     QString m_file;
     QString m_folder;
+    std::shared_ptr<HeldFolder> m_heldFolder; // while a temporary is made
     QByteArray m_name;          // the file's own name, as the system takes it
     QByteArray m_temporaryName; // empty when no temporary is made
     QString m_temporary;

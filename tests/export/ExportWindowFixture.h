@@ -137,9 +137,11 @@ protected:
             result.bannerShown = sheet->CanvasBanner->isVisible();
             result.banner = sheet->p_BannerMessage;
             if (result.bannerShown) {
-                // Written: the sheet is left through the banner (or Esc).
+                // Written: the sheet is left through the banner (or Esc);
+                // the name field is given back as it was.
                 QVERIFY(!sheet->pbCancel->isEnabled());
                 QVERIFY(!sheet->pbExport->isEnabled());
+                QVERIFY(sheet->TextFieldFileNameData->isEnabled());
                 QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
             } else {
                 // Refused and told: the sheet is as it was before Export.

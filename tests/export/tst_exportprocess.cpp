@@ -1,5 +1,6 @@
 #include "CardWindowFixture.h"
 #include "DeepFolder.h"
+#include "FileModes.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -262,8 +264,10 @@ private slots:
         addCard(QStringLiteral("c.txt"), small, false, at(QStringLiteral("c.txt")));
         writeFile(at(QStringLiteral("b.bin")), "earlier");
         const QString limit = QStringLiteral("102400");
+        // The cause is named, also after a part was written.
         const QString cutShort =
-            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written.");
+            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written: ")
+            + qt_error_string(EFBIG);
         const QString prefix = original ? QStringLiteral("original-") : QString();
         const auto files = [&] {
             return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -435,6 +439,11 @@ private slots:
         }
         m_store->db().commit();
         const QByteArray digest = storeDigest();
+        // A temporary is 0600 until, just before it takes its name, it gets
+        // the mode of the file it replaces: the umask's here.
+        const mode_t umaskNow = ::umask(022);
+        ::umask(umaskNow);
+        const QStringList temporaryModes{QStringLiteral("600"), QString::number(0666 & ~umaskNow, 8)};
 
         std::unique_ptr<QProcess> child(
             startChild({original ? QStringLiteral("original-listed") : QStringLiteral("listed")}));
@@ -466,11 +475,11 @@ private slots:
                 if (!cardBytes.contains(file)) {
                     // A write under way when the kill came, or written and
                     // waiting for its batch to be placed, leaves its temporary
-                    // beside the target, by the program's own name and 0600,
+                    // beside the target, by the program's own name and 0600
+                    // (or the target's mode, killed as it was placed),
                     // holding a part of a card's bytes; the target is whole.
                     QVERIFY2(ReplacingFile::isTemporaryName(name), qPrintable(QStringLiteral("another file: ") + file));
-                    QCOMPARE(QFileInfo(file).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                | QFileDevice::ReadUser | QFileDevice::WriteUser);
+                    QVERIFY2(temporaryModes.contains(modeOf(file)), qPrintable(modeOf(file)));
                     QVERIFY(std::any_of(cardBytes.cbegin(), cardBytes.cend(),
                                         [&](const QByteArray &card) { return card.startsWith(bytes); }));
                     QVERIFY(++leftovers <= ListedExport::WritesInFlight + 2 * ListedExport::KeptPerPlacing);

@@ -7,6 +7,7 @@
 #include "export/winExportToOriginalLocation.h"
 #include "platform/EdgeLocks.h"
 #include "platform/Keys.h"
+#include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "shared/ResultListModel.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -316,39 +318,50 @@ private slots:
 
     // The file written is the path the sheet showed when Export was pressed,
     // byte for byte, and no other file changes: a name left as loaded is the
-    // card's own file (blanks and all); a typed name is trimmed as it is
-    // typed, and the path shows it trimmed.
+    // card's own file, its stored path (blanks and all, whatever its stored
+    // name says); a typed name is trimmed as it is typed, goes into the
+    // stored path's folder, and the path shows it trimmed.
     void theFileWrittenIsThePathShown_data()
     {
-        QTest::addColumn<QString>("stored"); // the stored name; the stored path is T/<stored>
+        QTest::addColumn<QString>("stored"); // the stored name
+        QTest::addColumn<QString>("inPath"); // the stored path is T/<inPath>; none: T/<stored>
         QTest::addColumn<QString>("typed");  // none: left as loaded
         QTest::addColumn<QString>("shown");  // under T/
         QTest::addColumn<bool>("doubledSlash");
-        QTest::newRow("left as loaded") << "plan.txt" << QString() << "plan.txt" << false;
-        QTest::newRow("a typed name") << "plan.txt" << "new.txt" << "new.txt" << false;
-        QTest::newRow("typed with blanks: trimmed as shown") << "plan.txt" << " fox2.txt " << "fox2.txt" << false;
-        QTest::newRow("trailing blank, left") << "notes.txt " << QString() << "notes.txt " << false;
-        QTest::newRow("leading blank, left") << " lead.txt" << QString() << " lead.txt" << false;
-        QTest::newRow("trailing blank, typed again as loaded") << "notes.txt " << "notes.txt " << "notes.txt "
-                                                               << false;
-        QTest::newRow("blanks typed over a stored name with blanks") << "notes.txt " << " other.txt " << "other.txt"
-                                                                     << false;
-        QTest::newRow("a doubled slash in the stored path") << "plan.txt" << "new.txt" << "new.txt" << true;
+        QTest::newRow("left as loaded") << "plan.txt" << QString() << QString() << "plan.txt" << false;
+        QTest::newRow("a typed name") << "plan.txt" << QString() << "new.txt" << "new.txt" << false;
+        QTest::newRow("typed with blanks: trimmed as shown") << "plan.txt" << QString() << " fox2.txt " << "fox2.txt"
+                                                             << false;
+        QTest::newRow("trailing blank, left") << "notes.txt " << QString() << QString() << "notes.txt " << false;
+        QTest::newRow("leading blank, left") << " lead.txt" << QString() << QString() << " lead.txt" << false;
+        QTest::newRow("trailing blank, typed again as loaded") << "notes.txt " << QString() << "notes.txt "
+                                                               << "notes.txt " << false;
+        QTest::newRow("blanks typed over a stored name with blanks") << "notes.txt " << QString() << " other.txt "
+                                                                     << "other.txt" << false;
+        QTest::newRow("a doubled slash in the stored path") << "plan.txt" << QString() << "new.txt" << "new.txt"
+                                                            << true;
+        // A store written elsewhere may hold a name that is not its path's last part.
+        QTest::newRow("a name unlike the path's, left") << "shown-name.txt" << "real-name.txt" << QString()
+                                                        << "real-name.txt" << false;
+        QTest::newRow("a name unlike the path's, typed") << "shown-name.txt" << "real-name.txt" << " new.txt "
+                                                         << "new.txt" << false;
     }
 
     void theFileWrittenIsThePathShown()
     {
         QFETCH(QString, stored);
+        QFETCH(QString, inPath);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(bool, doubledSlash);
         // Every name a fault could write to, each with bytes of its own.
-        const QStringList names{"plan.txt", "new.txt", "fox2.txt", " fox2.txt ", "notes.txt ", "notes.txt",
-                                " lead.txt", "lead.txt", "other.txt", " other.txt "};
+        const QStringList names{"plan.txt",  "new.txt",     "fox2.txt",     " fox2.txt ",    "notes.txt ",
+                                "notes.txt", " lead.txt",   "lead.txt",     "other.txt",     " other.txt ",
+                                "new.txt ",  " new.txt ",   "shown-name.txt", "real-name.txt"};
         for (const QString &name : names)
             writeOriginal(original(QStringLiteral("T/") + name), "old " + name.toUtf8());
         const QString folder = original(QStringLiteral("T")) + (doubledSlash ? "//" : "/");
-        QVERIFY(show(addCard(stored, folder + stored, "the card")));
+        QVERIFY(show(addCard(stored, folder + (inPath.isNull() ? stored : inPath), "the card")));
         const SingleResult result = exportShownCard(typed.isNull() ? std::nullopt : std::optional<QString>(typed));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
         QVERIFY(result.bannerShown);
@@ -436,8 +449,8 @@ private slots:
         QTest::newRow("row deleted") << "c.bin" << "c.bin" << binary << QByteArray("4142")
                                      << QStringLiteral("\"c.bin\" was not exported: the card is no longer in the "
                                                        "card store.");
-        QTest::newRow("stored name a/b") << "a/b" << "c.bin" << binary << QByteArray("4142")
-                                         << QStringLiteral("\"a/b\" cannot be used as a file name.");
+        QTest::newRow("a path ending in ..") << "c.bin" << "d/.." << binary << QByteArray("4142")
+                                             << QStringLiteral("\"..\" cannot be used as a file name.");
         QTest::newRow("a folder at the target") << "d" << "d" << binary << QByteArray("4142")
                                                 << QStringLiteral("\"d\" was not exported: a folder of that name is "
                                                                   "in the way.");
@@ -495,13 +508,14 @@ private slots:
         addCard(QStringLiteral("two.bin"), original(QStringLiteral("B/two.bin")), QVariant(), QStringLiteral("Binary"),
                 QByteArray("00FF41"));
         addCard(QStringLiteral("three"), original(QStringLiteral("B/three")), QVariant(), QStringLiteral("folder"));
-        // A stored name unlike the path's last part is written under the stored name.
+        // A stored name unlike the path's last part: the stored path is written.
         addCard(QStringLiteral("three.txt"), original(QStringLiteral("C/renamed.txt")), "3");
         // A type the export does not know: its original stays, and it is told.
         addCard(QStringLiteral("pic.dat"), original(QStringLiteral("B/pic.dat")), "p", QStringLiteral("Picture"));
-        // Two cards that come to one target: the first is written, the second told.
-        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/x.txt")), "first");
-        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/y.txt")), "second");
+        // Two cards whose paths name one file: the first listed (by name, then
+        // path) is written, the second told.
+        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/same.txt")), "second");
+        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C//same.txt")), "first");
         for (const char *name : {"A/one.txt", "B/two.bin", "B/pic.dat", "C/three.txt", "C/renamed.txt", "C/same.txt"})
             writeOriginal(original(QString::fromLatin1(name)), QByteArray(5000, 'o'));
         QVERIFY(relist(true));
@@ -522,7 +536,7 @@ private slots:
         const QStringList posted = exportListed();
         QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/one.txt"))),
                                       exporting(original(QStringLiteral("C/same.txt"))),
-                                      exporting(original(QStringLiteral("C/three.txt"))),
+                                      exporting(original(QStringLiteral("C/renamed.txt"))),
                                       exporting(original(QStringLiteral("B/two.bin"))),
                                       QStringLiteral("BannerMessage: Export finished: 2 of 6 cards not exported. "
                                                      "Click me to close."),
@@ -530,8 +544,8 @@ private slots:
         QCOMPARE(m_messages, QStringList{failures});
         QCOMPARE(readAll(original(QStringLiteral("A/one.txt"))), odd);
         QCOMPARE(readAll(original(QStringLiteral("B/two.bin"))), QByteArray("\x00\xff\x41", 3));
-        QCOMPARE(readAll(original(QStringLiteral("C/three.txt"))), QByteArray("3"));
-        QCOMPARE(readAll(original(QStringLiteral("C/renamed.txt"))), QByteArray(5000, 'o'));
+        QCOMPARE(readAll(original(QStringLiteral("C/renamed.txt"))), QByteArray("3"));
+        QCOMPARE(readAll(original(QStringLiteral("C/three.txt"))), QByteArray(5000, 'o'));
         QCOMPARE(readAll(original(QStringLiteral("B/pic.dat"))), QByteArray(5000, 'o'));
         QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("first"));
         QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/pic.dat", "B/two.bin", "C", "C/renamed.txt",
@@ -629,6 +643,76 @@ private slots:
         QCOMPARE(readAll(original(QStringLiteral("C/c.txt"))), QByteArray("c"));
         QVERIFY(!QFileInfo::exists(b)); // nothing created
         QVERIFY(!exporter()->exportStillRunning());
+    }
+
+    // A folder moved and another removed while the run writes into them:
+    // what was written or waiting there when it went is neither placed nor
+    // left (no temporary anywhere afterwards), every file holds its old
+    // bytes or its card's whole, the summary counts every card not
+    // written, and the other folder's cards are written.
+    void foldersThatGoDuringTheRunKeepNoTemporary()
+    {
+        const int perFolder = 500;
+        const QStringList folders{"A", "R", "S"};
+        const auto cardBytes = [](int i) { return QByteArray::number(i).repeated(200); };
+        m_store->db().begin();
+        for (int i = 0; i < perFolder * int(folders.size()); ++i) {
+            // In list order the three folders take turns.
+            const QString name = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            const QString file = original(folders.at(i % folders.size()) + QLatin1Char('/') + name);
+            writeOriginal(file, "old");
+            addCard(name, file, cardBytes(i));
+        }
+        m_store->db().commit();
+        QVERIFY(relist(true));
+
+        // Once a few hundred files are on their way: R moved, S removed (a
+        // removal that meets a file being made is tried again).
+        int exporting = 0;
+        bool moved = false;
+        const auto removeS = [this] {
+            return !QFileInfo::exists(original(QStringLiteral("S")))
+                || QDir(original(QStringLiteral("S"))).removeRecursively();
+        };
+        const QStringList posted = exportListed([&](const QList<UpdateMessage> &messages) {
+            for (const UpdateMessage &m : messages)
+                exporting += m.value.toString().startsWith(QLatin1String("Exporting ")) ? 1 : 0;
+            if (!moved && exporting >= 300)
+                moved = QDir().rename(original(QStringLiteral("R")), original(QStringLiteral("R_moved")));
+            if (moved)
+                removeS();
+        });
+        QVERIFY(moved);
+        QVERIFY(QTest::qWaitFor(removeS, 10000));
+
+        QStringList temporaries;
+        QDirIterator it(m_originals->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (ReplacingFile::isTemporaryName(QFileInfo(it.next()).fileName()))
+                temporaries << it.filePath();
+        QVERIFY2(temporaries.isEmpty(), qPrintable(temporaries.join(QLatin1Char('|'))));
+        int notWrittenInR = 0;
+        for (int i = 0; i < perFolder * int(folders.size()); ++i) {
+            const QString name = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+            const QString folder = folders.at(i % folders.size());
+            if (folder == QLatin1String("S"))
+                continue;
+            const QByteArray now = readAll(original((folder == QLatin1String("R") ? "R_moved/" : "A/") + name));
+            if (folder == QLatin1String("R") && now == "old")
+                ++notWrittenInR;
+            else
+                QVERIFY2(now == cardBytes(i), qPrintable(folder + QLatin1Char('/') + name));
+        }
+        QVERIFY(notWrittenInR > 0);
+        // Every R card not written is counted, and some of S's.
+        const QStringList banners = posted.filter(QStringLiteral("BannerMessage: Export finished: "));
+        QCOMPARE(banners.size(), 1);
+        static const QRegularExpression summary(QStringLiteral("Export finished: (\\d+) of (\\d+) cards"));
+        const QRegularExpressionMatch counted = summary.match(banners.first());
+        QVERIFY(counted.hasMatch());
+        QCOMPARE(counted.captured(2).toInt(), perFolder * int(folders.size()));
+        QVERIFY2(counted.captured(1).toInt() > notWrittenInR, qPrintable(banners.first()));
+        QVERIFY2(counted.captured(1).toInt() <= notWrittenInR + perFolder, qPrintable(banners.first()));
     }
 
     // ---- Opening ----

@@ -1,9 +1,11 @@
 // Files written whole or not at all, through a temporary of the program's
-// own name that is never wider than 0600, and the leftovers of killed runs.
+// own name that is 0600 until it takes the file's permissions just before
+// its name, and the leftovers of killed runs.
 #include "DeepFolder.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +52,21 @@ pid_t endedProcess()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+// The files and folders in a folder, hidden ones too.
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Where a child writing a file kills itself.
+ReplacingFile::PlacingStep g_killAt = ReplacingFile::PlacingStep::Renaming;
+
+void killHere(ReplacingFile::PlacingStep step)
+{
+    if (step == g_killAt)
+        ::raise(SIGKILL);
 }
 
 } // namespace
@@ -115,8 +133,6 @@ private slots:
         QVERIFY(!nowhere.errorString().isEmpty());
     }
 
-    // Only a temporary of this program's name, 0600 and the user's, whose
-    // program has ended, is removed.
     // Many files with one sync: written, the file system synced once, then
     // placed; a file replaced passes its permissions on, a cancelled one
     // stays as it was, and a file not open is refused.
@@ -149,9 +165,9 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
-    // Temporaries whose writing ended wait for their sync with no file open
-    // (one handle on the file system is shared by all of them), however
-    // many wait.
+    // Temporaries whose writing ended wait for their sync with no file of
+    // their own open (their folder's handle and one handle on the file
+    // system are shared by all of them), however many wait.
     void waitingTemporariesHoldNoOpenFile()
     {
         QTemporaryDir dir;
@@ -167,7 +183,7 @@ private slots:
             QCOMPARE(waiting.back()->write(bytes.constData(), bytes.size()), qint64(bytes.size()));
             QVERIFY(waiting.back()->finishWriting());
         }
-        QVERIFY2(openFiles() <= before + 1, qPrintable(QString::number(openFiles() - before)));
+        QVERIFY2(openFiles() <= before + 2, qPrintable(QString::number(openFiles() - before)));
         for (const auto &file : waiting) {
             QVERIFY(file->syncFileSystem());
             QVERIFY(file->place());
@@ -180,6 +196,9 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 600);
     }
 
+    // Only a temporary of this program's name and the user's, whose program
+    // has ended, is removed: 0600, or with the mode of the file it was
+    // about to replace.
     void removesOnlyTheLeftoversOfEndedRuns()
     {
         QTemporaryDir dir;
@@ -196,7 +215,7 @@ private slots:
             {QStringLiteral(".tavrel-%1-Ab12Cd34.part").arg(ended), 0600, true},
             {QStringLiteral(".tavrel-%1-abcdefgh.part").arg(running), 0600, false}, // a running program's
             {QStringLiteral(".tavrel-%1-abcdefgi.part").arg(mine), 0600, false},    // a write of this one
-            {QStringLiteral(".tavrel-%1-abcdefgj.part").arg(ended), 0644, false},   // not made by the program
+            {QStringLiteral(".tavrel-%1-abcdefgj.part").arg(ended), 0644, true}, // killed as it took the file's mode
             {QStringLiteral(".tavrel-%1-abcdefg.part").arg(ended), 0600, false},    // not its name
             {QStringLiteral("notes.txt.Ab12Cd"), 0600, false},
             {QStringLiteral("notes.txt"), 0600, false},
@@ -204,7 +223,7 @@ private slots:
         for (const auto &f : files)
             writePlain(dir.filePath(f.name), "plaintext of a card", f.mode);
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))));
-        QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), 2);
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), 3);
         for (const auto &f : files)
             QVERIFY2(QFileInfo::exists(dir.filePath(f.name)) != f.removed, qPrintable(f.name));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))).isDir());
@@ -284,6 +303,106 @@ private slots:
         QCOMPARE(ReplacingFile::removeLeftovers(folder), 1);
         QCOMPARE(ReplacingFile::tellsCaseApart(folder), std::optional<bool>(true));
         QCOMPARE(entries(), (QStringList{name, QStringLiteral("x")}));
+    }
+
+    // A folder moved, replaced by another or removed after temporaries were
+    // made in it: none is placed (its file is no longer at its path), and
+    // none stays behind, whether a placing, a cancel or the end of its
+    // instance meets the change.
+    void aTemporaryWhoseFolderWentIsNotLeftThere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("moved") << "moved" << QStringList{"R_moved", "R_moved/old.txt"};
+        QTest::newRow("replaced by a new folder") << "replaced" << QStringList{"R", "R_moved", "R_moved/old.txt"};
+        QTest::newRow("removed") << "removed" << QStringList{};
+    }
+
+    void aTemporaryWhoseFolderWentIsNotLeftThere()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("R"));
+        const QString moved = dir.filePath(QStringLiteral("R_moved"));
+        QVERIFY(QDir().mkdir(folder));
+        writePlain(folder + QStringLiteral("/old.txt"), "old", 0644);
+        // One still being written, the others waiting with no handle of their own.
+        std::vector<std::unique_ptr<ReplacingFile>> made;
+        for (const char *name : {"writing.txt", "old.txt", "cancelled.txt", "ended.txt"}) {
+            made.push_back(std::make_unique<ReplacingFile>(folder + QLatin1Char('/') + QLatin1String(name)));
+            QVERIFY(made.back()->open());
+            QCOMPARE(made.back()->write("card", 4), qint64(4));
+            if (made.size() > 1)
+                QVERIFY(made.back()->finishWriting());
+        }
+        if (change == QLatin1String("removed")) {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else {
+            QVERIFY(QDir().rename(folder, moved));
+            if (change == QLatin1String("replaced"))
+                QVERIFY(QDir().mkdir(folder));
+        }
+
+        QVERIFY(!made[0]->commit());
+        QCOMPARE(made[0]->errorString(), qt_error_string(ENOENT));
+        QVERIFY(made[1]->syncFileSystem());
+        QVERIFY(!made[1]->place());
+        QCOMPARE(made[1]->errorString(), qt_error_string(ENOENT));
+        made[2]->cancel();
+        made.clear();
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(dir.path()).relativeFilePath(it.next());
+        found.sort();
+        QCOMPARE(found, after);
+        if (change != QLatin1String("removed"))
+            QCOMPARE(readAll(moved + QStringLiteral("/old.txt")), QByteArray("old"));
+    }
+
+    // A write killed as it places its file, just before the rename or just
+    // after it: the file holds its old bytes or the new ones, with its own
+    // permissions either way; a temporary left before the rename has them
+    // already, and the next write there removes it as a leftover.
+    void aKillWhilePlacingLeavesTheFileItsMode_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("killed before the rename") << int(ReplacingFile::PlacingStep::Renaming);
+        QTest::newRow("killed after the rename") << int(ReplacingFile::PlacingStep::Renamed);
+    }
+
+    void aKillWhilePlacingLeavesTheFileItsMode()
+    {
+        QFETCH(int, step);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        writePlain(file, "old", 0640);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(30);
+            g_killAt = ReplacingFile::PlacingStep(step);
+            ReplacingFile::setPlacingSeam(&killHere);
+            ReplacingFile out(file);
+            if (out.open() && out.write("new bytes", 9) == 9)
+                out.commit();
+            ::_exit(0); // only when the seam was not reached
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const bool renamed = step == int(ReplacingFile::PlacingStep::Renamed);
+        QCOMPARE(readAll(file), renamed ? QByteArray("new bytes") : QByteArray("old"));
+        QCOMPARE(modeOf(file), mode_t(0640));
+        QStringList left = entriesOf(dir.path());
+        left.removeOne(QStringLiteral("notes.txt"));
+        QCOMPARE(left.size(), renamed ? 0 : 1);
+        for (const QString &name : std::as_const(left)) {
+            QVERIFY(ReplacingFile::isTemporaryName(name));
+            QCOMPARE(modeOf(dir.filePath(name)), mode_t(0640));
+        }
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), int(left.size()));
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
     }
 
     void caseIsToldApartHere()
