@@ -80,6 +80,26 @@ private:
         QVERIFY(window()->cardDataTextAreaWrap->isEnabled());
     }
 
+    // The import's summary is on the banner: it begins with how many files
+    // were not imported and why (or, where there is no room, how many), and
+    // does not read as complete. Where the banner cannot hold it with its
+    // names (whole or shortened), a message says the whole.
+    void verifyOutcomeTold(const QString &count, const QString &lead, const QString &names)
+    {
+        const QString banner = window()->bannerMessage();
+        QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
+        QVERIFY2(banner.startsWith(lead + QStringLiteral("\r\n\r\n"))
+                     || banner.startsWith(count + QStringLiteral("\r\n\r\n")),
+                 qPrintable(banner));
+        QVERIFY2(banner.endsWith(QStringLiteral("\r\n\r\nClick me to close.")), qPrintable(banner));
+        QVERIFY2(!banner.contains(QStringLiteral("complete"), Qt::CaseInsensitive), qPrintable(banner));
+        if (window()->bannerHoldsWhole(banner) && banner.contains(QStringLiteral("Not imported: "))) {
+            QVERIFY(m_import->store->messages.isEmpty());
+        } else {
+            QTRY_COMPARE(m_import->store->messages, QStringList{lead + QStringLiteral("\r\n\r\n") + names});
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -453,6 +473,29 @@ private slots:
         QTest::mousePress(window()->CanBtnImport, Qt::LeftButton);
         QCOMPARE(window()->focusWidget(), window()->CanBtnImport);
         QCOMPARE(m_requests.size(), dialogs + 1);
+    }
+
+    // A name of 229 characters, in a window of the design size: the banner
+    // shows the summary whole, its name shortened or left out; what it
+    // leaves out of what was not imported, a message says.
+    void aLongNameLeavesTheSummaryWhole()
+    {
+        window()->resizeContent(winMain::DesignWidth, winMain::DesignHeight);
+        const QString name = QString(225, QLatin1Char('n')) + QStringLiteral(".txt");
+        ImportFiles files;
+        m_import->run({files.file(QStringLiteral("a.txt"), "a"), files.file(name, "n")});
+        QVERIFY(m_import->waitForImport());
+        const QString banner = window()->bannerMessage();
+        QVERIFY2(banner.endsWith(QStringLiteral("Import complete. Click me to close.")), qPrintable(banner));
+        QVERIFY2(window()->bannerHoldsWhole(banner), qPrintable(banner));
+        QVERIFY(m_import->store->messages.isEmpty());
+
+        QVERIFY(QFile::remove(files.path(name)));
+        m_import->run({files.path(name), files.file(QStringLiteral("b.txt"), "b")});
+        QVERIFY(m_import->waitForImport());
+        verifyOutcomeTold(QStringLiteral("Import ended: 1 of 2 files not imported."),
+                          QStringLiteral("Import ended: 1 of 2 files not imported (1 not found)."),
+                          QStringLiteral("Not imported: ") + name + QStringLiteral(" (not found)."));
     }
 
     void theSameFileTwiceGivesTwoCards()
