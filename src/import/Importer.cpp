@@ -483,9 +483,11 @@ CoTask Importer::Thread_ImportFiles_Run()
     co_await thread->yieldNow();
 
     // The summary, as much of it as the banner holds whole; where that
-    // leaves out what was not imported, a message says the whole.
+    // leaves out what was not imported, a message says the whole. While the
+    // banner shows the summary, no notice takes its place.
     const ImportSummary::Told told =
         ImportSummary::tell(run.outcome, [this](const QString &text) { return win.bannerHoldsWhole(text); });
+    props.setOutcomeBanner(told.banner);
     post(KeyBanner, told.banner);
     if (!told.message.isEmpty())
         post(KeyOutcomeMessage, told.message);
