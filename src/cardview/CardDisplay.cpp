@@ -240,8 +240,12 @@ void CardDisplay::Thread_CardDisplayRequestedID_UserInterfaceUpdate(const QList<
             ui.LabelSizeData->setText(QString());
 
         if (message.is(QStringLiteral("BannerMessage"))) {
+            // The notice of a card shown in rows never takes the place of an
+            // outcome the banner shows.
             const QString text = message.value.toString();
-            if (!text.trimmed().isEmpty()) {
+            const bool outcomeShown = ui.CanvasBanner->isVisibleTo(win.windowWidget())
+                && props.bannerMessage() == props.outcomeBanner();
+            if (!text.trimmed().isEmpty() && !outcomeShown) {
                 props.setBannerMessage(text);
                 ui.CanvasBanner->setVisible(true);
             }

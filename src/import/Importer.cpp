@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/StoreConnection.h"
 #include "import/CardImport.h"
+#include "import/ImportSummary.h"
 #include "platform/ControlEvents.h"
 #include "platform/DataView.h"
 #include "platform/Database.h"
@@ -21,9 +22,12 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
+
+using ImportSummary::NotImported;
 
 namespace {
 
@@ -34,15 +38,14 @@ const QString KeyDisplayCard = QStringLiteral("DisplayCurrentCard");
 const QString KeyAddCard = QStringLiteral("addCardToListboxSearchResults");
 const QString KeyGotoLastLine = QStringLiteral("gotoLastLine");
 const QString KeySliderValues = QStringLiteral("ReadLatestSliderCardValues");
+// The whole outcome, where the final banner cannot hold it.
+const QString KeyOutcomeMessage = QStringLiteral("ImportOutcomeMessage");
 
-const QString ImportComplete = QStringLiteral("Import complete. Click me to close.");
 const QString DirtyCardRefusal = QStringLiteral("ESC (Escape) to save or discard changes first.");
 
 // A file at least this large is read on a pool thread and stored in a step
 // of its own.
 constexpr qint64 ImportOwnStepBytes = 4 * 1024 * 1024;
-// The final banner names this many of the entries not imported.
-constexpr qsizetype ImportNamesShown = 3;
 
 const QStringList &importQueue()
 {
@@ -74,9 +77,9 @@ struct Importer::Run
 {
     qsizetype start = 0;    // the queue position of the run's first entry
     qsizetype position = 0; // the next entry's
-    QList<NotImported> notImported;
-    QStringList storedWithoutData; // over the limit: stored with the note in place of the data
-    QString stoppedBy; // why the walk ended early; empty when it did not
+    // What the run ends by telling: what was not imported, and the run's
+    // last banner, which the summary of a complete run follows.
+    ImportSummary::Outcome outcome;
     // The large files' own connection, opened by the first of them and kept
     // for the run (each open derives the key).
     std::shared_ptr<Database> writer;
@@ -202,10 +205,14 @@ void Importer::post(const QString &key, const QVariant &value)
 QString Importer::progressText(const Run &run, const QString &name) const
 {
     // k counts the run's entries; N is the queue's length as it is now.
-    return QStringLiteral("Importing %1 of %2: %3")
-        .arg(run.position - run.start)
-        .arg(importQueue().size() - run.start)
-        .arg(name);
+    return QStringLiteral("Importing %1 of %2: ").arg(run.position - run.start).arg(importQueue().size() - run.start)
+        + name;
+}
+
+QString Importer::entryBanner(Run &run, const QString &name, const QString &after) const
+{
+    run.outcome.lastBanner = {progressText(run, QString()), name, after};
+    return run.outcome.lastBanner.text();
 }
 
 void Importer::postEntry(const StepEntry &entry, bool stored)
@@ -247,7 +254,7 @@ void Importer::storeStep(Run &run, Database &db)
         try {
             transaction.emplace(db);
         } catch (const DatabaseError &error) {
-            run.stoppedBy = importWriteFailure(error);
+            run.outcome.stoppedBy = importWriteFailure(error);
             return;
         }
         CardImport::Statements statements(db);
@@ -259,21 +266,22 @@ void Importer::storeStep(Run &run, Database &db)
             StepEntry &step = entries.emplace_back();
             step.name = entry.displayName;
             const QString progress = progressText(run, step.name);
-            step.before << UpdateMessage{KeyStatusLine, progress} << UpdateMessage{KeyBanner, progress};
+            step.before << UpdateMessage{KeyStatusLine, progress}
+                        << UpdateMessage{KeyBanner, entryBanner(run, step.name)};
 
             QString type;
             CardImport::CardData card;
             switch (entry.kind) {
             case CardImport::Entry::Kind::Missing:
-                step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" not found")};
+                step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" not found"))};
                 failed << NotImported{step.name, QStringLiteral("not found")};
                 continue;
             case CardImport::Entry::Kind::Other:
-                step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" cannot be read")};
+                step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read"))};
                 failed << NotImported{step.name, QStringLiteral("cannot be read")};
                 continue;
             case CardImport::Entry::Kind::Folder:
-                step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" not a file")};
+                step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" not a file"))};
                 type = CardImport::TypeFolder;
                 break;
             case CardImport::Entry::Kind::File:
@@ -287,7 +295,8 @@ void Importer::storeStep(Run &run, Database &db)
                                        : QStringLiteral("Reading binary file %1 .").arg(step.name)};
                 card = CardImport::m_importCardData(entry, type);
                 if (card.readFailed) {
-                    step.before << UpdateMessage{KeyBanner, progress + QStringLiteral(" cannot be read")};
+                    step.before << UpdateMessage{KeyBanner,
+                                                 entryBanner(run, step.name, QStringLiteral(" cannot be read"))};
                     failed << NotImported{step.name, QStringLiteral("cannot be read")};
                     continue;
                 }
@@ -302,11 +311,11 @@ void Importer::storeStep(Run &run, Database &db)
                 step.storedPath = entry.nativePath;
             } catch (const DatabaseError &error) {
                 if (importStops(error)) {
-                    run.stoppedBy = importWriteFailure(error);
+                    run.outcome.stoppedBy = importWriteFailure(error);
                     failed << NotImported{step.name, QStringLiteral("not saved")};
                     break;
                 }
-                failed << NotImported{step.name, QStringLiteral("not saved: ") + error.message()};
+                failed << NotImported{step.name, QStringLiteral("not saved"), error.message()};
                 continue;
             }
             step.withoutData = card.overLimit;
@@ -318,8 +327,8 @@ void Importer::storeStep(Run &run, Database &db)
             committed = true;
         } catch (const DatabaseError &error) {
             // Nothing of this step was stored, and the store cannot be written.
-            if (run.stoppedBy.isEmpty())
-                run.stoppedBy = importWriteFailure(error);
+            if (run.outcome.stoppedBy.isEmpty())
+                run.outcome.stoppedBy = importWriteFailure(error);
         }
         if (!committed) {
             for (StepEntry &entry : entries) {
@@ -338,11 +347,11 @@ void Importer::storeStep(Run &run, Database &db)
             app.setCardCount(app.cardCount() + 1);
             app.cardState().setCurrentRowId(entry.rowId);
             if (entry.withoutData)
-                run.storedWithoutData << entry.name;
+                run.outcome.storedWithoutData << entry.name;
         }
         postEntry(entry, entry.rowId != 0);
     }
-    run.notImported << failed;
+    run.outcome.notImported << failed;
 }
 
 // A large file: read on a pool thread with no transaction open, its
@@ -356,7 +365,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     step.name = entry.displayName;
     const QString progress = progressText(run, step.name);
     post(KeyStatusLine, progress);
-    post(KeyBanner, progress);
+    post(KeyBanner, entryBanner(run, step.name));
 
     QString type;
     {
@@ -373,8 +382,8 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     auto reading = thread->inPool([entry, type] { return CardImport::m_importCardData(entry, type); });
     CardImport::CardData card = co_await reading;
     if (card.readFailed) {
-        post(KeyBanner, progress + QStringLiteral(" cannot be read"));
-        run.notImported << NotImported{step.name, QStringLiteral("cannot be read")};
+        post(KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read")));
+        run.outcome.notImported << NotImported{step.name, QStringLiteral("cannot be read")};
         co_return;
     }
 
@@ -409,10 +418,10 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     } catch (const DatabaseError &error) {
         step.rowId = 0;
         if (importStops(error)) {
-            run.stoppedBy = importWriteFailure(error);
-            run.notImported << NotImported{step.name, QStringLiteral("not saved")};
+            run.outcome.stoppedBy = importWriteFailure(error);
+            run.outcome.notImported << NotImported{step.name, QStringLiteral("not saved")};
         } else {
-            run.notImported << NotImported{step.name, QStringLiteral("not saved: ") + error.message()};
+            run.outcome.notImported << NotImported{step.name, QStringLiteral("not saved"), error.message()};
         }
     }
     card.data = QByteArray();
@@ -420,7 +429,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         app.setCardCount(app.cardCount() + 1);
         app.cardState().setCurrentRowId(step.rowId);
         if (card.overLimit)
-            run.storedWithoutData << step.name;
+            run.outcome.storedWithoutData << step.name;
         postEntry(step, true);
     }
 }
@@ -432,6 +441,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     Run run;
     run.start = std::min(m_nextRunStart, importQueue().size());
     run.position = run.start;
+    run.outcome.lastBanner = {props.bannerMessage(), QString(), QString()};
     m_nextRunStart = 0;
     m_walkEnded = false;
 
@@ -448,7 +458,7 @@ CoTask Importer::Thread_ImportFiles_Run()
         } catch (const DatabaseError &) {
             // The count stays as it was.
         }
-        while (run.position < importQueue().size() && run.stoppedBy.isEmpty()) {
+        while (run.position < importQueue().size() && run.outcome.stoppedBy.isEmpty()) {
             const CardImport::Entry next = CardImport::inspect(importQueue().at(run.position));
             if (importHasOwnStep(next))
                 co_await storeLargeFile(run, db, next);
@@ -457,30 +467,30 @@ CoTask Importer::Thread_ImportFiles_Run()
             co_await thread->yieldNow();
         }
     } catch (const DatabaseError &error) {
-        run.stoppedBy = importWriteFailure(error);
+        run.outcome.stoppedBy = importWriteFailure(error);
     } catch (const std::exception &error) {
-        run.stoppedBy = QString::fromLocal8Bit(error.what());
+        run.outcome.stoppedBy = QString::fromLocal8Bit(error.what());
     }
     m_walkEnded = true;
     // What the walk did not reach is not imported.
-    for (qsizetype i = run.position; !run.stoppedBy.isEmpty() && i < importQueue().size(); ++i)
-        run.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName,
-                                       QStringLiteral("not imported")};
+    for (qsizetype i = run.position; !run.outcome.stoppedBy.isEmpty() && i < importQueue().size(); ++i)
+        run.outcome.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName,
+                                               QStringLiteral("not imported")};
+    run.outcome.entries = importQueue().size() - run.start;
 
     const QString count = QString::number(app.cardCount());
     post(KeyStatusLine, QStringLiteral("Card ") + count + QStringLiteral(" of ") + count);
     co_await thread->yieldNow();
 
-    // The banner that the window shows now, with what was not imported.
-    QString banner = props.bannerMessage() + QStringLiteral("\r\n\r\n");
-    if (!run.stoppedBy.isEmpty())
-        banner += QStringLiteral("The import stopped: ") + run.stoppedBy + QStringLiteral("\r\n");
-    if (!run.storedWithoutData.isEmpty())
-        banner += storedWithoutDataText(run.storedWithoutData) + QStringLiteral("\r\n\r\n");
-    if (!run.notImported.isEmpty())
-        banner += notImportedText(run.notImported) + QStringLiteral("\r\n\r\n");
-    banner += ImportComplete;
-    post(KeyBanner, banner);
+    // The summary, as much of it as the banner holds whole; where that
+    // leaves out what was not imported, a message says the whole. While the
+    // banner shows the summary, no notice takes its place.
+    const ImportSummary::Told told =
+        ImportSummary::tell(run.outcome, [this](const QString &text) { return win.bannerHoldsWhole(text); });
+    props.setOutcomeBanner(told.banner);
+    post(KeyBanner, told.banner);
+    if (!told.message.isEmpty())
+        post(KeyOutcomeMessage, told.message);
     co_await thread->yieldNow();
     post(KeyGotoLastLine);
     co_await thread->yieldNow();
@@ -492,36 +502,9 @@ CoTask Importer::Thread_ImportFiles_Run()
     m_walkEnded = false;
 }
 
-namespace {
-
-// "<count> <what>: a, b, c and N more."
-QString namedCount(const QStringList &named, qsizetype count, const QString &what)
-{
-    QString text = QStringLiteral("%1 %2: ").arg(count).arg(what) + named.join(QStringLiteral(", "));
-    if (count > named.size())
-        text += QStringLiteral(" and %1 more").arg(count - named.size());
-    return text + QLatin1Char('.');
-}
-
-} // namespace
-
 QString Importer::wholeStoreRefusalText(const QString &command)
 {
     return StoreConnection::refusalText(QStringLiteral("Files cannot be imported"), command, QStringLiteral("it"));
-}
-
-QString Importer::notImportedText(const QList<NotImported> &entries)
-{
-    QStringList named;
-    for (qsizetype i = 0; i < entries.size() && i < ImportNamesShown; ++i)
-        named << entries.at(i).name + QStringLiteral(" (") + entries.at(i).reason + QLatin1Char(')');
-    return namedCount(named, entries.size(), QStringLiteral("not imported"));
-}
-
-QString Importer::storedWithoutDataText(const QStringList &names)
-{
-    return namedCount(names.mid(0, ImportNamesShown), names.size(),
-                      QStringLiteral("over 100 MB, stored without its data"));
 }
 
 // ---- The window's handling of the import's messages ----
@@ -544,6 +527,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     std::optional<int> select;
     std::optional<int> scrollTo;
     std::optional<int> sliderValue;
+    std::optional<QString> outcome;
     bool banner = false;
     bool focusList = false;
     enum class Display { None, IfIdle, Rerun } display = Display::None;
@@ -580,6 +564,8 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
             }
         } else if (message.is(KeySliderValues)) {
             sliderValue = rows->rowCount();
+        } else if (message.is(KeyOutcomeMessage)) {
+            outcome = message.value.toString();
         }
     }
 
@@ -605,5 +591,9 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
         win.m_cardDisplaySelectedRowID();
     } else if (display == Display::IfIdle && !ui.Thread_CardDisplayRequestedID->isRunning()) {
         ui.Thread_CardDisplayRequestedID->start();
+    }
+    if (outcome) {
+        // Said once the delivery has been applied, with the banner on screen.
+        QTimer::singleShot(0, this, [this, text = *outcome] { Dialogs::message(win.windowWidget(), text); });
     }
 }

@@ -30,8 +30,9 @@ namespace CardImport { struct Entry; }
 //
 // The thread works in steps: a step stores entries for about 30 ms in one
 // transaction, commits, then posts their messages and gives way; a large
-// file is read on a pool thread and stored in a step of its own. An entry that is gone or cannot be read gives no card, and what was
-// not imported is named in the final banner.
+// file is read on a pool thread and stored in a step of its own. An entry
+// that is gone or cannot be read gives no card; the final banner (or, where
+// it cannot hold it, a message) says how many were not imported and why.
 class Importer : public QObject
 {
     Q_OBJECT
@@ -91,14 +92,6 @@ public:
         QString path;
     };
 
-    // What the final banner says of the entries that were not imported.
-    struct NotImported
-    {
-        QString name;
-        QString reason;
-    };
-    static QString notImportedText(const QList<NotImported> &entries);
-    static QString storedWithoutDataText(const QStringList &names);
     // What refuses an import while that command changes the whole store.
     static QString wholeStoreRefusalText(const QString &command);
 
@@ -120,6 +113,8 @@ private:
     void post(const QString &key, const QVariant &value = QString());
     void postEntry(const StepEntry &entry, bool stored);
     QString progressText(const Run &run, const QString &name) const;
+    // The text of a banner about the run's current entry, kept as its last.
+    QString entryBanner(Run &run, const QString &name, const QString &after = QString()) const;
     void lockCardAreas(bool locked);
 
     void appendCard(const AddedCard &card);

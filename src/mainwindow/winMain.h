@@ -94,6 +94,7 @@ public:
     bool CanvasBanner_MouseDown(int x, int y);
     void Timer_winMainOpenSetWindowSize_Action();
     void Timer_closeBannerDelay_Action();
+    bool bannerHoldsWhole(const QString &text) const override;
 
     // ---- Window events ----
     void Event_Resizing();

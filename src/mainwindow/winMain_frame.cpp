@@ -24,6 +24,13 @@ namespace {
 const QColor BannerPanel(0x0A, 0x3C, 0x14);
 constexpr qreal BannerCornerArc = 15; // width and height of each corner's arc
 constexpr int BannerTextSize = 22;
+
+QFont bannerFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(BannerTextSize);
+    return font;
+}
 } // namespace
 
 // ---- Window events ----
@@ -192,10 +199,13 @@ void winMain::CanvasBanner_Paint(QPainter &g)
     g.setBrush(BannerPanel);
     g.drawRoundedRect(QRectF(QPointF(0, 0), size), BannerCornerArc / 2, BannerCornerArc / 2);
 
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(BannerTextSize);
     g.setPen(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
-    BannerText(bannerMessage(), font, size).draw(g);
+    BannerText(bannerMessage(), bannerFont(), size).draw(g);
+}
+
+bool winMain::bannerHoldsWhole(const QString &text) const
+{
+    return !BannerText(text, bannerFont(), CanvasBanner->size()).cut();
 }
 
 void winMain::CanvasBanner_Open()

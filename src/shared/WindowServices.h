@@ -19,6 +19,10 @@ public:
     virtual QWidget *windowWidget() = 0;
     virtual int contentHeight() const = 0;
 
+    // Whether the banner, at its size now, shows the text whole (no line
+    // left out).
+    virtual bool bannerHoldsWhole(const QString &text) const = 0;
+
     // The rows of the result list.
     virtual ResultListModel *searchResultsModel() const = 0;
 

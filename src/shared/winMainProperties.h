@@ -62,6 +62,10 @@ public:
     void setWestSplitterSnapClosedPosition(int value) { p_WindowSplitterWestClosingSnapClosed = value; }
     const QString &bannerMessage() const { return p_BannerMessage; }
     void setBannerMessage(const QString &value) { p_BannerMessage = value; }
+    // The banner's text that tells an outcome the user must know (an
+    // import's summary): while the banner shows it, no notice replaces it.
+    const QString &outcomeBanner() const { return p_outcomeBanner; }
+    void setOutcomeBanner(const QString &value) { p_outcomeBanner = value; }
     const QString &controlNameWithFocus() const { return p_controlNameWithFocus; }
     void setControlNameWithFocus(const QString &value) { p_controlNameWithFocus = value; }
 
@@ -89,6 +93,7 @@ private:
     int p_WindowSplitterWestClosedPosition = 13;
     int p_WindowSplitterWestClosingSnapClosed = 13;
     QString p_BannerMessage = QStringLiteral("OOPS . . .");
+    QString p_outcomeBanner;
     QString p_controlNameWithFocus = QStringLiteral("booger");
     bool p_showScrubbingIndicatorTF = false;
     bool p_importingIsRunning = false;

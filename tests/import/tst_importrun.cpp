@@ -3,6 +3,8 @@
 #include "SearchWait.h"
 
 #include "import/CardImport.h"
+#include "import/ImportSummary.h"
+#include "platform/PictureCanvas.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -10,6 +12,7 @@
 namespace {
 
 const QString Complete = QStringLiteral("Import complete. Click me to close.");
+const QString Close = QStringLiteral("\r\n\r\nClick me to close.");
 
 QStringList runStart()
 {
@@ -93,6 +96,9 @@ private slots:
     {
         m_import = std::make_unique<ImportWindowFixture>();
         QVERIFY(m_import->ok());
+        // A banner that holds every summary here whole.
+        m_import->window->resizeContent(1600, 900);
+        QTRY_VERIFY(m_import->window->CanvasBanner->width() > 1000);
     }
 
     void cleanupTestCase() { m_import.reset(); }
@@ -142,8 +148,9 @@ private slots:
         QTest::newRow("an insert that fails")
             << QStringList{"a.txt", "refused.txt", "c.txt"} << 0
             << (runStart() + textFile(1, 3, "a.txt") + saving(2, 3, "refused.txt") + textFile(3, 3, "c.txt")
-                + runEnd(2, importing(3, 3, "c.txt") + "\r\n\r\n1 not imported: refused.txt (not saved: refused)."
-                                + "\r\n\r\n" + Complete))
+                + runEnd(2, "Import ended: 1 of 3 files not imported (1 not saved).\r\n\r\n"
+                            "Not imported: refused.txt (not saved: refused)."
+                                + Close))
             << 2;
         QTest::newRow("vanished and unreadable entries")
             << QStringList{"a.txt", "gone.txt", "pipe.txt", "memory.bin", "e.txt"} << 0
@@ -154,9 +161,10 @@ private slots:
                 + QStringList{"UpdateStatusLine=Reading binary file memory.bin .",
                               "BannerMessage=" + importing(4, 5, "memory.bin") + " cannot be read"}
                 + textFile(5, 5, "e.txt")
-                + runEnd(2, importing(5, 5, "e.txt") + "\r\n\r\n3 not imported: gone.txt (not found), pipe.txt "
-                                                       "(cannot be read), memory.bin (cannot be read).\r\n\r\n"
-                                + Complete))
+                + runEnd(2, "Import ended: 3 of 5 files not imported (1 not found, 2 cannot be read).\r\n\r\n"
+                            "Not imported: gone.txt (not found), pipe.txt (cannot be read), memory.bin (cannot be "
+                            "read)."
+                                + Close))
             << 2;
     }
 
@@ -194,7 +202,7 @@ private slots:
     }
 
     // A file over the limit is stored with its note: the final banner lists it
-    // as stored without its data, apart from the files not imported.
+    // as stored without its data, after the files not imported.
     void anOverLimitFileIsListedAsStoredWithoutItsData()
     {
         m_import->store->db().execute(QStringLiteral(
@@ -208,12 +216,63 @@ private slots:
         QVERIFY(m_import->waitForImport());
         const QStringList banners = m_import->messages.filter(QStringLiteral("BannerMessage="));
         QVERIFY(!banners.isEmpty());
-        QVERIFY2(banners.last().endsWith(QStringLiteral("\r\n\r\n1 over 100 MB, stored without its data: huge.bin."
-                                                        "\r\n\r\n1 not imported: refused.txt (not saved: refused)."
-                                                        "\r\n\r\n")
-                                         + Complete),
-                 qPrintable(banners.last()));
+        QCOMPARE(banners.last(), QStringLiteral("BannerMessage=Import ended: 1 of 2 files not imported (1 not "
+                                                "saved).\r\n\r\nNot imported: refused.txt (not saved: refused)."
+                                                "\r\n\r\n1 over 100 MB, stored without its data: huge.bin.")
+                                     + Close);
         QCOMPARE(m_import->cardNames(), QStringList{"huge.bin"});
+    }
+
+    // The fullest summary the banner holds: names shortened before a
+    // sentence would be cut, then left out, with a message saying the whole.
+    // Only a complete run ends in "Import complete.".
+    void theSummaryTheBannerHolds_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<bool>("room"); // the banner holds that text, and none longer; or nothing
+        QTest::addColumn<QString>("message");
+        const QString name = QString(200, QLatin1Char('a')) + QString(25, QLatin1Char('z')) + QStringLiteral(".txt");
+        const QString shortened = QString(21, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral("zzzzzz.txt");
+        const QString lead = QStringLiteral("Import stopped: 2 of 4 files not imported.\r\n"
+                                            "Cannot write to disk. The disk is full.\r\n\r\n");
+        const QString names = QStringLiteral("Not imported: %1 (not saved), b.txt (not imported).");
+        QTest::newRow("stopped, names whole") << false << lead + names.arg(name) + Close << true << "";
+        QTest::newRow("stopped, names shortened") << false << lead + names.arg(shortened) + Close << true << "";
+        QTest::newRow("stopped, names left out")
+            << false << lead + "Click me to close." << true << lead + names.arg(name);
+        QTest::newRow("stopped, the count alone")
+            << false << "Import stopped: 2 of 4 files not imported." + Close << true << lead + names.arg(name);
+        QTest::newRow("stopped, no room")
+            << false << "Import stopped: 2 of 4 files not imported." + Close << false << lead + names.arg(name);
+        QTest::newRow("complete, name whole")
+            << true << "Importing 1 of 1: " + name + "\r\n\r\n" + Complete << true << "";
+        QTest::newRow("complete, name shortened")
+            << true << "Importing 1 of 1: " + shortened + "\r\n\r\n" + Complete << true << "";
+        QTest::newRow("complete, no last banner") << true << Complete << true << "";
+        QTest::newRow("complete, no room") << true << Complete << false << "Import complete.";
+    }
+
+    void theSummaryTheBannerHolds()
+    {
+        QFETCH(bool, complete);
+        QFETCH(QString, banner);
+        QFETCH(bool, room);
+        QFETCH(QString, message);
+        const QString name = QString(200, QLatin1Char('a')) + QString(25, QLatin1Char('z')) + QStringLiteral(".txt");
+        ImportSummary::Outcome outcome;
+        outcome.entries = 4;
+        outcome.lastBanner = {QStringLiteral("Importing 1 of 1: "), name, QString()};
+        if (!complete) {
+            outcome.stoppedBy = QStringLiteral("Cannot write to disk. The disk is full.");
+            outcome.notImported = {{name, QStringLiteral("not saved")},
+                                   {QStringLiteral("b.txt"), QStringLiteral("not imported")}};
+        }
+        const qsizetype holds = room ? banner.size() : 0;
+        const ImportSummary::Told told =
+            ImportSummary::tell(outcome, [holds](const QString &text) { return text.size() <= holds; });
+        QCOMPARE(told.banner, banner);
+        QCOMPARE(told.message, message);
     }
 
     // A store another program holds a write lock on: the import says so.
@@ -230,7 +289,8 @@ private slots:
         QVERIFY(ended);
         const QStringList banners = m_import->messages.filter(QStringLiteral("BannerMessage="));
         QVERIFY(!banners.isEmpty());
-        QVERIFY2(banners.last().contains(QStringLiteral("The import stopped: Another program is using the card store.")),
+        QVERIFY2(banners.last().startsWith(QStringLiteral("BannerMessage=Import stopped: 1 of 1 files not imported."
+                                                          "\r\nAnother program is using the card store.\r\n")),
                  qPrintable(banners.last()));
         QCOMPARE(m_import->cardCount(), 0);
     }

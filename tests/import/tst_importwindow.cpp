@@ -1,6 +1,11 @@
 #include "ByteNamedFolder.h"
+#include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
+#include "QuotaVfs.h"
 #include "SearchWait.h"
+
+#include "cardview/CardDisplay.h"
+#include "cardview/CardText.h"
 
 #include "fonts/FontPane.h"
 #include "platform/DataView.h"
@@ -78,6 +83,26 @@ private:
         window()->m_cardDisplaySelectedRowID();
         QVERIFY(waitForCardShown(window()));
         QVERIFY(window()->cardDataTextAreaWrap->isEnabled());
+    }
+
+    // The import's summary is on the banner: it begins with how many files
+    // were not imported and why (or, where there is no room, how many), and
+    // does not read as complete. Where the banner cannot hold it with its
+    // names (whole or shortened), a message says the whole.
+    void verifyOutcomeTold(const QString &count, const QString &lead, const QString &names)
+    {
+        const QString banner = window()->bannerMessage();
+        QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
+        QVERIFY2(banner.startsWith(lead + QStringLiteral("\r\n\r\n"))
+                     || banner.startsWith(count + QStringLiteral("\r\n\r\n")),
+                 qPrintable(banner));
+        QVERIFY2(banner.endsWith(QStringLiteral("\r\n\r\nClick me to close.")), qPrintable(banner));
+        QVERIFY2(!banner.contains(QStringLiteral("complete"), Qt::CaseInsensitive), qPrintable(banner));
+        if (window()->bannerHoldsWhole(banner) && banner.contains(QStringLiteral("Not imported: "))) {
+            QVERIFY(m_import->store->messages.isEmpty());
+        } else {
+            QTRY_COMPARE(m_import->store->messages, QStringList{lead + QStringLiteral("\r\n\r\n") + names});
+        }
     }
 
 private slots:
@@ -453,6 +478,119 @@ private slots:
         QTest::mousePress(window()->CanBtnImport, Qt::LeftButton);
         QCOMPARE(window()->focusWidget(), window()->CanBtnImport);
         QCOMPARE(m_requests.size(), dialogs + 1);
+    }
+
+    // The last card shown has a line too long to edit: its read-only notice
+    // never takes the place of the import's summary, which begins with how
+    // many files were not imported and why, and does not read as complete.
+    void anImportsOutcomeStaysOverTheReadOnlyNotice_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("cards");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("names");
+        // "long…" a file with a line too long to edit, "large…" one of 5 MB
+        // (stored over a connection of its own), "link…" a link to nothing.
+        QTest::newRow("disk full")
+            << "full" << QStringList{"long1.txt", "long2.txt", "large.bin", "after.txt"}
+            << QStringList{"shown.txt", "long1.txt", "long2.txt"} << "Import stopped: 2 of 4 files not imported."
+            << "Import stopped: 2 of 4 files not imported.\r\nCannot write to disk. The disk is full."
+            << "Not imported: large.bin (not saved), after.txt (not imported).";
+        QTest::newRow("another program holds the store")
+            << "busy" << QStringList{"b1.txt", "b2.txt", "b3.txt"} << QStringList{"shown.txt"}
+            << "Import stopped: 3 of 3 files not imported."
+            << "Import stopped: 3 of 3 files not imported.\r\nAnother program is using the card store."
+            << "Not imported: b1.txt (not imported), b2.txt (not imported), b3.txt (not imported).";
+        QTest::newRow("a dangling link last")
+            << "" << QStringList{"long1.txt", "link.txt"} << QStringList{"shown.txt", "long1.txt"}
+            << "Import ended: 1 of 2 files not imported."
+            << "Import ended: 1 of 2 files not imported (1 not found)." << "Not imported: link.txt (not found).";
+    }
+
+    void anImportsOutcomeStaysOverTheReadOnlyNotice()
+    {
+        QFETCH(QString, store);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, cards);
+        QFETCH(QString, count);
+        QFETCH(QString, lead);
+        QFETCH(QString, names);
+        const QByteArray longLine = QByteArray(CardText::EditableLineLength + 1, 'x') + "\n";
+        // The card shown before the import has a long line too.
+        m_import->store->addCard(QStringLiteral("shown.txt"), QStringLiteral("/p/shown.txt"), longLine);
+        window()->mFindWords();
+        QVERIFY(waitForSearch(*window()));
+        QVERIFY(waitForCardShown(window()));
+        m_import->store->messages.clear();
+        ImportFiles files;
+        QStringList paths;
+        for (const QString &name : entries) {
+            if (name.startsWith(QLatin1String("long")))
+                paths << files.file(name, longLine);
+            else if (name.startsWith(QLatin1String("large")))
+                paths << files.file(name, patternBytes(5 * 1024 * 1024, 3));
+            else if (name.startsWith(QLatin1String("link")))
+                paths << (QFile::link(files.path(QStringLiteral("nowhere")), files.path(name)) ? files.path(name)
+                                                                                          : QString());
+            else
+                paths << files.file(name, name.toUtf8());
+            QVERIFY(!paths.last().isEmpty());
+        }
+
+        bool ended = false;
+        {
+            // Connections made from now on find the disk full; the store's own keeps its room.
+            std::unique_ptr<QuotaVfs> full;
+            std::unique_ptr<HeldWriteLock> lock;
+            if (store == QLatin1String("full"))
+                full = std::make_unique<QuotaVfs>(0);
+            if (store == QLatin1String("busy")) {
+                lock = std::make_unique<HeldWriteLock>(m_import->store->db());
+                QVERIFY(lock->held);
+            }
+            m_import->run(paths);
+            ended = m_import->waitForImport();
+        }
+        QVERIFY(ended);
+
+        QCOMPARE(m_import->cardNames(), cards);
+        QVERIFY(window()->cardDisplay()->cardShownInRows());
+        verifyOutcomeTold(count, lead, names);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Once the summary is closed, the notice shows again with its card.
+        QTest::mouseClick(window()->CanvasBanner, Qt::LeftButton);
+        QVERIFY(!window()->CanvasBanner->isVisibleTo(window()));
+        window()->m_cardDisplaySelectedRowID();
+        QVERIFY(waitForCardShown(window()));
+        QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
+        QCOMPARE(window()->bannerMessage(), CardText::rowsBanner());
+    }
+
+    // A name of 229 characters, in a window of the design size: the banner
+    // shows the summary whole, its name shortened or left out; what it
+    // leaves out of what was not imported, a message says.
+    void aLongNameLeavesTheSummaryWhole()
+    {
+        window()->resizeContent(winMain::DesignWidth, winMain::DesignHeight);
+        const QString name = QString(225, QLatin1Char('n')) + QStringLiteral(".txt");
+        ImportFiles files;
+        m_import->run({files.file(QStringLiteral("a.txt"), "a"), files.file(name, "n")});
+        QVERIFY(m_import->waitForImport());
+        const QString banner = window()->bannerMessage();
+        QVERIFY2(banner.endsWith(QStringLiteral("Import complete. Click me to close.")), qPrintable(banner));
+        QVERIFY2(window()->bannerHoldsWhole(banner), qPrintable(banner));
+        QVERIFY(m_import->store->messages.isEmpty());
+
+        QVERIFY(QFile::remove(files.path(name)));
+        m_import->run({files.path(name), files.file(QStringLiteral("b.txt"), "b")});
+        QVERIFY(m_import->waitForImport());
+        verifyOutcomeTold(QStringLiteral("Import ended: 1 of 2 files not imported."),
+                          QStringLiteral("Import ended: 1 of 2 files not imported (1 not found)."),
+                          QStringLiteral("Not imported: ") + name + QStringLiteral(" (not found)."));
     }
 
     void theSameFileTwiceGivesTwoCards()

@@ -49,8 +49,8 @@ private slots:
     }
 
     // The store fills up in mid-import (its page limit): the walk ends, the
-    // cards stored before stay, the banner names what was not imported, and
-    // the originals keep their bytes and dates.
+    // cards stored before stay, the banner says how many were not imported
+    // and why, and the originals keep their bytes and dates.
     void aFullDiskEndsTheWalk()
     {
         ImportWindowFixture import;
@@ -77,13 +77,17 @@ private slots:
         for (int i = 0; i < stored; ++i)
             QCOMPARE(import.cardNames().at(i), QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0')));
         const QString banner = import.window->bannerMessage();
-        QVERIFY2(banner.contains(QStringLiteral("The import stopped: Cannot write to disk. The disk is full.")),
-                 qPrintable(banner));
-        QVERIFY2(banner.contains(QStringLiteral("%1 not imported: f%2.txt (not saved)")
-                                     .arg(paths.size() - stored)
-                                     .arg(stored, 2, 10, QLatin1Char('0'))),
-                 qPrintable(banner));
-        QVERIFY(banner.endsWith(QStringLiteral("Import complete. Click me to close.")));
+        const QString told = QStringLiteral("Import stopped: %1 of %2 files not imported.\r\n"
+                                            "Cannot write to disk. The disk is full.\r\n\r\n")
+                                 .arg(paths.size() - stored)
+                                 .arg(paths.size());
+        QVERIFY2(banner.startsWith(told), qPrintable(banner));
+        QVERIFY2(banner.endsWith(QStringLiteral("\r\n\r\nClick me to close.")), qPrintable(banner));
+        // Where the banner leaves out the names, the message says them.
+        const QString names =
+            QStringLiteral("Not imported: f%1.txt (not saved), ").arg(stored, 2, 10, QLatin1Char('0'));
+        if (!banner.contains(names))
+            QTRY_VERIFY(!import.store->messages.isEmpty() && import.store->messages.last().startsWith(told + names));
         QCOMPARE(import.app().cardCount(), stored);
         QVERIFY(!import.window->importingIsRunning());
         for (int i = 0; i < paths.size(); ++i) {

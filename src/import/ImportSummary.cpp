@@ -1,0 +1,146 @@
+#include "import/ImportSummary.h"
+
+namespace ImportSummary {
+
+namespace {
+
+const QString Complete = QStringLiteral("Import complete.");
+const QString ClickToClose = QStringLiteral("Click me to close.");
+const QString Paragraph = QStringLiteral("\r\n\r\n");
+
+// A summary names this many entries of each list.
+constexpr qsizetype NamesShown = 3;
+
+QString named(const QString &name, Detail detail)
+{
+    return detail == Detail::ShortNames ? shortName(name) : name;
+}
+
+// "<count> <what>: a, b, c and N more." (without names: "<count> <what>.")
+QString namedCount(const QStringList &shown, qsizetype count, const QString &what)
+{
+    if (shown.isEmpty())
+        return QStringLiteral("%1 %2.").arg(count).arg(what);
+    QString text = QStringLiteral("%1 %2: ").arg(count).arg(what) + shown.join(QStringLiteral(", "));
+    if (count > shown.size())
+        text += QStringLiteral(" and %1 more").arg(count - shown.size());
+    return text + QLatin1Char('.');
+}
+
+QString withoutDataText(const QStringList &stored, Detail detail)
+{
+    QStringList shown;
+    for (qsizetype i = 0; detail < Detail::NoNames && i < stored.size() && i < NamesShown; ++i)
+        shown << named(stored.at(i), detail);
+    return namedCount(shown, stored.size(), QStringLiteral("over 100 MB, stored without its data"));
+}
+
+// "Not imported: a (why), b (why) and N more."
+QString notImportedNames(const QList<NotImported> &entries, Detail detail)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < entries.size() && i < NamesShown; ++i)
+        shown << named(entries.at(i).name, detail) + QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')');
+    QString text = QStringLiteral("Not imported: ") + shown.join(QStringLiteral(", "));
+    if (entries.size() > shown.size())
+        text += QStringLiteral(" and %1 more").arg(entries.size() - shown.size());
+    return text + QLatin1Char('.');
+}
+
+// How many were not imported and why: the stop's reason, or the count of
+// each cause in the order they first came (with CountOnly, how many alone).
+QString lead(const Outcome &outcome, Detail detail)
+{
+    const QString count =
+        QStringLiteral("%1 of %2 files not imported").arg(outcome.notImported.size()).arg(outcome.entries);
+    if (!outcome.stoppedBy.isEmpty()) {
+        const QString stopped = QStringLiteral("Import stopped: ") + count + QLatin1Char('.');
+        return detail == Detail::CountOnly ? stopped : stopped + QStringLiteral("\r\n") + outcome.stoppedBy;
+    }
+    if (detail == Detail::CountOnly)
+        return QStringLiteral("Import ended: ") + count + QLatin1Char('.');
+    QStringList causes;
+    QList<qsizetype> counts;
+    for (const NotImported &entry : outcome.notImported) {
+        const qsizetype at = causes.indexOf(entry.cause);
+        if (at < 0) {
+            causes << entry.cause;
+            counts << 1;
+        } else {
+            ++counts[at];
+        }
+    }
+    QStringList each;
+    for (qsizetype i = 0; i < causes.size(); ++i)
+        each << QStringLiteral("%1 %2").arg(counts.at(i)).arg(causes.at(i));
+    return QStringLiteral("Import ended: ") + count + QStringLiteral(" (") + each.join(QStringLiteral(", "))
+        + QStringLiteral(").");
+}
+
+} // namespace
+
+QString shortName(const QString &name)
+{
+    if (name.size() <= ShortNameLength)
+        return name;
+    // The start and the end (where the extension is), never half a character.
+    qsizetype head = ShortNameLength * 2 / 3;
+    qsizetype tail = ShortNameLength - 1 - head;
+    if (name.at(head - 1).isHighSurrogate())
+        --head;
+    if (name.at(name.size() - tail).isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
+QString bannerText(const Outcome &outcome, Detail detail)
+{
+    QStringList parts;
+    if (outcome.complete()) {
+        if (detail < Detail::NoNames) {
+            const EntryBanner &last = outcome.lastBanner;
+            parts << last.before + named(last.name, detail) + last.after;
+        }
+        if (!outcome.storedWithoutData.isEmpty() && detail < Detail::CountOnly)
+            parts << withoutDataText(outcome.storedWithoutData, detail);
+        parts << Complete + QLatin1Char(' ') + ClickToClose;
+        return parts.join(Paragraph);
+    }
+    parts << lead(outcome, detail);
+    if (detail < Detail::NoNames && !outcome.notImported.isEmpty())
+        parts << notImportedNames(outcome.notImported, detail);
+    if (!outcome.storedWithoutData.isEmpty() && detail < Detail::CountOnly)
+        parts << withoutDataText(outcome.storedWithoutData, detail);
+    parts << ClickToClose;
+    return parts.join(Paragraph);
+}
+
+QString messageText(const Outcome &outcome)
+{
+    QStringList parts;
+    if (!outcome.complete()) {
+        parts << lead(outcome, Detail::Whole);
+        if (!outcome.notImported.isEmpty())
+            parts << notImportedNames(outcome.notImported, Detail::Whole);
+    }
+    if (!outcome.storedWithoutData.isEmpty())
+        parts << withoutDataText(outcome.storedWithoutData, Detail::Whole);
+    if (outcome.complete())
+        parts << Complete;
+    return parts.join(Paragraph);
+}
+
+Told tell(const Outcome &outcome, const std::function<bool(const QString &text)> &bannerHoldsWhole)
+{
+    // Without names, a summary has left out what a message must say; the
+    // last banner of a complete run alone is no outcome.
+    const bool namesTold = !outcome.complete() || !outcome.storedWithoutData.isEmpty();
+    for (const Detail detail : {Detail::Whole, Detail::ShortNames, Detail::NoNames, Detail::CountOnly}) {
+        const QString text = bannerText(outcome, detail);
+        if (bannerHoldsWhole(text))
+            return {text, detail >= Detail::NoNames && namesTold ? messageText(outcome) : QString()};
+    }
+    return {bannerText(outcome, Detail::CountOnly), messageText(outcome)};
+}
+
+} // namespace ImportSummary

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What an import run tells at its end. A run that imported every entry
+// ends in "Import complete. Click me to close." after its last banner. Any
+// other run begins with how many entries were not imported and why, then
+// names them, and never reads as complete. Where the banner cannot hold that
+// whole, long names are shortened first, then left out, then the reasons;
+// and a message says the whole.
+namespace ImportSummary {
+
+// An entry that gave no card: why ("not found", "cannot be read", "not
+// saved", "not imported": the walk stopped before it), with the store's text
+// where it had one.
+struct NotImported
+{
+    NotImported(const QString &name, const QString &cause, const QString &detail = QString())
+        : name(name)
+        , cause(cause)
+        , detail(detail)
+    {
+    }
+
+    QString name;
+    QString cause;
+    QString detail;
+
+    QString reason() const { return detail.isEmpty() ? cause : cause + QStringLiteral(": ") + detail; }
+};
+
+// A banner of the run about one entry: its words, the entry's name, and what
+// follows the name (" not found").
+struct EntryBanner
+{
+    QString before;
+    QString name;
+    QString after;
+
+    QString text() const { return before + name + after; }
+};
+
+struct Outcome
+{
+    qsizetype entries = 0; // the run's entries
+    QList<NotImported> notImported;
+    QStringList storedWithoutData; // over the limit: stored with the note in place of the data
+    QString stoppedBy;             // why the walk ended early; empty when it did not
+    EntryBanner lastBanner;        // the run's last banner, which a complete run's summary follows
+
+    bool complete() const { return notImported.isEmpty() && stoppedBy.isEmpty(); }
+};
+
+// How much a summary shows: everything, with long names shortened, without
+// names (counts and reasons), or the count alone.
+enum class Detail { Whole, ShortNames, NoNames, CountOnly };
+
+QString bannerText(const Outcome &outcome, Detail detail);
+// The whole outcome for a message: every sentence, the names as they are.
+QString messageText(const Outcome &outcome);
+
+// A name longer than this is shortened in its middle to this many characters.
+inline constexpr qsizetype ShortNameLength = 32;
+QString shortName(const QString &name);
+
+struct Told
+{
+    QString banner;
+    QString message; // empty: the banner says it all
+};
+// The fullest summary the banner holds whole; where it cannot hold the
+// outcome with its names, a message says the whole.
+Told tell(const Outcome &outcome, const std::function<bool(const QString &text)> &bannerHoldsWhole);
+
+} // namespace ImportSummary
