@@ -13,14 +13,15 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     // The empty text has the empty digest, which is never a password in force.
     {
         const SecretBytes current = app.m_encryptPW(currentPassword);
-        if (current.isEmpty() || app.password().isEmpty() || !(current == app.password()))
+        const SecretBytes inForce = app.password();
+        if (current.isEmpty() || inForce.isEmpty() || !(current == inForce))
             return Outcome::PasswordInvalid;
     }
     // The login trims every kind of white space, so none may stand at the ends.
     if (PasswordRules::beginsOrEndsWithWhiteSpace(newPassword))
         return Outcome::SpaceAtEnd;
 
-    SecretBytes digest = app.m_encryptPW(newPassword);
+    const SecretBytes digest = app.m_encryptPW(newPassword);
     if (digest.isEmpty())
         return Outcome::Failed;
     const SecretBytes key = digest.withPrefix(Database::KeyPrefix);
@@ -30,7 +31,7 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     // key; otherwise the store is open again with the old one, or with none.
     if (!app.db()->rekey(key))
         return app.db()->isConnected() ? Outcome::Failed : Outcome::StoreLost;
-    app.setPassword(std::move(digest));
+    // The store's object holds the new key now, and with it the digest in force.
     return Outcome::Changed;
 }
 

@@ -161,6 +161,7 @@ public:
     QString databaseFile() const { return m_path; }
     void setEncryptionKey(const SecretBytes &key); // the whole key text, prefix included
     bool hasEncryptionKey() const { return !m_key.isEmpty(); }
+    const SecretBytes &encryptionKey() const { return m_key; }
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
     // The hook is called, on the waiting thread, when a connection of this
     // process first finds the file locked by another connection and starts

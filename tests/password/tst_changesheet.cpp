@@ -540,6 +540,21 @@ private slots:
         QVERIFY(onlyThisOpens(OldPassword));
     }
 
+    // The digest in force is held once, as the key of the store's object:
+    // App keeps no copy, so a new object leaves it with none.
+    void theDigestIsHeldOnceByTheStore()
+    {
+        QCOMPARE(PasswordRekey::change(app(), OldPassword, NewPassword), PasswordRekey::Outcome::Changed);
+        QCOMPARE(Database::keyHolders(), 1);
+        QVERIFY(app().db()->encryptionKey() == storeKeyOf(NewPassword));
+        QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());
+        QVERIFY(app().databaseKey() == storeKeyOf(NewPassword));
+        app().setDb(std::make_unique<Database>());
+        QCOMPARE(Database::keyHolders(), 0);
+        QVERIFY(app().password().isEmpty());
+        QVERIFY(app().databaseKey().isEmpty());
+    }
+
     void afterAChangeOnlyTheNewPasswordOpens()
     {
         winMain *window = openFreshMainWindow(*m_store);
