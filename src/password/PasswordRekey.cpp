@@ -27,12 +27,16 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     const SecretBytes key = digest.withPrefix(Database::KeyPrefix);
     if (!StoreConnection::connect())
         return Outcome::Failed;
-    // The re-key counts only once the store has been reopened with the new
-    // key; otherwise the store is open again with the old one, or with none.
-    if (!app.db()->rekey(key))
-        return app.db()->isConnected() ? Outcome::Failed : Outcome::StoreLost;
-    // The store's object holds the new key now, and with it the digest in force.
-    return Outcome::Changed;
+    // The store's object keeps the key the file has, and with it the digest
+    // in force: the new one once the re-key holds. A store that another
+    // program holds is busy, not lost: the object keeps the key that opens
+    // it and connects again at its next use.
+    Database &db = *app.db();
+    if (db.rekey(key))
+        return Outcome::Changed;
+    if (db.isConnected() || db.lastError().kind() == DatabaseErrorKind::Busy)
+        return Outcome::Failed;
+    return Outcome::StoreLost;
 }
 
 QString failedText(const DatabaseError &cause)
