@@ -5,13 +5,16 @@
 #include <memory>
 
 // Another program's write lock on the store for as long as the object lives:
-// a second connection holds BEGIN IMMEDIATE while the given connection, made
-// afresh, waits only 100 ms for it. At the end the lock goes and the
-// connection is made again with its usual wait.
+// a second connection holds BEGIN IMMEDIATE (or, for the whole lock, that no
+// other connection may even read, BEGIN EXCLUSIVE) while the given
+// connection, made afresh, waits only 100 ms for it. At the end the lock goes
+// and the connection is made again with its usual wait.
 class HeldWriteLock
 {
 public:
-    explicit HeldWriteLock(Database &db)
+    enum class Lock { Write, Whole };
+
+    explicit HeldWriteLock(Database &db, Lock lock = Lock::Write)
         : m_db(db)
     {
         m_db.close();
@@ -20,7 +23,7 @@ public:
         m_other = m_db.cloneUnconnected();
         held = m_other->connect();
         if (held)
-            m_other->execute(QStringLiteral("BEGIN IMMEDIATE;"));
+            m_other->execute(lock == Lock::Whole ? QStringLiteral("BEGIN EXCLUSIVE;") : QStringLiteral("BEGIN IMMEDIATE;"));
     }
     ~HeldWriteLock()
     {

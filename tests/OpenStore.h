@@ -15,9 +15,8 @@ inline bool openStoreWithPassword(App &app, const QString &file, const QString &
 {
     app.setQuitHandler([](int) {});
     app.setDatabaseFile(file);
-    app.setPassword(app.m_encryptPW(password));
     app.setDb(std::make_unique<Database>());
     app.db()->setDatabaseFile(file);
-    app.db()->setEncryptionKey(app.databaseKey());
+    app.setPassword(app.m_encryptPW(password));
     return app.db()->connect();
 }

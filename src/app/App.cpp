@@ -35,7 +35,6 @@ App::App(QObject *parent)
 
 App::~App()
 {
-    p_password.clear();
     p_db.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -63,9 +62,26 @@ SecretBytes App::m_encryptPW(const QString &password) const
     return passwordDigest(password);
 }
 
+SecretBytes App::password() const
+{
+    if (!p_db)
+        return SecretBytes();
+    const SecretBytes &key = p_db->encryptionKey();
+    if (!key.view().startsWith(Database::KeyPrefix))
+        return SecretBytes();
+    return SecretBytes(key.constData() + Database::KeyPrefix.size(), key.size() - Database::KeyPrefix.size());
+}
+
+void App::setPassword(SecretBytes digest)
+{
+    if (!p_db)
+        p_db = std::make_unique<Database>();
+    p_db->setEncryptionKey(digest.isEmpty() ? SecretBytes() : digest.withPrefix(Database::KeyPrefix));
+}
+
 SecretBytes App::databaseKey() const
 {
-    return p_password.withPrefix(Database::KeyPrefix);
+    return p_db ? p_db->encryptionKey() : SecretBytes();
 }
 
 QString App::vacuumStateText() const
@@ -210,7 +226,6 @@ App::CreateFileResult App::m_db_2_createFileMainDbOnDisk()
     if (!p_db)
         p_db = std::make_unique<Database>();
     p_db->setDatabaseFile(building);
-    p_db->setEncryptionKey(databaseKey());
     try {
         p_db->createDatabase();
     } catch (const DatabaseError &error) {

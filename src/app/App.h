@@ -99,9 +99,12 @@ public:
 
     SecretBytes m_encryptPW(const QString &password) const;
 
-    // The password digest in force; replacing it wipes the old one.
-    const SecretBytes &password() const { return p_password; }
-    void setPassword(SecretBytes digest) { p_password = std::move(digest); }
+    // The password digest in force. The store's object (db()) holds it, as
+    // its key text, and nothing else does: App only hands out copies.
+    SecretBytes password() const;
+    // Keys the store's object (made when there is none) with the digest;
+    // an empty digest leaves it without a key.
+    void setPassword(SecretBytes digest);
     // The key text of the digest in force: the prefix followed by the digest.
     SecretBytes databaseKey() const;
 
@@ -181,7 +184,6 @@ private:
     std::unique_ptr<Database> p_db;
     QString p_db_databaseFolder;
     QString p_db_databaseFile;
-    SecretBytes p_password;
     qint64 p_cardCount = 0;
     bool p_firstRun = true;
     int p_fontSize = 0;

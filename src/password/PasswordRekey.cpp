@@ -13,25 +13,30 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     // The empty text has the empty digest, which is never a password in force.
     {
         const SecretBytes current = app.m_encryptPW(currentPassword);
-        if (current.isEmpty() || app.password().isEmpty() || !(current == app.password()))
+        const SecretBytes inForce = app.password();
+        if (current.isEmpty() || inForce.isEmpty() || !(current == inForce))
             return Outcome::PasswordInvalid;
     }
     // The login trims every kind of white space, so none may stand at the ends.
     if (PasswordRules::beginsOrEndsWithWhiteSpace(newPassword))
         return Outcome::SpaceAtEnd;
 
-    SecretBytes digest = app.m_encryptPW(newPassword);
+    const SecretBytes digest = app.m_encryptPW(newPassword);
     if (digest.isEmpty())
         return Outcome::Failed;
     const SecretBytes key = digest.withPrefix(Database::KeyPrefix);
     if (!StoreConnection::connect())
         return Outcome::Failed;
-    // The re-key counts only once the store has been reopened with the new
-    // key; otherwise the store is open again with the old one, or with none.
-    if (!app.db()->rekey(key))
-        return app.db()->isConnected() ? Outcome::Failed : Outcome::StoreLost;
-    app.setPassword(std::move(digest));
-    return Outcome::Changed;
+    // The store's object keeps the key the file has, and with it the digest
+    // in force: the new one once the re-key holds. A store that another
+    // program holds is busy, not lost: the object keeps the key that opens
+    // it and connects again at its next use.
+    Database &db = *app.db();
+    if (db.rekey(key))
+        return Outcome::Changed;
+    if (db.isConnected() || db.lastError().kind() == DatabaseErrorKind::Busy)
+        return Outcome::Failed;
+    return Outcome::StoreLost;
 }
 
 QString failedText(const DatabaseError &cause)

@@ -7,15 +7,16 @@ class DatabaseError;
 
 // The password change of a running program: the current password is
 // verified against the digest in force, the open store is re-keyed with the
-// key of the new password, and the new digest is kept only once the store
-// has been reopened with the new key.
+// key of the new password, and the new digest is in force only once the
+// file has the new key.
 namespace PasswordRekey {
 
 enum class Outcome {
     PasswordInvalid, // the current password is not the one in force (or empty)
     SpaceAtEnd,      // the new password begins or ends with white space
-    Changed,         // the store opens with the new key; the new digest is in force
+    Changed,         // the store has the new key; the new digest is in force
     Failed,          // nothing changed: the old key opens the store, the old digest is in force
+                     // (App::db() may be closed when another program holds the store)
     StoreLost,       // neither key opens the store any more; App::db() is closed
 };
 

@@ -85,10 +85,8 @@ void winPasswordCreate_MACOS_sheet::PushButtonSetPassword_Action()
         Dialogs::message(this, spaceMessage());
         return;
     }
+    // The store's object, made when there is none, takes the key.
     App &app = App::instance();
     app.setPassword(app.m_encryptPW(p_pwnew));
-    if (!app.db())
-        app.setDb(std::make_unique<Database>());
-    app.db()->setEncryptionKey(app.databaseKey());
     accept();
 }

@@ -4,8 +4,9 @@
 
 // The sheet that sets the first password, before the store is created. It
 // takes the new password twice, checks the rules while it is typed and, on
-// Set Password, puts the digest into App::password() and keys the
-// unconnected App::db() with it. Cancel and Esc close it with nothing stored.
+// Set Password, keys the unconnected App::db() (made when there is none)
+// with its digest, which App::password() then gives. Cancel and Esc close it
+// with nothing stored.
 //
 // Shown with Dialogs::execSheet, which returns once it has closed. Closing
 // wipes everything typed, so a closed sheet holds no password.

@@ -989,51 +989,96 @@ bool Database::rekey(const SecretBytes &newKey)
     if (void (*hook)() = rekeyHook.load())
         hook();
     m_connection->finalizeAll();
-    const int rc = sqlite3_rekey(m_connection->db, newKey.constData(), int(newKey.size()));
-    DatabaseError rekeyError(rc, kindOf(rc), QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
-    close();
-    // The re-key can report success when it failed: only a reopen proves it.
-    if (rc == SQLITE_OK) {
-        try {
-            openWithKey(newKey, false);
-            setKey(newKey);
-            takeNewStoreId();
-            return true;
-        } catch (const DatabaseError &) {
-        }
-    }
-    try {
-        openWithKey(m_key, false);
-    } catch (const DatabaseError &oldKeyError) {
-        // The file may have taken the new key after all, with the proving
-        // reopen failing for a passing reason: try the new key once more.
-        if (rc == SQLITE_OK && oldKeyError.kind() == DatabaseErrorKind::WrongKey) {
-            try {
-                openWithKey(newKey, false);
-                setKey(newKey);
-                takeNewStoreId();
-                return true;
-            } catch (const DatabaseError &) {
-            }
-        }
-        return false; // m_lastError tells why neither key opens it now
-    }
-    if (rc != SQLITE_OK) {
-        m_lastError = rekeyError;
+    sqlite3 *db = m_connection->db;
+    // The whole lock first, with the usual wait, held through the re-key: a
+    // store that another connection holds is left as it is, and this
+    // connection stays open under the old key.
+    if (sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(db);
+        m_lastError = kindOf(code) == DatabaseErrorKind::Busy
+            ? DatabaseError(code, DatabaseErrorKind::Busy,
+                            QStringLiteral("Another connection holds a lock; the old key still opens the file."))
+            : DatabaseError(code, kindOf(code), QString::fromUtf8(sqlite3_errmsg(db)));
         return false;
     }
-    // SQLCipher's re-key reports success when it could not write: another
-    // connection's lock, or a failed write. The lock is looked for.
-    sqlite3 *db = m_connection->db;
-    m_connection->busyTimeoutMs = 0;
-    const int locked = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
-    if (locked == SQLITE_OK)
+    // The pages the re-key rewrites: every page but the one that holds the
+    // lock bytes, at 1 GiB.
+    qint64 pages = 0;
+    try {
+        pages = selectValue(QStringLiteral("PRAGMA page_count;")).toLongLong();
+        const qint64 pageSize = selectValue(QStringLiteral("PRAGMA page_size;")).toLongLong();
+        constexpr qint64 LockBytesOffset = 0x40000000;
+        if (pageSize > 0 && pages > LockBytesOffset / pageSize)
+            --pages;
+    } catch (const DatabaseError &) {
         sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-    m_connection->busyTimeoutMs = m_busyTimeoutMs;
-    m_lastError = locked == SQLITE_BUSY || locked == SQLITE_LOCKED
-        ? DatabaseError(SQLITE_BUSY, DatabaseErrorKind::Busy,
-                        QStringLiteral("Another connection holds a lock; the old key still opens the file."))
-        : DatabaseError(SQLITE_IOERR, DatabaseErrorKind::WriteFailed,
-                        QStringLiteral("The new key could not be written; the old key still opens the file."));
-    return false;
+        return false;
+    }
+    int written = 0;
+    int unused = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &written, &unused, 1);
+    const int rc = sqlite3_rekey(db, newKey.constData(), int(newKey.size()));
+    const DatabaseError rekeyError(rc, kindOf(rc), QString::fromUtf8(sqlite3_errmsg(db)));
+    // SQLCipher's re-key reports success when it did not write. Under this
+    // connection's lock it met no other one: it wrote every page and
+    // committed, or it failed writing (the disk) and rolled back, or its
+    // commit failed and stays open, which fails the outer one too. The
+    // pages SQLite wrote and the outer commit tell them apart.
+    const bool committed = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!committed)
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_WRITE, &written, &unused, 0);
+    const bool wroteNewKey = rc == SQLITE_OK && committed && written >= pages;
+    close();
+
+    // A reopen proves the key the file has; a file that refuses it has the
+    // other one. Another connection may take the store's lock before the
+    // reopen: the key the file has is then the one the re-key left, or the
+    // other when the file refused that one, and the object holds it, not
+    // connected, for the next connect.
+    const SecretBytes &expected = wroteNewKey ? newKey : m_key;
+    const SecretBytes &other = wroteNewKey ? m_key : newKey;
+    enum class Reopen { Open, Busy, Refused, Failed };
+    auto reopenWith = [this](const SecretBytes &key) {
+        try {
+            openWithKey(key, false);
+            return Reopen::Open;
+        } catch (const DatabaseError &error) {
+            if (error.kind() == DatabaseErrorKind::Busy)
+                return Reopen::Busy;
+            return error.kind() == DatabaseErrorKind::WrongKey ? Reopen::Refused : Reopen::Failed;
+        }
+    };
+    bool expectedInForce = true;
+    Reopen reopened = reopenWith(expected);
+    if (reopened == Reopen::Refused || reopened == Reopen::Failed) {
+        const bool expectedRefused = reopened == Reopen::Refused;
+        reopened = reopenWith(other);
+        expectedInForce = reopened == Reopen::Busy && !expectedRefused;
+        // A passing failure of the first reopen is tried once more.
+        if ((reopened == Reopen::Refused || reopened == Reopen::Failed) && !expectedRefused) {
+            reopened = reopenWith(expected);
+            expectedInForce = true;
+        }
+        if (reopened == Reopen::Refused || reopened == Reopen::Failed)
+            return false; // m_lastError tells why neither key opens it now
+    }
+    const bool newKeyInForce = expectedInForce == wroteNewKey;
+    if (newKeyInForce) {
+        setKey(newKey);
+        takeNewStoreId();
+    }
+    if (reopened == Reopen::Busy) {
+        m_lastError = DatabaseError(SQLITE_BUSY, DatabaseErrorKind::Busy,
+                                    newKeyInForce
+                                        ? QStringLiteral("Another connection holds a lock; the new key opens the file.")
+                                        : QStringLiteral("Another connection holds a lock; the old key still opens "
+                                                         "the file."));
+    } else if (!newKeyInForce) {
+        m_lastError = rc != SQLITE_OK
+            ? rekeyError
+            : DatabaseError(SQLITE_IOERR, DatabaseErrorKind::WriteFailed,
+                            QStringLiteral("The new key could not be written; the old key still opens the file."));
+    }
+    return newKeyInForce;
 }

@@ -161,6 +161,7 @@ public:
     QString databaseFile() const { return m_path; }
     void setEncryptionKey(const SecretBytes &key); // the whole key text, prefix included
     bool hasEncryptionKey() const { return !m_key.isEmpty(); }
+    const SecretBytes &encryptionKey() const { return m_key; }
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
     // The hook is called, on the waiting thread, when a connection of this
     // process first finds the file locked by another connection and starts
@@ -257,8 +258,14 @@ public:
     // taken, by this connection or, as this one sees it, another.
     qint64 writeCount();
 
-    // Re-keys the open file and proves the new key by reopening with it. On
-    // failure the connection is reopened with the old key and false returned.
+    // Re-keys the open file under its whole lock and proves the new key by
+    // reopening with it. True when the file has the new key, which the
+    // object then holds; false when it has the old one. A store that another
+    // connection holds is left as it is, connected, with a Busy lastError().
+    // Another connection may also take the lock before the reopen: the
+    // object then holds the key the file has, not connected, for the next
+    // connect, and lastError() is Busy. Not connected and not Busy: neither
+    // key opens the file any more.
     bool rekey(const SecretBytes &newKey);
 
     const DatabaseError &lastError() const { return m_lastError; }

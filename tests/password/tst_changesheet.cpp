@@ -5,8 +5,11 @@
 // case the file is asked which password opens it, through the program's own
 // Database and through the sqlcipher tool.
 #include "CardWindowFixture.h"
+#include "HeldWriteLock.h"
+#include "OpenHookVfs.h"
 #include "PasswordSheetChecks.h"
 #include "QuotaVfs.h"
+#include "SearchWait.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
 #include "mainwindow/winMain.h"
@@ -102,6 +105,20 @@ private:
             return true;
         qWarning("cards seen: program %lld, tool %lld; with the other password: program %lld, tool %lld", program, tool,
                  programOther, toolOther);
+        return false;
+    }
+
+    // A search on the window lists the cards that hold the word, and says nothing.
+    bool searchLists(winMain *window, const QString &word, int listed)
+    {
+        m_store->messages.clear();
+        window->cardTextFieldFind->setText(word);
+        window->mFindWords();
+        if (waitForSearch(*window) && window->searchResultsModel()->rowCount() == listed
+            && m_store->messages.isEmpty())
+            return true;
+        qWarning("the search listed %d cards and said: %s", window->searchResultsModel()->rowCount(),
+                 qPrintable(m_store->messages.join(QLatin1Char('|'))));
         return false;
     }
 
@@ -538,6 +555,130 @@ private slots:
         QTRY_VERIFY(!sheet);
         QCOMPARE(fileBytesOf(storeFile()), before);
         QVERIFY(onlyThisOpens(OldPassword));
+    }
+
+    // Another program holds the store's whole lock across the press: the
+    // store is busy, not lost. The program goes on under the old password
+    // with nothing changed, and once the lock has gone a search on the
+    // window works and the change succeeds.
+    void anotherProgramsWholeLockIsBusyNotLost()
+    {
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window && waitForSearch(*window));
+        const QByteArray before = fileBytesOf(storeFile());
+        QPointer<ChangeSheet> sheet;
+        {
+            HeldWriteLock held(*app().db(), HeldWriteLock::Lock::Whole);
+            QVERIFY(held.held);
+            sheet = changeWith(OldPassword, NewPassword);
+            QCOMPARE(m_store->messages,
+                     QStringList{QStringLiteral("Operation failed: another program is using the card store. The old "
+                                                "password still opens the card store.")});
+            QVERIFY(m_store->quits.isEmpty());
+            QVERIFY(sheet && sheet->isVisible());
+            QCOMPARE(app().password().view(), passwordDigest(OldPassword).view());
+        }
+        QCOMPARE(fileBytesOf(storeFile()), before);
+        QVERIFY(onlyThisOpens(OldPassword));
+        QVERIFY(searchLists(window, QStringLiteral("lorem"), int(m_cards) - 1));
+
+        m_store->messages.clear();
+        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+        QTRY_VERIFY(!sheet);
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+
+    // Another program takes the store's whole lock as the re-key's reopen
+    // opens the file. The password in force is the one the file has: the
+    // new one when the re-key wrote it, the old one when the disk was full.
+    // The program goes on, not connected; its next command says the store
+    // is busy, and once the lock has gone the window, the compaction's key
+    // and the file all go with that password.
+    void aLockTakenBeforeTheReopenIsBusyNotLost_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("re-keyed") << false;
+        QTest::newRow("disk full") << true;
+    }
+
+    void aLockTakenBeforeTheReopenIsBusyNotLost()
+    {
+        QFETCH(bool, diskFull);
+        const QString inForce = diskFull ? OldPassword : NewPassword;
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window && waitForSearch(*window));
+        std::unique_ptr<Database> holder;
+        QPointer<ChangeSheet> sheet = openSheet();
+        {
+            // The journal may not grow past 40 KB; the program's connection
+            // is made afresh over it, waiting 100 ms for a lock.
+            std::unique_ptr<QuotaVfs> fullDisk = diskFull ? std::make_unique<QuotaVfs>(40 * 1024) : nullptr;
+            app().db()->setBusyTimeout(100);
+            app().db()->close();
+            QVERIFY(app().db()->connect());
+            OpenHookVfs atReopen([&] {
+                holder = std::make_unique<Database>();
+                holder->setDatabaseFile(storeFile());
+                holder->setEncryptionKey(storeKeyOf(inForce));
+                if (holder->connect())
+                    holder->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+            });
+            fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+            QVERIFY(rulesChecked(*sheet));
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(OpenHookVfs::called());
+            QVERIFY(!diskFull || QuotaVfs::wasFull());
+        }
+        QVERIFY(holder && holder->isConnected());
+        QCOMPARE(m_store->messages,
+                 QStringList{diskFull ? QStringLiteral("Operation failed: another program is using the card store. "
+                                                       "The old password still opens the card store.")
+                                      : QStringLiteral("Success")});
+        QVERIFY(m_store->quits.isEmpty());
+        if (diskFull)
+            QVERIFY(sheet && sheet->isVisible());
+        else
+            QTRY_VERIFY(!sheet);
+        QCOMPARE(app().password().view(), passwordDigest(inForce).view());
+        QVERIFY(!app().db()->isConnected());
+
+        // A card shown while the lock holds is told as busy.
+        m_store->messages.clear();
+        app().cardState().setCurrentRowId(2);
+        window->m_cardDisplaySelectedRowID();
+        QVERIFY(waitForCardShown(window));
+        QTRY_VERIFY(!m_store->messages.isEmpty());
+        for (const QString &told : std::as_const(m_store->messages)) {
+            QVERIFY2(told.contains(QStringLiteral("busy")), qPrintable(told));
+            QVERIFY2(!told.contains(QStringLiteral("damaged")), qPrintable(told));
+        }
+
+        holder->rollback();
+        holder.reset();
+        QVERIFY(searchLists(window, QStringLiteral("lorem"), int(m_cards) - 1));
+        QVERIFY(app().db()->isConnected());
+        Database second; // as the compaction makes its connection
+        second.setDatabaseFile(app().databaseFile());
+        second.setEncryptionKey(app().databaseKey());
+        QVERIFY(second.connect());
+        second.close();
+        QVERIFY(onlyThisOpens(inForce));
+    }
+
+    // The digest in force is held once, as the key of the store's object:
+    // App keeps no copy, so a new object leaves it with none.
+    void theDigestIsHeldOnceByTheStore()
+    {
+        QCOMPARE(PasswordRekey::change(app(), OldPassword, NewPassword), PasswordRekey::Outcome::Changed);
+        QCOMPARE(Database::keyHolders(), 1);
+        QVERIFY(app().db()->encryptionKey() == storeKeyOf(NewPassword));
+        QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());
+        QVERIFY(app().databaseKey() == storeKeyOf(NewPassword));
+        app().setDb(std::make_unique<Database>());
+        QCOMPARE(Database::keyHolders(), 0);
+        QVERIFY(app().password().isEmpty());
+        QVERIFY(app().databaseKey().isEmpty());
     }
 
     void afterAChangeOnlyTheNewPasswordOpens()

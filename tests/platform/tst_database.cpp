@@ -1,5 +1,8 @@
 #include "platform/Database.h"
 
+#include "OpenHookVfs.h"
+#include "QuotaVfs.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
@@ -594,31 +597,114 @@ private slots:
         QVERIFY(!opens(path(QStringLiteral("rekey")), "aes256:ABCDEF"));
     }
 
-    void rekeyBlockedByReaderFailsAndKeepsOldKey()
+    // A store that another connection holds, by any lock, is left as it
+    // is: nothing is written, and the connection stays open under the old
+    // key (the whole lock used to end in a closed connection).
+    void rekeyOfAStoreHeldElsewhereChangesNothing_data()
     {
-        auto db = created(QStringLiteral("locked"));
+        QTest::addColumn<QString>("held");
+        QTest::newRow("reader") << QStringLiteral("SELECT v FROM t;");
+        QTest::newRow("writer") << QStringLiteral("BEGIN IMMEDIATE;");
+        QTest::newRow("whole lock") << QStringLiteral("BEGIN EXCLUSIVE;");
+    }
+
+    void rekeyOfAStoreHeldElsewhereChangesNothing()
+    {
+        QFETCH(QString, held);
+        const QString name = QStringLiteral("held-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        auto db = created(name);
         db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
         for (int i = 0; i < 50; ++i)
             db->execute(QStringLiteral("INSERT INTO t VALUES (?);"), {QString(200, QChar('a' + i % 26))});
         db->setBusyTimeout(100);
         db->close();
         QVERIFY(db->connect());
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
 
-        auto reader = db->cloneUnconnected();
-        QVERIFY(reader->connect());
-        Query reading = reader->select(QStringLiteral("SELECT v FROM t;"));
-        QVERIFY(reading.next()); // holds a shared lock while the statement is open
+        auto other = db->cloneUnconnected();
+        QVERIFY(other->connect());
+        // Run here; a reader's lock lasts while its statement is open.
+        Query holding = other->select(held);
+        QCOMPARE(holding.next(), !held.startsWith(QLatin1String("BEGIN")));
+        if (held.contains(QLatin1String("EXCLUSIVE")))
+            other->execute(QStringLiteral("UPDATE t SET v = 'changed' WHERE rowid = 1;"));
 
         QVERIFY(!db->rekey(key("aes256:NEWKEY")));
-        QVERIFY(!db->lastError().message().isEmpty());
-        QVERIFY(db->isConnected()); // reconnected with the old key
-        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("50"));
+        QCOMPARE(db->lastError().kind(), DatabaseErrorKind::Busy);
+        QVERIFY(db->isConnected());
+        QVERIFY(db->encryptionKey() == key("aes256:ABCDEF"));
 
-        reading = Query();
-        reader.reset();
+        holding = Query();
+        other->rollback();
+        other.reset();
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("50"));
         db->close();
-        QVERIFY(opens(path(QStringLiteral("locked")), "aes256:ABCDEF"));
-        QVERIFY(!opens(path(QStringLiteral("locked")), "aes256:NEWKEY"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QVERIFY(opens(path(name), "aes256:ABCDEF"));
+        QVERIFY(!opens(path(name), "aes256:NEWKEY"));
+    }
+
+    // Another connection takes the store's whole lock as the re-key's reopen
+    // opens the file. The object then holds the key the file has (the new
+    // one when the re-key wrote it, the old one when the disk was full),
+    // says Busy, and connects with it once the lock has gone.
+    void rekeyWhoseReopenFindsTheStoreHeldKeepsTheKeyTheFileHas_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("re-keyed") << false;
+        QTest::newRow("disk full") << true;
+    }
+
+    void rekeyWhoseReopenFindsTheStoreHeldKeepsTheKeyTheFileHas()
+    {
+        QFETCH(bool, diskFull);
+        const QString name = diskFull ? QStringLiteral("reopen-full") : QStringLiteral("reopen-rekeyed");
+        const char *inForce = diskFull ? "aes256:ABCDEF" : "aes256:NEWKEY";
+        const char *other = diskFull ? "aes256:NEWKEY" : "aes256:ABCDEF";
+        auto db = created(name);
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        for (int i = 0; i < 50; ++i)
+            db->execute(QStringLiteral("INSERT INTO t VALUES (?);"), {QString(2000, QChar('a' + i % 26))});
+        db->setBusyTimeout(100);
+        db->close();
+        std::unique_ptr<QuotaVfs> quota;
+        if (diskFull)
+            quota = std::make_unique<QuotaVfs>(16 * 1024);
+        QVERIFY(db->connect());
+
+        std::unique_ptr<Database> holder;
+        {
+            OpenHookVfs atReopen([&] {
+                holder = std::make_unique<Database>();
+                holder->setDatabaseFile(path(name));
+                holder->setEncryptionKey(key(inForce));
+                if (holder->connect())
+                    holder->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+            });
+            QCOMPARE(db->rekey(key("aes256:NEWKEY")), !diskFull);
+            QVERIFY(OpenHookVfs::called());
+        }
+        QVERIFY(!diskFull || QuotaVfs::wasFull());
+        QVERIFY(holder && holder->isConnected());
+        QCOMPARE(db->lastError().kind(), DatabaseErrorKind::Busy);
+        QVERIFY(!db->isConnected());
+        QVERIFY(db->encryptionKey() == key(inForce));
+        QVERIFY(!db->connect());
+        QCOMPARE(db->lastError().kind(), DatabaseErrorKind::Busy);
+
+        holder->rollback();
+        holder.reset();
+        quota.reset();
+        QVERIFY(db->connect());
+        QCOMPARE(db->selectValue(QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("50"));
+        db->close();
+        QVERIFY(opens(path(name), inForce));
+        QVERIFY(!opens(path(name), other));
     }
 };
 
