@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -80,6 +81,39 @@ std::atomic<void (*)()> lockWaitHook{nullptr};
 std::atomic<void (*)()> rekeyHook{nullptr};
 std::atomic<quint64> lastStoreId{0};
 std::atomic<int> keyHolderCount{0};
+
+// The file's first bytes, read through SQLite's own file layer. The record
+// locks of every connection on the store belong to the process, and closing
+// any descriptor of the file would end them all; SQLite's layer keeps such a
+// descriptor open until the locks are gone. An empty result: not readable.
+std::optional<QByteArray> readFileStart(const QString &path, int length)
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return std::nullopt;
+    // The layer may look past the name's end for parameters: two more NULs.
+    QByteArray name = NativeName::encode(path);
+    name.append('\0');
+    name.append('\0');
+    auto *file = static_cast<sqlite3_file *>(sqlite3_malloc(vfs->szOsFile));
+    if (!file)
+        return std::nullopt;
+    std::memset(file, 0, size_t(vfs->szOsFile));
+    int outFlags = 0;
+    std::optional<QByteArray> read;
+    if (vfs->xOpen(vfs, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &outFlags) == SQLITE_OK) {
+        sqlite3_int64 size = 0;
+        if (file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
+            QByteArray bytes(int(std::min<sqlite3_int64>(size, length)), '\0');
+            if (bytes.isEmpty() || file->pMethods->xRead(file, bytes.data(), int(bytes.size()), 0) == SQLITE_OK)
+                read = std::move(bytes);
+        }
+    }
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    sqlite3_free(file);
+    return read;
+}
 
 // SQLite's busy handler: the hook at the first wait, then sleeps that
 // double from 1 ms up to 100 ms each, until the timeout has passed.
@@ -478,11 +512,10 @@ SecretBytes Database::derivedKey() const
     // A raw key already.
     if (m_key.size() == 2 * KeyBytes + 3 && m_key.view().startsWith(RawKeyStart) && m_key.view().endsWith('\''))
         return m_key;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> start = readFileStart(m_path, SaltBytes);
+    if (!start)
         failWith(SQLITE_CANTOPEN, DatabaseErrorKind::Missing, QStringLiteral("The database file %1 cannot be read."));
-    const QByteArray salt = file.read(SaltBytes);
-    file.close();
+    const QByteArray &salt = *start;
     if (salt.size() != SaltBytes)
         failWith(SQLITE_NOTADB, DatabaseErrorKind::NotAStore, QStringLiteral("The database file %1 is too short."));
     unsigned char key[KeyBytes];
@@ -561,13 +594,11 @@ void Database::connectOrThrow()
     if (info.size() == 0)
         failWith(SQLITE_NOTADB, DatabaseErrorKind::NotAStore,
                  QStringLiteral("The database file %1 is empty.").arg(m_path));
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> head = readFileStart(m_path, 16);
+    if (!head)
         failWith(SQLITE_CANTOPEN, DatabaseErrorKind::Other,
                  QStringLiteral("The database file %1 cannot be read.").arg(m_path));
-    const QByteArray head = file.read(16);
-    file.close();
-    if (head == QByteArray(PlainSqliteHeader, 16))
+    if (*head == QByteArray(PlainSqliteHeader, 16))
         failWith(SQLITE_NOTADB, DatabaseErrorKind::NotAStore,
                  QStringLiteral("The file %1 is not encrypted.").arg(m_path));
     openWithKey(m_key, false);

@@ -14,11 +14,36 @@
 #include <atomic>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 SecretBytes key(const char *text)
 {
     return SecretBytes(text, qsizetype(strlen(text)));
+}
+
+// Whether another process finds the store's shared lock bytes taken: a
+// child asks, since a descriptor this process closed would end its locks.
+bool sharedLockSeenElsewhere(const QString &file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000 + 2; // SQLite's shared range
+        probe.l_len = 510;
+        const bool taken = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(taken ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -559,6 +584,26 @@ private slots:
         QVERIFY(!second->isConnected());
         QVERIFY(second->connect());
         QCOMPARE(second->selectValue(QStringLiteral("SELECT v FROM t;")), QStringLiteral("one"));
+    }
+
+    // Opening another connection, and deriving the workers' key, read the
+    // file's start: the locks that a reading connection holds must stay.
+    void openingAnotherConnectionKeepsTheLocksHeld()
+    {
+        auto db = created(QStringLiteral("locks"));
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('a'), ('b');"));
+        Query reading = db->select(QStringLiteral("SELECT v FROM t;"));
+        QVERIFY(reading.next());
+        QVERIFY(sharedLockSeenElsewhere(path(QStringLiteral("locks"))));
+        auto second = db->cloneUnconnected();
+        QVERIFY(second->connect());
+        QVERIFY(sharedLockSeenElsewhere(path(QStringLiteral("locks"))));
+        QVERIFY(!db->derivedKey().isEmpty());
+        QVERIFY(sharedLockSeenElsewhere(path(QStringLiteral("locks"))));
+        QVERIFY(reading.next());
+        reading = Query();
+        QVERIFY(!sharedLockSeenElsewhere(path(QStringLiteral("locks"))));
     }
 
     void replacingAQueryReleasesItsStatement()
