@@ -586,6 +586,7 @@ void winMain::_CreateControls0()
         list->pageUp = [this] { return m_searchPane->ListboxSearchResults_PageUp(); };
         list->pageDown = [this] { return m_searchPane->ListboxSearchResults_PageDown(); };
         list->columnResize = [this](int c) { m_searchPane->ListboxSearchResults_ColumnResize(c); };
+        list->installEventFilter(this); // its resizes
     }
 
     // 24
@@ -714,8 +715,6 @@ void winMain::_CreateControls1()
     WindowSplitterWest->setLiveMove(true);
     connect(WindowSplitterWest, &WindowSplitter::SplitterMoved, this,
             [this](int x, int y) { WindowSplitterWest_SplitterMoved(x, y); });
-    connect(WindowSplitterWest, &WindowSplitter::PositionChanged, this,
-            [this](int position) { WindowSplitterWest_PositionChanged(position); });
 
     // 48: the banner, above the card area.
     CanvasBanner = design(new PictureCanvas(w), QStringLiteral("CanvasBanner"), 48, 105, 539, 180, LTRB);

@@ -88,7 +88,7 @@ public:
     void WindowSplitterNorth_SplitterMoved(int x, int y);
     void WindowSplitterWest_Open();
     void WindowSplitterWest_SplitterMoved(int x, int y);
-    void WindowSplitterWest_PositionChanged(int position);
+    void ListboxSearchResults_Resized();
     void CanvasBanner_Paint(QPainter &g);
     void CanvasBanner_Open();
     bool CanvasBanner_MouseDown(int x, int y);
@@ -242,6 +242,7 @@ public:
     bool toolButtonFocusKey(int code, QWidget *left, QWidget *right) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

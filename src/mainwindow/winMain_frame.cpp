@@ -44,6 +44,13 @@ void winMain::showEvent(QShowEvent *event)
     }
 }
 
+bool winMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListboxSearchResults && event->type() == QEvent::Resize)
+        ListboxSearchResults_Resized();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void winMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -154,12 +161,13 @@ void winMain::WindowSplitterWest_Open()
     WindowSplitterWest->AddControl(WindowSplitterNorth, false);
 }
 
-// The font-size slider stands beside the list while the pane is open, and
-// only then, however the bar got where it is: a drag, Find, a search that
+// The font-size slider stands beside the list exactly while the list has
+// width, however it got it or lost it: a drag of the bar (also one that
+// stops short of the list's left edge, past the snap), Find, a search that
 // opens the pane, Default Window Size, a narrower window.
-void winMain::WindowSplitterWest_PositionChanged(int position)
+void winMain::ListboxSearchResults_Resized()
 {
-    sliderFontSize->setVisible(position > westSplitterSnapClosedPosition());
+    sliderFontSize->setVisible(ListboxSearchResults->width() > 0);
 }
 
 void winMain::WindowSplitterNorth_SplitterMoved(int, int)

@@ -2,13 +2,14 @@
 
 #include "platform/NativeName.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QUrl>
@@ -60,6 +61,8 @@ void message(QWidget *parent, const QString &text)
         answerer().message(text);
         return;
     }
+    // A box of no window goes back to the window that had the keyboard.
+    const QPointer<QWidget> under = parent ? parent : QApplication::activeWindow();
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
     box.setText(text);
@@ -75,6 +78,7 @@ void message(QWidget *parent, const QString &text)
                       grid->columnCount());
     }
     box.exec();
+    giveKeyboardBack(under);
 }
 
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
@@ -93,7 +97,10 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
         dialog.setLabelText(QFileDialog::Reject, request.cancelButton);
         if (!request.prompt.isEmpty())
             dialog.setLabelText(QFileDialog::FileName, request.prompt);
-        if (dialog.exec() != QDialog::Accepted)
+        const QPointer<QWidget> under = parent ? parent : QApplication::activeWindow();
+        const int result = dialog.exec();
+        giveKeyboardBack(under);
+        if (result != QDialog::Accepted)
             return {};
         chosen = dialog.selectedFiles();
     }
@@ -159,6 +166,19 @@ int execSheet(QDialog *sheet)
         return sheet->result();
     }
     return sheet->exec();
+}
+
+void giveKeyboardBack(QWidget *under)
+{
+    // Another program that has the keyboard keeps it.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return;
+    QWidget *window = under ? under->window() : nullptr;
+    while (window && !window->isVisible())
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    // Asked of the window manager, which also raises it.
+    if (window)
+        window->activateWindow();
 }
 
 } // namespace Dialogs

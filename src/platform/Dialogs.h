@@ -36,6 +36,12 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
 void openWithDefaultApplication(const QString &path, std::function<void()> failed);
 // Shows a sheet over its parent and waits until it closes; returns its result.
 int execSheet(QDialog *sheet);
+// Gives the keyboard back once a sheet or message box over `under` has
+// closed: the nearest shown window of `under` and the windows beneath it is
+// activated. The window manager may otherwise give the focus to
+// no window at all, when a box and its sheet close one after the other.
+// Nothing is taken from another program that has the keyboard.
+void giveKeyboardBack(QWidget *under);
 
 // Test seams: while set, these answer in place of the real dialogs.
 struct Answerer

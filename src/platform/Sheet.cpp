@@ -1,5 +1,6 @@
 #include "platform/Sheet.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Keys.h"
 
 #include <QKeyEvent>
@@ -19,6 +20,8 @@ void Sheet::done(int result)
 {
     m_closed = true;
     QDialog::done(result);
+    // The window under the sheet takes the keyboard again.
+    Dialogs::giveKeyboardBack(parentWidget());
 }
 
 void Sheet::setKeyRule(ReturnPresses returnPresses, QPushButton *defaultButton, EscCloses escCloses)

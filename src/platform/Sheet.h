@@ -19,7 +19,8 @@ class QPushButton;
 //   (asDefaultButton) shows as such and presses on its own Return.
 // - Closing. A sheet closes once: isClosed() is true from the first done()
 //   that reaches this class. A sheet that refuses to close at some moments
-//   checks that in its own done() before passing the call on.
+//   checks that in its own done() before passing the call on. The window
+//   under a closed sheet takes the keyboard again (Dialogs::giveKeyboardBack).
 //
 // Each sheet class has one live instance at a time (LiveSheet).
 class Sheet : public QDialog

@@ -77,12 +77,14 @@ bool CardDeletion::CanBtnCardDelete_MouseDown(int, int)
 bool CardDeletion::CanBtnCardDelete_KeyDown(const QString &key)
 {
     const int code = keyCodeOfText(key);
-    const bool listPaneOpen = ui.WindowSplitterWest->Position() >= props.westSplitterSnapClosedPosition();
+    // The slider shows beside a list that has width; Tab goes on past it
+    // while it is hidden, also with the bar short of the list's left edge.
+    const bool sliderShown = ui.sliderFontSize->isVisibleTo(win.windowWidget());
     if (code == KeyCode::Tab && Keyboard::shiftKey()) {
         ui.TextFieldFontSelected->setFocus(Qt::BacktabFocusReason);
         return true;
     }
-    if (code == KeyCode::Tab && listPaneOpen) {
+    if (code == KeyCode::Tab && sliderShown) {
         ui.sliderFontSize->setFocus(Qt::TabFocusReason);
         return true;
     }

@@ -174,8 +174,10 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("focused");
         QTest::addColumn<int>("size");
-        QTest::newRow("Tab at 22") << 22 << int(Qt::Key_Tab) << 0 << "cardDataTextAreaWrap" << 30;
-        QTest::newRow("Tab at exactly closed + 10") << 23 << int(Qt::Key_Tab) << 0 << "ListboxSearchResults" << 30;
+        // The slider shows only beside a list of some width (from 28), past
+        // the point where Tab goes on to the card text (below 23).
+        QTest::newRow("Tab where the slider first shows") << 28 << int(Qt::Key_Tab) << 0 << "ListboxSearchResults"
+                                                          << 30;
         QTest::newRow("Shift+Tab") << 200 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "CanBtnCardDelete"
                                    << 30;
         QTest::newRow("Shift+Up") << 200 << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "sliderFontSize" << 30;

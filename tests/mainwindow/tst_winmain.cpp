@@ -454,10 +454,14 @@ void TestWinMain::westSplitterDrops_data()
 
     // From the closed pane (13, snap 14) with a list 50 wide. The list
     // starts at 27 (25 right of the font-size slider at 2) and ends where
-    // the bar begins; left of 27 it has no width.
+    // the bar begins; left of 27 it has no width, and the font-size slider
+    // shows exactly while it has width.
     QTest::newRow("snap at 14") << 14 << 13 << false << 0 << 640;
     QTest::newRow("closed at 13") << 13 << 13 << false << 0 << 640;
-    QTest::newRow("opening at 15") << 15 << 15 << true << 0 << 640;
+    QTest::newRow("just past the snap, 15") << 15 << 15 << false << 0 << 640;
+    QTest::newRow("20") << 20 << 20 << false << 0 << 640;
+    QTest::newRow("at the list's left edge, 27") << 27 << 27 << false << 0 << 640;
+    QTest::newRow("one past it, 28") << 28 << 28 << true << 1 << 640;
     QTest::newRow("open at 300") << 300 << 300 << true << 273 << 640;
     QTest::newRow("540 fits") << 540 << 540 << true << 513 << 640;
     QTest::newRow("560 widens the window") << 560 << 560 << true << 533 << 660;
@@ -597,8 +601,9 @@ void TestWinMain::northSplitterDrops()
 }
 
 // However the list pane opens or closes, the font-size slider is shown
-// exactly while it is open: Find opened it without the slider and left the
-// slider beside the card when it closed the pane.
+// exactly while the list has width: Find opened it without the slider and
+// left the slider beside the card when it closed the pane, and a drag that
+// stopped between the snap and the list's left edge showed it beside no list.
 void TestWinMain::theFontSliderStandsBesideTheOpenPaneOnly()
 {
     winMain *window = openMainWindow();
@@ -617,6 +622,10 @@ void TestWinMain::theFontSliderStandsBesideTheOpenPaneOnly()
     dragSplitter(west, 200);
     QVERIFY(slider->isVisible());
     dragSplitter(west, 14); // the snap: closed
+    QVERIFY(!slider->isVisible());
+    dragSplitter(west, 200);
+    dragSplitter(west, 20); // past the snap, short of the list
+    QCOMPARE(window->ListboxSearchResults->width(), 0);
     QVERIFY(!slider->isVisible());
 
     dragSplitter(west, 200);

@@ -1,7 +1,9 @@
+#include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/Sheet.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -50,6 +52,17 @@ private:
     OwnReturn m_own;
 };
 
+// A sheet over a window, as the program's are.
+class CoverSheet : public Sheet
+{
+public:
+    explicit CoverSheet(QWidget *over)
+        : Sheet(over, Qt::Dialog)
+    {
+        resize(200, 100);
+    }
+};
+
 bool showActive(QWidget *sheet)
 {
     sheet->show();
@@ -57,10 +70,36 @@ bool showActive(QWidget *sheet)
     return QTest::qWaitForWindowActive(sheet);
 }
 
+// What closes over a window, in order.
+enum class Closing {
+    BoxOverSheet,  // a message box over a sheet; the sheet stays
+    BoxThenSheet,  // a message box, and its sheet at once (a "Success")
+    Sheet,         // a sheet alone (Cancel)
+    BoxOfNoWindow, // a box given no window, over the window
+};
+
+// Shows a real message box over `over` (none: a box of no window) and
+// presses its OK.
+bool answerMessageBox(QWidget *over)
+{
+    bool shown = false;
+    QObject answering; // no answer is left pending past this call
+    QTimer::singleShot(0, &answering, [&shown] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Dialogs::message(over, QStringLiteral("Success"));
+    return shown;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Sheet::ReturnPresses)
 Q_DECLARE_METATYPE(KeySheet::OwnReturn)
+Q_DECLARE_METATYPE(Closing)
 
 // Every sheet's keys: the sheet's own handler first, then Return and Enter
 // press the button its rule names while enabled, Esc closes only where the
@@ -141,6 +180,57 @@ private slots:
         delete first;
         delete second;
         QCOMPARE(live.live(), nullptr);
+    }
+
+    // As a message box or a sheet closes, the window under it has the
+    // keyboard again: the sheet under a box, the window under a sheet, also
+    // when a box and its sheet close one after the other with no event
+    // between them (the window manager gave the focus to no window then).
+    void theKeyboardGoesBackToTheWindowUnder_data()
+    {
+        QTest::addColumn<Closing>("closing");
+        QTest::addColumn<bool>("toSheet"); // else to the window
+        QTest::newRow("a box over a sheet") << Closing::BoxOverSheet << true;
+        QTest::newRow("a box, then its sheet") << Closing::BoxThenSheet << false;
+        QTest::newRow("a sheet alone") << Closing::Sheet << false;
+        QTest::newRow("a box of no window") << Closing::BoxOfNoWindow << false;
+    }
+
+    void theKeyboardGoesBackToTheWindowUnder()
+    {
+        QFETCH(Closing, closing);
+        QFETCH(bool, toSheet);
+        QWidget window;
+        window.resize(400, 300);
+        auto *field = new QLineEdit(&window);
+        QVERIFY(showActive(&window));
+        field->setFocus();
+        CoverSheet sheet(&window);
+        if (closing != Closing::BoxOfNoWindow) {
+            sheet.open();
+            sheet.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &sheet);
+        }
+
+        switch (closing) {
+        case Closing::BoxOverSheet:
+            QVERIFY(answerMessageBox(&sheet));
+            break;
+        case Closing::BoxThenSheet:
+            QVERIFY(answerMessageBox(&sheet));
+            sheet.accept();
+            break;
+        case Closing::Sheet:
+            sheet.reject();
+            break;
+        case Closing::BoxOfNoWindow:
+            QVERIFY(answerMessageBox(nullptr));
+            break;
+        }
+        QWidget *const under = toSheet ? static_cast<QWidget *>(&sheet) : &window;
+        QTRY_COMPARE(QApplication::activeWindow(), under);
+        if (!toSheet)
+            QCOMPARE(QApplication::focusWidget(), field);
     }
 };
 

@@ -515,8 +515,8 @@ private slots:
         find(QStringLiteral("cat"));
         m_store->app->setFirstRun(false);
         QCOMPARE(m_window->WindowSplitterWest->Position(), to);
-        // The font-size slider stands beside the pane while it is open.
-        QCOMPARE(m_window->sliderFontSize->isVisible(), to > m_window->westSplitterSnapClosedPosition());
+        // The font-size slider stands beside the list while it has width.
+        QCOMPARE(m_window->sliderFontSize->isVisible(), m_window->ListboxSearchResults->width() > 0);
 
         // Nothing found leaves the pane where it is.
         m_window->WindowSplitterWest->setPosition(13);

@@ -295,41 +295,45 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("paneOpen");
+        QTest::addColumn<int>("position"); // the west bar's
         QTest::addColumn<QString>("wrap");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("consumed");
         const int none = Qt::NoModifier;
-        QTest::newRow("Tab, pane open") << int(Qt::Key_Tab) << none << true << "True" << "sliderFontSize" << true;
+        const int open = 350, closed = 13;
+        QTest::newRow("Tab, pane open") << int(Qt::Key_Tab) << none << open << "True" << "sliderFontSize" << true;
         QTest::newRow("Tab, pane closed, wrapping")
-            << int(Qt::Key_Tab) << none << false << "True" << "cardDataTextAreaWrap" << true;
+            << int(Qt::Key_Tab) << none << closed << "True" << "cardDataTextAreaWrap" << true;
         QTest::newRow("Tab, pane closed, not wrapping")
-            << int(Qt::Key_Tab) << none << false << "False" << "cardDataTextAreaWrapNoWrap" << true;
-        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << true << "True"
+            << int(Qt::Key_Tab) << none << closed << "False" << "cardDataTextAreaWrapNoWrap" << true;
+        // Past the snap, short of the list's left edge: the slider is hidden.
+        QTest::newRow("Tab, the bar at 20") << int(Qt::Key_Tab) << none << 20 << "True" << "cardDataTextAreaWrap"
+                                            << true;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << open << "True"
                                    << "TextFieldFontSelected" << true;
-        QTest::newRow("Down, wrapping") << int(Qt::Key_Down) << none << true << "True" << "cardDataTextAreaWrap" << true;
+        QTest::newRow("Down, wrapping") << int(Qt::Key_Down) << none << open << "True" << "cardDataTextAreaWrap" << true;
         QTest::newRow("Down, not wrapping")
-            << int(Qt::Key_Down) << none << true << "false" << "cardDataTextAreaWrapNoWrap" << true;
-        QTest::newRow("Down, neither") << int(Qt::Key_Down) << none << true << "maybe" << "CanBtnCardDelete" << true;
-        QTest::newRow("Up") << int(Qt::Key_Up) << none << true << "True" << "CanBtnCardDelete" << true;
-        QTest::newRow("Left") << int(Qt::Key_Left) << none << true << "True" << "TextFieldFontSelected" << true;
-        QTest::newRow("Right") << int(Qt::Key_Right) << none << true << "True" << "CanBtnCardAdd" << true;
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << none << true << "True" << "CanBtnCardAdd" << true;
-        QTest::newRow("a letter") << int(Qt::Key_K) << none << true << "True" << "CanBtnCardDelete" << false;
+            << int(Qt::Key_Down) << none << open << "false" << "cardDataTextAreaWrapNoWrap" << true;
+        QTest::newRow("Down, neither") << int(Qt::Key_Down) << none << open << "maybe" << "CanBtnCardDelete" << true;
+        QTest::newRow("Up") << int(Qt::Key_Up) << none << open << "True" << "CanBtnCardDelete" << true;
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << open << "True" << "TextFieldFontSelected" << true;
+        QTest::newRow("Right") << int(Qt::Key_Right) << none << open << "True" << "CanBtnCardAdd" << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << none << open << "True" << "CanBtnCardAdd" << true;
+        QTest::newRow("a letter") << int(Qt::Key_K) << none << open << "True" << "CanBtnCardDelete" << false;
     }
 
     void theButtonsKeys()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(bool, paneOpen);
+        QFETCH(int, position);
         QFETCH(QString, wrap);
         QFETCH(QString, focus);
         QFETCH(bool, consumed);
         listCards({"a.txt"});
         const QString oldWrap = m_window->wrapText();
         m_window->setWrapText(wrap);
-        m_window->WindowSplitterWest->setPosition(paneOpen ? 350 : m_window->westSplitterClosedPosition());
+        m_window->WindowSplitterWest->setPosition(position);
         m_window->cardDataTextAreaWrap->setVisible(wrap == QLatin1String("True"));
         m_window->cardDataTextAreaWrapNoWrap->setVisible(wrap != QLatin1String("True"));
         for (QWidget *control : {static_cast<QWidget *>(m_window->sliderFontSize),
