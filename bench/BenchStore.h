@@ -1,9 +1,10 @@
 #pragma once
 
 // The benchmarks' card store: the first run's tables, settings and rules,
-// then any number of text cards of 2 to 4 KB made of common words, always the
-// same for the same count. Built once into the temporary folder and kept
-// there (tavrel-bench/cards-<count>), so that every benchmark reuses it.
+// then any number of text cards of 2 to 4 KB made of common words (or of a
+// given size in KB), always the same for the same count and size. Built once
+// into the temporary folder and kept there (tavrel-bench/cards-<count>, or
+// cards-<count>-<size>kb), so that every benchmark reuses it.
 
 #include "MadeUpData.h"
 #include "OpenStore.h"
@@ -36,15 +37,17 @@ inline SecretBytes key()
     return passwordDigest(Password).withPrefix(Database::KeyPrefix);
 }
 
-// Where the store of this many cards is kept.
-inline QString fileFor(int cards)
+// Where the store of this many cards (of this size in KB; 0: 2 to 4 KB) is kept.
+inline QString fileFor(int cards, int cardKB = 0)
 {
     const QString folder = QDir::temp().filePath(QStringLiteral("tavrel-bench"));
     QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("cards-%1").arg(cards));
+    const QString name = cardKB > 0 ? QStringLiteral("cards-%1-%2kb").arg(cards).arg(cardKB)
+                                    : QStringLiteral("cards-%1").arg(cards);
+    return QDir(folder).filePath(name);
 }
 
-inline void build(const QString &file, const SecretBytes &key, int cards)
+inline void build(const QString &file, const SecretBytes &key, int cards, int cardKB = 0)
 {
     Database db;
     db.setDatabaseFile(file);
@@ -56,19 +59,24 @@ inline void build(const QString &file, const SecretBytes &key, int cards)
     for (int i = 0; i < cards; ++i) {
         const QString name =
             QStringLiteral("%1_card_%2.txt").arg(QLatin1String(Vocabulary[i % std::size(Vocabulary)])).arg(i);
-        insertOldTextCard(db, name, QStringLiteral("/home/user/Notes/") + name, wordCardText(random, Vocabulary, 12));
+        QByteArray text = wordCardText(random, Vocabulary, 12);
+        while (text.size() < qsizetype(cardKB) * 1024)
+            text += wordCardText(random, Vocabulary, 12);
+        if (cardKB > 0)
+            text.truncate(qsizetype(cardKB) * 1024);
+        insertOldTextCard(db, name, QStringLiteral("/home/user/Notes/") + name, text);
     }
     db.commit();
 }
 
 // The store of this many cards, built (and said so) when it is not there yet.
-inline void buildIfMissing(const QString &file, const SecretBytes &key, int cards)
+inline void buildIfMissing(const QString &file, const SecretBytes &key, int cards, int cardKB = 0)
 {
     if (QFileInfo::exists(file))
         return;
     QElapsedTimer clock;
     clock.start();
-    build(file, key, cards);
+    build(file, key, cards, cardKB);
     std::printf("built %d cards in %.1f s (%s, %.0f MB)\n", cards, clock.elapsed() / 1e3, qPrintable(file),
                 QFileInfo(file).size() / 1e6);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the benchmarks of the main window share: a clock in ms, an
-// application that times every event it hands out, a probe for the first
-// paint of a text, keys sent to a control, a first-run store in a temporary
-// home with cards put in, and the window shown over it.
+// What the benchmarks of the main window share: a clock in ms, the
+// machine's load, an application that times every event it hands out (and
+// says where the longest went), a probe for the first paint of a text, keys
+// sent to a control, a first-run store in a temporary home with cards put
+// in, and the window shown over it.
 
 #include "BenchStore.h"
 
@@ -16,8 +17,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -45,14 +49,26 @@ inline void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The first three figures of /proc/loadavg (the machine's load over 1, 5
+// and 15 minutes), to print beside a time taken on a shared machine.
+inline QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    return file.readAll().split(' ').mid(0, 3).join(' ');
+}
+
 // Times every event the application hands out while armed: the longest is
-// the longest time the window could not answer.
+// the longest time the window could not answer, and its place the object
+// it went to (or its nearest named parent) with the event's type.
 class BenchApplication : public QApplication
 {
 public:
     using QApplication::QApplication;
     bool armed = false;
     double longest = 0;
+    QString longestPlace;
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -63,14 +79,35 @@ public:
             return result;
         }
         ++m_depth;
+        // Taken before: the event may delete its receiver.
+        const QEvent::Type type = event->type();
+        const char *className = receiver ? receiver->metaObject()->className() : "none";
+        const QPointer<QObject> alive(receiver);
         const double start = nowMs();
         const bool result = QApplication::notify(receiver, event);
-        longest = std::max(longest, nowMs() - start);
+        const double took = nowMs() - start;
+        if (took > longest) {
+            longest = took;
+            longestPlace = placeOf(alive, className, type);
+        }
         --m_depth;
         return result;
     }
 
 private:
+    static QString placeOf(const QObject *receiver, const char *className, QEvent::Type type)
+    {
+        QString place = QString::fromLatin1(className);
+        for (const QObject *named = receiver; named; named = named->parent()) {
+            if (!named->objectName().isEmpty()) {
+                place += QStringLiteral(" in ") + named->objectName();
+                break;
+            }
+        }
+        const char *typeName = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+        return place + QStringLiteral(" (") + QString::fromLatin1(typeName ? typeName : "event") + QLatin1Char(')');
+    }
+
     int m_depth = 0;
 };
 

@@ -1,12 +1,15 @@
 // Compaction and deletion on the benchmarks' store of 100,000 cards (2 to 4
-// KB each), with every third card deleted (kept beside it in the temporary
-// folder). Every run works on a fresh cp copy.
+// KB each, or of a size given), with every third card deleted (kept beside
+// it in the temporary folder). Every run works on a fresh cp copy.
 //
 // 1. Compaction: the program's compaction (StoreVacuum::run: its own
 //    connection with the key's derivation, then VACUUM) beside the sqlcipher
 //    tool's VACUUM with the program's pragmas, timed by its ".timer on" after
 //    a first read (so the tool's figure holds no derivation); the sizes
-//    before and after.
+//    before and after. Then File > Vacuum in the main window, from Start
+//    Vacuum (its delayed start made at once) until the sheet shows the
+//    compaction complete, and the longest time the window did not answer
+//    meanwhile.
 // 2. Deleting every card: the delete-all sheet's run in the main window, from
 //    DELETE until the sheet has closed (the ids read, one transaction of
 //    per-id DELETEs, a banner text per card, the new card, the list refilled),
@@ -20,9 +23,13 @@
 //    a list model of as many rows; the tool's one DELETE as a reference.
 //
 // Program and tool runs alternate (which goes first alternates too); each
-// figure is printed as the minimum and median of its runs. Run with
-// QT_QPA_PLATFORM=offscreen (or under xvfb-run). Usage:
-//   bench_upkeep [cards [rounds]]
+// figure is printed as the minimum and median of its runs. Each window run
+// also prints its longest event, where it went and the machine's load.
+// Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run). Usage:
+//   bench_upkeep [cards [rounds [cardKB]]]
+// cardKB gives every card that many KB of text (2,400 cards of 640 KB make a
+// store of about 1.5 GB); the store's copies need about three times its size
+// of free disk.
 #include "BenchFigures.h"
 #include "BenchStore.h"
 #include "BenchWindow.h"
@@ -39,6 +46,7 @@
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
+#include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -84,29 +92,47 @@ void upkeepCloseWindow(App &tavrel)
     tavrel.setDb(nullptr);
 }
 
+// The longest time the window did not answer during the last timed sheet:
+// its button's click, or any event handed out until the sheet closed; and
+// where that was.
+double g_longestEvent = 0;
+QString g_longestPlace;
+
+// Times a window run from its click until done(), and its longest event.
+double upkeepTimeRun(const std::function<void()> &click, const std::function<bool()> &done)
+{
+    auto *application = static_cast<BenchApplication *>(QCoreApplication::instance());
+    QElapsedTimer clock;
+    clock.start();
+    click();
+    const double clicked = clock.nsecsElapsed() / 1e6;
+    application->longest = 0;
+    application->armed = true;
+    upkeepWaitUntil(done);
+    application->armed = false;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    g_longestEvent = std::max(clicked, application->longest);
+    g_longestPlace = clicked >= application->longest ? QStringLiteral("the click") : application->longestPlace;
+    return ms;
+}
+
+void upkeepPrintLongest(const char *run, int round)
+{
+    std::printf("%s, round %d: longest GUI event %.0f ms, at %s; load %s\n", run, round + 1, g_longestEvent,
+                qPrintable(g_longestPlace), loadAverage().constData());
+}
+
 // Answers the sheet a command waits for: prepares it, then times from its
 // button's press until it has closed.
-// The longest time the window did not answer during the last timed sheet:
-// its button's click, or any event handed out until the sheet closed.
-double g_longestEvent = 0;
 
 double upkeepTimeSheet(const std::function<void()> &command, const std::function<QPushButton *(QDialog *)> &prepare)
 {
     double ms = -1;
-    auto *application = static_cast<BenchApplication *>(QCoreApplication::instance());
     Dialogs::setAnswerer({[](const QString &text) { std::printf("message: %s\n", qPrintable(text)); }, {}, {},
                           [&](QDialog *sheet) {
                               QPushButton *button = prepare(sheet);
-                              QElapsedTimer clock;
-                              clock.start();
-                              button->click();
-                              const double click = clock.nsecsElapsed() / 1e6;
-                              application->longest = 0;
-                              application->armed = true;
-                              upkeepWaitUntil([sheet] { return !sheet->isVisible(); });
-                              application->armed = false;
-                              ms = clock.nsecsElapsed() / 1e6;
-                              g_longestEvent = std::max(click, application->longest);
+                              ms = upkeepTimeRun([button] { button->click(); },
+                                                 [sheet] { return !sheet->isVisible(); });
                           }});
     command();
     return ms;
@@ -120,9 +146,10 @@ int main(int argc, char *argv[])
     Keyboard::install();
     const int cards = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 2;
-    const QString file = BenchStore::fileFor(cards);
+    const int cardKB = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
+    const QString file = BenchStore::fileFor(cards, cardKB);
     const SecretBytes key = BenchStore::key();
-    BenchStore::buildIfMissing(file, key, cards);
+    BenchStore::buildIfMissing(file, key, cards, cardKB);
     // The store with every third card deleted, kept beside it.
     const QString gapped = file + QStringLiteral("-every-third-deleted");
     QByteArray pragmas;
@@ -220,6 +247,41 @@ int main(int argc, char *argv[])
         },
         rounds);
 
+    // The same through the window: File > Vacuum, Start Vacuum, until the
+    // sheet shows the outcome (at its next one-second tick).
+    const QString vacuumWindow = QStringLiteral("program: Vacuum sheet, Start to the complete banner");
+    for (int r = 0; r < rounds && ok; ++r) {
+        if (!BenchStore::copyFresh(gapped, programCopy)) {
+            fail("copy failed");
+            break;
+        }
+        winMain *window = upkeepOpenWindow(tavrel, programCopy);
+        if (!window) {
+            fail("the window did not open");
+            break;
+        }
+        window->_FileVacuum_Action();
+        winConfirmVacuum_MACOS_sheet *sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+        upkeepWaitUntil([sheet] { return sheet->isVisible(); });
+        const double ms = upkeepTimeRun(
+            [sheet] {
+                sheet->PushButtonVacuum->click();
+                sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+                sheet->TimerStartVacuum_Action();
+            },
+            [sheet] { return !sheet->Timer_countSeconds->isArmed(); });
+        const bool completed = tavrel.vacuumState() == App::VacuumState::Complete;
+        sheet->CanvasBanner_MouseDown(0, 0);
+        upkeepCloseWindow(tavrel);
+        if (!completed || BenchStore::cardsWithKey(programCopy, key) != gappedCards) {
+            fail("the compaction through the window failed");
+            break;
+        }
+        figures.add(vacuumWindow, ms);
+        figures.add(QStringLiteral("program: Vacuum sheet, longest GUI event"), g_longestEvent);
+        upkeepPrintLongest("Vacuum sheet", r);
+    }
+
     // ---- 2. Deleting every card ----
     const QString allProgram = QStringLiteral("program: delete-all sheet, DELETE to closed");
     const QString allTool = QStringLiteral("tool: per-id DELETEs in one transaction");
@@ -227,6 +289,7 @@ int main(int argc, char *argv[])
     for (qint64 id : gappedIds)
         deletes += "Delete from cards where rowID = " + QByteArray::number(id) + ";\n";
     deletes += "COMMIT;";
+    int allRound = 0;
     compare(
         [&] {
             if (!BenchStore::copyFresh(gapped, programCopy))
@@ -246,6 +309,7 @@ int main(int argc, char *argv[])
                 return fail("the program's deletion of every card failed");
             figures.add(allProgram, ms);
             figures.add(QStringLiteral("program: delete-all, longest GUI event"), g_longestEvent);
+            upkeepPrintLongest("Delete all", allRound++);
         },
         [&] {
             if (!BenchStore::copyFresh(gapped, toolCopy))

@@ -2,12 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 // A full disk, for tests: while a QuotaVfs lives, SQLite's default file
 // system is one that forwards everything to the real one, except that a
 // write that would take a rollback journal past the quota fails with
 // SQLITE_FULL. With refuseOpensWhenFull, every open of a file after the first
 // refused write fails too, so that no connection can be made any more.
-// Connections opened before it was made keep the real file system. One at a
+// Connections opened before it was made keep the real file system. It also
+// notes the threads that read, wrote or synced a file through it. One at a
 // time; tests only.
 class QuotaVfs
 {
@@ -19,6 +24,7 @@ public:
         s.quota = journalQuota;
         s.refuseOpens = refuseOpensWhenFull;
         s.full = false;
+        s.threads.clear();
         s.vfs = *s.real;
         s.vfs.zName = "tavrel-test-quota";
         s.vfs.szOsFile = int(sizeof(File)) + s.real->szOsFile;
@@ -40,6 +46,15 @@ public:
     // Whether a journal write has been refused.
     static bool wasFull() { return state().full; }
 
+    // Whether a file was read, written or synced through it on the calling
+    // thread.
+    static bool usedOnThisThread()
+    {
+        State &s = state();
+        const std::lock_guard lock(s.threadsLock);
+        return s.threads.count(std::this_thread::get_id()) > 0;
+    }
+
 private:
     struct File
     {
@@ -56,6 +71,8 @@ private:
         sqlite3_int64 quota = 0;
         bool refuseOpens = false;
         bool full = false;
+        std::mutex threadsLock;
+        std::set<std::thread::id> threads;
     };
 
     static State &state()
@@ -65,6 +82,14 @@ private:
     }
 
     static sqlite3_file *realOf(sqlite3_file *file) { return reinterpret_cast<File *>(file)->real; }
+
+    static sqlite3_file *usedOf(sqlite3_file *file)
+    {
+        State &s = state();
+        const std::lock_guard lock(s.threadsLock);
+        s.threads.insert(std::this_thread::get_id());
+        return realOf(file);
+    }
 
     static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
@@ -82,13 +107,13 @@ private:
         s.methods = *ours->real->pMethods;
         s.methods.xClose = [](sqlite3_file *f) { return realOf(f)->pMethods->xClose(realOf(f)); };
         s.methods.xRead = [](sqlite3_file *f, void *data, int amount, sqlite3_int64 offset) {
-            return realOf(f)->pMethods->xRead(realOf(f), data, amount, offset);
+            return usedOf(f)->pMethods->xRead(realOf(f), data, amount, offset);
         };
         s.methods.xWrite = &write;
         s.methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
             return realOf(f)->pMethods->xTruncate(realOf(f), size);
         };
-        s.methods.xSync = [](sqlite3_file *f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); };
+        s.methods.xSync = [](sqlite3_file *f, int flags) { return usedOf(f)->pMethods->xSync(realOf(f), flags); };
         s.methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
             return realOf(f)->pMethods->xFileSize(realOf(f), size);
         };
@@ -132,6 +157,7 @@ private:
     {
         State &s = state();
         auto *ours = reinterpret_cast<File *>(file);
+        usedOf(file);
         if (ours->journal && offset + amount > s.quota) {
             s.full = true;
             return SQLITE_FULL;

@@ -165,21 +165,19 @@ std::optional<DatabaseError> keyWorkers(const std::vector<Worker *> &pool, const
     return std::nullopt;
 }
 
-// The storage classes of a value in the order SQLite sorts them: NULL,
-// then numbers (integers and reals by value), then text (by the column's
-// collation), then BLOBs (by their bytes). The ranged parts' SQL gives
-// them as these numbers.
-enum ValueClass : uchar { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
+// The storage classes a listed column can hold, in the order SQLite sorts
+// them: NULL, then text (by the column's collation), then BLOBs (by their
+// bytes). p_fileName and p_path are TEXT columns, which store a number
+// written to them as text. The ranged parts' SQL gives them as these
+// numbers.
+enum ValueClass : uchar { NullValue = 0, TextValue = 1, BlobValue = 2 };
 
 QString valueClassOf(const QString &column)
 {
-    return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN 0 WHEN 'integer' THEN 1 "
-                          "WHEN 'real' THEN 2 WHEN 'text' THEN 3 ELSE 4 END")
-        .arg(column);
+    return QStringLiteral("CASE typeof(%1) WHEN 'null' THEN 0 WHEN 'text' THEN 1 ELSE 2 END").arg(column);
 }
 
-// One row a worker found; its values lie in its part's bytes (numbers as
-// SQLite writes them as text).
+// One row a worker found; its values lie in its part's bytes.
 struct Found
 {
     qint64 rowId;
@@ -227,37 +225,15 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// Two numbers as SQLite compares them: integers exactly, an integer and a
-// real by value.
-int compareNumbers(QByteArrayView a, bool aIsInteger, QByteArrayView b, bool bIsInteger)
-{
-    if (aIsInteger && bIsInteger) {
-        const qint64 x = QByteArray(a.data(), a.size()).toLongLong();
-        const qint64 y = QByteArray(b.data(), b.size()).toLongLong();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    const auto value = [](QByteArrayView text, bool integer) -> long double {
-        const QByteArray bytes(text.data(), text.size());
-        return integer ? static_cast<long double>(bytes.toLongLong()) : static_cast<long double>(bytes.toDouble());
-    };
-    const long double x = value(a, aIsInteger);
-    const long double y = value(b, bIsInteger);
-    return x < y ? -1 : x > y ? 1 : 0;
-}
-
 // Two values of a column in SQLite's order: by storage class first, then
 // within it (text by the column's collation).
 int compareValues(uchar aClass, QByteArrayView a, uchar bClass, QByteArrayView b, bool noCase)
 {
-    const auto rank = [](uchar valueClass) { return valueClass == RealValue ? int(IntegerValue) : int(valueClass); };
-    if (rank(aClass) != rank(bClass))
-        return rank(aClass) < rank(bClass) ? -1 : 1;
+    if (aClass != bClass)
+        return aClass < bClass ? -1 : 1;
     switch (aClass) {
     case NullValue:
         return 0;
-    case IntegerValue:
-    case RealValue:
-        return compareNumbers(a, aClass == IntegerValue, b, bClass == IntegerValue);
     case TextValue:
         return noCase ? compareNoCase(a, b) : compareBytes(a, b);
     default:

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <limits>
 #include <memory>
@@ -26,9 +27,9 @@ namespace {
 
 LiveSheet<winConfirmDeleteAllCards_MACOS_sheet> g_deleteAllSheet;
 
-// The banner is repainted while the deletion runs: the run gives way this
-// often, not after every card, since its transaction is open meanwhile.
-constexpr qint64 DeleteAllYieldEveryMs = 30;
+// The cards go on a pool thread in batches of about this long: the banner
+// follows batch by batch, not card by card.
+constexpr qint64 DeleteAllBatchMs = 30;
 
 } // namespace
 
@@ -269,74 +270,100 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     win.cancelSearch();
 
     // Every card goes in one transaction, or none does. The deletion has a
-    // connection of its own: its commit runs on a pool thread, and the
-    // window's connection stays the GUI thread's alone.
+    // connection of its own, and every statement of it runs on a pool
+    // thread: a card's DELETE reads and zeroes every page of the card (the
+    // store's secure delete), which takes the disk's time, not the window's.
+    // The window's connection stays the GUI thread's alone.
     bool deleted = false;
     const QString run = win.storeRunUnderway();
     if (!run.isEmpty())
         m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
                                                StoreConnection::runUnderwayError(run));
+    const auto failed = [this](const DatabaseError &error) {
+        m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
+    };
     {
-        std::shared_ptr<Database> own;
+        std::unique_ptr<Database> own;
         std::optional<CardDeletionStore::AllCardsDeletion> deletion;
         QList<qint64> rowIds;
         try {
             if (m_failure.isEmpty())
                 own = StoreConnection::connected().cloneUnconnected();
         } catch (const DatabaseError &error) {
-            m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
+            failed(error);
         }
         if (own) {
+            deletion.emplace(*own);
             try {
-                // The key is derived off the GUI thread. The deletions stay
-                // in memory until the commit, up to 16,384 pages (64 MB; the
-                // store zeroes what is deleted, so every page of a deleted
-                // card changes): a spill to the file would lock the window's
+                // The key is derived, the row ids read and the transaction
+                // begun off the GUI thread. The deletions stay in memory
+                // until the commit, up to 16,384 pages (64 MB; the store
+                // zeroes what is deleted, so every page of a deleted card
+                // changes): a spill to the file would lock the window's
                 // connection out for the rest of the run.
-                auto connecting = thread->inPool([own] {
+                auto connecting = thread->inPool([&own, &deletion] {
                     own->connectOrThrow();
                     // The connection is never opened again: its copy of
                     // the key goes now.
                     own->forgetKey();
                     own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
+                    deletion->begin();
                 });
                 co_await connecting;
-                deletion.emplace(*own);
-                deletion->begin();
                 rowIds = deletion->rowIds();
             } catch (const DatabaseError &error) {
-                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
+                failed(error);
             }
         }
-        QElapsedTimer sinceYield;
-        sinceYield.start();
-        for (qsizetype i = 0; m_failure.isEmpty() && i < rowIds.size(); ++i) {
-            const qint64 rowId = rowIds.at(i);
+        // Each card's banner text in the order read: the first of a batch
+        // before the batch, the others once it has gone.
+        const auto postDeleting = [this, thread](qint64 rowId) {
             p_bannerMessage = QStringLiteral("Deleting card ") + QString::number(rowId) + QStringLiteral(" . . .");
             thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
+        };
+        qsizetype next = 0;
+        while (m_failure.isEmpty() && next < rowIds.size()) {
+            postDeleting(rowIds.at(next));
+            auto batch = thread->inPool([&deletion, &rowIds, next] {
+                QElapsedTimer clock;
+                clock.start();
+                qsizetype end = next;
+                do {
+                    deletion->deleteCard(rowIds.at(end++));
+                } while (end < rowIds.size() && clock.elapsed() < DeleteAllBatchMs);
+                return end;
+            });
             try {
-                deletion->deleteCard(rowId);
+                const qsizetype end = co_await batch;
+                for (qsizetype i = next + 1; i < end; ++i)
+                    postDeleting(rowIds.at(i));
+                next = end;
             } catch (const DatabaseError &error) {
-                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
-            }
-            if (sinceYield.elapsed() >= DeleteAllYieldEveryMs) {
-                co_await thread->yieldNow();
-                sinceYield.restart();
+                failed(error);
             }
         }
-        if (m_failure.isEmpty() && deletion) {
+        if (own) {
+            // The commit writes and syncs the journal of every card; without
+            // it, the rollback plays back what spilled to the file. Either
+            // runs on a pool thread while the window keeps answering (the
+            // modal sheet keeps the store's other users waiting), and the
+            // connection closes there after it.
+            const bool commit = m_failure.isEmpty();
+            auto ending = thread->inPool([&deletion, &own, commit] {
+                const auto close = qScopeGuard([&deletion, &own] {
+                    deletion.reset(); // rolls back what was not committed
+                    own.reset();
+                });
+                if (commit)
+                    deletion->commit();
+            });
             try {
-                // The commit writes and syncs the journal of every card: it
-                // runs on a pool thread while the window keeps answering (the
-                // modal sheet keeps the store's other users waiting).
-                auto committing = thread->inPool([&deletion] { deletion->commit(); });
-                co_await committing;
-                deleted = true;
+                co_await ending;
+                deleted = commit;
             } catch (const DatabaseError &error) {
-                m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
+                failed(error);
             }
         }
-        // Not committed: every deletion is rolled back here.
     }
     if (!m_failure.isEmpty())
         m_failure += QStringLiteral(" No card was deleted.");

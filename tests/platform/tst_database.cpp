@@ -1,3 +1,4 @@
+#include "JoinedThread.h"
 #include "platform/Database.h"
 
 #include "OpenHookVfs.h"
@@ -484,20 +485,17 @@ private slots:
     void interruptFromAnotherThread()
     {
         auto db = created(QStringLiteral("interrupt"));
-        std::atomic<bool> done{false};
+        TestGate done;
         // Repeats until the statement has stopped: an interrupt before the
         // statement begins does not count.
-        std::thread other([&] {
-            while (!done) {
-                db->interrupt();
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-        const auto stopOther = qScopeGuard([&] {
-            done = true;
-            if (other.joinable())
-                other.join();
-        });
+        JoinedThread other(
+            [&] {
+                while (!done.isOpen()) {
+                    db->interrupt();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            },
+            [&done] { done.open(); });
         try {
             db->selectValue(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                            "SELECT count(*) FROM (SELECT x FROM c LIMIT 1000000000);"));
@@ -511,7 +509,6 @@ private slots:
             db->close();
             db->connect();
         }
-        done = true;
         other.join();
         QVERIFY(db->isConnected() || db->connect());
         QCOMPARE(db->selectValue(QStringLiteral("SELECT 6 * 7;")), QStringLiteral("42"));

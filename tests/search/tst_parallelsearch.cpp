@@ -8,9 +8,9 @@
 
 // A search split over worker connections finds the rows of the one
 // statement, in its order: ties of one name, NULL names and paths, names
-// and paths stored as BLOBs or numbers, letter case, bytes that are not
-// UTF-8, gaps in the rowIDs, every sort order, the phrase's order and the
-// many-words form.
+// and paths stored as BLOBs or written as numbers, letter case, bytes that
+// are not UTF-8, gaps in the rowIDs, every sort order, the phrase's order
+// and the many-words form.
 class ParallelSearchTest : public QObject
 {
     Q_OBJECT
@@ -77,15 +77,18 @@ private slots:
         }
         db.execute(QStringLiteral("UPDATE cards SET p_fileName = NULL WHERE rowID % 97 = 0;"));
         db.execute(QStringLiteral("UPDATE cards SET p_path = NULL WHERE rowID % 89 = 0;"));
-        // Names and paths of other storage classes, as another program may
-        // write them: BLOBs (bytes, after every text), integers and reals
-        // (by value, after NULL and before every text).
+        // Names and paths as another program may write them: BLOBs (bytes,
+        // after every text), and numbers, which these TEXT columns store as
+        // text (so the merge never meets a number).
         db.execute(QStringLiteral("UPDATE cards SET p_fileName = CAST(p_fileName AS BLOB) WHERE rowID % 31 = 0;"));
         db.execute(QStringLiteral("UPDATE cards SET p_path = CAST(upper(p_path) AS BLOB) WHERE rowID % 37 = 0;"));
         db.execute(QStringLiteral("UPDATE cards SET p_fileName = rowID % 11 - 5 WHERE rowID % 41 = 0;"));
         db.execute(QStringLiteral("UPDATE cards SET p_fileName = (rowID % 7) * 1.5 - 4 WHERE rowID % 43 = 0;"));
         db.execute(QStringLiteral("UPDATE cards SET p_path = rowID % 5 + 0.25 WHERE rowID % 47 = 0;"));
         db.execute(QStringLiteral("DELETE FROM cards WHERE rowID BETWEEN 1000 AND 1400 OR rowID % 13 = 0;"));
+        QCOMPARE(db.selectValue(QStringLiteral("SELECT count(*) FROM cards WHERE typeof(p_fileName) IN "
+                                               "('integer', 'real') OR typeof(p_path) IN ('integer', 'real');")),
+                 QStringLiteral("0"));
         transaction.commit();
         ParallelSearch::setThreshold(1);
     }

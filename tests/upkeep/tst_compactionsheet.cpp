@@ -4,6 +4,7 @@
 // (the seconds go on meanwhile), failures with their text and message, and
 // a quit in the middle of a compaction.
 #include "CardWindowFixture.h"
+#include "JoinedThread.h"
 #include "QuotaVfs.h"
 #include "StoreKeys.h"
 #include "platform/ModeTimer.h"
@@ -20,9 +21,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
-
-#include <thread>
 
 using VacuumSheet = winConfirmVacuum_MACOS_sheet;
 
@@ -219,9 +217,9 @@ private slots:
         QVERIFY(m_store->db().connect());
     }
 
-    // The whole compaction: a reader holds it up for two seconds, during
-    // which the seconds go on and nothing closes the sheet; then the store is
-    // smaller, with the same cards, and the window's connection reads it.
+    // The whole compaction: a reader holds it up until the seconds have gone
+    // on, and nothing closes the sheet meanwhile; then the store is smaller,
+    // with the same cards, and the window's connection reads it.
     void aRealCompaction()
     {
         const QByteArray contents = storeContentDigest(m_store->db());
@@ -238,12 +236,15 @@ private slots:
         // The thread starts three seconds after Start.
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Thread_vacuum->isRunning(), 5000);
         QTRY_COMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
-        QTimer::singleShot(2000, this, [&readLock] { readLock.reset(); });
+        // The reader goes once the running line has moved on: the seconds go
+        // on while the compaction is held up (it cannot end before that).
         QStringList running;
-        while (app().vacuumState() == App::VacuumState::Vacuuming && running.size() < 20) {
+        while (app().vacuumState() == App::VacuumState::Vacuuming) {
             const QString line = bannerLastLine(sheet);
             if (running.isEmpty() || running.last() != line)
                 running << line;
+            if (running.size() >= 2)
+                readLock.reset();
             // Nothing closes the sheet while it runs.
             QTest::keyClick(sheet, Qt::Key_Escape);
             QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
@@ -251,7 +252,6 @@ private slots:
             QTest::qWait(100);
         }
         QVERIFY2(running.size() >= 2, qPrintable(running.join(QStringLiteral(" | "))));
-        QVERIFY(!readLock);
 
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
         QCOMPARE(app().vacuumState(), App::VacuumState::Complete);
@@ -355,31 +355,36 @@ private slots:
     }
 
     // Quitting asks the compaction to stop and waits until it has ended:
-    // here a reader on a thread of its own holds it up for a second and a half.
+    // here a reader on a thread of its own holds it up until the test lets
+    // the reader go, after the quit has returned.
     void theQuitWaitsForTheCompaction()
     {
         const QByteArray contents = storeContentDigest(m_store->db());
         std::atomic<bool> reading{false};
-        std::thread reader([this, &reading] {
-            Database db;
-            db.setDatabaseFile(file());
-            db.setEncryptionKey(app().databaseKey());
-            if (!db.connect())
-                return;
-            Query rows = db.select(QStringLiteral("SELECT rowID FROM cards;"));
-            rows.next();
-            reading = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        });
+        TestGate release;
+        JoinedThread reader(
+            [this, &reading, &release] {
+                Database db;
+                db.setDatabaseFile(file());
+                db.setEncryptionKey(app().databaseKey());
+                if (!db.connect())
+                    return;
+                Query rows = db.select(QStringLiteral("SELECT rowID FROM cards;"));
+                rows.next();
+                reading = true;
+                release.wait();
+            },
+            [&release] { release.open(); });
         QTRY_VERIFY(reading.load());
         QPointer<VacuumSheet> sheet = openSheet();
         startNow(sheet);
         QTRY_COMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
         m_window->compaction()->stopAndWait();
+        // The reader still holds the store: the compaction was stopped, not
+        // done.
+        QCOMPARE(app().vacuumState(), App::VacuumState::Error);
         reader.join();
-        // The compaction has ended, done or rolled back; never half done.
-        const App::VacuumState state = app().vacuumState();
-        QVERIFY(state == App::VacuumState::Complete || state == App::VacuumState::Error);
+        // Rolled back, never half done.
         QTRY_VERIFY(!m_window->Thread_vacuum->isRunning());
         QCOMPARE(storeContentDigest(m_store->db()), contents);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));

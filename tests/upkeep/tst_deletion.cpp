@@ -31,6 +31,7 @@
 #include <QSlider>
 
 #include <functional>
+#include <limits>
 
 using SingleSheet = winConfirmDeleteCardSingle_MACOS_sheet;
 using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
@@ -922,7 +923,14 @@ private slots:
         m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
         m_window->mFindWords();
         QVERIFY(m_window->searchPane()->searching());
-        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        {
+            // Every statement of the deletion runs off the GUI thread: no
+            // file of a connection made from here on is read, written or
+            // synced on it (the window's own connection was made before).
+            const QuotaVfs files(std::numeric_limits<sqlite3_int64>::max());
+            QVERIFY(m_window->_CardDeleteAllCards_Action());
+            QVERIFY(!QuotaVfs::usedOnThisThread());
+        }
         QVERIFY(!m_window->searchPane()->searching());
 
         QStringList expected{QStringLiteral("Getting a list...")};

@@ -2,6 +2,7 @@
 // run on a real encrypted store (its result, its failures, a full disk), the
 // compaction sheet's texts, reading and deleting cards, and deleting every
 // card in one transaction.
+#include "JoinedThread.h"
 #include "QuotaVfs.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
@@ -301,9 +302,11 @@ private slots:
         };
         std::atomic<App::VacuumState> state{App::VacuumState::None};
         StoreVacuum::Result result;
-        std::thread compaction([&, key = m_store->app->databaseKey()]() mutable {
-            result = StoreVacuum::run(file(), std::move(key), state, &control);
-        });
+        JoinedThread compaction(
+            [&, key = m_store->app->databaseKey()]() mutable {
+                result = StoreVacuum::run(file(), std::move(key), state, &control);
+            },
+            [&control] { control.stopAndWait(); });
         QTRY_COMPARE(state.load(), App::VacuumState::Vacuuming);
         control.stopAndWait();
         compaction.join();
