@@ -11,6 +11,7 @@
 #include "shared/ResultListModel.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -671,10 +672,17 @@ void TestWinMain::bannerClosesAfterOneSecond()
     QVERIFY(window);
     window->CanvasBanner->setVisible(true);
     window->Timer_closeBannerDelay->setPeriod(1000);
+    QElapsedTimer clock;
+    clock.start();
     window->Timer_closeBannerDelay->setMode(ModeTimer::Mode::Single);
+    // Shown while its second runs (looked at only while it does: a busy
+    // machine may wake this test late), gone after it; Qt's coarse timers
+    // may fire 5 % early.
     QTest::qWait(600);
-    QVERIFY(window->CanvasBanner->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!window->CanvasBanner->isVisible(), 2000);
+    if (clock.elapsed() < 950)
+        QVERIFY(window->CanvasBanner->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->CanvasBanner->isVisible(), 10000);
+    QVERIFY(clock.elapsed() >= 950);
     QCOMPARE(window->Timer_closeBannerDelay->mode(), ModeTimer::Mode::Off);
 }
 

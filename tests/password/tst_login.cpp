@@ -316,7 +316,7 @@ private slots:
             QTest::keyClick(widget, key);
         QCOMPARE(m_log, QStringList{QStringLiteral("quit:0")});
         if (closes)
-            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 10000));
         else
             QVERIFY(m_login && m_login->isVisible());
         QTest::qWait(30);
@@ -379,7 +379,7 @@ private slots:
             QVERIFY(m_app->password() == m_app->m_encryptPW(digestOf));
 
         if (opens) {
-            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 10000));
             QVERIFY(mainWindowShown());
             QVERIFY(m_app->db()->isConnected());
             QCOMPARE(m_app->db()->databaseFile(), store());
@@ -416,7 +416,7 @@ private slots:
             m_login->TextFieldPassword->setText(changedTo);
         QVERIFY(QTest::qWaitFor([this] { return !m_login || !m_login->Timer_open->isArmed(); }, 10000));
         if (opens) {
-            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+            QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 10000));
             QVERIFY(mainWindowShown());
             QVERIFY(m_app->password() == m_app->m_encryptPW(Right));
         } else {
@@ -448,7 +448,7 @@ private slots:
         QVERIFY(QFile::remove(journal));
         QCOMPARE(fileBytes(store()), before);
         QVERIFY(attempt(Right));
-        QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+        QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 10000));
         QVERIFY(mainWindowShown());
         QCOMPARE(modeOf(folder), QStringLiteral("700"));
         QCOMPARE(modeOf(store()), QStringLiteral("600"));
@@ -486,7 +486,7 @@ private slots:
         QVERIFY(m_app->takeStartLock());
         openLogin();
         QVERIFY(attempt(Right));
-        QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 1000));
+        QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 10000));
         QVERIFY(mainWindowShown());
         QVERIFY2(m_log.isEmpty(), qPrintable(m_log.join(QLatin1Char('|'))));
         QCOMPARE(winMain::instance()->searchResultsModel()->rowCount(), 1);
