@@ -12,6 +12,7 @@
 #include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
+#include "search/ParallelSearch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -70,9 +71,11 @@ void exportThroughSheet(Sheet *sheet, CooperativeThread *thread, bool listed)
     sheet->close();
 }
 
-// argv: --export-child <mode> [<rowID>] [fileSizeLimit [openFilesLimit]],
+// argv: --export-child <mode> [<rowID>] [fileSizeLimit [openFilesRoom]],
 // the mode one of single, listed (the export folder), original-single,
-// original-listed; a limit of 0 is none.
+// original-listed; a limit of 0 is none. The room is how many more files
+// than it holds before the export the process may open: what it holds
+// (the search's connections and threads) grows with the machine's cores.
 int runExportChild(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -83,7 +86,7 @@ int runExportChild(int argc, char *argv[])
     const qint64 rowId = single && argc > 3 ? QByteArray(argv[3]).toLongLong() : 0;
     const int limitAt = single ? 4 : 3;
     const qint64 limit = argc > limitAt ? QByteArray(argv[limitAt]).toLongLong() : 0;
-    const qint64 openFiles = argc > limitAt + 1 ? QByteArray(argv[limitAt + 1]).toLongLong() : 0;
+    const qint64 openFilesRoom = argc > limitAt + 1 ? QByteArray(argv[limitAt + 1]).toLongLong() : 0;
 
     App app;
     app.setQuitHandler([](int) {});
@@ -97,17 +100,21 @@ int runExportChild(int argc, char *argv[])
         childSays("NO STORE");
         return 2;
     }
-    const auto limitFileSize = [limit, openFiles] {
+    const auto limitFileSize = [limit, openFilesRoom] {
         if (limit > 0) {
             // Writes past the limit are cut short, not killed.
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit size{rlim_t(limit), rlim_t(limit)};
             setrlimit(RLIMIT_FSIZE, &size);
         }
-        if (openFiles > 0) {
-            const rlimit files{rlim_t(openFiles), rlim_t(openFiles)};
+        if (openFilesRoom > 0) {
+            // The search's connections, made a second after the list was
+            // read, are held before the limit is set.
+            (void)QTest::qWaitFor([] { return ParallelSearch::workerState().connecting == 0; }, 60000);
+            const qint64 open = QDir(QStringLiteral("/proc/self/fd")).count() - 3; // ., .. and the listing's own
+            const rlimit files{rlim_t(open + openFilesRoom), rlim_t(open + openFilesRoom)};
             setrlimit(RLIMIT_NOFILE, &files);
-            childSays("OPEN FILES " + QByteArray::number(QDir(QStringLiteral("/proc/self/fd")).count() - 2));
+            childSays("OPEN FILES " + QByteArray::number(open));
         }
     };
     Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
@@ -355,7 +362,7 @@ private slots:
     {
         QFETCH(bool, original);
         constexpr int Cards = 1500;
-        constexpr int OpenFilesLimit = 40;
+        constexpr int OpenFilesRoom = 40;
         QStringList folders{exports()};
         if (original) {
             folders.clear();
@@ -381,10 +388,10 @@ private slots:
         m_store->db().commit();
 
         const QStringList lines = runChild({original ? QStringLiteral("original-listed") : QStringLiteral("listed"),
-                                            QStringLiteral("0"), QString::number(OpenFilesLimit)});
+                                            QStringLiteral("0"), QString::number(OpenFilesRoom)});
         QVERIFY2(lines.contains(QStringLiteral("DONE")), qPrintable(lines.mid(0, 5).join(QLatin1Char('|'))));
         const QString opened = lines.filter(QStringLiteral("OPEN FILES ")).value(0);
-        qInfo("%s before the export, of at most %d", qPrintable(opened), OpenFilesLimit);
+        qInfo("%s before the export, and room for %d more", qPrintable(opened), OpenFilesRoom);
         QVERIFY2(lines.contains(QStringLiteral("BANNER Export complete. Click me to close.")),
                  qPrintable(lines.filter(QStringLiteral("MESSAGE")).join(QLatin1Char('|')).left(2000)));
         int files = 0;
