@@ -16,15 +16,21 @@ QString named(const QString &name, Detail detail)
     return detail == Detail::ShortNames ? shortName(name) : name;
 }
 
+// "a, b, c and N more." of the first names of a list of `count`.
+QString namesAndMore(const QStringList &shown, qsizetype count)
+{
+    QString text = shown.join(QStringLiteral(", "));
+    if (count > shown.size())
+        text += QStringLiteral(" and %1 more").arg(count - shown.size());
+    return text + QLatin1Char('.');
+}
+
 // "<count> <what>: a, b, c and N more." (without names: "<count> <what>.")
 QString namedCount(const QStringList &shown, qsizetype count, const QString &what)
 {
     if (shown.isEmpty())
         return QStringLiteral("%1 %2.").arg(count).arg(what);
-    QString text = QStringLiteral("%1 %2: ").arg(count).arg(what) + shown.join(QStringLiteral(", "));
-    if (count > shown.size())
-        text += QStringLiteral(" and %1 more").arg(count - shown.size());
-    return text + QLatin1Char('.');
+    return QStringLiteral("%1 %2: ").arg(count).arg(what) + namesAndMore(shown, count);
 }
 
 QString withoutDataText(const QStringList &stored, Detail detail)
@@ -41,10 +47,7 @@ QString notImportedNames(const QList<NotImported> &entries, Detail detail)
     QStringList shown;
     for (qsizetype i = 0; i < entries.size() && i < NamesShown; ++i)
         shown << named(entries.at(i).name, detail) + QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')');
-    QString text = QStringLiteral("Not imported: ") + shown.join(QStringLiteral(", "));
-    if (entries.size() > shown.size())
-        text += QStringLiteral(" and %1 more").arg(entries.size() - shown.size());
-    return text + QLatin1Char('.');
+    return QStringLiteral("Not imported: ") + namesAndMore(shown, entries.size());
 }
 
 // How many were not imported and why: the stop's reason, or the count of
