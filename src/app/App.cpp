@@ -3,6 +3,7 @@
 #include "app/DefaultSettings.h"
 #include "app/Parameters.h"
 #include "platform/Dialogs.h"
+#include "platform/FileStatus.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
 #include "shared/NewCard.h"
@@ -82,6 +83,20 @@ void App::setPassword(SecretBytes digest)
 SecretBytes App::databaseKey() const
 {
     return p_db ? p_db->encryptionKey() : SecretBytes();
+}
+
+bool App::isCardStore(const QString &path) const
+{
+    const std::optional<FileStatus::Identity> file = FileStatus::identityOf(path);
+    if (!file)
+        return false;
+    // The store as the program knows it, and the file its connection opens
+    // (a first run's store under its temporary name).
+    for (const QString &store : {p_db_databaseFile, p_db ? p_db->databaseFile() : QString()}) {
+        if (!store.isEmpty() && FileStatus::identityOf(store) == file)
+            return true;
+    }
+    return false;
 }
 
 QString App::vacuumStateText() const

@@ -126,6 +126,10 @@ public:
     void setDatabaseFolder(const QString &folder) { p_db_databaseFolder = folder; }
     const QString &databaseFile() const { return p_db_databaseFile; }
     void setDatabaseFile(const QString &file) { p_db_databaseFile = file; }
+    // The path leads to the card store's file (by device and inode, so a
+    // hard or symbolic link to it too). No command reads it as a file of the
+    // user's or writes over it.
+    bool isCardStore(const QString &path) const;
 
     // The number of cards in the store, as last counted.
     qint64 cardCount() const { return p_cardCount; }

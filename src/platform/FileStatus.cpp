@@ -37,6 +37,20 @@ Status of(const QString &path)
     return status;
 }
 
+std::optional<Identity> identityOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(NativeName::encode(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+bool sameFile(const QString &one, const QString &other)
+{
+    const std::optional<Identity> first = identityOf(one);
+    return first && first == identityOf(other);
+}
+
 bool isLink(const QString &path)
 {
     struct stat info;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // What the system says of a path now, in one call; paths as NativeName
 // carries them.
 namespace FileStatus {
@@ -25,6 +27,20 @@ struct Status
 
 // Follows links.
 Status of(const QString &path);
+
+// Which file a path leads to (links followed): two paths with one identity
+// are one file, whatever names lead to it (hard links, symbolic links).
+struct Identity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    bool operator==(const Identity &) const = default;
+};
+// None when nothing is at the path (or it cannot be looked at).
+std::optional<Identity> identityOf(const QString &path);
+// The two paths lead to one file (false when either leads nowhere).
+bool sameFile(const QString &one, const QString &other);
 
 // The path itself is a symbolic link.
 bool isLink(const QString &path);
