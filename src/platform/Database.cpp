@@ -19,6 +19,7 @@
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,11 @@ struct Connection
     // whether its wait calls the process's lock-wait hook.
     int busyTimeoutMs = 0;
     bool tellsLockWaits = true;
+    // How long a wait goes on once another program is found holding the
+    // file's lock (the program's own connections are waited for up to
+    // busyTimeoutMs), and the file, by device and inode.
+    int otherProgramWaitMs = Database::OtherProgramWaitMs;
+    std::optional<std::pair<dev_t, ino_t>> file;
     // Asked while a statement runs; true stops it.
     std::function<bool()> stop;
     // Held while the handle closes, so that interrupt() from another thread
@@ -115,8 +121,44 @@ std::optional<QByteArray> readFileStart(const QString &path, int length)
     return read;
 }
 
+// Whether a process other than this one holds any of SQLite's lock bytes of
+// the file (pending, reserved and shared, at 1 GiB). Asked through a
+// descriptor that SQLite holds open on it: closing one of our own would end
+// every lock this process holds there. A process's own locks never conflict
+// with one it asks about, so only another program's are found.
+bool lockedByAnotherProgram(const std::pair<dev_t, ino_t> &file)
+{
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool held = false;
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char *end = nullptr;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || number == ::dirfd(descriptors))
+            continue;
+        const int descriptor = int(number);
+        struct stat info;
+        if (::fstat(descriptor, &info) != 0 || info.st_dev != file.first || info.st_ino != file.second)
+            continue;
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000;
+        probe.l_len = 2 + 510;
+        if (::fcntl(descriptor, F_GETLK, &probe) == 0) {
+            held = probe.l_type != F_UNLCK;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return held;
+}
+
 // SQLite's busy handler: the hook at the first wait, then sleeps that
-// double from 1 ms up to 100 ms each, until the timeout has passed.
+// double from 1 ms up to 100 ms each, until the timeout has passed. A lock
+// that another program holds is waited for a short while only, so that a
+// command says at once that the store is busy.
 int waitForLock(void *data, int count)
 {
     const detail::Connection &connection = *static_cast<const detail::Connection *>(data);
@@ -130,6 +172,8 @@ int waitForLock(void *data, int count)
     const int doubling = 7; // 1, 2, 4 ... 64 ms, then 100 ms
     const qint64 waited = count < doubling ? (qint64(1) << count) - 1 : 127 + qint64(count - doubling) * 100;
     if (waited >= connection.busyTimeoutMs)
+        return 0;
+    if (waited >= connection.otherProgramWaitMs && connection.file && lockedByAnotherProgram(*connection.file))
         return 0;
     const qint64 sleep = std::min<qint64>(count < doubling ? qint64(1) << count : 100, connection.busyTimeoutMs - waited);
     sqlite3_sleep(int(sleep));
@@ -669,6 +713,9 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     sqlite3_extended_result_codes(connection->db, 1);
     connection->busyTimeoutMs = m_busyTimeoutMs;
     connection->tellsLockWaits = m_tellsLockWaits;
+    struct stat opened;
+    if (::stat(path.constData(), &opened) == 0)
+        connection->file = std::make_pair(opened.st_dev, opened.st_ino);
     sqlite3_busy_handler(connection->db, waitForLock, connection.get());
     if (m_stopCheck) {
         connection->stop = m_stopCheck;
@@ -1021,10 +1068,13 @@ bool Database::rekey(const SecretBytes &newKey)
         hook();
     m_connection->finalizeAll();
     sqlite3 *db = m_connection->db;
-    // The whole lock first, with the usual wait, held through the re-key: a
-    // store that another connection holds is left as it is, and this
-    // connection stays open under the old key.
-    if (sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // The whole lock first, with the usual wait (another program's too),
+    // held through the re-key: a store that another connection holds is
+    // left as it is, and this connection stays open under the old key.
+    m_connection->otherProgramWaitMs = m_busyTimeoutMs;
+    const int locked = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    m_connection->otherProgramWaitMs = OtherProgramWaitMs;
+    if (locked != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
         m_lastError = kindOf(code) == DatabaseErrorKind::Busy
             ? DatabaseError(code, DatabaseErrorKind::Busy,

@@ -146,6 +146,10 @@ class Database
 {
 public:
     static constexpr int DefaultBusyTimeoutMs = 5000;
+    // A lock that another program holds is waited for this long at most
+    // (the re-key's whole lock excepted); the program's own connections are
+    // waited for up to the busy timeout.
+    static constexpr int OtherProgramWaitMs = 500;
     // The key text handed to the cipher: this prefix followed by the digest.
     static const QByteArray KeyPrefix;
     // The cipher's key derivation rounds (PBKDF2-HMAC-SHA1), set on every

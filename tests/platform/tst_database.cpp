@@ -2,6 +2,7 @@
 #include "platform/Database.h"
 
 #include "OpenHookVfs.h"
+#include "OtherProgramLock.h"
 #include "QuotaVfs.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -569,6 +572,84 @@ private slots:
             writer->execute(QStringLiteral("INSERT INTO t VALUES ('w');"));
             QVERIFY(writer->writeCount() != before);
             QVERIFY(db->writeCount() != seen);
+        }
+    }
+
+    // Another program's lock is waited for briefly, so that a command says
+    // at once that the store is busy; the program's own connections, and
+    // the re-key's whole lock, are waited for as long as the busy timeout.
+    void anotherProgramsLockIsWaitedForBriefly_data()
+    {
+        QTest::addColumn<bool>("otherProgram");
+        QTest::addColumn<bool>("rekey");
+        QTest::newRow("another program, a write") << true << false;
+        QTest::newRow("own connection, a write") << false << false;
+        QTest::newRow("another program, the re-key") << true << true;
+    }
+    void anotherProgramsLockIsWaitedForBriefly()
+    {
+        QFETCH(bool, otherProgram);
+        QFETCH(bool, rekey);
+        const QString name = QStringLiteral("held-%1-%2").arg(otherProgram).arg(rekey);
+        auto db = created(name);
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('a');"));
+        db->close();
+        db->setBusyTimeout(60000);
+        QVERIFY(db->connect());
+
+        std::optional<OtherProgramLock> tool;
+        std::unique_ptr<Database> own;
+        if (otherProgram) {
+            tool.emplace(path(name), key("aes256:ABCDEF"), "UPDATE t SET v = 'b';");
+            QVERIFY(tool->held);
+        } else {
+            own = db->cloneUnconnected();
+            QVERIFY(own->connect());
+            own->execute(QStringLiteral("BEGIN EXCLUSIVE;"));
+        }
+        const auto release = [&tool, &own] {
+            if (tool)
+                tool->release();
+            else
+                own->rollback();
+        };
+
+        // The lock goes a second after the wait began, past the brief wait;
+        // for a write against another program, only long after it has failed.
+        const bool toldBusy = otherProgram && !rekey;
+        static std::atomic<bool> waiting{false};
+        waiting = false;
+        Database::setLockWaitHook([] { waiting = true; });
+        const auto unhook = qScopeGuard([] { Database::setLockWaitHook(nullptr); });
+        TestGate stop;
+        JoinedThread releaser(
+            [&] {
+                while (!waiting && !stop.isOpen())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                QElapsedTimer held;
+                held.start();
+                while (!stop.isOpen() && held.elapsed() < (toldBusy ? 20000 : 1000))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                release();
+            },
+            [&stop] { stop.open(); });
+        if (toldBusy) {
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, db->execute(QStringLiteral("INSERT INTO t VALUES ('c');")));
+            QCOMPARE(db->lastError().kind(), DatabaseErrorKind::Busy);
+            releaser.join();
+            tool.reset();
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('c');"));
+            QCOMPARE(db->selectValue(QStringLiteral("SELECT group_concat(v) FROM t;")), QStringLiteral("a,c"));
+        } else if (rekey) {
+            QVERIFY(db->rekey(key("aes256:FEDCBA")));
+            releaser.join();
+            tool.reset();
+            QVERIFY(opens(path(name), "aes256:FEDCBA"));
+        } else {
+            db->execute(QStringLiteral("INSERT INTO t VALUES ('c');"));
+            releaser.join();
+            QCOMPARE(db->selectValue(QStringLiteral("SELECT group_concat(v) FROM t;")), QStringLiteral("a,c"));
         }
     }
 
