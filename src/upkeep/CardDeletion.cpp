@@ -53,13 +53,15 @@ bool CardDeletion::deletingAllCards() const
     return sheet && sheet->isDeleting();
 }
 
-void CardDeletion::m_cardDeleteAllCards()
+bool CardDeletion::m_cardDeleteAllCards()
 {
     if (StoreConnection::refused(win.windowWidget(), runRefusalText(win.storeRunUnderway())))
-        return;
+        return false;
     QPointer<winConfirmDeleteAllCards_MACOS_sheet> sheet = winConfirmDeleteAllCards_MACOS_sheet::instance(*this);
     Dialogs::execSheet(sheet);
+    const bool failed = sheet && sheet->failed();
     delete sheet.data();
+    return !failed;
 }
 
 bool CardDeletion::CanBtnCardDelete_MouseDown(int, int)
@@ -99,8 +101,9 @@ bool CardDeletion::CanBtnCardDelete_KeyDown(const QString &key)
     if (code == KeyCode::Return || code == KeyCode::Enter) {
         dropEdits();
         if (deleteAllAsked()) {
-            m_cardDeleteAllCards();
-            win.mFindWords();
+            // A failure has been said, and the list stays as it was.
+            if (m_cardDeleteAllCards())
+                win.mFindWords();
         } else {
             m_cardDeleteSingleCard();
         }

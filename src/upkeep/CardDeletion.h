@@ -63,8 +63,9 @@ public:
     // Shows the single-card deletion sheet and returns once it has closed.
     void m_cardDeleteSingleCard();
     // Shows the delete-all sheet and returns once it has closed; refused,
-    // with the reason, while an import or an export holds the store.
-    void m_cardDeleteAllCards();
+    // with the reason, while an import or an export holds the store. False
+    // when it was refused or its deletion failed (the person has been told).
+    bool m_cardDeleteAllCards();
     // What refuses deleting every card while that run ("import", "export")
     // holds the store.
     static QString runRefusalText(const QString &run);

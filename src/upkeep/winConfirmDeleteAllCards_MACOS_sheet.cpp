@@ -368,10 +368,15 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     if (!m_failure.isEmpty())
         m_failure += QStringLiteral(" No card was deleted.");
 
+    // Nothing was deleted after a failure: the list and the card shown stay
+    // as they were, and the failure is said once (a search or a display of
+    // a store that another program holds would say it again).
     if (deleted)
         thread->postUpdate(QStringLiteral("m_cardAddNew"), true);
-    thread->postUpdate(QStringLiteral("listboxSearchResultsDeleteAllRows"), true);
-    win.m_cardDisplaySelectedRowID();
+    if (m_failure.isEmpty()) {
+        thread->postUpdate(QStringLiteral("listboxSearchResultsDeleteAllRows"), true);
+        win.m_cardDisplaySelectedRowID();
+    }
     thread->postUpdate(QStringLiteral("self.Close"), true);
 }
 

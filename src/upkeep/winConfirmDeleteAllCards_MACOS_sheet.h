@@ -62,6 +62,8 @@ public:
 
     // True from DELETE until the run has ended.
     bool isDeleting() const { return m_started && !m_closing; }
+    // The run ended without deleting (it has said why).
+    bool failed() const { return !m_failure.isEmpty(); }
 
     // Closing is refused during the deletion.
     void done(int result) override;

@@ -4,6 +4,7 @@
 // DELETE that fails), and the delete-all sheet (the phrase, its keys, the
 // run's banner texts, what stays in the store, a failure).
 #include "CardWindowFixture.h"
+#include "OtherProgramLock.h"
 #include "QuotaVfs.h"
 #include "SearchWait.h"
 #include "StoreKeys.h"
@@ -35,6 +36,14 @@
 
 using SingleSheet = winConfirmDeleteCardSingle_MACOS_sheet;
 using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
+
+// Why the window's connection cannot write: another connection holds a
+// reader's lock (and the busy timeout is short), the disk is full, another
+// program holds the store's whole lock (the usual wait), or the store
+// refuses to delete the card "c.txt" (its statement fails, the transaction
+// stays open).
+enum class WriteFailure { ReadersLock, FullDisk, OtherProgram, RefusedCard };
+Q_DECLARE_METATYPE(WriteFailure)
 
 namespace {
 
@@ -149,19 +158,19 @@ private:
         return m_store->db().selectOptional(QStringLiteral("SELECT rowID FROM cards WHERE rowID = ?;"), {id}).has_value();
     }
 
-    // Runs the command while the window's connection cannot write: another
-    // connection holds a reader's lock (and the busy timeout is short), or
-    // the disk is full. The connection is as it was afterwards.
-    void whileWritesFail(bool fullDisk, const std::function<void()> &command)
+    // Runs the command while the window's connection cannot write. The
+    // connection is as it was afterwards.
+    void whileWritesFail(WriteFailure failure, const std::function<void()> &command)
     {
         Database &db = m_store->db();
         std::unique_ptr<Database> reader;
         std::unique_ptr<Query> readLock;
         std::unique_ptr<QuotaVfs> quota;
+        std::unique_ptr<OtherProgramLock> tool;
         db.close();
-        if (fullDisk) {
+        if (failure == WriteFailure::FullDisk) {
             quota = std::make_unique<QuotaVfs>(0);
-        } else {
+        } else if (failure == WriteFailure::ReadersLock) {
             reader = db.cloneUnconnected();
             QVERIFY(reader->connect());
             readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
@@ -169,7 +178,18 @@ private:
             db.setBusyTimeout(100);
         }
         QVERIFY(db.connect());
+        if (failure == WriteFailure::RefusedCard) {
+            db.execute(QStringLiteral("CREATE TRIGGER refuseCard BEFORE DELETE ON cards "
+                                      "WHEN old.p_fileName = 'c.txt' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        }
+        if (failure == WriteFailure::OtherProgram) {
+            tool = std::make_unique<OtherProgramLock>(db.databaseFile(), app().databaseKey());
+            QVERIFY(tool->held);
+        }
         command();
+        tool.reset();
+        if (failure == WriteFailure::RefusedCard)
+            db.execute(QStringLiteral("DROP TRIGGER refuseCard;"));
         readLock.reset();
         reader.reset();
         db.close();
@@ -748,20 +768,29 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), rows()->cell(0, ResultListModel::FileNameColumn));
     }
 
-    void aFailedDeleteKeepsTheCardAndSaysWhy_data()
+    // The rows of a failed write; for every card, also another program's
+    // lock and a card refused after others were deleted in the same batch.
+    static void writeFailureRows(bool everyCard)
     {
-        QTest::addColumn<bool>("fullDisk");
-        QTest::newRow("a reader's lock") << false;
-        QTest::newRow("full disk") << true;
+        QTest::addColumn<WriteFailure>("failure");
+        QTest::newRow("a reader's lock") << WriteFailure::ReadersLock;
+        QTest::newRow("full disk") << WriteFailure::FullDisk;
+        if (everyCard) {
+            QTest::newRow("another program's whole lock") << WriteFailure::OtherProgram;
+            QTest::newRow("the third card refused") << WriteFailure::RefusedCard;
+        }
     }
+
+    void aFailedDeleteKeepsTheCardAndSaysWhy_data() { writeFailureRows(false); }
 
     void aFailedDeleteKeepsTheCardAndSaysWhy()
     {
-        QFETCH(bool, fullDisk);
+        QFETCH(WriteFailure, failure);
+        const bool fullDisk = failure == WriteFailure::FullDisk;
         const auto ids = listCards({"a.txt", "b.txt", "c.txt"});
         selectRow(1);
         answerSheets(pressDelete);
-        whileWritesFail(fullDisk, [this] { QVERIFY(m_window->_CardDeleteSingleCard_Action(2)); });
+        whileWritesFail(failure, [this] { QVERIFY(m_window->_CardDeleteSingleCard_Action(2)); });
         if (QTest::currentTestFailed())
             return;
 
@@ -956,16 +985,14 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), rows()->cell(0, ResultListModel::FileNameColumn));
     }
 
-    void aFailedDeletionOfEveryCardKeepsThemAll_data()
-    {
-        QTest::addColumn<bool>("fullDisk");
-        QTest::newRow("a reader's lock") << false;
-        QTest::newRow("full disk") << true;
-    }
+    void aFailedDeletionOfEveryCardKeepsThemAll_data() { writeFailureRows(true); }
 
+    // Said once, and nothing changes: the cards, the list and the find
+    // field stay as they were. Once the store is free, the same command
+    // deletes them.
     void aFailedDeletionOfEveryCardKeepsThemAll()
     {
-        QFETCH(bool, fullDisk);
+        QFETCH(WriteFailure, failure);
         listCards({"a.txt", "b.txt", "c.txt"});
         m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
         const QByteArray contents = storeContentDigest(m_store->db());
@@ -975,18 +1002,26 @@ private slots:
             QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
         });
-        whileWritesFail(fullDisk, [this] { QVERIFY(m_window->_CardDeleteAllCards_Action()); });
+        const qint64 shown = app().cardState().shownRowId();
+        whileWritesFail(failure, [this] { QVERIFY(m_window->_CardDeleteAllCards_Action()); });
         if (QTest::currentTestFailed())
             return;
 
+        QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_store->messages.size(), 1);
         const QString message = m_store->messages.first();
         QVERIFY2(message.startsWith(QStringLiteral("The cards could not be deleted: ")), qPrintable(message));
         QVERIFY(message.endsWith(QStringLiteral("No card was deleted.")));
         QCOMPARE(storeContentDigest(m_store->db()), contents);
-        // The list is refilled over an empty find field: every card.
-        QCOMPARE(m_window->cardTextFieldFind->text(), QString());
+        QCOMPARE(m_window->cardTextFieldFind->text(), QStringLiteral("b.txt"));
         QCOMPARE(listedNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(app().cardState().shownRowId(), shown);
+
+        m_store->messages.clear();
+        QVERIFY(m_window->_CardDeleteAllCards_Action());
+        QVERIFY(m_store->messages.isEmpty());
+        QCOMPARE(cardCount(), 1);
+        QCOMPARE(rows()->rowCount(), 1);
     }
 };
 
