@@ -1,5 +1,6 @@
 #include "CardWindowFixture.h"
 #include "HeldWriteLock.h"
+#include "OtherProgramLock.h"
 #include "SearchWait.h"
 
 #include "cardview/CardDisplay.h"
@@ -660,6 +661,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("disk full") << "full" << "The disk is full.";
         QTest::newRow("locked") << "locked" << "Another program is using the card store.";
+        QTest::newRow("another program's whole lock") << "other program" << "Another program is using the card store.";
         QTest::newRow("row deleted") << "deleted" << "no longer in the card store";
     }
 
@@ -673,7 +675,12 @@ private slots:
         const QString edited = m_window->cardNewText();
         Database &db = m_store->db();
         std::unique_ptr<Database> other;
-        if (failure == QLatin1String("full")) {
+        std::unique_ptr<OtherProgramLock> tool;
+        if (failure == QLatin1String("other program")) {
+            // Waited for briefly, with the usual busy timeout.
+            tool = std::make_unique<OtherProgramLock>(db.databaseFile(), m_store->app->databaseKey());
+            QVERIFY(tool->held);
+        } else if (failure == QLatin1String("full")) {
             db.execute(QStringLiteral("VACUUM;")); // no free pages left to fill
             const QString pages = db.selectValue(QStringLiteral("PRAGMA page_count;"));
             db.selectValue(QStringLiteral("PRAGMA max_page_count = %1;").arg(pages));
@@ -711,6 +718,16 @@ private slots:
 
         if (other)
             other->rollback();
+        if (tool) {
+            // Once the store is free, the same save writes the edit.
+            tool.reset();
+            m_store->messages.clear();
+            QVERIFY(m_window->_FileSave_Action());
+            QVERIFY(m_store->messages.isEmpty());
+            QVERIFY(!dirty());
+            QCOMPARE(stored(id), edited.toUtf8());
+            return;
+        }
         db.selectValue(QStringLiteral("PRAGMA max_page_count = 1073741823;"));
         db.close();
         db.setBusyTimeout(Database::DefaultBusyTimeoutMs);

@@ -1,5 +1,7 @@
 #include "CardWindowFixture.h"
+#include "OtherProgramLock.h"
 #include "SearchWait.h"
+#include "StoreKeys.h"
 #include "StoreDamage.h"
 
 #include "platform/DataView.h"
@@ -338,6 +340,37 @@ private slots:
         QCOMPARE(messages.size(), listedWithoutWords > 0 ? 0 : 1);
         QVERIFY(waitForCardShown(m_window));
         Dialogs::setAnswerer({[this](const QString &text) { m_store->messages << text; }, {}, {}});
+    }
+
+    // While another program holds the store, a search says so once and
+    // changes nothing; once the store is free the same search lists.
+    void aStoreHeldByAnotherProgramIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("words") << "cat dog" << QStringList{"Beta.txt", "alpha.txt"};
+        QTest::newRow("every card") << "" << QStringList{"Beta.txt", "Eps.txt", "alpha.txt", "delta.txt", "gamma.txt"};
+    }
+    void aStoreHeldByAnotherProgramIsToldOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, names);
+        Database &db = m_store->db();
+        const QByteArray contents = storeContentDigest(db);
+        m_store->messages.clear();
+        {
+            OtherProgramLock tool(db.databaseFile(), m_store->app->databaseKey());
+            QVERIFY(tool.held);
+            find(text);
+            QCOMPARE(m_store->messages.size(), 1);
+            QVERIFY2(m_store->messages.first().contains(QStringLiteral("busy")), qPrintable(m_store->messages.first()));
+        }
+        QCOMPARE(storeContentDigest(db), contents);
+        m_store->messages.clear();
+        find(text);
+        QCOMPARE(listedNames(), names);
+        QVERIFY(waitForCardShown(m_window));
+        QVERIFY(m_store->messages.isEmpty());
     }
 
     // The search with words runs while the window goes on: the newest
