@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
@@ -81,6 +82,23 @@ void message(QWidget *parent, const QString &text)
     giveKeyboardBack(under);
 }
 
+QIcon NameOnlyFileIcons::icon(IconType type) const
+{
+    return QFileIconProvider::icon(type);
+}
+
+QIcon NameOnlyFileIcons::icon(const QFileInfo &info) const
+{
+    return QFileIconProvider::icon(info.isDir() ? Folder : File);
+}
+
+QString NameOnlyFileIcons::type(const QFileInfo &info) const
+{
+    if (info.isDir())
+        return QFileIconProvider::type(info); // "Folder", "Drive": no file is read
+    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+}
+
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
     QStringList chosen;
@@ -88,10 +106,13 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
         chosen = answerer().openFiles(request);
     } else {
         keepFileChooserHistoryInMemory();
+        // Made first: the chooser's folder reader uses it until the chooser has gone.
+        NameOnlyFileIcons icons;
         QFileDialog dialog(parent, request.title, request.startFolder);
         // A chooser of the desktop's own may keep a list of recent files
         // of its own; Qt's keeps nothing once its settings go nowhere.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setIconProvider(&icons);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setLabelText(QFileDialog::Accept, request.actionButton);
         dialog.setLabelText(QFileDialog::Reject, request.cancelButton);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileIconProvider>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,18 @@ inline constexpr int TitleBarControls = 180;
 void message(QWidget *parent, const QString &text);
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
+
+// The file chooser's icons and type names, told by the names alone. Qt's own
+// look into a file whose name says nothing of its type, which opens and
+// closes it: closing any descriptor of the card store would end every lock
+// the program holds on it.
+class NameOnlyFileIcons : public QFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override;
+    QIcon icon(const QFileInfo &info) const override;
+    QString type(const QFileInfo &info) const override;
+};
 // Opens a file with the system's default application. When the system has
 // no opener, or its opener ends with a failure (no application for the file),
 // `failed` is called: at once, or later from the event loop.

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QLineEdit>
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +200,52 @@ private slots:
         QVERIFY(!QFile::exists(config + QStringLiteral("/QtProject.conf")));
         qputenv("HOME", oldHome);
         qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The real chooser lists a folder that holds a file whose name tells no
+    // type (as the card store's does) and shows its icon and type without
+    // opening it: closing a descriptor of the store would end the program's
+    // locks on it.
+    void theFileChooserOpensNoFileItLists()
+    {
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString store = files.filePath(QStringLiteral("tavrelV3a"));
+        {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, '\x9c'));
+        }
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(store).constData(), IN_OPEN) >= 0);
+
+        QString shownType;
+        QTimer::singleShot(0, this, [&] {
+            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            chooser->setViewMode(QFileDialog::Detail);
+            auto *model = chooser->findChild<QFileSystemModel *>();
+            if (model) {
+                // The type comes from the chooser's folder reader, with the icon.
+                if (!QTest::qWaitFor([&] { return !model->type(model->index(store)).isEmpty(); }, 20000))
+                    qWarning("the chooser did not list the file");
+                shownType = model->type(model->index(store));
+                chooser->iconProvider()->icon(QFileInfo(store));
+                chooser->iconProvider()->type(QFileInfo(store));
+            }
+            chooser->reject();
+        });
+        Dialogs::OpenFilesRequest request;
+        request.title = QStringLiteral("Import");
+        request.startFolder = files.path();
+        QVERIFY(Dialogs::openFiles(nullptr, request).isEmpty());
+        QVERIFY(!shownType.isEmpty());
+
+        char events[4096];
+        QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
     }
 };
 
