@@ -35,11 +35,12 @@ void ListedExport::waitForWrites()
 
 ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
 {
-    return [folder](const ExportContent::Card &card) {
-        Target target;
-        target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
-        return target;
-    };
+    return {[](const ExportContent::Card &card) { return card.fileName; },
+            [folder](const ExportContent::Card &card) {
+                Target target;
+                target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
+                return target;
+            }};
 }
 
 ListedExport::Target ListedExport::originalTarget(const QString &storedPath)
@@ -94,7 +95,8 @@ QString ListedExport::pathNotFoundText(const QString &folder, int cards)
 
 ListedExport::TargetRule ListedExport::originalLocationRule()
 {
-    return [](const ExportContent::Card &card) { return originalTarget(card.path); };
+    return {[](const ExportContent::Card &card) { return ExportNames::lastPartOfStoredPath(card.path); },
+            [](const ExportContent::Card &card) { return originalTarget(card.path); }};
 }
 
 const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const
@@ -190,12 +192,12 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
         return {};
     m_summary.addCard();
     name = card.status == ExportContent::Card::Status::Missing ? QStringLiteral("Card %1").arg(card.rowId)
-                                                              : card.fileName;
+                                                              : m_rule.name(card);
     if (!card.ready()) {
         m_summary.addFailure(order, ExportSummary::failureLine(name, card.reason()));
         return {};
     }
-    Target target = m_rule(card);
+    Target target = m_rule.target(card);
     if (target.file.isEmpty()) {
         m_summary.addFailure(order, target.refusal);
         return target;
