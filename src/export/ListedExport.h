@@ -21,9 +21,10 @@
 // would wait on the disk for every card). The card ids are taken once, when
 // the run is made. A card whose file another card of the run was written to
 // (the same name, or one its folder's file system takes for the same) is not
-// written over it: it is counted and told. Folder cards are skipped; every
-// other card that is not written is counted and told, by the name of the
-// file it was to be written to.
+// written over it: it is counted and told, as is a card whose file is the
+// card store's (ExportWriter::Folders::prepareFor). Folder cards are skipped;
+// every other card that is not written is counted and told, by the name of
+// the file it was to be written to.
 //
 // Messages the run posts on its thread, in order:
 //   "BannerMessage": "Exporting <file>" before each file, and at the end the
@@ -125,7 +126,9 @@ private:
         qint64 size;
         ExportWriter::Outcome outcome;
     };
-    Target prepare(int order, ExportContent::Card &card, QString &name);
+    // What the run does with one card before its write: the file checked
+    // for it, or none (and what was not done is noted).
+    std::optional<ExportWriter::Checked> prepare(int order, ExportContent::Card &card, QString &name);
     // Whether the kept files make a batch to place now.
     bool batchReady() const;
     // Makes the kept files the batch being placed, on the pool: their file

@@ -5,7 +5,9 @@
 #include "export/ListedExport.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
 #include "export/winExportToOriginalLocation.h"
+#include "platform/Database.h"
 #include "platform/EdgeLocks.h"
+#include "platform/FileStatus.h"
 #include "platform/Keys.h"
 #include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
 
 // Export to original locations in the main window over a real encrypted
 // store, writing back over real files in a temporary folder.
@@ -518,6 +521,86 @@ private slots:
         QCOMPARE(modified(file), before);
         QCOMPARE(everything(), all);
         QVERIFY(!QFileInfo::exists(QStringLiteral("Notes"))); // nothing in the working folder
+    }
+
+    // A card whose stored path is the card store, or a hard link to it (a
+    // store written elsewhere may hold one; an import of it once made one):
+    // nothing is written over the store. The current card is refused and
+    // told; a listed run tells that card and writes the others. The store is
+    // the same file afterwards, opens anew whole with every card, and the
+    // program's own connection still writes to it.
+    void theCardStoreIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("current card, the store's path") << false << false;
+        QTest::newRow("current card, a hard link to the store") << false << true;
+        QTest::newRow("listed, the store's path") << true << false;
+        QTest::newRow("listed, a hard link to the store") << true << true;
+    }
+
+    void theCardStoreIsNeverWrittenOver()
+    {
+        QFETCH(bool, listed);
+        QFETCH(bool, hardLink);
+        const QString store = app().databaseFile();
+        QString path = store;
+        if (hardLink) {
+            // Beside the store's folder, on its file system.
+            path = m_store->m_home.filePath(QStringLiteral("store-link"));
+            QFile::remove(path);
+            QCOMPARE(::link(QFile::encodeName(store).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
+        QVERIFY(identity);
+        const auto entries = [](const QString &file) {
+            return QDir(QFileInfo(file).absolutePath())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList besideStore = entries(store);
+        const QStringList besidePath = entries(path);
+        const qint64 id = addCard(QStringLiteral("shown.bin"), path, QVariant(), QStringLiteral("Binary"),
+                                  QByteArray("4142"));
+        const QString other = original(QStringLiteral("A/a.txt"));
+        writeOriginal(other, "old");
+        addCard(QStringLiteral("a.txt"), other, "new");
+        const QString told = QStringLiteral("\"%1\" was not exported: %2 is the card store, which an export never "
+                                            "writes over.")
+                                 .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path));
+
+        if (listed) {
+            QVERIFY(relist(true));
+            QVERIFY(show(id));
+            const QStringList posted = exportListed();
+            QCOMPARE(posted, (QStringList{exporting(other),
+                                          QStringLiteral("BannerMessage: Export finished: 1 of 2 cards not exported. "
+                                                         "Click me to close."),
+                                          QStringLiteral("FailureList: ") + told}));
+            QCOMPARE(readAll(other), QByteArray("new"));
+        } else {
+            QVERIFY(show(id));
+            const SingleResult result = exportShownCard();
+            QVERIFY(result.opened);
+            QVERIFY(!result.bannerShown);
+            QCOMPARE(readAll(other), QByteArray("old"));
+        }
+        QCOMPARE(m_messages, QStringList{told});
+        QVERIFY(FileStatus::identityOf(store) == identity);
+        QVERIFY(FileStatus::identityOf(path) == identity);
+        QCOMPARE(entries(store), besideStore); // no temporary
+        QCOMPARE(entries(path), besidePath);
+        {
+            Database again;
+            again.setDatabaseFile(store);
+            again.setEncryptionKey(app().databaseKey());
+            QVERIFY(again.connect());
+            QCOMPARE(again.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+            QCOMPARE(again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 2);
+        }
+        addCard(QStringLiteral("after.txt"), original(QStringLiteral("A/after.txt")), "after");
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 3);
+        if (hardLink)
+            QVERIFY(QFile::remove(path));
     }
 
     // ---- Listed cards ----
