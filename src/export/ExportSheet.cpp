@@ -247,14 +247,18 @@ CoTask ExportSheet::runSingle(SingleRun run)
         restoreAfterRefusal();
         co_return;
     }
-    ExportWriter::Folders().prepareFor(file, run.links);
-    // Whole into a temporary that takes the file's name only when every byte
-    // is in it: the write reports success only when it happened.
-    auto content = std::make_shared<ExportBytes>(std::move(card.content));
-    auto writing = thread->inPool([file, content, links = run.links] {
-        return ExportWriter::writeWhole(file, content->view(), links);
-    });
-    const ExportWriter::Outcome outcome = co_await writing;
+    ExportWriter::Outcome outcome;
+    const std::optional<ExportWriter::Checked> checked =
+        ExportWriter::Folders().prepareFor(file, run.links, &outcome.reason);
+    if (checked) {
+        // Whole into a temporary that takes the file's name only when every
+        // byte is in it: the write reports success only when it happened.
+        auto content = std::make_shared<ExportBytes>(std::move(card.content));
+        auto writing = thread->inPool([target = *checked, content] {
+            return ExportWriter::writeWhole(target, content->view());
+        });
+        outcome = co_await writing;
+    }
     if (!outcome.written) {
         Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, outcome.reason));
         if (self)

@@ -1,8 +1,10 @@
 #include "export/ExportWriter.h"
 
+#include "app/App.h"
 #include "platform/FileStatus.h"
 #include "platform/ReplacingFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -16,13 +18,13 @@ namespace {
 
 // Writes the bytes into the file's temporary, checked first; the outcome
 // keeps it unless the write failed. Its handle is closed when finish says so.
-Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links links, bool finish);
+Outcome writeIntoTemporary(const Checked &file, QByteArrayView bytes, bool finish);
 
 } // namespace
 
-Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links)
+Outcome writeWhole(const Checked &file, QByteArrayView bytes)
 {
-    Outcome outcome = writeIntoTemporary(file, bytes, links, false);
+    Outcome outcome = writeIntoTemporary(file, bytes, false);
     if (!outcome.kept)
         return outcome;
     if (!outcome.kept->commit()) {
@@ -72,15 +74,17 @@ void placeAll(QList<Outcome *> &kept)
     }
 }
 
-Outcome writeKept(const QString &file, QByteArrayView bytes, Links links)
+Outcome writeKept(const Checked &file, QByteArrayView bytes)
 {
-    return writeIntoTemporary(file, bytes, links, true);
+    return writeIntoTemporary(file, bytes, true);
 }
 
 namespace {
 
-Outcome writeIntoTemporary(const QString &file, QByteArrayView bytes, Links links, bool finish)
+Outcome writeIntoTemporary(const Checked &checked, QByteArrayView bytes, bool finish)
 {
+    const QString &file = checked.file();
+    const Links links = checked.links();
     Outcome outcome;
     if (links == Links::Refuse && FileStatus::isLink(file)) {
         outcome.reason = QStringLiteral("a link of that name is in the export folder.");
@@ -164,14 +168,23 @@ bool tellsCaseApart(const QString &folder)
     return ReplacingFile::tellsCaseApart(folder).value_or(true);
 }
 
-void Folders::prepareFor(const QString &file, Links links)
+std::optional<Checked> Folders::prepareFor(const QString &file, Links links, QString *why)
 {
+    // A stat by path: the store's file is never opened here (closing a
+    // handle of it would end the locks the store's connections hold).
+    if (App::exists() && App::instance().isCardStore(file)) {
+        if (why)
+            *why = QStringLiteral("%1 is the card store, which an export never writes over.")
+                       .arg(QDir::toNativeSeparators(file));
+        return std::nullopt;
+    }
     const QString folder = QFileInfo(writtenPath(file, links)).absolutePath();
     Folder &known = m_folders[folder];
     if (!known.cleaned) {
         known.cleaned = true;
         ReplacingFile::removeLeftovers(folder);
     }
+    return Checked(file, links);
 }
 
 QString Folders::identity(const QString &file)

@@ -31,20 +31,36 @@ enum class Links {
     Follow, // the link's target is replaced
 };
 
+// A file a write may replace, as Folders::prepareFor let it through: never
+// the card store's file. The writes take nothing else, so none of them
+// skips that check.
+class Checked
+{
+public:
+    const QString &file() const { return m_file; }
+    Links links() const { return m_links; }
+
+private:
+    friend class Folders;
+    Checked(QString file, Links links) : m_file(std::move(file)), m_links(links) {}
+    QString m_file;
+    Links m_links;
+};
+
 // Replaces (or creates) the file through ReplacingFile: the bytes go to a
 // temporary file of the program's own name, 0600, that takes the file's name
 // only when every byte was written and synced; the folder is synced after,
 // so that the new name lasts too. A folder of that name, a refused link, a
 // write that took fewer bytes than given (its reason names the cause), or a
 // failed commit leaves the file as it was (but a failed sync of the folder,
-// after the file took its name). Temporaries that killed runs left in the
-// folder are removed by the caller, once per folder
-// (ReplacingFile::removeLeftovers).
-Outcome writeWhole(const QString &file, QByteArrayView bytes, Links links);
+// after the file took its name). The check that let the file through
+// (Folders::prepareFor) removed, once per folder, the temporaries that
+// killed runs left there (ReplacingFile::removeLeftovers).
+Outcome writeWhole(const Checked &file, QByteArrayView bytes);
 // The same up to the commit: the temporary holding every byte is kept in
 // the outcome, its handle closed (written stays false until it is placed);
 // it holds its folder's handle until then.
-Outcome writeKept(const QString &file, QByteArrayView bytes, Links links);
+Outcome writeKept(const Checked &file, QByteArrayView bytes);
 // Places kept temporaries with few syncs: each file system they lie on is
 // synced once, then each takes its file's place, then each of those file
 // systems is synced once more, so that the new names last. The outcomes say
@@ -77,8 +93,12 @@ bool tellsCaseApart(const QString &folder);
 class Folders
 {
 public:
-    // Before a write of the file: its folder's leftovers go, the first time.
-    void prepareFor(const QString &file, Links links);
+    // Before a write of the file: none, with *why set, when the file is the
+    // card store's (by device and inode, whatever path leads to it: the
+    // store's own, a hard or a symbolic link), which no export writes over;
+    // nothing is made or removed then. Else its folder's leftovers go, the
+    // first time, and the file may be written.
+    std::optional<Checked> prepareFor(const QString &file, Links links, QString *why);
     // The file as its folder's file system knows it: the path exactly, or
     // case-folded where the folder does not tell letter case apart. Two files
     // of one identity are one file.

@@ -35,11 +35,12 @@ void ListedExport::waitForWrites()
 
 ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
 {
-    return [folder](const ExportContent::Card &card) {
-        Target target;
-        target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
-        return target;
-    };
+    return {[](const ExportContent::Card &card) { return card.fileName; },
+            [folder](const ExportContent::Card &card) {
+                Target target;
+                target.file = ExportNames::fileIn(folder, card.fileName, &target.refusal);
+                return target;
+            }};
 }
 
 ListedExport::Target ListedExport::originalTarget(const QString &storedPath)
@@ -94,7 +95,8 @@ QString ListedExport::pathNotFoundText(const QString &folder, int cards)
 
 ListedExport::TargetRule ListedExport::originalLocationRule()
 {
-    return [](const ExportContent::Card &card) { return originalTarget(card.path); };
+    return {[](const ExportContent::Card &card) { return ExportNames::lastPartOfStoredPath(card.path); },
+            [](const ExportContent::Card &card) { return originalTarget(card.path); }};
 }
 
 const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const
@@ -168,8 +170,7 @@ void ListedExport::endReading()
     }
 }
 
-// What the run does with one card before its write: the file, or none.
-ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
+std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
 {
     try {
         if (!m_reader)
@@ -187,18 +188,34 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
         card.storeError = error.message().trimmed();
     }
     if (card.isFolder())
-        return {};
+        return std::nullopt;
     m_summary.addCard();
     name = card.status == ExportContent::Card::Status::Missing ? QStringLiteral("Card %1").arg(card.rowId)
-                                                              : card.fileName;
+                                                              : m_rule.name(card);
     if (!card.ready()) {
         m_summary.addFailure(order, ExportSummary::failureLine(name, card.reason()));
-        return {};
+        return std::nullopt;
     }
-    Target target = m_rule(card);
+    const Target target = m_rule.target(card);
+    if (!target.missingFolder.isEmpty()) {
+        // Told once per folder, at the end: a moved folder of 30 cards is
+        // one message, not 30.
+        auto known = std::find_if(m_missingFolders.begin(), m_missingFolders.end(),
+                                  [&](const MissingFolder &missing) { return missing.folder == target.missingFolder; });
+        if (known == m_missingFolders.end())
+            m_missingFolders.append({target.missingFolder, 1, target.pathNotFound});
+        else
+            ++known->cards;
+    }
     if (target.file.isEmpty()) {
         m_summary.addFailure(order, target.refusal);
-        return target;
+        return std::nullopt;
+    }
+    QString refusal;
+    std::optional<ExportWriter::Checked> checked = m_folders.prepareFor(target.file, m_links, &refusal);
+    if (!checked) {
+        m_summary.addFailure(order, ExportSummary::failureLine(name, refusal));
+        return std::nullopt;
     }
     // One file, one card: a later card for a file taken is told, never
     // written over the earlier one.
@@ -207,11 +224,10 @@ ListedExport::Target ListedExport::prepare(int order, ExportContent::Card &card,
         m_summary.addFailure(order, ExportSummary::failureLine(
                                         name, QStringLiteral("another card of this export goes to the same file, %1.")
                                                   .arg(QDir::toNativeSeparators(target.file))));
-        return {};
+        return std::nullopt;
     }
     m_targetsTaken.insert(identity);
-    m_folders.prepareFor(target.file, m_links);
-    return target;
+    return checked;
 }
 
 void ListedExport::startPlacing()
@@ -233,20 +249,9 @@ CoTask ListedExport::run(CooperativeThread &thread)
     for (int order = 0; order < m_rowIds.size() && !thread.stopRequested(); ++order) {
         ExportContent::Card card;
         QString name;
-        const Target target = prepare(order, card, name);
-        if (!target.missingFolder.isEmpty()) {
-            // Told once per folder, at the end: a moved folder of 30 cards is
-            // one message, not 30.
-            auto known = std::find_if(m_missingFolders.begin(), m_missingFolders.end(),
-                                      [&](const MissingFolder &missing) { return missing.folder == target.missingFolder; });
-            if (known == m_missingFolders.end())
-                m_missingFolders.append({target.missingFolder, 1, target.pathNotFound});
-            else
-                ++known->cards;
-        }
-        if (!target.file.isEmpty()) {
+        if (std::optional<ExportWriter::Checked> target = prepare(order, card, name)) {
             thread.postUpdate(QStringLiteral("BannerMessage"),
-                              QStringLiteral("Exporting ") + QDir::toNativeSeparators(target.file));
+                              QStringLiteral("Exporting ") + QDir::toNativeSeparators(target->file()));
             const qint64 size = card.content.size();
             collectEnded(false);
             while (const Write *blocking = blockingWrite(size)) {
@@ -257,10 +262,9 @@ CoTask ListedExport::run(CooperativeThread &thread)
                 co_await waitForIt;
                 collectEnded(false);
             }
-            Write write{order, name, target.file, size, {}};
-            write.outcome = QtConcurrent::run(&m_pool, [file = target.file, bytes = std::move(card.content),
-                                                        links = m_links] {
-                return ExportWriter::writeKept(file, bytes.view(), links);
+            Write write{order, name, target->file(), size, {}};
+            write.outcome = QtConcurrent::run(&m_pool, [file = std::move(*target), bytes = std::move(card.content)] {
+                return ExportWriter::writeKept(file, bytes.view());
             });
             m_bytesInFlight += size;
             m_writes.append(std::move(write));

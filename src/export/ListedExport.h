@@ -21,8 +21,10 @@
 // would wait on the disk for every card). The card ids are taken once, when
 // the run is made. A card whose file another card of the run was written to
 // (the same name, or one its folder's file system takes for the same) is not
-// written over it: it is counted and told. Folder cards are skipped; every
-// other card that is not written is counted and told.
+// written over it: it is counted and told, as is a card whose file is the
+// card store's (ExportWriter::Folders::prepareFor). Folder cards are skipped;
+// every other card that is not written is counted and told, by the name of
+// the file it was to be written to.
 //
 // Messages the run posts on its thread, in order:
 //   "BannerMessage": "Exporting <file>" before each file, and at the end the
@@ -67,7 +69,13 @@ public:
         QString pathNotFound;
         QString missingFolder;
     };
-    using TargetRule = std::function<Target(const ExportContent::Card &card)>;
+    // Where a run's cards go, and the name a card's lines give it: the name
+    // of the file it was to be written to.
+    struct TargetRule
+    {
+        std::function<QString(const ExportContent::Card &card)> name;
+        std::function<Target(const ExportContent::Card &card)> target;
+    };
 
     ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links);
     // Waits for the writes in flight: no write is left half done.
@@ -97,7 +105,8 @@ public:
     // The same for several cards of one missing folder: their number in
     // place of " File not exported." and the folder alone.
     static QString pathNotFoundText(const QString &folder, int cards);
-    // The original-location rule for a listed card: its stored path.
+    // The original-location rule for a listed card: its stored path, and
+    // that path's last part as its name.
     static TargetRule originalLocationRule();
 
 private:
@@ -117,7 +126,9 @@ private:
         qint64 size;
         ExportWriter::Outcome outcome;
     };
-    Target prepare(int order, ExportContent::Card &card, QString &name);
+    // What the run does with one card before its write: the file checked
+    // for it, or none (and what was not done is noted).
+    std::optional<ExportWriter::Checked> prepare(int order, ExportContent::Card &card, QString &name);
     // Whether the kept files make a batch to place now.
     bool batchReady() const;
     // Makes the kept files the batch being placed, on the pool: their file

@@ -320,8 +320,11 @@ void winExportToOriginalLocation::m_ExportCardSingleToOriginalLocation()
     if (!TextFieldFileNameData->text().trimmed().isEmpty())
         p_nativePath = ExportNames::folderOfStoredPath(p_nativePath);
     p_fileName = nameToWrite();
+    // Messages name the file to be written: the stored path's last part, not
+    // the stored name, while the name is left as loaded.
+    const QString told = nameLeftAsLoaded() ? ExportNames::lastPartOfStoredPath(m_loadedPath) : p_fileName;
     // A link at the stored path is the file the import read: its target is replaced.
-    startSingleRun({p_fileName, file, ExportWriter::Links::Follow});
+    startSingleRun({told, file, ExportWriter::Links::Follow});
 }
 
 QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &card, const SingleRun &run)

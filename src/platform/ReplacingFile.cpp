@@ -108,6 +108,19 @@ mode_t processUmask()
     return mask;
 }
 
+// Gives the file the owner and group of the one it replaces, as far as the
+// system lets this process: only root gives a file away, and a user may give
+// it a group of theirs; a refusal leaves the file ours. Before its mode is
+// set, since a change of owner clears the set-user-ID and set-group-ID bits.
+void giveOwnerOf(int file, const struct stat &replaced)
+{
+    struct stat made;
+    if (::fstat(file, &made) != 0 || (made.st_uid == replaced.st_uid && made.st_gid == replaced.st_gid))
+        return;
+    if (::fchown(file, replaced.st_uid, replaced.st_gid) != 0 && made.st_gid != replaced.st_gid)
+        (void)::fchown(file, uid_t(-1), replaced.st_gid);
+}
+
 std::atomic<void (*)(ReplacingFile::PlacingStep)> placingSeam{nullptr};
 
 void reachPlacingStep(ReplacingFile::PlacingStep step)
@@ -452,15 +465,17 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         cancel();
         return false;
     }
-    // The permissions of the file replaced, or the umask's for a new one,
-    // given before the rename: whatever is at the file's name has its own
-    // (a kill right after the rename leaves no file with the temporary's
-    // 0600). A file of ours whose mode cannot be set keeps 0600, which is
-    // narrower.
+    // The owner, group and permissions of the file replaced, or the umask's
+    // permissions for a new one, given before the rename: whatever is at the
+    // file's name has its own (a kill right after the rename leaves no file
+    // with the temporary's 0600). A file of ours whose mode cannot be set
+    // keeps 0600, which is narrower.
     mode_t mode = 0666 & ~processUmask();
     struct stat existing;
-    if (::fstatat(folder, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode))
+    if (::fstatat(folder, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
+        giveOwnerOf(file, existing);
+    }
     if (mode != (S_IRUSR | S_IWUSR))
         ::fchmod(file, mode);
     reachPlacingStep(PlacingStep::Renaming);
@@ -533,10 +548,11 @@ int ReplacingFile::removeLeftovers(const QString &folder)
         // A write of this program, or of one still running, may be under way.
         if (pid == ::getpid() || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
             continue;
-        // Any mode: one killed while placing has the file's own already.
+        // Any mode: one killed while placing has the file's own already, and
+        // so its owner where this program could give it one (as root only).
         struct stat info;
         if (::fstatat(handle.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::getuid())
+            || (info.st_uid != ::getuid() && ::getuid() != 0))
             continue;
         if (::unlinkat(handle.get(), name.constData(), 0) == 0)
             ++removed;

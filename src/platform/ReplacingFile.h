@@ -13,7 +13,8 @@
 // letters or digits>.part", made 0600 whatever the umask), which takes the
 // file's name only once every byte was written and synced. Just before it
 // does, it gets the permissions of the file it replaces (a new file the
-// umask's), so that the file at that name always has its own. A temporary
+// umask's), and its owner and group where the system lets this process give
+// them, so that the file at that name always has its own. A temporary
 // left by a program that was killed is recognised by its name and removed
 // by the next write into that folder (removeLeftovers).
 //
@@ -91,9 +92,10 @@ public:
     static bool isTemporaryName(const QString &name);
     // Removes the temporaries in the folder that a program no longer running
     // left (killed while writing or placing): only files of this class's
-    // names, owned by this user and no one else's, whose process has ended.
-    // Such a temporary is 0600, or has the permissions of the file it was
-    // about to replace. The number removed.
+    // names, owned by this user and no one else's (any owner's for root,
+    // which gives a temporary the owner of the file it replaces), whose
+    // process has ended. Such a temporary is 0600, or has the permissions of
+    // the file it was about to replace. The number removed.
     static int removeLeftovers(const QString &folder);
     // Whether the folder's file system tells names apart by letter case,
     // tried with a temporary of this class's names made there and removed at

@@ -8,6 +8,7 @@
 #include "export/ListedExport.h"
 #include "export/StoredNames.h"
 #include "platform/Database.h"
+#include "platform/FileStatus.h"
 #include "platform/NativeName.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <climits>
+
+#include <unistd.h>
 
 // The export's plain pieces: hex, names, the writer, the summary, and the
 // store's side (reading a card, the duplicate check, the rename) over a real
@@ -38,6 +41,19 @@ private:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // A write as an export makes one: the file checked first (a refusal is
+    // the outcome's reason), then whole, or kept for placeAll().
+    static ExportWriter::Outcome write(const QString &file, QByteArrayView bytes, ExportWriter::Links links,
+                                       bool kept = false)
+    {
+        ExportWriter::Outcome refused;
+        const std::optional<ExportWriter::Checked> target =
+            ExportWriter::Folders().prepareFor(file, links, &refused.reason);
+        if (!target)
+            return refused;
+        return kept ? ExportWriter::writeKept(*target, bytes) : ExportWriter::writeWhole(*target, bytes);
     }
 
 private slots:
@@ -132,15 +148,65 @@ private slots:
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("exports"))));
         QVERIFY(QFile::link(outside, dir.filePath(QStringLiteral("exports/link.txt"))));
         const QString link = dir.filePath(QStringLiteral("exports/link.txt"));
-        const ExportWriter::Outcome refused = ExportWriter::writeWhole(link, "new", ExportWriter::Links::Refuse);
+        const ExportWriter::Outcome refused = write(link, "new", ExportWriter::Links::Refuse);
         QVERIFY(!refused.written);
         QCOMPARE(refused.reason, QStringLiteral("a link of that name is in the export folder."));
         QCOMPARE(readAll(outside), QByteArray());
         QVERIFY(QFileInfo(link).isSymLink());
         // Followed where the link is the file meant (an original imported through it).
-        QVERIFY(ExportWriter::writeWhole(link, "new", ExportWriter::Links::Follow).written);
+        QVERIFY(write(link, "new", ExportWriter::Links::Follow).written);
         QCOMPARE(readAll(outside), QByteArray("new"));
         QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // No write goes to the card store's file, whatever path leads to it, in
+    // the export folder or back at an original location: it is refused, and
+    // named, before anything is made.
+    void noWriteGoesToTheCardStore_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<ExportWriter::Links>("links");
+        QTest::newRow("the store's own path") << "store" << ExportWriter::Links::Follow;
+        QTest::newRow("a hard link to it") << "hard" << ExportWriter::Links::Follow;
+        QTest::newRow("a symbolic link to it") << "symbolic" << ExportWriter::Links::Follow;
+        QTest::newRow("a hard link to it in the export folder") << "hard" << ExportWriter::Links::Refuse;
+        QTest::newRow("a symbolic link to it in the export folder") << "symbolic" << ExportWriter::Links::Refuse;
+    }
+
+    void noWriteGoesToTheCardStore()
+    {
+        QFETCH(QString, way);
+        QFETCH(ExportWriter::Links, links);
+        m_store->addCard(QStringLiteral("kept.txt"), QStringLiteral("/p/kept.txt"), "kept");
+        const QString store = m_store->app->databaseFile();
+        // Beside the store's folder, on its file system.
+        const QString folder = m_store->m_home.filePath(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(folder));
+        QString file = store;
+        if (way != QLatin1String("store")) {
+            file = QDir(folder).filePath(QStringLiteral("notes.db"));
+            QFile::remove(file);
+            QVERIFY(way == QLatin1String("hard")
+                        ? ::link(QFile::encodeName(store).constData(), QFile::encodeName(file).constData()) == 0
+                        : QFile::link(store, file));
+        }
+        const auto entries = [](const QString &in) {
+            return QDir(in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList storeFolder = entries(QFileInfo(store).absolutePath());
+        const QStringList linkFolder = entries(folder);
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
+        QVERIFY(identity);
+
+        const ExportWriter::Outcome outcome = write(file, "not a store", links);
+        QVERIFY(!outcome.written);
+        QCOMPARE(outcome.reason, QStringLiteral("%1 is the card store, which an export never writes over.").arg(file));
+        QVERIFY(FileStatus::identityOf(store) == identity);
+        QCOMPARE(entries(QFileInfo(store).absolutePath()), storeFolder);
+        QCOMPARE(entries(folder), linkFolder);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 1);
+        if (file != store)
+            QVERIFY(QFile::remove(file));
     }
 
     void storedPathParts_data()
@@ -224,22 +290,22 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("f.bin"));
-        QVERIFY(ExportWriter::writeWhole(file, QByteArray(5000, 'a'), ExportWriter::Links::Refuse).written);
+        QVERIFY(write(file, QByteArray(5000, 'a'), ExportWriter::Links::Refuse).written);
         // A shorter file replaces a longer one whole.
-        QVERIFY(ExportWriter::writeWhole(file, QByteArray("\x00\xff\x41", 3), ExportWriter::Links::Refuse).written);
+        QVERIFY(write(file, QByteArray("\x00\xff\x41", 3), ExportWriter::Links::Refuse).written);
         QCOMPARE(readAll(file), QByteArray("\x00\xff\x41", 3));
-        QVERIFY(ExportWriter::writeWhole(file, QByteArray(), ExportWriter::Links::Refuse).written);
+        QVERIFY(write(file, QByteArray(), ExportWriter::Links::Refuse).written);
         QCOMPARE(readAll(file), QByteArray());
 
         // A folder of that name is left as it is.
         const QString folder = dir.filePath(QStringLiteral("taken"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
-        const ExportWriter::Outcome outcome = ExportWriter::writeWhole(folder, "x", ExportWriter::Links::Refuse);
+        const ExportWriter::Outcome outcome = write(folder, "x", ExportWriter::Links::Refuse);
         QVERIFY(!outcome.written);
         QCOMPARE(outcome.reason, QStringLiteral("a folder of that name is in the way."));
         QVERIFY(QFileInfo(folder + QStringLiteral("/inner")).isDir());
         // A missing folder: nothing written, the cause told.
-        const ExportWriter::Outcome missing = ExportWriter::writeWhole(dir.filePath(QStringLiteral("no/f")), "x", ExportWriter::Links::Refuse);
+        const ExportWriter::Outcome missing = write(dir.filePath(QStringLiteral("no/f")), "x", ExportWriter::Links::Refuse);
         QVERIFY(!missing.written);
         QVERIFY(missing.reason.startsWith(QStringLiteral("the file could not be created: ")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
@@ -256,13 +322,13 @@ private slots:
         const QString file = folder + QStringLiteral("/a");
         QCOMPARE(QFile::encodeName(file).size(), PATH_MAX - 6);
         const QByteArray first("\x00\xff\r\nfirst", 9);
-        const ExportWriter::Outcome whole = ExportWriter::writeWhole(file, first, ExportWriter::Links::Follow);
+        const ExportWriter::Outcome whole = write(file, first, ExportWriter::Links::Follow);
         QVERIFY2(whole.written, qPrintable(whole.reason));
         QCOMPARE(readAll(file), first);
 
         const QString other = folder + QStringLiteral("/b");
-        ExportWriter::Outcome again = ExportWriter::writeKept(file, QByteArray(70000, 'x'), ExportWriter::Links::Follow);
-        ExportWriter::Outcome blocked = ExportWriter::writeKept(other, "b", ExportWriter::Links::Follow);
+        ExportWriter::Outcome again = write(file, QByteArray(70000, 'x'), ExportWriter::Links::Follow, true);
+        ExportWriter::Outcome blocked = write(other, "b", ExportWriter::Links::Follow, true);
         QVERIFY2(again.kept && blocked.kept, qPrintable(again.reason + blocked.reason));
         QVERIFY(QDir().mkdir(other)); // takes the name before the placing
         QList<ExportWriter::Outcome *> batch{&again, &blocked};

@@ -349,24 +349,29 @@ private slots:
     }
 
     // Many small files where the process may open few (the written files
-    // wait for their batch with none open, and fewer writes go at once):
-    // every file arrives whole, and no temporary is left.
+    // wait for their batch with none open, and fewer writes go at once, and
+    // a batch waits in no more folders than the limit leaves room for: a
+    // waiting file holds its folder's handle): every file arrives whole, and
+    // no temporary is left.
     void manyFilesArriveUnderALowLimitOfOpenFiles_data()
     {
         QTest::addColumn<bool>("original");
-        QTest::newRow("export folder") << false;
-        QTest::newRow("original locations in 20 folders, one near the path limit") << true;
+        QTest::addColumn<int>("folderCount");
+        QTest::newRow("export folder") << false << 1;
+        QTest::newRow("original locations in 20 folders, one near the path limit") << true << 20;
+        QTest::newRow("original locations in 120 folders, more than the room, one near the path limit") << true << 120;
     }
 
     void manyFilesArriveUnderALowLimitOfOpenFiles()
     {
         QFETCH(bool, original);
+        QFETCH(int, folderCount);
         constexpr int Cards = 1500;
         constexpr int OpenFilesRoom = 40;
         QStringList folders{exports()};
         if (original) {
             folders.clear();
-            for (int f = 0; f < 20; ++f) {
+            for (int f = 0; f < folderCount; ++f) {
                 folders << m_store->m_home.filePath(QStringLiteral("originals/f%1").arg(f));
                 QVERIFY(QDir().mkpath(folders.last()));
             }

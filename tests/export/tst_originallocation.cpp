@@ -5,7 +5,9 @@
 #include "export/ListedExport.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
 #include "export/winExportToOriginalLocation.h"
+#include "platform/Database.h"
 #include "platform/EdgeLocks.h"
+#include "platform/FileStatus.h"
 #include "platform/Keys.h"
 #include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
 
 // Export to original locations in the main window over a real encrypted
 // store, writing back over real files in a temporary folder.
@@ -431,37 +434,49 @@ private slots:
         QVERIFY(everything().isEmpty()); // nothing created
     }
 
+    // A card refused, or not written, leaves every file as it was, and its
+    // line names the file that was to be written (the stored path's last
+    // part; every card here is stored as "shown.bin"), in the current card's
+    // export and in the listed one.
     void refusedCardsLeaveTheOriginal_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
         QTest::addColumn<QString>("path"); // under the originals' folder, unless it starts with "!"
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("hex");
         QTest::addColumn<QString>("message");
         const QString binary = QStringLiteral("Binary");
-        const QString notHex = QStringLiteral("\"c.bin\" was not exported: its stored data is not hexadecimal text.");
-        QTest::newRow("bad hex") << "c.bin" << "c.bin" << binary << QByteArray("0G41") << notHex;
-        QTest::newRow("over-limit text")
-            << "c.bin" << "c.bin" << binary
-            << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
-            << QStringLiteral("\"c.bin\" was not exported: it holds only the note that its file was too large to "
-                              "import.");
-        QTest::newRow("row deleted") << "c.bin" << "c.bin" << binary << QByteArray("4142")
-                                     << QStringLiteral("\"c.bin\" was not exported: the card is no longer in the "
-                                                       "card store.");
-        QTest::newRow("a path ending in ..") << "c.bin" << "d/.." << binary << QByteArray("4142")
-                                             << QStringLiteral("\"..\" cannot be used as a file name.");
-        QTest::newRow("a folder at the target") << "d" << "d" << binary << QByteArray("4142")
-                                                << QStringLiteral("\"d\" was not exported: a folder of that name is "
-                                                                  "in the way.");
-        QTest::newRow("relative path") << "c.bin" << "!Notes/c.bin" << binary << QByteArray("4142")
-                                       << QStringLiteral("\"Notes/c.bin\" is not an absolute path.");
-        QTest::newRow("dot dot") << "c.bin" << "d/../c.bin" << binary << QByteArray("4142") << QString();
+        for (const bool listed : {false, true}) {
+            const auto row = [listed](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s", listed ? "listed" : "current card", name) << listed;
+            };
+            row("bad hex") << "c.bin" << binary << QByteArray("0G41")
+                           << QStringLiteral("\"c.bin\" was not exported: its stored data is not hexadecimal text.");
+            row("over-limit text") << "c.bin" << binary
+                                   << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
+                                   << QStringLiteral("\"c.bin\" was not exported: it holds only the note that its "
+                                                     "file was too large to import.");
+            row("a type neither Text nor Binary")
+                << "c.bin" << QStringLiteral("Picture") << QByteArray("4142")
+                << QStringLiteral("\"c.bin\" was not exported: its type \"Picture\" is neither Text nor Binary.");
+            row("a path ending in ..") << "d/.." << binary << QByteArray("4142")
+                                       << QStringLiteral("\"..\" cannot be used as a file name.");
+            row("a folder at the target") << "d" << binary << QByteArray("4142")
+                                          << QStringLiteral("\"d\" was not exported: a folder of that name is in "
+                                                            "the way.");
+            row("relative path") << "!Notes/c.bin" << binary << QByteArray("4142")
+                                 << QStringLiteral("\"Notes/c.bin\" is not an absolute path.");
+            row("dot dot") << "d/../c.bin" << binary << QByteArray("4142") << QString();
+        }
+        // The current card deleted once the sheet is open: its line names its file.
+        QTest::newRow("current card, row deleted")
+            << false << "c.bin" << binary << QByteArray("4142")
+            << QStringLiteral("\"c.bin\" was not exported: the card is no longer in the card store.");
     }
 
     void refusedCardsLeaveTheOriginal()
     {
-        QFETCH(QString, name);
+        QFETCH(bool, listed);
         QFETCH(QString, path);
         QFETCH(QString, type);
         QFETCH(QByteArray, hex);
@@ -474,29 +489,118 @@ private slots:
         const QString stored = path.startsWith(QLatin1Char('!')) ? path.mid(1) : original(path);
         if (message.isEmpty())
             message = QStringLiteral("\"%1\" holds \".\" or \"..\" parts.").arg(stored);
-        const qint64 id = addCard(name, stored, QVariant(), type, hex);
+        const qint64 id = addCard(QStringLiteral("shown.bin"), stored, QVariant(), type, hex);
+        QVERIFY(relist(true));
         QVERIFY(show(id));
-        const bool deleteRow = QByteArray(QTest::currentDataTag()) == "row deleted";
+        const bool deleteRow = QByteArray(QTest::currentDataTag()).endsWith("row deleted");
 
-        bool opened = false;
-        answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
-            auto *sheet = sheetOf(dialog);
-            opened = true;
-            if (deleteRow)
-                m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
-            sheet->pbExport->click();
-            QVERIFY(waitForExport(sheet));
-            QVERIFY(!sheet->CanvasBanner->isVisible());
-            QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_Escape);
-            QVERIFY(!sheet->isVisible());
-        });
-        exporter()->m_filesExportToOriginalLocation();
-        QVERIFY(opened);
+        if (listed) {
+            const QStringList posted = exportListed();
+            QCOMPARE(posted.mid(posted.size() - 2),
+                     (QStringList{QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not exported. Click me "
+                                                 "to close."),
+                                  QStringLiteral("FailureList: ") + message}));
+        } else {
+            bool opened = false;
+            answer(QStringLiteral("winExportToOriginalLocation"), [&](QDialog *dialog) {
+                auto *sheet = sheetOf(dialog);
+                opened = true;
+                if (deleteRow)
+                    m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {id});
+                sheet->pbExport->click();
+                QVERIFY(waitForExport(sheet));
+                QVERIFY(!sheet->CanvasBanner->isVisible());
+                QTest::keyClick(sheet->TextFieldFileNameData, Qt::Key_Escape);
+                QVERIFY(!sheet->isVisible());
+            });
+            exporter()->m_filesExportToOriginalLocation();
+            QVERIFY(opened);
+        }
         QCOMPARE(m_messages, QStringList{message});
         QCOMPARE(readAll(file), QByteArray("the original"));
         QCOMPARE(modified(file), before);
         QCOMPARE(everything(), all);
         QVERIFY(!QFileInfo::exists(QStringLiteral("Notes"))); // nothing in the working folder
+    }
+
+    // A card whose stored path is the card store, or a hard link to it (a
+    // store written elsewhere may hold one; an import of it once made one):
+    // nothing is written over the store. The current card is refused and
+    // told; a listed run tells that card and writes the others. The store is
+    // the same file afterwards, opens anew whole with every card, and the
+    // program's own connection still writes to it.
+    void theCardStoreIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("current card, the store's path") << false << false;
+        QTest::newRow("current card, a hard link to the store") << false << true;
+        QTest::newRow("listed, the store's path") << true << false;
+        QTest::newRow("listed, a hard link to the store") << true << true;
+    }
+
+    void theCardStoreIsNeverWrittenOver()
+    {
+        QFETCH(bool, listed);
+        QFETCH(bool, hardLink);
+        const QString store = app().databaseFile();
+        QString path = store;
+        if (hardLink) {
+            // Beside the store's folder, on its file system.
+            path = m_store->m_home.filePath(QStringLiteral("store-link"));
+            QFile::remove(path);
+            QCOMPARE(::link(QFile::encodeName(store).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
+        QVERIFY(identity);
+        const auto entries = [](const QString &file) {
+            return QDir(QFileInfo(file).absolutePath())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList besideStore = entries(store);
+        const QStringList besidePath = entries(path);
+        const qint64 id = addCard(QStringLiteral("shown.bin"), path, QVariant(), QStringLiteral("Binary"),
+                                  QByteArray("4142"));
+        const QString other = original(QStringLiteral("A/a.txt"));
+        writeOriginal(other, "old");
+        addCard(QStringLiteral("a.txt"), other, "new");
+        const QString told = QStringLiteral("\"%1\" was not exported: %2 is the card store, which an export never "
+                                            "writes over.")
+                                 .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path));
+
+        if (listed) {
+            QVERIFY(relist(true));
+            QVERIFY(show(id));
+            const QStringList posted = exportListed();
+            QCOMPARE(posted, (QStringList{exporting(other),
+                                          QStringLiteral("BannerMessage: Export finished: 1 of 2 cards not exported. "
+                                                         "Click me to close."),
+                                          QStringLiteral("FailureList: ") + told}));
+            QCOMPARE(readAll(other), QByteArray("new"));
+        } else {
+            QVERIFY(show(id));
+            const SingleResult result = exportShownCard();
+            QVERIFY(result.opened);
+            QVERIFY(!result.bannerShown);
+            QCOMPARE(readAll(other), QByteArray("old"));
+        }
+        QCOMPARE(m_messages, QStringList{told});
+        QVERIFY(FileStatus::identityOf(store) == identity);
+        QVERIFY(FileStatus::identityOf(path) == identity);
+        QCOMPARE(entries(store), besideStore); // no temporary
+        QCOMPARE(entries(path), besidePath);
+        {
+            Database again;
+            again.setDatabaseFile(store);
+            again.setEncryptionKey(app().databaseKey());
+            QVERIFY(again.connect());
+            QCOMPARE(again.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+            QCOMPARE(again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 2);
+        }
+        addCard(QStringLiteral("after.txt"), original(QStringLiteral("A/after.txt")), "after");
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 3);
+        if (hardLink)
+            QVERIFY(QFile::remove(path));
     }
 
     // ---- Listed cards ----
@@ -512,20 +616,20 @@ private slots:
         addCard(QStringLiteral("three.txt"), original(QStringLiteral("C/renamed.txt")), "3");
         // A type the export does not know: its original stays, and it is told.
         addCard(QStringLiteral("pic.dat"), original(QStringLiteral("B/pic.dat")), "p", QStringLiteral("Picture"));
-        // Two cards whose paths name one file: the first listed (by name, then
-        // path) is written, the second told.
-        addCard(QStringLiteral("same.txt"), original(QStringLiteral("C/same.txt")), "second");
+        // Two cards whose paths name one file: the first listed is written,
+        // the second told, by the name of that file, not its stored name.
+        addCard(QStringLiteral("samf.txt"), original(QStringLiteral("C/same.txt")), "second");
         addCard(QStringLiteral("same.txt"), original(QStringLiteral("C//same.txt")), "first");
         for (const char *name : {"A/one.txt", "B/two.bin", "B/pic.dat", "C/three.txt", "C/renamed.txt", "C/same.txt"})
             writeOriginal(original(QString::fromLatin1(name)), QByteArray(5000, 'o'));
         QVERIFY(relist(true));
         QVERIFY(show(shown));
-        // The list's order is by name here: one, pic, same, same, three (folder), three.txt, two.
+        // The list's order is by name here: one, pic, same, samf, three (folder), three.txt, two.
         const ResultListModel *rows = m_window->searchResultsModel();
         QStringList order;
         for (int row = 0; row < rows->rowCount(); ++row)
             order << rows->cell(row, ResultListModel::FileNameColumn);
-        QCOMPARE(order, (QStringList{"one.txt", "pic.dat", "same.txt", "same.txt", "three", "three.txt", "two.bin"}));
+        QCOMPARE(order, (QStringList{"one.txt", "pic.dat", "same.txt", "samf.txt", "three", "three.txt", "two.bin"}));
 
         const QString otherType =
             QStringLiteral("\"pic.dat\" was not exported: its type \"Picture\" is neither Text nor Binary.");

@@ -76,20 +76,39 @@ class ReplacingFileTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A new file gets the umask's mode; a file replaced keeps its mode, and
+    // its owner and group (only root may give a file away), placed in one
+    // commit or in steps.
     void writesWholeThroughAPrivateTemporary_data()
     {
         QTest::addColumn<bool>("existing");
-        QTest::newRow("a new file") << false;
-        QTest::newRow("over a file of mode 0640") << true;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("anotherOwner");
+        QTest::addColumn<bool>("inSteps");
+        QTest::newRow("a new file") << false << 0 << false << false;
+        QTest::newRow("over a file of mode 0640") << true << 0640 << false << false;
+        QTest::newRow("over another user's file of mode 0640") << true << 0640 << true << false;
+        // A change of owner clears the set-group-ID bit: the mode comes after it.
+        QTest::newRow("over another user's set-group-ID file, placed in steps") << true << 02750 << true << true;
     }
 
     void writesWholeThroughAPrivateTemporary()
     {
         QFETCH(bool, existing);
+        QFETCH(int, mode);
+        QFETCH(bool, anotherOwner);
+        QFETCH(bool, inSteps);
+        if (anotherOwner && ::getuid() != 0)
+            QSKIP("only root may give a file to another user");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("notes.txt "));
-        if (existing)
-            writePlain(file, "the earlier text", 0640);
+        const uid_t owner = anotherOwner ? 12345 : ::getuid();
+        const gid_t group = anotherOwner ? 23456 : ::getgid();
+        if (existing) {
+            writePlain(file, "the earlier text", 0600);
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), owner, group), 0);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        }
         const mode_t umaskNow = ::umask(022);
         ReplacingFile out(file);
         QVERIFY(out.open());
@@ -101,10 +120,22 @@ private slots:
         QCOMPARE(out.write("bytes", 5), qint64(5));
         // Until the commit the file is as it was.
         QCOMPARE(readAll(file), existing ? QByteArray("the earlier text") : QByteArray("<missing>"));
-        QVERIFY(out.commit());
+        if (inSteps) {
+            QVERIFY(out.finishWriting());
+            QVERIFY(out.syncFileSystem());
+            QVERIFY(out.place());
+            QVERIFY(out.syncPlacedNames());
+        } else {
+            QVERIFY(out.commit());
+        }
         ::umask(umaskNow);
         QCOMPARE(readAll(file), QByteArray("new bytes"));
-        QCOMPARE(modeOf(file), existing ? mode_t(0640) : mode_t(0644));
+        QCOMPARE(modeOf(file), existing ? mode_t(mode) : mode_t(0644));
+        struct stat placed;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &placed), 0);
+        QCOMPARE(placed.st_uid, owner);
+        if (existing)
+            QCOMPARE(placed.st_gid, group);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("notes.txt ")});
     }
@@ -363,21 +394,38 @@ private slots:
 
     // A write killed as it places its file, just before the rename or just
     // after it: the file holds its old bytes or the new ones, with its own
-    // permissions either way; a temporary left before the rename has them
-    // already, and the next write there removes it as a leftover.
+    // permissions, owner and group either way; a temporary left before the
+    // rename has them already, and the next write there removes it as a
+    // leftover (also one that root gave another user).
     void aKillWhilePlacingLeavesTheFileItsMode_data()
     {
         QTest::addColumn<int>("step");
-        QTest::newRow("killed before the rename") << int(ReplacingFile::PlacingStep::Renaming);
-        QTest::newRow("killed after the rename") << int(ReplacingFile::PlacingStep::Renamed);
+        QTest::addColumn<bool>("anotherOwner");
+        const int before = int(ReplacingFile::PlacingStep::Renaming);
+        const int after = int(ReplacingFile::PlacingStep::Renamed);
+        QTest::newRow("killed before the rename") << before << false;
+        QTest::newRow("killed after the rename") << after << false;
+        QTest::newRow("another user's file, killed before the rename") << before << true;
+        QTest::newRow("another user's file, killed after the rename") << after << true;
     }
 
     void aKillWhilePlacingLeavesTheFileItsMode()
     {
         QFETCH(int, step);
+        QFETCH(bool, anotherOwner);
+        if (anotherOwner && ::getuid() != 0)
+            QSKIP("only root may give a file to another user");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("notes.txt"));
         writePlain(file, "old", 0640);
+        const uid_t owner = anotherOwner ? 12345 : ::getuid();
+        const gid_t group = anotherOwner ? 23456 : ::getgid();
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), owner, group), 0);
+        const auto ownedAsTheFile = [&](const QString &path) {
+            struct stat info;
+            return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == owner
+                && info.st_gid == group;
+        };
         const pid_t child = ::fork();
         if (child == 0) {
             ::alarm(30);
@@ -394,12 +442,14 @@ private slots:
         const bool renamed = step == int(ReplacingFile::PlacingStep::Renamed);
         QCOMPARE(readAll(file), renamed ? QByteArray("new bytes") : QByteArray("old"));
         QCOMPARE(modeOf(file), mode_t(0640));
+        QVERIFY(ownedAsTheFile(file));
         QStringList left = entriesOf(dir.path());
         left.removeOne(QStringLiteral("notes.txt"));
         QCOMPARE(left.size(), renamed ? 0 : 1);
         for (const QString &name : std::as_const(left)) {
             QVERIFY(ReplacingFile::isTemporaryName(name));
             QCOMPARE(modeOf(dir.filePath(name)), mode_t(0640));
+            QVERIFY(ownedAsTheFile(dir.filePath(name)));
         }
         QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), int(left.size()));
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
