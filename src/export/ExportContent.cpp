@@ -122,6 +122,7 @@ Card Reader::read(qint64 rowId)
     } catch (const DatabaseError &error) {
         card.status = Card::Status::StoreError;
         card.storeError = error.message().trimmed();
+        card.storeBusy = error.kind() == DatabaseErrorKind::Busy;
         return card;
     }
     finish(card, std::move(stored));
@@ -131,6 +132,7 @@ Card Reader::read(qint64 rowId)
 void Reader::finish(Card &card, ExportBytes stored)
 {
     card.storeError.clear();
+    card.storeBusy = false;
     if (isTextType(card.fileType)) {
         card.content = std::move(stored);
         card.status = Card::Status::Ready;
@@ -231,6 +233,7 @@ Card Reader::readHead(qint64 rowId, QString *largeColumn)
         largeColumn->clear();
         card.status = Card::Status::StoreError;
         card.storeError = error.message().trimmed();
+        card.storeBusy = error.kind() == DatabaseErrorKind::Busy;
         card.content.clear();
     }
     return card;

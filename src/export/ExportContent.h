@@ -44,6 +44,7 @@ struct Card
     QString fileType;
     ExportBytes content;
     QString storeError; // SQLite's words, for StoreError
+    bool storeBusy = false; // StoreError: another connection held the store past the wait
 
     bool ready() const { return status == Status::Ready; }
     bool isFolder() const { return status == Status::Folder; }

@@ -11,10 +11,29 @@ QString ExportSummary::failureLine(const QString &name, const QString &reason)
 
 void ExportSummary::addFailure(int order, const QString &line)
 {
+    insertFailure({order, line});
+}
+
+void ExportSummary::addNotExported(int order, int cards, const QString &line)
+{
+    m_cards += cards;
+    insertFailure({order, line, cards});
+}
+
+void ExportSummary::insertFailure(const Failure &failure)
+{
     // Writes end out of order; the list keeps the cards' order.
-    const auto at = std::upper_bound(m_failures.begin(), m_failures.end(), order,
-                                     [](int value, const Failure &failure) { return value < failure.order; });
-    m_failures.insert(at, Failure{order, line});
+    const auto at = std::upper_bound(m_failures.begin(), m_failures.end(), failure.order,
+                                     [](int value, const Failure &other) { return value < other.order; });
+    m_failures.insert(at, failure);
+}
+
+int ExportSummary::failures() const
+{
+    int cards = 0;
+    for (const Failure &failure : m_failures)
+        cards += failure.cards;
+    return cards;
 }
 
 QString ExportSummary::bannerText() const

@@ -19,9 +19,11 @@ public:
     // A card the run meant to write; order is its place in the list.
     void addCard() { ++m_cards; }
     void addFailure(int order, const QString &line);
+    // Cards from order on that the run did not write, told in one line.
+    void addNotExported(int order, int cards, const QString &line);
 
     int cards() const { return m_cards; }
-    int failures() const { return int(m_failures.size()); }
+    int failures() const;
     bool allWritten() const { return m_failures.isEmpty(); }
 
     // "Export complete. Click me to close." when every card was written, else
@@ -35,7 +37,9 @@ private:
     {
         int order;
         QString line;
+        int cards = 1;
     };
+    void insertFailure(const Failure &failure);
     QList<Failure> m_failures;
     int m_cards = 0;
 };

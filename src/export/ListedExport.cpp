@@ -88,6 +88,13 @@ QString ListedExport::pathNotFoundText(const QString &folder, const QString &nam
         + name;
 }
 
+QString ListedExport::busyStopText(int cards, const QString &error)
+{
+    return QStringLiteral("%1 cards were not exported: the card store could not be read (%2). %3")
+        .arg(cards)
+        .arg(error, StoreConnection::busyOrDamagedText(true));
+}
+
 QString ListedExport::pathNotFoundText(const QString &folder, int cards)
 {
     return QStringLiteral("Path does not exist.\r\n %1 files not exported.\r\n").arg(cards) + folderShown(folder);
@@ -186,6 +193,15 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
         card.rowId = m_rowIds.at(order);
         card.status = ExportContent::Card::Status::StoreError;
         card.storeError = error.message().trimmed();
+        card.storeBusy = error.kind() == DatabaseErrorKind::Busy;
+    }
+    if (card.storeBusy) {
+        // Another program holds the store: no later card would be read
+        // either. The run ends here and says so once, for this card and
+        // every card after it.
+        m_busyAt = order;
+        m_busyError = card.storeError;
+        return std::nullopt;
     }
     if (card.isFolder())
         return std::nullopt;
@@ -246,7 +262,7 @@ void ListedExport::startPlacing()
 CoTask ListedExport::run(CooperativeThread &thread)
 {
     m_sinceYield.start();
-    for (int order = 0; order < m_rowIds.size() && !thread.stopRequested(); ++order) {
+    for (int order = 0; order < m_rowIds.size() && m_busyAt < 0 && !thread.stopRequested(); ++order) {
         ExportContent::Card card;
         QString name;
         if (std::optional<ExportWriter::Checked> target = prepare(order, card, name)) {
@@ -310,6 +326,10 @@ CoTask ListedExport::run(CooperativeThread &thread)
     }
     if (thread.stopRequested())
         co_return;
+    if (m_busyAt >= 0) {
+        const int notRead = int(m_rowIds.size()) - m_busyAt;
+        m_summary.addNotExported(m_busyAt, notRead, busyStopText(notRead, m_busyError));
+    }
     for (const MissingFolder &missing : std::as_const(m_missingFolders))
         thread.postUpdate(QStringLiteral("pathNotFound"), missing.cards == 1
                                                              ? missing.firstMessage

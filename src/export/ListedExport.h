@@ -24,7 +24,9 @@
 // written over it: it is counted and told, as is a card whose file is the
 // card store's (ExportWriter::Folders::prepareFor). Folder cards are skipped;
 // every other card that is not written is counted and told, by the name of
-// the file it was to be written to.
+// the file it was to be written to. A store that another program holds ends
+// the run at the first card it keeps from being read: that card and those
+// after it are counted and told in one line.
 //
 // Messages the run posts on its thread, in order:
 //   "BannerMessage": "Exporting <file>" before each file, and at the end the
@@ -105,6 +107,9 @@ public:
     // The same for several cards of one missing folder: their number in
     // place of " File not exported." and the folder alone.
     static QString pathNotFoundText(const QString &folder, int cards);
+    // The line of a run that another program's hold on the store ended:
+    // how many cards were not read, and why.
+    static QString busyStopText(int cards, const QString &error);
     // The original-location rule for a listed card: its stored path, and
     // that path's last part as its name.
     static TargetRule originalLocationRule();
@@ -165,6 +170,10 @@ private:
     };
     QList<MissingFolder> m_missingFolders;
     QSet<QString> m_targetsTaken;
+    // The card whose read found the store held by another program, and
+    // SQLite's words: the run reads no card from it on.
+    int m_busyAt = -1;
+    QString m_busyError;
     qint64 m_bytesInFlight = 0;
     QList<Kept> m_kept;
     qint64 m_keptBytes = 0;

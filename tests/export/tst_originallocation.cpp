@@ -1,5 +1,6 @@
 #include "ByteNamedFolder.h"
 #include "ExportWindowFixture.h"
+#include "OtherProgramLock.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -99,8 +100,9 @@ private:
     }
 
     // Exports every listed card; the run's messages in order, as "key: value".
+    // beforeExport runs once the sheet is open, just before Export.
     QStringList exportListed(const std::function<void(const QList<UpdateMessage> &)> &onMessages = {},
-                             bool closeAtExport = false)
+                             bool closeAtExport = false, const std::function<void()> &beforeExport = {})
     {
         QStringList posted;
         QObject scope; // the sheet's connections end with this call, also when it fails
@@ -122,6 +124,8 @@ private:
             });
             connect(thread, &CooperativeThread::userInterfaceUpdate, sheet, apply);
             sheet->RadioButtonListedCards->setChecked(true);
+            if (beforeExport)
+                beforeExport();
             sheet->pbExport->click();
             if (closeAtExport) {
                 sheet->close();
@@ -604,6 +608,41 @@ private slots:
     }
 
     // ---- Listed cards ----
+
+    // Another program holds the store: the run reads no card past the first
+    // and says so in one line for every card; nothing is written. Once the
+    // store is free the same run writes them.
+    void aStoreHeldByAnotherProgramEndsTheRunInOneLine()
+    {
+        const qint64 shown = addCard(QStringLiteral("one.txt"), original(QStringLiteral("A/one.txt")), "1");
+        addCard(QStringLiteral("two.txt"), original(QStringLiteral("B/two.txt")), "2");
+        addCard(QStringLiteral("three.txt"), original(QStringLiteral("B/three.txt")), "3");
+        for (const char *name : {"A/one.txt", "B/two.txt", "B/three.txt"})
+            writeOriginal(original(QString::fromLatin1(name)), "old");
+        QVERIFY(relist(true));
+        QVERIFY(show(shown));
+        const QStringList before = everything();
+        // Taken once the sheet is open (the command reads the store before
+        // it opens the sheet, and would say so there).
+        std::optional<OtherProgramLock> tool;
+        QStringList posted = exportListed({}, false, [&] { tool.emplace(app().databaseFile(), app().databaseKey()); });
+        QVERIFY(tool && tool->held);
+        tool.reset();
+        const QString told = ListedExport::busyStopText(3, QStringLiteral("database is locked"));
+        QCOMPARE(posted, (QStringList{QStringLiteral("BannerMessage: Export finished: 3 of 3 cards not exported. "
+                                                     "Click me to close."),
+                                      QStringLiteral("FailureList: ") + told}));
+        QCOMPARE(m_messages, QStringList{told});
+        QCOMPARE(everything(), before);
+        for (const char *name : {"A/one.txt", "B/two.txt", "B/three.txt"})
+            QCOMPARE(readAll(original(QString::fromLatin1(name))), QByteArray("old"));
+
+        m_messages.clear();
+        posted = exportListed();
+        QCOMPARE(posted.last(), QStringLiteral("BannerMessage: Export complete. Click me to close."));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(readAll(original(QStringLiteral("B/three.txt"))), QByteArray("3"));
+    }
 
     void listedCardsGoBackToTheirFolders()
     {
