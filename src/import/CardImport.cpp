@@ -69,7 +69,7 @@ Entry inspect(const QString &path)
     entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
     const FileStatus::Status status = FileStatus::of(absolute);
     entry.kind = status.kind;
-    if (entry.kind == Entry::Kind::Missing)
+    if (entry.kind == Entry::Kind::Missing || entry.kind == Entry::Kind::Unreadable)
         return entry;
     entry.size = status.size;
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(status.modifiedMs);

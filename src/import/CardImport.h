@@ -33,7 +33,8 @@ extern const QString FolderNameSuffix;
 struct Entry
 {
     // A regular file or a folder (either through a link), missing (gone, or
-    // a link that leads nowhere), or neither: a FIFO, a device, a socket.
+    // a link that leads nowhere), neither (a FIFO, a device, a socket), or
+    // not to be looked at (a folder on its way cannot be entered).
     using Kind = FileStatus::Kind;
     Kind kind = Kind::Missing;
     QString fileName;    // the name in the file system, with its extension

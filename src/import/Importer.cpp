@@ -277,6 +277,7 @@ void Importer::storeStep(Run &run, Database &db)
                 failed << NotImported{step.name, QStringLiteral("not found")};
                 continue;
             case CardImport::Entry::Kind::Other:
+            case CardImport::Entry::Kind::Unreadable:
                 step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read"))};
                 failed << NotImported{step.name, QStringLiteral("cannot be read")};
                 continue;

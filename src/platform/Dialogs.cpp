@@ -6,9 +6,12 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
@@ -41,6 +44,23 @@ void keepFileChooserHistoryInMemory()
     Q_UNUSED(once);
 }
 
+// Icons and type names from a file's name alone. Qt's own provider reads
+// the first bytes of a file without an extension to find its type; a
+// descriptor closed there ends every record lock the process holds on that
+// file, the card store's included.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 } // namespace
 
 namespace Dialogs {
@@ -55,8 +75,12 @@ void clearAnswerer()
     answerer() = Answerer{};
 }
 
-void message(QWidget *parent, const QString &text)
+void message(QWidget *parent, const QString &text, const QString &details)
 {
+    if (answerer().messageWithDetails) {
+        answerer().messageWithDetails(text, details);
+        return;
+    }
     if (answerer().message) {
         answerer().message(text);
         return;
@@ -66,6 +90,8 @@ void message(QWidget *parent, const QString &text)
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
     box.setText(text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setStandardButtons(QMessageBox::Ok);
     // Titled with the program's name, and wide enough that the window
     // manager's title bar shows it whole beside its buttons: a box of a short
@@ -88,10 +114,12 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
         chosen = answerer().openFiles(request);
     } else {
         keepFileChooserHistoryInMemory();
+        NameOnlyIconProvider icons; // outlives the dialog and its model
         QFileDialog dialog(parent, request.title, request.startFolder);
         // A chooser of the desktop's own may keep a list of recent files
         // of its own; Qt's keeps nothing once its settings go nowhere.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setIconProvider(&icons);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setLabelText(QFileDialog::Accept, request.actionButton);
         dialog.setLabelText(QFileDialog::Reject, request.cancelButton);

@@ -26,8 +26,10 @@ struct OpenFilesRequest
 inline constexpr int TitleBarControls = 180;
 
 // A message box with one OK button, titled with the application's name and
-// never too narrow to show it; returns when the user has closed it.
-void message(QWidget *parent, const QString &text);
+// never too narrow to show it; returns when the user has closed it. Details,
+// when given, are shown under the box's "Show Details..." button (a list too
+// long for the text).
+void message(QWidget *parent, const QString &text, const QString &details = QString());
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
 // Opens a file with the system's default application. When the system has
@@ -53,6 +55,9 @@ struct Answerer
     // loop: it types, clicks and presses keys, then returns. execSheet()
     // returns the sheet's result; a sheet still open then is rejected.
     std::function<void(QDialog *sheet)> execSheet = {};
+    // While set, answers every message box with its details (empty for a box
+    // without); unset, `message` answers, given the text alone.
+    std::function<void(const QString &text, const QString &details)> messageWithDetails = {};
 };
 void setAnswerer(const Answerer &answerer);
 void clearAnswerer();

@@ -69,8 +69,9 @@ private:
 
     // Makes the entries of a row: "x/" a folder, "gone…" a path that is not
     // there, "pipe…" a named pipe, "memory…" a file whose read fails,
-    // "large…" a file of 5 MB (read on a pool thread, stored in a step of
-    // its own), others files holding their own name.
+    // "loop…" a link that leads to itself, "large…" a file of 5 MB (read on
+    // a pool thread, stored in a step of its own), others files holding their
+    // own name.
     QStringList makeEntries(ImportFiles &files, const QStringList &specs)
     {
         QStringList paths;
@@ -83,6 +84,8 @@ private:
                 paths << files.fifo(spec);
             else if (spec.startsWith(QLatin1String("memory")))
                 paths << files.unreadable(spec);
+            else if (spec.startsWith(QLatin1String("loop")))
+                paths << (QFile::link(files.path(spec), files.path(spec)) ? files.path(spec) : QString());
             else if (spec.startsWith(QLatin1String("large")))
                 paths << files.file(spec, patternBytes(5 * 1024 * 1024, 7));
             else
@@ -166,6 +169,15 @@ private slots:
                             "read)."
                                 + Close))
             << 2;
+        // A link that leads to itself is there, but cannot be looked at.
+        QTest::newRow("a loop of links")
+            << QStringList{"loop.txt", "b.txt"} << 0
+            << (runStart() + begun(1, 2, "loop.txt")
+                + QStringList{"BannerMessage=" + importing(1, 2, "loop.txt") + " cannot be read"} + textFile(2, 2, "b.txt")
+                + runEnd(1, "Import ended: 1 of 2 files not imported (1 cannot be read).\r\n\r\n"
+                            "Not imported: loop.txt (cannot be read)."
+                                + Close))
+            << 1;
     }
 
     void messagesOfARun()

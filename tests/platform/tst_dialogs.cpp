@@ -1,9 +1,12 @@
+#include "FileProbes.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QLineEdit>
@@ -140,6 +143,90 @@ private slots:
         Dialogs::message(nullptr, QStringLiteral("Restart"));
         QCOMPARE(title, QCoreApplication::applicationName());
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
+    // A message's details go under the real box's "Show Details...", and to
+    // the seam that takes them; the seam that takes the text alone gets the
+    // text.
+    void aMessageKeepsItsDetails()
+    {
+        QString text;
+        QString details;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
+        Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
+        QCOMPARE(text, QStringLiteral("Two files"));
+        QCOMPARE(details, QStringLiteral("a.txt\nb.txt"));
+
+        QStringList told;
+        Dialogs::Answerer answerer;
+        answerer.message = [&](const QString &shown) { told << shown; };
+        Dialogs::setAnswerer(answerer);
+        Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
+        answerer.messageWithDetails = [&](const QString &shown, const QString &more) { told << shown + '|' + more; };
+        Dialogs::setAnswerer(answerer);
+        Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
+        Dialogs::message(nullptr, QStringLiteral("Done"));
+        QCOMPARE(told, (QStringList{"Two files", "Two files|a.txt\nb.txt", "Done|"}));
+    }
+
+    // The real file chooser lists a file without an extension, its icon and
+    // type shown, and never opens it: closing a descriptor of it would end
+    // the locks the process holds on it (the card store's, in its folder).
+    void theFileChooserOpensNoFileItLists()
+    {
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString path = files.filePath(QStringLiteral("tavrelV3a"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+        }
+        const int held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto closing = qScopeGuard([held] { ::close(held); });
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 1;
+        QCOMPARE(::fcntl(held, F_SETLK, &lock), 0);
+        QVERIFY(lockSeenElsewhere(path, 0, 1));
+        const OpenWatch watch(path);
+        QVERIFY(watch.ok);
+
+        bool listed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            const auto rejecting = qScopeGuard([chooser] { chooser->reject(); });
+            auto *model = chooser->findChild<QFileSystemModel *>();
+            QVERIFY(model);
+            QTRY_VERIFY(model->index(path).isValid());
+            // What the views ask of the row, and a painting of them.
+            const QModelIndex row = model->index(path);
+            for (int column = 0; column < model->columnCount(row.parent()); ++column) {
+                model->data(row.siblingAtColumn(column), Qt::DecorationRole);
+                model->data(row.siblingAtColumn(column), Qt::DisplayRole);
+            }
+            chooser->grab();
+            listed = true;
+        });
+        Dialogs::OpenFilesRequest request;
+        request.title = QStringLiteral("Import");
+        request.actionButton = QStringLiteral("Import");
+        request.cancelButton = QStringLiteral("Cancel");
+        request.startFolder = files.path();
+        QVERIFY(Dialogs::openFiles(nullptr, request).isEmpty());
+        QVERIFY(listed);
+        QVERIFY(!watch.opened());
+        QVERIFY(lockSeenElsewhere(path, 0, 1));
     }
 
     // The real file chooser, answered by choosing two files in a folder:
