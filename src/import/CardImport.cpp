@@ -170,6 +170,10 @@ CardData m_importCardData(const Entry &entry, const QString &type)
     const Plan plan = planCardData(type, entry.size);
     CardData card;
     card.type = plan.type;
+    if (entry.cardStore) {
+        card.readFailed = true;
+        return card;
+    }
     if (plan.read == Read::None) {
         markOverLimit(card);
         return card;
