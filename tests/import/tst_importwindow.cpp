@@ -567,13 +567,14 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // Once the summary is closed, the notice shows again with its card.
+        // As the summary is closed, the notice of the card shown takes its
+        // place; closed in turn, it goes.
         QTest::mouseClick(window()->CanvasBanner, Qt::LeftButton);
-        QVERIFY(!window()->CanvasBanner->isVisibleTo(window()));
-        window()->m_cardDisplaySelectedRowID();
-        QVERIFY(waitForCardShown(window()));
         QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
         QCOMPARE(window()->bannerMessage(), CardText::rowsBanner());
+        QTest::mouseClick(window()->CanvasBanner, Qt::LeftButton);
+        QVERIFY(!window()->CanvasBanner->isVisibleTo(window()));
+        QVERIFY(window()->cardDisplay()->cardShownInRows());
     }
 
     // A name of 229 characters, in a window of the design size: the banner
