@@ -175,60 +175,6 @@ private slots:
         QCOMPARE(told, (QStringList{"Two files", "Two files|a.txt\nb.txt", "Done|"}));
     }
 
-    // The real file chooser lists a file without an extension, its icon and
-    // type shown, and never opens it: closing a descriptor of it would end
-    // the locks the process holds on it (the card store's, in its folder).
-    void theFileChooserOpensNoFileItLists()
-    {
-        QTemporaryDir files;
-        QVERIFY(files.isValid());
-        const QString path = files.filePath(QStringLiteral("tavrelV3a"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
-        }
-        const int held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-        QVERIFY(held >= 0);
-        const auto closing = qScopeGuard([held] { ::close(held); });
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 1;
-        QCOMPARE(::fcntl(held, F_SETLK, &lock), 0);
-        QVERIFY(lockSeenElsewhere(path, 0, 1));
-        const OpenWatch watch(path);
-        QVERIFY(watch.ok);
-
-        bool listed = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(chooser);
-            const auto rejecting = qScopeGuard([chooser] { chooser->reject(); });
-            auto *model = chooser->findChild<QFileSystemModel *>();
-            QVERIFY(model);
-            QTRY_VERIFY(model->index(path).isValid());
-            // What the views ask of the row, and a painting of them.
-            const QModelIndex row = model->index(path);
-            for (int column = 0; column < model->columnCount(row.parent()); ++column) {
-                model->data(row.siblingAtColumn(column), Qt::DecorationRole);
-                model->data(row.siblingAtColumn(column), Qt::DisplayRole);
-            }
-            chooser->grab();
-            listed = true;
-        });
-        Dialogs::OpenFilesRequest request;
-        request.title = QStringLiteral("Import");
-        request.actionButton = QStringLiteral("Import");
-        request.cancelButton = QStringLiteral("Cancel");
-        request.startFolder = files.path();
-        QVERIFY(Dialogs::openFiles(nullptr, request).isEmpty());
-        QVERIFY(listed);
-        QVERIFY(!watch.opened());
-        QVERIFY(lockSeenElsewhere(path, 0, 1));
-    }
-
     // The real file chooser, answered by choosing two files in a folder:
     // they come back, and no file under the user's home or configuration
     // folder names the folder they came from (Qt's chooser would write its
@@ -282,6 +228,62 @@ private slots:
         QVERIFY(!QFile::exists(config + QStringLiteral("/QtProject.conf")));
         qputenv("HOME", oldHome);
         qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The real file chooser lists a file without an extension, its icon and
+    // type shown, and never opens it: closing a descriptor of it would end
+    // the locks the process holds on it (the card store's, in its folder).
+    // (After the test above: the chooser sends the settings files away once
+    // in a process.)
+    void theFileChooserOpensNoFileItLists()
+    {
+        QTemporaryDir files;
+        QVERIFY(files.isValid());
+        const QString path = files.filePath(QStringLiteral("tavrelV3a"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
+        }
+        const int held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto closing = qScopeGuard([held] { ::close(held); });
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 1;
+        QCOMPARE(::fcntl(held, F_SETLK, &lock), 0);
+        QVERIFY(lockSeenElsewhere(path, 0, 1));
+        const OpenWatch watch(path);
+        QVERIFY(watch.ok);
+
+        bool listed = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            const auto rejecting = qScopeGuard([chooser] { chooser->reject(); });
+            auto *model = chooser->findChild<QFileSystemModel *>();
+            QVERIFY(model);
+            QTRY_VERIFY(model->index(path).isValid());
+            // What the views ask of the row, and a painting of them.
+            const QModelIndex row = model->index(path);
+            for (int column = 0; column < model->columnCount(row.parent()); ++column) {
+                model->data(row.siblingAtColumn(column), Qt::DecorationRole);
+                model->data(row.siblingAtColumn(column), Qt::DisplayRole);
+            }
+            chooser->grab();
+            listed = true;
+        });
+        Dialogs::OpenFilesRequest request;
+        request.title = QStringLiteral("Import");
+        request.actionButton = QStringLiteral("Import");
+        request.cancelButton = QStringLiteral("Cancel");
+        request.startFolder = files.path();
+        QVERIFY(Dialogs::openFiles(nullptr, request).isEmpty());
+        QVERIFY(listed);
+        QVERIFY(!watch.opened());
+        QVERIFY(lockSeenElsewhere(path, 0, 1));
     }
 };
 
