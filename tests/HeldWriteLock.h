@@ -6,15 +6,17 @@
 
 // Another program's write lock on the store for as long as the object lives:
 // a second connection holds BEGIN IMMEDIATE (or, for the whole lock, that no
-// other connection may even read, BEGIN EXCLUSIVE) while the given
-// connection, made afresh, waits only 100 ms for it. At the end the lock goes
-// and the connection is made again with its usual wait.
+// other connection may even read, BEGIN EXCLUSIVE; or, for a read lock, a
+// transaction that has read, so that no other connection may commit) while
+// the given connection, made afresh, waits only 100 ms for it. A change, when
+// given, is made in that transaction and never committed. At the end the lock
+// goes and the connection is made again with its usual wait.
 class HeldWriteLock
 {
 public:
-    enum class Lock { Write, Whole };
+    enum class Lock { Read, Write, Whole };
 
-    explicit HeldWriteLock(Database &db, Lock lock = Lock::Write)
+    explicit HeldWriteLock(Database &db, Lock lock = Lock::Write, const QString &change = QString())
         : m_db(db)
     {
         m_db.close();
@@ -22,8 +24,16 @@ public:
         m_db.connect();
         m_other = m_db.cloneUnconnected();
         held = m_other->connect();
-        if (held)
+        if (!held)
+            return;
+        if (lock == Lock::Read) {
+            m_other->execute(QStringLiteral("BEGIN;"));
+            m_other->selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        } else {
             m_other->execute(lock == Lock::Whole ? QStringLiteral("BEGIN EXCLUSIVE;") : QStringLiteral("BEGIN IMMEDIATE;"));
+        }
+        if (!change.isEmpty())
+            m_other->execute(change);
     }
     ~HeldWriteLock()
     {

@@ -69,7 +69,7 @@ Entry inspect(const QString &path)
     entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
     const FileStatus::Status status = FileStatus::of(absolute);
     entry.kind = status.kind;
-    if (entry.kind == Entry::Kind::Missing)
+    if (entry.kind == Entry::Kind::Missing || entry.kind == Entry::Kind::Unreadable)
         return entry;
     entry.size = status.size;
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(status.modifiedMs);
@@ -170,6 +170,10 @@ CardData m_importCardData(const Entry &entry, const QString &type)
     const Plan plan = planCardData(type, entry.size);
     CardData card;
     card.type = plan.type;
+    if (entry.cardStore) {
+        card.readFailed = true;
+        return card;
+    }
     if (plan.read == Read::None) {
         markOverLimit(card);
         return card;

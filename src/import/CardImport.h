@@ -33,9 +33,14 @@ extern const QString FolderNameSuffix;
 struct Entry
 {
     // A regular file or a folder (either through a link), missing (gone, or
-    // a link that leads nowhere), or neither: a FIFO, a device, a socket.
+    // a link that leads nowhere), neither (a FIFO, a device, a socket), or
+    // not to be looked at (a folder on its way cannot be entered).
     using Kind = FileStatus::Kind;
     Kind kind = Kind::Missing;
+    // The card store's own file, by whatever name: never opened here, since
+    // closing any descriptor of it ends every lock the process holds on it.
+    // The import thread decides it before the file is read.
+    bool cardStore = false;
     QString fileName;    // the name in the file system, with its extension
     QString displayName; // as shown: the file name
     QString nativePath;
@@ -107,6 +112,7 @@ struct CardData
 };
 // Reads the file as its plan says: a large file in chunks into one buffer
 // made at its full size. Touches no shared state (runs on a pool thread).
+// The card store is not opened: it counts as a file that cannot be read.
 CardData m_importCardData(const Entry &entry, const QString &type);
 
 // Upper-case hex of bytes into out (two characters per byte).

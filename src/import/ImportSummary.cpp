@@ -46,7 +46,7 @@ QString notImportedNames(const QList<NotImported> &entries, Detail detail)
 {
     QStringList shown;
     for (qsizetype i = 0; i < entries.size() && i < NamesShown; ++i)
-        shown << named(entries.at(i).name, detail) + QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')');
+        shown << entries.at(i).named(named(entries.at(i).name, detail));
     return QStringLiteral("Not imported: ") + namesAndMore(shown, entries.size());
 }
 
@@ -133,17 +133,39 @@ QString messageText(const Outcome &outcome)
     return parts.join(Paragraph);
 }
 
+QString detailsText(const Outcome &outcome)
+{
+    QStringList lines;
+    if (!outcome.notImported.isEmpty()) {
+        lines << QStringLiteral("Not imported:");
+        for (const NotImported &entry : outcome.notImported)
+            lines << entry.named(entry.name);
+    }
+    if (!outcome.storedWithoutData.isEmpty()) {
+        if (!lines.isEmpty())
+            lines << QString();
+        lines << QStringLiteral("Over 100 MB, stored without its data:") << outcome.storedWithoutData;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 Told tell(const Outcome &outcome, const std::function<bool(const QString &text)> &bannerHoldsWhole)
 {
-    // Without names, a summary has left out what a message must say; the
-    // last banner of a complete run alone is no outcome.
+    // A summary without names, or with "and N more", has left out what a
+    // message must say; the last banner of a complete run alone is no outcome.
     const bool namesTold = !outcome.complete() || !outcome.storedWithoutData.isEmpty();
+    const bool namesLeftOver = outcome.notImported.size() > NamesShown || outcome.storedWithoutData.size() > NamesShown;
+    const auto told = [&](const QString &banner, bool namesLeftOut) {
+        if (!namesLeftOut)
+            return Told{banner, QString(), QString()};
+        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString()};
+    };
     for (const Detail detail : {Detail::Whole, Detail::ShortNames, Detail::NoNames, Detail::CountOnly}) {
         const QString text = bannerText(outcome, detail);
         if (bannerHoldsWhole(text))
-            return {text, detail >= Detail::NoNames && namesTold ? messageText(outcome) : QString()};
+            return told(text, namesLeftOver || (detail >= Detail::NoNames && namesTold));
     }
-    return {bannerText(outcome, Detail::CountOnly), messageText(outcome)};
+    return told(bannerText(outcome, Detail::CountOnly), true);
 }
 
 } // namespace ImportSummary

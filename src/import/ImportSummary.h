@@ -14,9 +14,10 @@
 // and a message says the whole.
 namespace ImportSummary {
 
-// An entry that gave no card: why ("not found", "cannot be read", "not
-// saved", "not imported": the walk stopped before it), with the store's text
-// where it had one.
+// An entry that gave no card: why ("not found", "cannot be read", "the card
+// store", "not saved"), with the store's text where it had one. An entry the
+// walk did not reach has no cause of its own: the stop's reason, said once,
+// is its cause.
 struct NotImported
 {
     NotImported(const QString &name, const QString &cause, const QString &detail = QString())
@@ -31,6 +32,11 @@ struct NotImported
     QString detail;
 
     QString reason() const { return detail.isEmpty() ? cause : cause + QStringLiteral(": ") + detail; }
+    // "name (reason)", or the name alone where the entry has no cause.
+    QString named(const QString &shownName) const
+    {
+        return cause.isEmpty() ? shownName : shownName + QStringLiteral(" (") + reason() + QLatin1Char(')');
+    }
 };
 
 // A banner of the run about one entry: its words, the entry's name, and what
@@ -62,6 +68,9 @@ enum class Detail { Whole, ShortNames, NoNames, CountOnly };
 QString bannerText(const Outcome &outcome, Detail detail);
 // The whole outcome for a message: every sentence, the names as they are.
 QString messageText(const Outcome &outcome);
+// Every entry not imported, one a line with its reason, in the order given;
+// then every file stored without its data.
+QString detailsText(const Outcome &outcome);
 
 // A name longer than this is shortened in its middle to this many characters.
 inline constexpr qsizetype ShortNameLength = 32;
@@ -71,9 +80,11 @@ struct Told
 {
     QString banner;
     QString message; // empty: the banner says it all
+    QString details; // the message's list of every file it concerns
 };
-// The fullest summary the banner holds whole; where it cannot hold the
-// outcome with its names, a message says the whole.
+// The fullest summary the banner holds whole; where it leaves out names (it
+// cannot hold them, or there are more than it names), a message says the
+// whole, its details naming every file.
 Told tell(const Outcome &outcome, const std::function<bool(const QString &text)> &bannerHoldsWhole);
 
 } // namespace ImportSummary

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,12 @@ const QString KeyOutcomeMessage = QStringLiteral("ImportOutcomeMessage");
 
 const QString DirtyCardRefusal = QStringLiteral("ESC (Escape) to save or discard changes first.");
 
+// Why an entry gave no card.
+const QString CauseNotFound = QStringLiteral("not found");
+const QString CauseUnreadable = QStringLiteral("cannot be read");
+const QString CauseCardStore = QStringLiteral("the card store");
+const QString CauseNotSaved = QStringLiteral("not saved");
+
 // A file at least this large is read on a pool thread and stored in a step
 // of its own.
 constexpr qint64 ImportOwnStepBytes = 4 * 1024 * 1024;
@@ -52,9 +59,19 @@ const QStringList &importQueue()
     return App::instance().importFileFolderItems();
 }
 
+// The queue's entry at a position as it is now. Whether it is the card store
+// is decided here, on this thread, before anything reads it.
+CardImport::Entry inspectQueued(qsizetype position)
+{
+    const QString &path = importQueue().at(position);
+    CardImport::Entry entry = CardImport::inspect(path);
+    entry.cardStore = App::instance().isCardStore(path);
+    return entry;
+}
+
 bool importHasOwnStep(const CardImport::Entry &entry)
 {
-    return entry.kind == CardImport::Entry::Kind::File && entry.size >= ImportOwnStepBytes
+    return entry.kind == CardImport::Entry::Kind::File && !entry.cardStore && entry.size >= ImportOwnStepBytes
         && entry.size <= CardImport::BinaryLimit;
 }
 
@@ -83,6 +100,8 @@ struct Importer::Run
     // The large files' own connection, opened by the first of them and kept
     // for the run (each open derives the key).
     std::shared_ptr<Database> writer;
+    qsizetype cardsStored = 0; // the cards this run has stored
+    QString statusBefore; // the status line as the run found it
 };
 
 // The messages of one entry of a step, posted once the step has committed.
@@ -94,6 +113,7 @@ struct Importer::StepEntry
     QString storedName;          // the card's name and path as stored
     QString storedPath;
     bool withoutData = false;    // stored with the over-limit note
+    std::optional<NotImported> failure; // why it gave no card
 };
 
 Importer::Importer(const Controls &controls, winMainProperties &properties, WindowServices &window)
@@ -209,6 +229,16 @@ QString Importer::progressText(const Run &run, const QString &name) const
         + name;
 }
 
+QString Importer::readingText(const Run &run, const QString &name, const QString &type) const
+{
+    if (type != CardImport::TypeText)
+        return QStringLiteral("Reading binary file %1 .").arg(name);
+    return QStringLiteral("Reading %1 of %2: %3 .")
+        .arg(run.position - run.start)
+        .arg(importQueue().size() - run.start)
+        .arg(name);
+}
+
 QString Importer::entryBanner(Run &run, const QString &name, const QString &after) const
 {
     run.outcome.lastBanner = {progressText(run, QString()), name, after};
@@ -245,7 +275,6 @@ void Importer::lockCardAreas(bool locked)
 void Importer::storeStep(Run &run, Database &db)
 {
     QList<StepEntry> entries;
-    QList<NotImported> failed;
     App &app = App::instance();
     QElapsedTimer clock;
     clock.start();
@@ -259,7 +288,7 @@ void Importer::storeStep(Run &run, Database &db)
         }
         CardImport::Statements statements(db);
         while (run.position < importQueue().size() && (entries.isEmpty() || clock.elapsed() < m_stepMilliseconds)) {
-            const CardImport::Entry entry = CardImport::inspect(importQueue().at(run.position));
+            const CardImport::Entry entry = inspectQueued(run.position);
             if (importHasOwnStep(entry) && !entries.isEmpty())
                 break; // read and stored in a step of its own
             ++run.position;
@@ -268,17 +297,24 @@ void Importer::storeStep(Run &run, Database &db)
             const QString progress = progressText(run, step.name);
             step.before << UpdateMessage{KeyStatusLine, progress}
                         << UpdateMessage{KeyBanner, entryBanner(run, step.name)};
+            const auto refuse = [&](const QString &after, const QString &cause) {
+                step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, after)};
+                step.failure.emplace(step.name, cause);
+            };
+            if (entry.cardStore) {
+                refuse(QStringLiteral(" is the card store"), CauseCardStore);
+                continue;
+            }
 
             QString type;
             CardImport::CardData card;
             switch (entry.kind) {
             case CardImport::Entry::Kind::Missing:
-                step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" not found"))};
-                failed << NotImported{step.name, QStringLiteral("not found")};
+                refuse(QStringLiteral(" not found"), CauseNotFound);
                 continue;
             case CardImport::Entry::Kind::Other:
-                step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read"))};
-                failed << NotImported{step.name, QStringLiteral("cannot be read")};
+            case CardImport::Entry::Kind::Unreadable:
+                refuse(QStringLiteral(" cannot be read"), CauseUnreadable);
                 continue;
             case CardImport::Entry::Kind::Folder:
                 step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, QStringLiteral(" not a file"))};
@@ -286,18 +322,10 @@ void Importer::storeStep(Run &run, Database &db)
                 break;
             case CardImport::Entry::Kind::File:
                 type = CardImport::m_importCardType(statements, entry);
-                step.before << UpdateMessage{
-                    KeyStatusLine, type == CardImport::TypeText
-                                       ? QStringLiteral("Reading %1 of %2: %3 .")
-                                             .arg(run.position - run.start)
-                                             .arg(importQueue().size() - run.start)
-                                             .arg(step.name)
-                                       : QStringLiteral("Reading binary file %1 .").arg(step.name)};
+                step.before << UpdateMessage{KeyStatusLine, readingText(run, step.name, type)};
                 card = CardImport::m_importCardData(entry, type);
                 if (card.readFailed) {
-                    step.before << UpdateMessage{KeyBanner,
-                                                 entryBanner(run, step.name, QStringLiteral(" cannot be read"))};
-                    failed << NotImported{step.name, QStringLiteral("cannot be read")};
+                    refuse(QStringLiteral(" cannot be read"), CauseUnreadable);
                     continue;
                 }
                 type = card.type;
@@ -312,28 +340,29 @@ void Importer::storeStep(Run &run, Database &db)
             } catch (const DatabaseError &error) {
                 if (importStops(error)) {
                     run.outcome.stoppedBy = importWriteFailure(error);
-                    failed << NotImported{step.name, QStringLiteral("not saved")};
+                    step.failure.emplace(step.name, CauseNotSaved);
                     break;
                 }
-                failed << NotImported{step.name, QStringLiteral("not saved"), error.message()};
+                step.failure.emplace(step.name, CauseNotSaved, error.message());
                 continue;
             }
             step.withoutData = card.overLimit;
         }
 
-        bool committed = false;
         try {
-            transaction->commit();
-            committed = true;
+            // A step that stored nothing has nothing to commit (a commit
+            // would wait for every reader of the store).
+            if (std::any_of(entries.cbegin(), entries.cend(), [](const StepEntry &entry) { return entry.rowId != 0; }))
+                transaction->commit();
+            else
+                transaction->rollback();
         } catch (const DatabaseError &error) {
             // Nothing of this step was stored, and the store cannot be written.
             if (run.outcome.stoppedBy.isEmpty())
                 run.outcome.stoppedBy = importWriteFailure(error);
-        }
-        if (!committed) {
             for (StepEntry &entry : entries) {
                 if (entry.rowId != 0) {
-                    failed << NotImported{entry.name, QStringLiteral("not saved")};
+                    entry.failure.emplace(entry.name, CauseNotSaved);
                     entry.rowId = 0;
                 }
             }
@@ -341,17 +370,19 @@ void Importer::storeStep(Run &run, Database &db)
     }
 
     // Committed: the cards count, the last one is the current card, and
-    // their messages go out.
+    // their messages go out. What gave no card is told in queue order.
     for (const StepEntry &entry : entries) {
         if (entry.rowId != 0) {
             app.setCardCount(app.cardCount() + 1);
             app.cardState().setCurrentRowId(entry.rowId);
+            ++run.cardsStored;
             if (entry.withoutData)
                 run.outcome.storedWithoutData << entry.name;
         }
+        if (entry.failure)
+            run.outcome.notImported << *entry.failure;
         postEntry(entry, entry.rowId != 0);
     }
-    run.outcome.notImported << failed;
 }
 
 // A large file: read on a pool thread with no transaction open, its
@@ -372,18 +403,14 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         CardImport::Statements statements(db);
         type = CardImport::m_importCardType(statements, entry);
     }
-    post(KeyStatusLine, type == CardImport::TypeText ? QStringLiteral("Reading %1 of %2: %3 .")
-                                                           .arg(run.position - run.start)
-                                                           .arg(importQueue().size() - run.start)
-                                                           .arg(step.name)
-                                                     : QStringLiteral("Reading binary file %1 .").arg(step.name));
+    post(KeyStatusLine, readingText(run, step.name, type));
     // The awaiter is a named object: GCC 12 mishandles a temporary one that
     // holds captured strings across the suspension.
     auto reading = thread->inPool([entry, type] { return CardImport::m_importCardData(entry, type); });
     CardImport::CardData card = co_await reading;
     if (card.readFailed) {
         post(KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read")));
-        run.outcome.notImported << NotImported{step.name, QStringLiteral("cannot be read")};
+        run.outcome.notImported << NotImported{step.name, CauseUnreadable};
         co_return;
     }
 
@@ -419,15 +446,16 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         step.rowId = 0;
         if (importStops(error)) {
             run.outcome.stoppedBy = importWriteFailure(error);
-            run.outcome.notImported << NotImported{step.name, QStringLiteral("not saved")};
+            run.outcome.notImported << NotImported{step.name, CauseNotSaved};
         } else {
-            run.outcome.notImported << NotImported{step.name, QStringLiteral("not saved"), error.message()};
+            run.outcome.notImported << NotImported{step.name, CauseNotSaved, error.message()};
         }
     }
     card.data = QByteArray();
     if (step.rowId != 0) {
         app.setCardCount(app.cardCount() + 1);
         app.cardState().setCurrentRowId(step.rowId);
+        ++run.cardsStored;
         if (card.overLimit)
             run.outcome.storedWithoutData << step.name;
         postEntry(step, true);
@@ -442,6 +470,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     run.start = std::min(m_nextRunStart, importQueue().size());
     run.position = run.start;
     run.outcome.lastBanner = {props.bannerMessage(), QString(), QString()};
+    run.statusBefore = ui.Label_statusLine->text();
     m_nextRunStart = 0;
     m_walkEnded = false;
 
@@ -455,11 +484,14 @@ CoTask Importer::Thread_ImportFiles_Run()
         // Counted once; each stored card adds one.
         try {
             app.setCardCount(db.selectValue(QStringLiteral("Select count(*) as count from cards;")).toLongLong());
-        } catch (const DatabaseError &) {
-            // The count stays as it was.
+        } catch (const DatabaseError &error) {
+            // The count stays as it was. A store another program holds is
+            // said busy now, not met again by the first step.
+            if (error.kind() == DatabaseErrorKind::Busy)
+                run.outcome.stoppedBy = importWriteFailure(error);
         }
         while (run.position < importQueue().size() && run.outcome.stoppedBy.isEmpty()) {
-            const CardImport::Entry next = CardImport::inspect(importQueue().at(run.position));
+            const CardImport::Entry next = inspectQueued(run.position);
             if (importHasOwnStep(next))
                 co_await storeLargeFile(run, db, next);
             else
@@ -472,14 +504,18 @@ CoTask Importer::Thread_ImportFiles_Run()
         run.outcome.stoppedBy = QString::fromLocal8Bit(error.what());
     }
     m_walkEnded = true;
-    // What the walk did not reach is not imported.
+    // What the walk did not reach is not imported, for the stop's reason.
     for (qsizetype i = run.position; !run.outcome.stoppedBy.isEmpty() && i < importQueue().size(); ++i)
-        run.outcome.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName,
-                                               QStringLiteral("not imported")};
+        run.outcome.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName, QString()};
     run.outcome.entries = importQueue().size() - run.start;
+    // A run stopped before it stored a card leaves the list, the card shown
+    // and the status line as they were: showing the last card again would
+    // meet the store's failure a second time.
+    const bool changedNothing = !run.outcome.stoppedBy.isEmpty() && run.cardsStored == 0;
 
     const QString count = QString::number(app.cardCount());
-    post(KeyStatusLine, QStringLiteral("Card ") + count + QStringLiteral(" of ") + count);
+    post(KeyStatusLine,
+         changedNothing ? run.statusBefore : QStringLiteral("Card ") + count + QStringLiteral(" of ") + count);
     co_await thread->yieldNow();
 
     // The summary, as much of it as the banner holds whole; where that
@@ -490,10 +526,12 @@ CoTask Importer::Thread_ImportFiles_Run()
     props.setOutcomeBanner(told.banner);
     post(KeyBanner, told.banner);
     if (!told.message.isEmpty())
-        post(KeyOutcomeMessage, told.message);
+        post(KeyOutcomeMessage, QStringList{told.message, told.details});
     co_await thread->yieldNow();
-    post(KeyGotoLastLine);
-    co_await thread->yieldNow();
+    if (!changedNothing) {
+        post(KeyGotoLastLine);
+        co_await thread->yieldNow();
+    }
     post(KeyFocusRing, true);
     co_await thread->yieldNow();
 
@@ -527,7 +565,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     std::optional<int> select;
     std::optional<int> scrollTo;
     std::optional<int> sliderValue;
-    std::optional<QString> outcome;
+    std::optional<QStringList> outcome; // the text and its details
     bool banner = false;
     bool focusList = false;
     enum class Display { None, IfIdle, Rerun } display = Display::None;
@@ -565,7 +603,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
         } else if (message.is(KeySliderValues)) {
             sliderValue = rows->rowCount();
         } else if (message.is(KeyOutcomeMessage)) {
-            outcome = message.value.toString();
+            outcome = message.value.toStringList();
         }
     }
 
@@ -592,8 +630,10 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     } else if (display == Display::IfIdle && !ui.Thread_CardDisplayRequestedID->isRunning()) {
         ui.Thread_CardDisplayRequestedID->start();
     }
-    if (outcome) {
+    if (outcome && outcome->size() == 2) {
         // Said once the delivery has been applied, with the banner on screen.
-        QTimer::singleShot(0, this, [this, text = *outcome] { Dialogs::message(win.windowWidget(), text); });
+        QTimer::singleShot(0, this, [this, told = *outcome] {
+            Dialogs::message(win.windowWidget(), told.at(0), told.at(1));
+        });
     }
 }

@@ -113,6 +113,8 @@ private:
     void post(const QString &key, const QVariant &value = QString());
     void postEntry(const StepEntry &entry, bool stored);
     QString progressText(const Run &run, const QString &name) const;
+    // "Reading k of N: name ." for a text-type file, "Reading binary file name ." for others.
+    QString readingText(const Run &run, const QString &name, const QString &type) const;
     // The text of a banner about the run's current entry, kept as its last.
     QString entryBanner(Run &run, const QString &name, const QString &after = QString()) const;
     void lockCardAreas(bool locked);

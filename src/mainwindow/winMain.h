@@ -264,6 +264,9 @@ private:
     QMargins frameAroundContent() const;
     void placeContent(const QRect &content);
     void centreAndClampOnScreen();
+    // Hides the banner, or puts the shown card's read-only notice in place
+    // of an import's summary.
+    void closeBanner();
     int m_storeErrorsHeld = 0;
     QStringList m_storeErrors;
     bool m_storeErrorsOnlyBusy = true; // every error held was a busy store

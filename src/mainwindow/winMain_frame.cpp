@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/Parameters.h"
 #include "cardview/CardEditor.h"
+#include "cardview/CardText.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/BannerText.h"
 #include "platform/DataView.h"
@@ -223,13 +224,25 @@ void winMain::CanvasBanner_Open()
 
 bool winMain::CanvasBanner_MouseDown(int, int)
 {
-    CanvasBanner->setVisible(false);
-    CanvasBanner->update();
+    closeBanner();
     return false;
 }
 
 void winMain::Timer_closeBannerDelay_Action()
 {
+    closeBanner();
+}
+
+void winMain::closeBanner()
+{
+    // An import's summary kept the read-only notice of a card shown in rows
+    // off the banner: the notice takes its place as it goes.
+    if (!outcomeBanner().isEmpty() && bannerMessage() == outcomeBanner() && App::exists()
+        && App::instance().cardState().shownInRows()) {
+        setBannerMessage(CardText::rowsBanner());
+        CanvasBanner->update();
+        return;
+    }
     CanvasBanner->setVisible(false);
     CanvasBanner->update();
 }

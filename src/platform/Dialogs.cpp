@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -42,6 +44,23 @@ void keepFileChooserHistoryInMemory()
     Q_UNUSED(once);
 }
 
+// Icons and type names from a file's name alone. Qt's own provider reads
+// the first bytes of a file without an extension to find its type; a
+// descriptor closed there ends every record lock the process holds on that
+// file, the card store's included.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 } // namespace
 
 namespace Dialogs {
@@ -56,8 +75,12 @@ void clearAnswerer()
     answerer() = Answerer{};
 }
 
-void message(QWidget *parent, const QString &text)
+void message(QWidget *parent, const QString &text, const QString &details)
 {
+    if (answerer().messageWithDetails) {
+        answerer().messageWithDetails(text, details);
+        return;
+    }
     if (answerer().message) {
         answerer().message(text);
         return;
@@ -67,6 +90,8 @@ void message(QWidget *parent, const QString &text)
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
     box.setText(text);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setStandardButtons(QMessageBox::Ok);
     // Titled with the program's name, and wide enough that the window
     // manager's title bar shows it whole beside its buttons: a box of a short
@@ -82,23 +107,6 @@ void message(QWidget *parent, const QString &text)
     giveKeyboardBack(under);
 }
 
-QIcon NameOnlyFileIcons::icon(IconType type) const
-{
-    return QFileIconProvider::icon(type);
-}
-
-QIcon NameOnlyFileIcons::icon(const QFileInfo &info) const
-{
-    return QFileIconProvider::icon(info.isDir() ? Folder : File);
-}
-
-QString NameOnlyFileIcons::type(const QFileInfo &info) const
-{
-    if (info.isDir())
-        return QFileIconProvider::type(info); // "Folder", "Drive": no file is read
-    return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
-}
-
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
 {
     QStringList chosen;
@@ -106,8 +114,7 @@ QStringList openFiles(QWidget *parent, const OpenFilesRequest &request)
         chosen = answerer().openFiles(request);
     } else {
         keepFileChooserHistoryInMemory();
-        // Made first: the chooser's folder reader uses it until the chooser has gone.
-        NameOnlyFileIcons icons;
+        NameOnlyIconProvider icons; // outlives the dialog and its model
         QFileDialog dialog(parent, request.title, request.startFolder);
         // A chooser of the desktop's own may keep a list of recent files
         // of its own; Qt's keeps nothing once its settings go nowhere.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileIconProvider>
 #include <QString>
 #include <QStringList>
 
@@ -27,22 +26,12 @@ struct OpenFilesRequest
 inline constexpr int TitleBarControls = 180;
 
 // A message box with one OK button, titled with the application's name and
-// never too narrow to show it; returns when the user has closed it.
-void message(QWidget *parent, const QString &text);
+// never too narrow to show it; returns when the user has closed it. Details,
+// when given, are shown under the box's "Show Details..." button (a list too
+// long for the text).
+void message(QWidget *parent, const QString &text, const QString &details = QString());
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
-
-// The file chooser's icons and type names, told by the names alone. Qt's own
-// look into a file whose name says nothing of its type, which opens and
-// closes it: closing any descriptor of the card store would end every lock
-// the program holds on it.
-class NameOnlyFileIcons : public QFileIconProvider
-{
-public:
-    QIcon icon(IconType type) const override;
-    QIcon icon(const QFileInfo &info) const override;
-    QString type(const QFileInfo &info) const override;
-};
 // Opens a file with the system's default application. When the system has
 // no opener, or its opener ends with a failure (no application for the file),
 // `failed` is called: at once, or later from the event loop.
@@ -66,6 +55,9 @@ struct Answerer
     // loop: it types, clicks and presses keys, then returns. execSheet()
     // returns the sheet's result; a sheet still open then is rejected.
     std::function<void(QDialog *sheet)> execSheet = {};
+    // While set, answers every message box with its details (empty for a box
+    // without); unset, `message` answers, given the text alone.
+    std::function<void(const QString &text, const QString &details)> messageWithDetails = {};
 };
 void setAnswerer(const Answerer &answerer);
 void clearAnswerer();

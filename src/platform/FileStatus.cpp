@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -27,8 +28,12 @@ Status of(const QString &path)
 {
     Status status;
     struct statx info;
-    if (::statx(AT_FDCWD, NativeName::encode(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    if (::statx(AT_FDCWD, NativeName::encode(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
+        // Only "no such file" says that nothing is there.
+        if (errno != ENOENT && errno != ENOTDIR)
+            status.kind = Kind::Unreadable;
         return status;
+    }
     status.kind = S_ISREG(info.stx_mode) ? Kind::File : S_ISDIR(info.stx_mode) ? Kind::Folder : Kind::Other;
     status.size = qint64(info.stx_size);
     status.modifiedMs = milliseconds(info.stx_mtime);

@@ -10,14 +10,15 @@ namespace FileStatus {
 
 enum class Kind {
     Missing,
-    File,   // a regular file (or a link to one)
-    Folder, // a folder (or a link to one)
-    Other,  // a FIFO, a device, a socket
+    File,       // a regular file (or a link to one)
+    Folder,     // a folder (or a link to one)
+    Other,      // a FIFO, a device, a socket
+    Unreadable, // not looked at: a folder on the way cannot be entered, a loop of links
 };
 
 struct Status
 {
-    Kind kind = Kind::Missing; // also for a link that leads nowhere
+    Kind kind = Kind::Missing; // nothing there, also a link that leads nowhere
     qint64 size = 0;
     // Milliseconds since the epoch; bornMs is -1 where the file system keeps
     // no birth time.

@@ -3,8 +3,13 @@
 
 #include "import/CardImport.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <QtTest>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // One file or folder into one card row, over the real encrypted store with
 // the first run's file-type rules, and real files. The tests run in
@@ -300,6 +305,42 @@ private slots:
         QCOMPARE(unreadable.kind, CardImport::Entry::Kind::File);
         QVERIFY(CardImport::m_importCardData(unreadable, QStringLiteral("Binary")).readFailed);
         QCOMPARE(unreadable.displayName, QStringLiteral("memory.bin"));
+    }
+
+    // A file in a folder that cannot be entered is there: it cannot be read,
+    // and is not "not found". Root enters any folder: the paths are looked
+    // at by a child that is an ordinary user.
+    void entriesInAFolderThatCannotBeEntered()
+    {
+        ImportFiles files;
+        QVERIFY(QFile::setPermissions(files.folderPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ExeGroup | QFile::ExeOther));
+        const QString locked = files.folder(QStringLiteral("locked"));
+        const QString inside = files.file(QStringLiteral("locked/inside.txt"), "there");
+        const QString beside = files.file(QStringLiteral("beside.txt"), "there");
+        const QString missing = files.path(QStringLiteral("never.txt"));
+        QVERIFY(!inside.isEmpty() && !beside.isEmpty());
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const auto unlock = qScopeGuard([&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            constexpr uid_t Nobody = 65534;
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+                ::_exit(255); // no kinds give it: 7 is none
+            // Each kind in three bits.
+            const auto kind = [](const QString &path) { return int(CardImport::inspect(path).kind); };
+            ::_exit(kind(missing) | kind(inside) << 3 | kind(beside) << 6);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 255)
+            QSKIP("root cannot become an ordinary user here");
+        const int kinds = WEXITSTATUS(status);
+        QCOMPARE(CardImport::Entry::Kind(kinds & 7), CardImport::Entry::Kind::Missing);
+        QCOMPARE(CardImport::Entry::Kind(kinds >> 3 & 7), CardImport::Entry::Kind::Unreadable);
+        QCOMPARE(CardImport::Entry::Kind(kinds >> 6 & 7), CardImport::Entry::Kind::File);
     }
 
     // The creation date-time is the birth time, or the modification time

@@ -1,13 +1,19 @@
 #include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
+#include "FileProbes.h"
 #include "SearchWait.h"
 
 #include "import/CardImport.h"
 #include "import/ImportSummary.h"
 #include "platform/PictureCanvas.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -66,11 +72,13 @@ class ImportRunTest : public QObject
 
 private:
     std::unique_ptr<ImportWindowFixture> m_import;
+    QStringList m_details; // the details of each message, beside its text in the store's messages
 
     // Makes the entries of a row: "x/" a folder, "gone…" a path that is not
     // there, "pipe…" a named pipe, "memory…" a file whose read fails,
-    // "large…" a file of 5 MB (read on a pool thread, stored in a step of
-    // its own), others files holding their own name.
+    // "loop…" a link that leads to itself, "large…" a file of 5 MB (read on
+    // a pool thread, stored in a step of its own), others files holding their
+    // own name.
     QStringList makeEntries(ImportFiles &files, const QStringList &specs)
     {
         QStringList paths;
@@ -83,6 +91,8 @@ private:
                 paths << files.fifo(spec);
             else if (spec.startsWith(QLatin1String("memory")))
                 paths << files.unreadable(spec);
+            else if (spec.startsWith(QLatin1String("loop")))
+                paths << (QFile::link(files.path(spec), files.path(spec)) ? files.path(spec) : QString());
             else if (spec.startsWith(QLatin1String("large")))
                 paths << files.file(spec, patternBytes(5 * 1024 * 1024, 7));
             else
@@ -96,6 +106,12 @@ private slots:
     {
         m_import = std::make_unique<ImportWindowFixture>();
         QVERIFY(m_import->ok());
+        Dialogs::Answerer answerer;
+        answerer.messageWithDetails = [this](const QString &text, const QString &details) {
+            m_import->store->messages << text;
+            m_details << details;
+        };
+        Dialogs::setAnswerer(answerer);
         // A banner that holds every summary here whole.
         m_import->window->resizeContent(1600, 900);
         QTRY_VERIFY(m_import->window->CanvasBanner->width() > 1000);
@@ -111,6 +127,9 @@ private slots:
         QVERIFY(waitForSearch(*m_import->window));
         QVERIFY(waitForCardShown(m_import->window));
         m_import->messages.clear();
+        m_import->store->messages.clear();
+        m_details.clear();
+        m_import->importer()->setStepMilliseconds(Importer::DefaultStepMilliseconds);
     }
 
     void messagesOfARun_data()
@@ -166,6 +185,15 @@ private slots:
                             "read)."
                                 + Close))
             << 2;
+        // A link that leads to itself is there, but cannot be looked at.
+        QTest::newRow("a loop of links")
+            << QStringList{"loop.txt", "b.txt"} << 0
+            << (runStart() + begun(1, 2, "loop.txt")
+                + QStringList{"BannerMessage=" + importing(1, 2, "loop.txt") + " cannot be read"} + textFile(2, 2, "b.txt")
+                + runEnd(1, "Import ended: 1 of 2 files not imported (1 cannot be read).\r\n\r\n"
+                            "Not imported: loop.txt (cannot be read)."
+                                + Close))
+            << 1;
     }
 
     void messagesOfARun()
@@ -224,8 +252,10 @@ private slots:
     }
 
     // The fullest summary the banner holds: names shortened before a
-    // sentence would be cut, then left out, with a message saying the whole.
-    // Only a complete run ends in "Import complete.".
+    // sentence would be cut, then left out, with a message saying the whole
+    // and its details naming every file. Only a complete run ends in "Import
+    // complete.". An entry the walk did not reach is named without a reason:
+    // the stop's reason is said once.
     void theSummaryTheBannerHolds_data()
     {
         QTest::addColumn<bool>("complete");
@@ -236,7 +266,7 @@ private slots:
         const QString shortened = QString(21, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral("zzzzzz.txt");
         const QString lead = QStringLiteral("Import stopped: 2 of 4 files not imported.\r\n"
                                             "Cannot write to disk. The disk is full.\r\n\r\n");
-        const QString names = QStringLiteral("Not imported: %1 (not saved), b.txt (not imported).");
+        const QString names = QStringLiteral("Not imported: %1 (not saved), b.txt.");
         QTest::newRow("stopped, names whole") << false << lead + names.arg(name) + Close << true << "";
         QTest::newRow("stopped, names shortened") << false << lead + names.arg(shortened) + Close << true << "";
         QTest::newRow("stopped, names left out")
@@ -265,14 +295,88 @@ private slots:
         outcome.lastBanner = {QStringLiteral("Importing 1 of 1: "), name, QString()};
         if (!complete) {
             outcome.stoppedBy = QStringLiteral("Cannot write to disk. The disk is full.");
-            outcome.notImported = {{name, QStringLiteral("not saved")},
-                                   {QStringLiteral("b.txt"), QStringLiteral("not imported")}};
+            outcome.notImported = {{name, QStringLiteral("not saved")}, {QStringLiteral("b.txt"), QString()}};
         }
         const qsizetype holds = room ? banner.size() : 0;
         const ImportSummary::Told told =
             ImportSummary::tell(outcome, [holds](const QString &text) { return text.size() <= holds; });
         QCOMPARE(told.banner, banner);
         QCOMPARE(told.message, message);
+        const QString details = "Not imported:\n" + name + " (not saved)\nb.txt";
+        QCOMPARE(told.details, message.isEmpty() || complete ? QString() : details);
+    }
+
+    // More files than the banner names ("and 2 more"): though it holds its
+    // summary whole, a message follows, its details naming every file with
+    // its reason in the order given, then those stored without their data.
+    void aMessageNamesEveryFileTheBannerLeavesOut()
+    {
+        ImportSummary::Outcome outcome;
+        outcome.entries = 9;
+        outcome.notImported = {{QStringLiteral("e.txt"), QStringLiteral("not found")},
+                               {QStringLiteral("b.txt"), QStringLiteral("not saved"), QStringLiteral("refused")},
+                               {QStringLiteral("tavrelV3a"), QStringLiteral("the card store")},
+                               {QStringLiteral("a.txt"), QStringLiteral("cannot be read")},
+                               {QStringLiteral("d.txt"), QStringLiteral("not found")}};
+        outcome.storedWithoutData = {QStringLiteral("h1.bin"), QStringLiteral("h2.bin"), QStringLiteral("h3.bin"),
+                                     QStringLiteral("h4.bin")};
+        const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return true; });
+        const QString lead = QStringLiteral("Import ended: 5 of 9 files not imported (2 not found, 1 not saved, 1 the "
+                                            "card store, 1 cannot be read).\r\n\r\n"
+                                            "Not imported: e.txt (not found), b.txt (not saved: refused), tavrelV3a "
+                                            "(the card store) and 2 more.\r\n\r\n"
+                                            "4 over 100 MB, stored without its data: h1.bin, h2.bin, h3.bin and 1 "
+                                            "more.");
+        QCOMPARE(told.banner, lead + Close);
+        QCOMPARE(told.message, lead);
+        QCOMPARE(told.details, QStringLiteral("Not imported:\ne.txt (not found)\nb.txt (not saved: refused)\n"
+                                              "tavrelV3a (the card store)\na.txt (cannot be read)\nd.txt (not found)\n"
+                                              "\nOver 100 MB, stored without its data:\n"
+                                              "h1.bin\nh2.bin\nh3.bin\nh4.bin"));
+    }
+
+    // A name over 32 characters is shortened in its middle, and a character
+    // outside the Basic Multilingual Plane (two UTF-16 units) is never cut in
+    // half at either end of the cut.
+    void theShortNameNeverSplitsACharacter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortName");
+        const QString pair = QString::fromUtf8("\xF0\x9F\x93\x81"); // U+1F4C1, one character in two units
+        const QString ellipsis(QChar(0x2026));
+        const QString tail = QStringLiteral("abcdefghij"); // the last 10 units shown
+        QTest::newRow("short enough") << QString(30, 'x') + pair << QString(30, 'x') + pair;
+        QTest::newRow("one unit too long") << QString(33, 'x') << QString(21, 'x') + ellipsis + QString(10, 'x');
+        // Units 20 and 21 are one character: the head ends before it.
+        QTest::newRow("a pair across the head's end")
+            << QString(20, 'x') + pair + QString(20, 'y') + tail << QString(20, 'x') + ellipsis + tail;
+        QTest::newRow("a pair just inside the head")
+            << QString(19, 'x') + pair + QString(20, 'y') + tail << QString(19, 'x') + pair + ellipsis + tail;
+        // The tail's first unit would be the second half of a pair: it starts after it.
+        QTest::newRow("a pair across the tail's start")
+            << QString(40, 'x') + pair + tail.mid(1) << QString(21, 'x') + ellipsis + tail.mid(1);
+        QTest::newRow("a pair just inside the tail")
+            << QString(40, 'x') + pair + tail.mid(2) << QString(21, 'x') + ellipsis + pair + tail.mid(2);
+        QTest::newRow("pairs across both ends")
+            << QString(20, 'x') + pair + QString(20, 'y') + pair + tail.mid(1)
+            << QString(20, 'x') + ellipsis + tail.mid(1);
+        QTest::newRow("nothing but pairs") << pair.repeated(20) << pair.repeated(10) + ellipsis + pair.repeated(5);
+    }
+
+    void theShortNameNeverSplitsACharacter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shortName);
+        const QString shortened = ImportSummary::shortName(name);
+        QCOMPARE(shortened, shortName);
+        QVERIFY(shortened.size() <= ImportSummary::ShortNameLength);
+        for (qsizetype i = 0; i < shortened.size(); ++i) {
+            if (shortened.at(i).isHighSurrogate())
+                QVERIFY2(i + 1 < shortened.size() && shortened.at(i + 1).isLowSurrogate(),
+                         qPrintable(QString::number(i)));
+            if (shortened.at(i).isLowSurrogate())
+                QVERIFY2(i > 0 && shortened.at(i - 1).isHighSurrogate(), qPrintable(QString::number(i)));
+        }
     }
 
     // A store another program holds a write lock on: the import says so.
@@ -293,6 +397,95 @@ private slots:
                                                           "\r\nAnother program is using the card store.\r\n")),
                  qPrintable(banners.last()));
         QCOMPARE(m_import->cardCount(), 0);
+    }
+
+    // The card store's own file, by its name, a hard link or a symbolic
+    // link, is never imported nor opened: closing a descriptor of it would
+    // end every lock the process holds on it, here a second connection's
+    // read lock. A store of 5 MB would be read on a pool thread.
+    void theCardStoreIsNeverImported_data()
+    {
+        QTest::addColumn<int>("storeBytes");
+        QTest::newRow("a small store") << 0;
+        QTest::newRow("a store of 5 MB") << 5 * 1024 * 1024;
+    }
+
+    void theCardStoreIsNeverImported()
+    {
+        QFETCH(int, storeBytes);
+        const QString store = m_import->app().databaseFile();
+        if (storeBytes > 0) {
+            // The pages stay in the file once the card is gone.
+            m_import->store->addCard(QStringLiteral("filler.txt"), QStringLiteral("/filler"),
+                                     QByteArray(storeBytes, 'f'));
+            m_import->store->removeAllCards();
+        }
+        QVERIFY(QFileInfo(store).size() >= storeBytes);
+        // The links lie beside the store, on its file system.
+        const QDir folder = QFileInfo(store).dir();
+        const QString hardLink = folder.filePath(QStringLiteral("store-link"));
+        const QString symbolicLink = folder.filePath(QStringLiteral("store-symlink"));
+        const auto removeLinks = qScopeGuard([&] {
+            QFile::remove(hardLink);
+            QFile::remove(symbolicLink);
+        });
+        QCOMPARE(::link(QFile::encodeName(store).constData(), QFile::encodeName(hardLink).constData()), 0);
+        QVERIFY(QFile::link(store, symbolicLink));
+        const QString name = QFileInfo(store).fileName();
+
+        bool ended = false;
+        bool lockKept = false;
+        {
+            HeldWriteLock lock(m_import->store->db(), HeldWriteLock::Lock::Read);
+            QVERIFY(lock.held);
+            QVERIFY(sharedLockSeenElsewhere(store));
+            const OpenWatch watch(store); // after the connections have opened it
+            QVERIFY(watch.ok);
+            m_import->run({store, hardLink, symbolicLink});
+            ended = m_import->waitForImport();
+            QVERIFY(!watch.opened());
+            lockKept = sharedLockSeenElsewhere(store);
+        }
+        QVERIFY(ended);
+        QVERIFY(lockKept);
+        QCOMPARE(m_import->cardCount(), 0);
+        const QStringList banners = m_import->messages.filter(QStringLiteral("BannerMessage="));
+        QVERIFY(banners.contains(QStringLiteral("BannerMessage=") + importing(1, 3, name) + " is the card store"));
+        QCOMPARE(banners.last(), "BannerMessage=Import ended: 3 of 3 files not imported (3 the card store).\r\n\r\n"
+                                 "Not imported: " + name + " (the card store), store-link (the card store), "
+                                 "store-symlink (the card store)." + Close);
+        QCOMPARE(m_import->store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // A step whose commit fails (another connection reads, so the store
+    // cannot be written) names its files in the order given, among those
+    // that failed before the commit, and then those the walk did not reach,
+    // without a reason each: the stop's reason is said once. The message's
+    // details name every file.
+    void theOutcomeNamesEveryFileInTheOrderGiven()
+    {
+        ImportFiles files;
+        const QStringList paths =
+            makeEntries(files, {"x.txt", "gone.txt", "y.txt", "pipe.txt", "z.txt", "large.bin", "w.txt"});
+        m_import->importer()->setStepMilliseconds(60 * 60 * 1000); // one step up to the large file
+        bool ended = false;
+        {
+            HeldWriteLock lock(m_import->store->db(), HeldWriteLock::Lock::Read);
+            QVERIFY(lock.held);
+            m_import->run(paths);
+            ended = m_import->waitForImport();
+        }
+        QVERIFY(ended);
+        QCOMPARE(m_import->cardCount(), 0);
+        const QString lead = QStringLiteral("Import stopped: 7 of 7 files not imported.\r\n"
+                                            "Another program is using the card store.\r\n\r\n"
+                                            "Not imported: x.txt (not saved), gone.txt (not found), y.txt (not saved) "
+                                            "and 4 more.");
+        QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(), "BannerMessage=" + lead + Close);
+        QTRY_COMPARE(m_import->store->messages, QStringList{lead});
+        QCOMPARE(m_details, QStringList{QStringLiteral("Not imported:\nx.txt (not saved)\ngone.txt (not found)\n"
+                                                       "y.txt (not saved)\npipe.txt (cannot be read)\n"
+                                                       "z.txt (not saved)\nlarge.bin\nw.txt")});
     }
 };
 

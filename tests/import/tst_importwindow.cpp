@@ -59,18 +59,23 @@ private:
     std::unique_ptr<ImportWindowFixture> m_import;
     QList<Dialogs::OpenFilesRequest> m_requests;
     QList<QStringList> m_answers; // the dialog's answers, in turn; none left: Cancel
+    QStringList m_details;        // the details of each message, beside its text in the store's messages
 
     winMain *window() { return m_import->window; }
     ResultListModel *rows() { return window()->searchResultsModel(); }
 
     void answerDialogs()
     {
-        Dialogs::setAnswerer({[this](const QString &text) { m_import->store->messages << text; },
-                              [this](const Dialogs::OpenFilesRequest &request) {
-                                  m_requests << request;
-                                  return m_answers.isEmpty() ? QStringList() : m_answers.takeFirst();
-                              },
-                              {}});
+        Dialogs::Answerer answerer;
+        answerer.messageWithDetails = [this](const QString &text, const QString &details) {
+            m_import->store->messages << text;
+            m_details << details;
+        };
+        answerer.openFiles = [this](const Dialogs::OpenFilesRequest &request) {
+            m_requests << request;
+            return m_answers.isEmpty() ? QStringList() : m_answers.takeFirst();
+        };
+        Dialogs::setAnswerer(answerer);
     }
 
     // Shows a text card, so that the card areas take drops and keys.
@@ -126,6 +131,7 @@ private slots:
         m_requests.clear();
         m_answers.clear();
         m_import->store->messages.clear();
+        m_details.clear();
         m_import->importer()->setStepMilliseconds(Importer::DefaultStepMilliseconds);
     }
 
@@ -497,12 +503,12 @@ private slots:
             << "full" << QStringList{"long1.txt", "long2.txt", "large.bin", "after.txt"}
             << QStringList{"shown.txt", "long1.txt", "long2.txt"} << "Import stopped: 2 of 4 files not imported."
             << "Import stopped: 2 of 4 files not imported.\r\nCannot write to disk. The disk is full."
-            << "Not imported: large.bin (not saved), after.txt (not imported).";
+            << "Not imported: large.bin (not saved), after.txt.";
         QTest::newRow("another program holds the store")
             << "busy" << QStringList{"b1.txt", "b2.txt", "b3.txt"} << QStringList{"shown.txt"}
             << "Import stopped: 3 of 3 files not imported."
             << "Import stopped: 3 of 3 files not imported.\r\nAnother program is using the card store."
-            << "Not imported: b1.txt (not imported), b2.txt (not imported), b3.txt (not imported).";
+            << "Not imported: b1.txt, b2.txt, b3.txt.";
         QTest::newRow("a dangling link last")
             << "" << QStringList{"long1.txt", "link.txt"} << QStringList{"shown.txt", "long1.txt"}
             << "Import ended: 1 of 2 files not imported."
@@ -561,13 +567,14 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        // Once the summary is closed, the notice shows again with its card.
+        // As the summary is closed, the notice of the card shown takes its
+        // place; closed in turn, it goes.
         QTest::mouseClick(window()->CanvasBanner, Qt::LeftButton);
-        QVERIFY(!window()->CanvasBanner->isVisibleTo(window()));
-        window()->m_cardDisplaySelectedRowID();
-        QVERIFY(waitForCardShown(window()));
         QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
         QCOMPARE(window()->bannerMessage(), CardText::rowsBanner());
+        QTest::mouseClick(window()->CanvasBanner, Qt::LeftButton);
+        QVERIFY(!window()->CanvasBanner->isVisibleTo(window()));
+        QVERIFY(window()->cardDisplay()->cardShownInRows());
     }
 
     // A name of 229 characters, in a window of the design size: the banner
@@ -591,6 +598,87 @@ private slots:
         verifyOutcomeTold(QStringLiteral("Import ended: 1 of 2 files not imported."),
                           QStringLiteral("Import ended: 1 of 2 files not imported (1 not found)."),
                           QStringLiteral("Not imported: ") + name + QStringLiteral(" (not found)."));
+    }
+
+    // Another program holds the store's whole lock, with a change of its
+    // own under way: a drop is told once, in the import's words (on the
+    // banner, and in a message only where more files were dropped than the
+    // banner names), and changes nothing: no card, and the list, the card
+    // shown and the status line stay as they were. Once the lock has gone,
+    // the same drop imports.
+    void aDropWhileAnotherProgramHoldsTheStoreIsToldOnce_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("three files") << 3;
+        QTest::newRow("21 files") << 21;
+    }
+
+    void aDropWhileAnotherProgramHoldsTheStoreIsToldOnce()
+    {
+        QFETCH(int, files);
+        QStringList cards;
+        for (int i = 1; i <= 3; ++i) {
+            cards << QStringLiteral("n%1.txt").arg(i);
+            m_import->store->addCard(cards.last(), QStringLiteral("/p/%1").arg(i), cards.last().toUtf8());
+        }
+        window()->mFindWords();
+        QVERIFY(waitForSearch(*window()));
+        QVERIFY(waitForCardShown(window()));
+        const int selected = window()->ListboxSearchResults->ListIndex();
+        QVERIFY(selected < 2); // not the last row
+        const qint64 shown = m_import->app().cardState().currentRowId();
+        const QString status = window()->Label_statusLine->text();
+        const QString text = window()->cardDataTextAreaWrap->toPlainText();
+        const qint64 counted = m_import->app().cardCount();
+        ImportFiles importFiles;
+        QStringList paths;
+        QStringList names;
+        for (int i = 1; i <= files; ++i) {
+            names << QStringLiteral("c%1.h").arg(i, 2, 10, QLatin1Char('0'));
+            paths << importFiles.file(names.last(), "c");
+        }
+        m_import->store->messages.clear();
+        m_details.clear();
+
+        bool ended = false;
+        {
+            HeldWriteLock lock(m_import->store->db(), HeldWriteLock::Lock::Whole,
+                               QStringLiteral("UPDATE cards SET p_fileName = 'changed';"));
+            QVERIFY(lock.held);
+            dropFiles(window()->cardDataGroupBoxFileInfo, paths);
+            ended = m_import->waitForImport();
+        }
+        QVERIFY(ended);
+        // The banner holds the whole summary, or at least the count.
+        const QString count = QStringLiteral("Import stopped: %1 of %1 files not imported.").arg(files);
+        const QString lead = count + QStringLiteral("\r\nAnother program is using the card store.");
+        const QString banner = window()->bannerMessage();
+        QVERIFY2(banner.startsWith(lead + QStringLiteral("\r\n\r\n"))
+                     || banner.startsWith(count + QStringLiteral("\r\n\r\n")),
+                 qPrintable(banner));
+        const bool bannerNamesAll = banner.startsWith(lead) && banner.contains(names.join(QStringLiteral(", ")));
+        QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
+        QCOMPARE(m_import->cardNames(), cards);
+        QCOMPARE(rows()->rowCount(), 3);
+        QCOMPARE(window()->ListboxSearchResults->ListIndex(), selected);
+        QCOMPARE(m_import->app().cardState().currentRowId(), shown);
+        QCOMPARE(window()->Label_statusLine->text(), status);
+        QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), text);
+        QCOMPARE(m_import->app().cardCount(), counted);
+
+        dropFiles(window()->cardDataGroupBoxFileInfo, paths);
+        QVERIFY(m_import->waitForImport());
+        QCOMPARE(m_import->cardNames(), cards + names);
+        QVERIFY(window()->bannerMessage().endsWith(QStringLiteral("Import complete. Click me to close.")));
+        // One message in all: none where the banner names every file; else
+        // the summary's, whose details name them all.
+        if (bannerNamesAll) {
+            QCOMPARE(m_import->store->messages, QStringList());
+        } else {
+            QCOMPARE(m_import->store->messages.size(), 1);
+            QVERIFY2(m_import->store->messages.first().startsWith(lead), qPrintable(m_import->store->messages.first()));
+            QCOMPARE(m_details, QStringList{QStringLiteral("Not imported:\n") + names.join(QLatin1Char('\n'))});
+        }
     }
 
     void theSameFileTwiceGivesTwoCards()

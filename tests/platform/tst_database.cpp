@@ -1,4 +1,5 @@
 #include "JoinedThread.h"
+#include "FileProbes.h"
 #include "platform/Database.h"
 
 #include "OpenHookVfs.h"
@@ -18,36 +19,11 @@
 #include <optional>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 SecretBytes key(const char *text)
 {
     return SecretBytes(text, qsizetype(strlen(text)));
-}
-
-// Whether another process finds the store's shared lock bytes taken: a
-// child asks, since a descriptor this process closed would end its locks.
-bool sharedLockSeenElsewhere(const QString &file)
-{
-    const QByteArray name = QFile::encodeName(file);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDONLY);
-        struct flock probe = {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_start = 0x40000000 + 2; // SQLite's shared range
-        probe.l_len = 510;
-        const bool taken = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-        ::_exit(taken ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FileProbes.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -15,9 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
 
@@ -147,6 +145,36 @@ private slots:
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
+    // A message's details go under the real box's "Show Details...", and to
+    // the seam that takes them; the seam that takes the text alone gets the
+    // text.
+    void aMessageKeepsItsDetails()
+    {
+        QString text;
+        QString details;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
+        Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
+        QCOMPARE(text, QStringLiteral("Two files"));
+        QCOMPARE(details, QStringLiteral("a.txt\nb.txt"));
+
+        QStringList told;
+        Dialogs::Answerer answerer;
+        answerer.message = [&](const QString &shown) { told << shown; };
+        Dialogs::setAnswerer(answerer);
+        Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
+        answerer.messageWithDetails = [&](const QString &shown, const QString &more) { told << shown + '|' + more; };
+        Dialogs::setAnswerer(answerer);
+        Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
+        Dialogs::message(nullptr, QStringLiteral("Done"));
+        QCOMPARE(told, (QStringList{"Two files", "Two files|a.txt\nb.txt", "Done|"}));
+    }
+
     // The real file chooser, answered by choosing two files in a folder:
     // they come back, and no file under the user's home or configuration
     // folder names the folder they came from (Qt's chooser would write its
@@ -202,50 +230,61 @@ private slots:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
-    // The real chooser lists a folder that holds a file whose name tells no
-    // type (as the card store's does) and shows its icon and type without
-    // opening it: closing a descriptor of the store would end the program's
-    // locks on it.
+    // The real file chooser lists a file without an extension, its icon and
+    // type shown, and never opens it: closing a descriptor of it would end
+    // the locks the process holds on it (the card store's, in its folder).
+    // (After the test above: the chooser sends the settings files away once
+    // in a process.)
     void theFileChooserOpensNoFileItLists()
     {
         QTemporaryDir files;
         QVERIFY(files.isValid());
-        const QString store = files.filePath(QStringLiteral("tavrelV3a"));
+        const QString path = files.filePath(QStringLiteral("tavrelV3a"));
         {
-            QFile file(store);
+            QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(4096, '\x9c'));
+            file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
         }
-        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watch >= 0);
-        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
-        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(store).constData(), IN_OPEN) >= 0);
+        const int held = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto closing = qScopeGuard([held] { ::close(held); });
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 1;
+        QCOMPARE(::fcntl(held, F_SETLK, &lock), 0);
+        QVERIFY(lockSeenElsewhere(path, 0, 1));
+        const OpenWatch watch(path);
+        QVERIFY(watch.ok);
 
         QString shownType;
         QTimer::singleShot(0, this, [&] {
             auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!chooser)
-                return;
+            QVERIFY(chooser);
+            const auto rejecting = qScopeGuard([chooser] { chooser->reject(); });
             chooser->setViewMode(QFileDialog::Detail);
             auto *model = chooser->findChild<QFileSystemModel *>();
-            if (model) {
-                // The type comes from the chooser's folder reader, with the icon.
-                if (!QTest::qWaitFor([&] { return !model->type(model->index(store)).isEmpty(); }, 20000))
-                    qWarning("the chooser did not list the file");
-                shownType = model->type(model->index(store));
-                chooser->iconProvider()->icon(QFileInfo(store));
-                chooser->iconProvider()->type(QFileInfo(store));
+            QVERIFY(model);
+            // The type comes from the chooser's folder reader, with the icon.
+            QTRY_VERIFY_WITH_TIMEOUT(!model->type(model->index(path)).isEmpty(), 20000);
+            shownType = model->type(model->index(path));
+            const QModelIndex row = model->index(path);
+            for (int column = 0; column < model->columnCount(row.parent()); ++column) {
+                model->data(row.siblingAtColumn(column), Qt::DecorationRole);
+                model->data(row.siblingAtColumn(column), Qt::DisplayRole);
             }
-            chooser->reject();
+            chooser->grab();
         });
         Dialogs::OpenFilesRequest request;
         request.title = QStringLiteral("Import");
+        request.actionButton = QStringLiteral("Import");
+        request.cancelButton = QStringLiteral("Cancel");
         request.startFolder = files.path();
         QVERIFY(Dialogs::openFiles(nullptr, request).isEmpty());
         QVERIFY(!shownType.isEmpty());
-
-        char events[4096];
-        QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
+        QVERIFY(!watch.opened());
+        QVERIFY(lockSeenElsewhere(path, 0, 1));
     }
 };
 
