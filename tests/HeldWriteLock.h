@@ -8,15 +8,14 @@
 // a second connection holds BEGIN IMMEDIATE (or, for the whole lock, that no
 // other connection may even read, BEGIN EXCLUSIVE; or, for a read lock, a
 // transaction that has read, so that no other connection may commit) while
-// the given connection, made afresh, waits only 100 ms for it. A change, when
-// given, is made in that transaction and never committed. At the end the lock
-// goes and the connection is made again with its usual wait.
+// the given connection, made afresh, waits only 100 ms for it. At the end the
+// lock goes and the connection is made again with its usual wait.
 class HeldWriteLock
 {
 public:
     enum class Lock { Read, Write, Whole };
 
-    explicit HeldWriteLock(Database &db, Lock lock = Lock::Write, const QString &change = QString())
+    explicit HeldWriteLock(Database &db, Lock lock = Lock::Write)
         : m_db(db)
     {
         m_db.close();
@@ -32,8 +31,6 @@ public:
         } else {
             m_other->execute(lock == Lock::Whole ? QStringLiteral("BEGIN EXCLUSIVE;") : QStringLiteral("BEGIN IMMEDIATE;"));
         }
-        if (!change.isEmpty())
-            m_other->execute(change);
     }
     ~HeldWriteLock()
     {

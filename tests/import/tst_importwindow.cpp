@@ -1,6 +1,7 @@
 #include "ByteNamedFolder.h"
 #include "HeldWriteLock.h"
 #include "ImportWindowFixture.h"
+#include "OtherProgramLock.h"
 #include "QuotaVfs.h"
 #include "SearchWait.h"
 
@@ -642,8 +643,9 @@ private slots:
 
         bool ended = false;
         {
-            HeldWriteLock lock(m_import->store->db(), HeldWriteLock::Lock::Whole,
-                               QStringLiteral("UPDATE cards SET p_fileName = 'changed';"));
+            // Another program, waited for briefly with the usual busy timeout.
+            OtherProgramLock lock(m_import->store->db().databaseFile(), m_import->app().databaseKey(),
+                                  "UPDATE cards SET p_fileName = 'changed';");
             QVERIFY(lock.held);
             dropFiles(window()->cardDataGroupBoxFileInfo, paths);
             ended = m_import->waitForImport();
