@@ -32,6 +32,9 @@ public:
 
     OtherProgramLock(const QString &file, const SecretBytes &key, const char *update = SettingsUpdate)
     {
+        // A tool that ended early (.bail) closes its input: writing there
+        // must fail, not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
         int input[2] = {-1, -1};
         int output[2] = {-1, -1};
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
@@ -56,7 +59,7 @@ public:
             return;
         }
         // An error ends the tool (.bail), so "held" comes only with the lock.
-        send(".bail on\n.timeout 5000\nPRAGMA key = '" + QByteArray(key.view())
+        writeAll(m_input.load(), ".bail on\n.timeout 5000\nPRAGMA key = '" + QByteArray(key.view())
              + "';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
                "BEGIN EXCLUSIVE;\n" + QByteArray(update) + "\nSELECT 'held';\n");
         held = waitFor("held");
@@ -80,16 +83,7 @@ public:
         const int input = m_input.exchange(-1);
         if (input < 0)
             return;
-        const QByteArray end = "ROLLBACK;\n.quit\n";
-        ssize_t written = 0;
-        while (written < end.size()) {
-            const ssize_t now = ::write(input, end.constData() + written, size_t(end.size() - written));
-            if (now < 0 && errno == EINTR)
-                continue;
-            if (now <= 0)
-                break;
-            written += now;
-        }
+        writeAll(input, "ROLLBACK;\n.quit\n");
         ::close(input);
     }
 
@@ -104,9 +98,8 @@ private:
         }
     }
 
-    void send(const QByteArray &text)
+    static void writeAll(int input, const QByteArray &text)
     {
-        const int input = m_input.load();
         ssize_t written = 0;
         while (input >= 0 && written < text.size()) {
             const ssize_t now = ::write(input, text.constData() + written, size_t(text.size() - written));
