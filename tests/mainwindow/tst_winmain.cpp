@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -726,9 +727,16 @@ void TestWinMain::aTallBannerShowsItsFirstAndLastLines_data()
     for (int i = 1; i <= 12; ++i)
         twelve << QStringLiteral("not imported: file %1.txt").arg(i);
     QTest::newRow("fits") << QStringList{done} << QSizeF(539, 180) << false << false;
+    // Five lines that fit between the margins only once moved up: a canvas
+    // as high as they are with the margins and a little more, whatever the
+    // font's metrics on this machine.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(22);
+    const QFontMetricsF metrics(font);
+    const qreal fiveLines = metrics.ascent() + 4 * metrics.lineSpacing() + metrics.descent();
     QTest::newRow("moved up, all shown") << (QStringList{QStringLiteral("first"), QStringLiteral("second"),
                                                          QStringLiteral("third"), QStringLiteral("fourth"), done})
-                                         << QSizeF(539, 180) << false << true;
+                                         << QSizeF(539, std::ceil(fiveLines) + 10) << false << true;
     QTest::newRow("blank lines dropped")
         << QStringList{QStringLiteral("first"), QString(), QString(), QString(), QString(), done}
         << QSizeF(539, 120) << false << false;
@@ -775,9 +783,10 @@ void TestWinMain::theWindowsBannerShowsFirstAndLastLines()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(22);
     const BannerText banner(window->bannerMessage(), font, window->CanvasBanner->size());
-    // Too tall for it even so: the first words and the last line are drawn.
+    // Too tall for it even so: the first words and the last line are drawn
+    // (where the lines wrap follows the font's widths on this machine).
     const QStringList texts = banner.lineTexts();
-    QVERIFY2(QString(texts.at(0) + texts.at(1)).startsWith(QStringLiteral("Saved as UTF-8: a character typed")),
+    QVERIFY2(texts.at(0).startsWith(QStringLiteral("Saved as")) && first.startsWith(texts.at(0)),
              qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.last().trimmed(), QStringLiteral("close."));
     QVERIFY(banner.lineRects().first().top() >= 0);
