@@ -19,7 +19,8 @@
 extern char **environ;
 
 // Another program holding the store: the sqlcipher tool, keyed with the
-// store's key text, takes the whole lock (BEGIN EXCLUSIVE and an update) and
+// store's key text, takes the whole lock (BEGIN EXCLUSIVE and an update; or
+// the write lock alone, BEGIN IMMEDIATE, under which others still read) and
 // keeps it until release(), which any thread may call, or the object goes.
 // A process of its own, so that the program meets a lock that is not one of
 // its own connections'.
@@ -30,7 +31,10 @@ public:
     static constexpr const char *SettingsUpdate =
         "UPDATE parameters SET value = value WHERE rowid = (SELECT min(rowid) FROM parameters);";
 
-    OtherProgramLock(const QString &file, const SecretBytes &key, const char *update = SettingsUpdate)
+    enum class Hold { Whole, Write };
+
+    OtherProgramLock(const QString &file, const SecretBytes &key, const char *update = SettingsUpdate,
+                     Hold hold = Hold::Whole)
     {
         // A tool that ended early (.bail) closes its input: writing there
         // must fail, not end the test.
@@ -61,7 +65,8 @@ public:
         // An error ends the tool (.bail), so "held" comes only with the lock.
         writeAll(m_input.load(), ".bail on\n.timeout 5000\nPRAGMA key = '" + QByteArray(key.view())
              + "';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
-               "BEGIN EXCLUSIVE;\n" + QByteArray(update) + "\nSELECT 'held';\n");
+               + (hold == Hold::Whole ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n") + QByteArray(update)
+               + "\nSELECT 'held';\n");
         held = waitFor("held");
     }
     ~OtherProgramLock()

@@ -169,7 +169,12 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
         // that was read, its areas empty and locked, never with the text of
         // the card shown before; the person is told. It is still the card on
         // screen: a command on the shown card acts on it or says why not.
-        readError = readErrorText(error);
+        // A store held elsewhere that an import says itself is busy is not
+        // said twice.
+        const bool importTells = error.kind() == DatabaseErrorKind::Busy && props.importTellsBusy()
+            && (props.importingIsRunning() || props.bannerMessage() == props.outcomeBanner());
+        if (!importTells)
+            readError = readErrorText(error);
         if (!infoRead)
             props.clearShownFileInfo();
         read.shownRowId = read.readRowId;

@@ -90,9 +90,10 @@ QString ListedExport::pathNotFoundText(const QString &folder, const QString &nam
 
 QString ListedExport::busyStopText(int cards, const QString &error)
 {
-    return QStringLiteral("%1 cards were not exported: the card store could not be read (%2). %3")
-        .arg(cards)
-        .arg(error, StoreConnection::busyOrDamagedText(true));
+    const QString notExported =
+        cards == 1 ? QStringLiteral("1 card was not exported") : QStringLiteral("%1 cards were not exported").arg(cards);
+    return QStringLiteral("%1: the card store could not be read (%2). %3")
+        .arg(notExported, error, StoreConnection::busyOrDamagedText(true));
 }
 
 QString ListedExport::pathNotFoundText(const QString &folder, int cards)

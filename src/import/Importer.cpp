@@ -75,11 +75,12 @@ bool importHasOwnStep(const CardImport::Entry &entry)
         && entry.size <= CardImport::BinaryLimit;
 }
 
-// A failed write (disk full, read-only, I/O error) ends the walk; any other
-// store error costs one entry.
+// A failed write (disk full, read-only, I/O error) ends the walk, and so does
+// a store that another connection holds (every later entry would meet it);
+// any other store error costs one entry.
 bool importStops(const DatabaseError &error)
 {
-    return error.kind() == DatabaseErrorKind::WriteFailed;
+    return error.kind() == DatabaseErrorKind::WriteFailed || error.kind() == DatabaseErrorKind::Busy;
 }
 
 QString importWriteFailure(const DatabaseError &error)
@@ -100,7 +101,17 @@ struct Importer::Run
     // The large files' own connection, opened by the first of them and kept
     // for the run (each open derives the key).
     std::shared_ptr<Database> writer;
+    bool stoppedBusy = false; // the walk ended on a store that another connection held
     qsizetype cardsStored = 0; // the cards this run has stored
+
+    // The walk ends for that error, the first one it meets.
+    void stop(const DatabaseError &error)
+    {
+        if (!outcome.stoppedBy.isEmpty())
+            return;
+        outcome.stoppedBy = importWriteFailure(error);
+        stoppedBusy = error.kind() == DatabaseErrorKind::Busy;
+    }
     QString statusBefore; // the status line as the run found it
 };
 
@@ -283,7 +294,7 @@ void Importer::storeStep(Run &run, Database &db)
         try {
             transaction.emplace(db);
         } catch (const DatabaseError &error) {
-            run.outcome.stoppedBy = importWriteFailure(error);
+            run.stop(error);
             return;
         }
         CardImport::Statements statements(db);
@@ -339,7 +350,7 @@ void Importer::storeStep(Run &run, Database &db)
                 step.storedPath = entry.nativePath;
             } catch (const DatabaseError &error) {
                 if (importStops(error)) {
-                    run.outcome.stoppedBy = importWriteFailure(error);
+                    run.stop(error);
                     step.failure.emplace(step.name, CauseNotSaved);
                     break;
                 }
@@ -358,8 +369,7 @@ void Importer::storeStep(Run &run, Database &db)
                 transaction->rollback();
         } catch (const DatabaseError &error) {
             // Nothing of this step was stored, and the store cannot be written.
-            if (run.outcome.stoppedBy.isEmpty())
-                run.outcome.stoppedBy = importWriteFailure(error);
+            run.stop(error);
             for (StepEntry &entry : entries) {
                 if (entry.rowId != 0) {
                     entry.failure.emplace(entry.name, CauseNotSaved);
@@ -445,7 +455,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     } catch (const DatabaseError &error) {
         step.rowId = 0;
         if (importStops(error)) {
-            run.outcome.stoppedBy = importWriteFailure(error);
+            run.stop(error);
             run.outcome.notImported << NotImported{step.name, CauseNotSaved};
         } else {
             run.outcome.notImported << NotImported{step.name, CauseNotSaved, error.message()};
@@ -475,6 +485,9 @@ CoTask Importer::Thread_ImportFiles_Run()
     m_walkEnded = false;
 
     props.setImportingIsRunning(true);
+    // A display during the walk that finds the store busy leaves it to the
+    // walk to say, which meets it at its next step.
+    props.setImportTellsBusy(true);
     lockCardAreas(true);
     post(KeyFocusRing, false);
     co_await thread->yieldNow();
@@ -488,7 +501,7 @@ CoTask Importer::Thread_ImportFiles_Run()
             // The count stays as it was. A store another program holds is
             // said busy now, not met again by the first step.
             if (error.kind() == DatabaseErrorKind::Busy)
-                run.outcome.stoppedBy = importWriteFailure(error);
+                run.stop(error);
         }
         while (run.position < importQueue().size() && run.outcome.stoppedBy.isEmpty()) {
             const CardImport::Entry next = inspectQueued(run.position);
@@ -499,11 +512,14 @@ CoTask Importer::Thread_ImportFiles_Run()
             co_await thread->yieldNow();
         }
     } catch (const DatabaseError &error) {
-        run.outcome.stoppedBy = importWriteFailure(error);
+        run.stop(error);
     } catch (const std::exception &error) {
         run.outcome.stoppedBy = QString::fromLocal8Bit(error.what());
     }
     m_walkEnded = true;
+    // Past the walk, a display that finds the store busy says so unless the
+    // run's outcome says it.
+    props.setImportTellsBusy(run.stoppedBusy);
     // What the walk did not reach is not imported, for the stop's reason.
     for (qsizetype i = run.position; !run.outcome.stoppedBy.isEmpty() && i < importQueue().size(); ++i)
         run.outcome.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName, QString()};

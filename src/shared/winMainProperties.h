@@ -75,6 +75,12 @@ public:
     void setShowScrubbingIndicator(bool value) { p_showScrubbingIndicatorTF = value; }
     bool importingIsRunning() const { return p_importingIsRunning; }
     void setImportingIsRunning(bool value) { p_importingIsRunning = value; }
+    // An import says itself that the store is busy: during its walk (it
+    // meets the busy store at its next step), and after a walk that ended
+    // on it while its outcome is on the banner. A card display that finds
+    // the store busy meanwhile does not say it again.
+    bool importTellsBusy() const { return p_importTellsBusy; }
+    void setImportTellsBusy(bool value) { p_importTellsBusy = value; }
 
 private:
     QString p_cardOriginalText;
@@ -97,4 +103,5 @@ private:
     QString p_controlNameWithFocus = QStringLiteral("booger");
     bool p_showScrubbingIndicatorTF = false;
     bool p_importingIsRunning = false;
+    bool p_importTellsBusy = false;
 };

@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 // A drag entering, moving over and dropped on a control.
@@ -610,13 +612,19 @@ private slots:
     void aDropWhileAnotherProgramHoldsTheStoreIsToldOnce_data()
     {
         QTest::addColumn<int>("files");
-        QTest::newRow("three files") << 3;
-        QTest::newRow("21 files") << 21;
+        QTest::addColumn<bool>("large"); // each stored in a step of its own, over a connection of its own
+        QTest::addColumn<bool>("whole"); // the whole lock; else the write lock, under which the store is read
+        QTest::newRow("three files") << 3 << false << true;
+        QTest::newRow("21 files") << 21 << false << true;
+        QTest::newRow("three files, a write lock") << 3 << false << false;
+        QTest::newRow("three large files, a write lock") << 3 << true << false;
     }
 
     void aDropWhileAnotherProgramHoldsTheStoreIsToldOnce()
     {
         QFETCH(int, files);
+        QFETCH(bool, large);
+        QFETCH(bool, whole);
         QStringList cards;
         for (int i = 1; i <= 3; ++i) {
             cards << QStringLiteral("n%1.txt").arg(i);
@@ -636,7 +644,7 @@ private slots:
         QStringList names;
         for (int i = 1; i <= files; ++i) {
             names << QStringLiteral("c%1.h").arg(i, 2, 10, QLatin1Char('0'));
-            paths << importFiles.file(names.last(), "c");
+            paths << (large ? importFiles.sparseFile(names.last(), 5 * 1024 * 1024) : importFiles.file(names.last(), "c"));
         }
         m_import->store->messages.clear();
         m_details.clear();
@@ -645,7 +653,8 @@ private slots:
         {
             // Another program, waited for briefly with the usual busy timeout.
             OtherProgramLock lock(m_import->store->db().databaseFile(), m_import->app().databaseKey(),
-                                  "UPDATE cards SET p_fileName = 'changed';");
+                                  "UPDATE cards SET p_fileName = 'changed';",
+                                  whole ? OtherProgramLock::Hold::Whole : OtherProgramLock::Hold::Write);
             QVERIFY(lock.held);
             dropFiles(window()->cardDataGroupBoxFileInfo, paths);
             ended = m_import->waitForImport();
@@ -666,7 +675,8 @@ private slots:
         QCOMPARE(m_import->app().cardState().currentRowId(), shown);
         QCOMPARE(window()->Label_statusLine->text(), status);
         QCOMPARE(window()->cardDataTextAreaWrap->toPlainText(), text);
-        QCOMPARE(m_import->app().cardCount(), counted);
+        // Under the write lock the store is still read: the run counts its cards.
+        QCOMPARE(m_import->app().cardCount(), whole ? counted : qint64(cards.size()));
 
         dropFiles(window()->cardDataGroupBoxFileInfo, paths);
         QVERIFY(m_import->waitForImport());
@@ -679,8 +689,47 @@ private slots:
         } else {
             QCOMPARE(m_import->store->messages.size(), 1);
             QVERIFY2(m_import->store->messages.first().startsWith(lead), qPrintable(m_import->store->messages.first()));
-            QCOMPARE(m_details, QStringList{QStringLiteral("Not imported:\n") + names.join(QLatin1Char('\n'))});
+            // A large file is read before it meets the lock at its insert.
+            QStringList told = names;
+            if (large)
+                told.first() += QStringLiteral(" (not saved)");
+            QCOMPARE(m_details, QStringList{QStringLiteral("Not imported:\n") + told.join(QLatin1Char('\n'))});
         }
+    }
+
+    // Another program takes the store once the first card is stored (one
+    // entry a step): the walk stops at its next step and says so; the card
+    // display, which meets the same lock, says nothing more, during the walk
+    // or when the last card is shown again after it.
+    void aLockTakenDuringAnImportIsToldOnce()
+    {
+        m_import->importer()->setStepMilliseconds(0);
+        ImportFiles importFiles;
+        QStringList paths;
+        for (int i = 1; i <= 5; ++i)
+            paths << importFiles.file(QStringLiteral("d%1.txt").arg(i), "d");
+        std::optional<OtherProgramLock> lock;
+        QObject scope;
+        connect(window()->Thread_ImportFiles, &CooperativeThread::userInterfaceUpdate, &scope,
+                [&](const QList<UpdateMessage> &delivery) {
+                    for (const UpdateMessage &message : delivery) {
+                        if (!lock && message.is(QStringLiteral("addCardToListboxSearchResults")))
+                            lock.emplace(m_import->store->db().databaseFile(), m_import->app().databaseKey());
+                    }
+                });
+        dropFiles(window()->cardDataGroupBoxFileInfo, paths);
+        QVERIFY(QTest::qWaitFor([this] { return !window()->Thread_ImportFiles->isRunning(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this] { return !window()->Thread_CardDisplayRequestedID->isRunning(); }, 20000));
+        QVERIFY(lock && lock->held);
+        QTest::qWait(0); // a display's message is told from the event loop
+        const QString lead = QStringLiteral("Import stopped: 4 of 5 files not imported.");
+        QVERIFY2(window()->bannerMessage().startsWith(lead), qPrintable(window()->bannerMessage()));
+        // The summary's message where the banner cannot name every file, and nothing else.
+        QVERIFY2(m_import->store->messages.size() <= 1, qPrintable(m_import->store->messages.join(QLatin1Char('|'))));
+        for (const QString &message : std::as_const(m_import->store->messages))
+            QVERIFY2(message.startsWith(lead), qPrintable(message));
+        lock.reset();
+        QCOMPARE(m_import->cardNames(), QStringList{QStringLiteral("d1.txt")});
     }
 
     void theSameFileTwiceGivesTwoCards()
