@@ -7,9 +7,10 @@
 //             the banner, or its message);
 //   delete    Delete All Cards, from DELETE until the message;
 // each with the number of messages it gave and the longest time the window
-// did not answer. The reference is the engine's floor for a half-second
-// wait: the sqlcipher tool given ".timeout 500", reading the held store
-// until it says it is locked (its whole run, started and ended).
+// did not answer. The reference is the engine's floor for the same wait:
+// the sqlcipher tool given ".timeout 400" (Database::OtherProgramWaitMs),
+// reading the held store until it says it is locked (its whole run, started
+// and ended).
 // Each figure is the minimum and median of its rounds, program and tool
 // alternated. Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run).
 // Usage: bench_busy [rounds]
@@ -90,7 +91,8 @@ Told busyTime(const std::function<void()> &command, std::function<bool()> done =
     return told;
 }
 
-// The tool's read of the held store with a half-second timeout, whole.
+// The tool's read of the held store with the program's wait for another
+// program, whole.
 double busyToolRead(const QString &file, const SecretBytes &key)
 {
     QProcess tool;
@@ -98,7 +100,7 @@ double busyToolRead(const QString &file, const SecretBytes &key)
     tool.start(QStringLiteral("sqlcipher"), {file});
     if (!tool.waitForStarted(5000))
         return -1;
-    tool.write(".timeout 500\nPRAGMA key = '" + QByteArray(key.view())
+    tool.write(".timeout " + QByteArray::number(Database::OtherProgramWaitMs) + "\nPRAGMA key = '" + QByteArray(key.view())
                + "';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\nSELECT count(*) FROM cards;\n");
     tool.closeWriteChannel();
     if (!tool.waitForFinished(60000))
@@ -151,7 +153,8 @@ int main(int argc, char *argv[])
             OtherProgramLock lock(file, key);
             if (!lock.held)
                 return false;
-            figures.add(QStringLiteral("tool: a read with .timeout 500, until \"locked\""), busyToolRead(file, key));
+            figures.add(QStringLiteral("tool: a read with .timeout %1, until \"locked\"").arg(Database::OtherProgramWaitMs),
+                        busyToolRead(file, key));
             return true;
         };
         if (round % 2 == 1 && !toolRound())

@@ -147,9 +147,11 @@ class Database
 public:
     static constexpr int DefaultBusyTimeoutMs = 5000;
     // A lock that another program holds is waited for this long at most
-    // (the re-key's whole lock excepted); the program's own connections are
-    // waited for up to the busy timeout.
-    static constexpr int OtherProgramWaitMs = 500;
+    // (the re-key's whole lock excepted), to the next of the busy handler's
+    // sleeps: a little under half a second, so that a command that meets it
+    // holds the window no longer. The program's own connections are waited
+    // for up to the busy timeout.
+    static constexpr int OtherProgramWaitMs = 400;
     // The key text handed to the cipher: this prefix followed by the digest.
     static const QByteArray KeyPrefix;
     // The cipher's key derivation rounds (PBKDF2-HMAC-SHA1), set on every
