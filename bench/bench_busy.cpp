@@ -100,8 +100,8 @@ double busyToolRead(const QString &file, const SecretBytes &key)
     tool.start(QStringLiteral("sqlcipher"), {file});
     if (!tool.waitForStarted(5000))
         return -1;
-    tool.write(".timeout " + QByteArray::number(Database::OtherProgramWaitMs) + "\nPRAGMA key = '" + QByteArray(key.view())
-               + "';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\nSELECT count(*) FROM cards;\n");
+    tool.write(".timeout " + QByteArray::number(Database::OtherProgramWaitMs) + "\n" + toolOpening(key)
+               + "SELECT count(*) FROM cards;\n");
     tool.closeWriteChannel();
     if (!tool.waitForFinished(60000))
         return -1;

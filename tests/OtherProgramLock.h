@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlcipherTool.h"
 #include "platform/SecretBytes.h"
 
 #include <QByteArray>
@@ -63,10 +64,9 @@ public:
             return;
         }
         // An error ends the tool (.bail), so "held" comes only with the lock.
-        writeAll(m_input.load(), ".bail on\n.timeout 5000\nPRAGMA key = '" + QByteArray(key.view())
-             + "';\nPRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\n"
-               + (hold == Hold::Whole ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n") + QByteArray(update)
-               + "\nSELECT 'held';\n");
+        writeAll(m_input.load(), ".bail on\n.timeout 5000\n" + toolOpening(key)
+                                     + (hold == Hold::Whole ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n")
+                                     + QByteArray(update) + "\nSELECT 'held';\n");
         held = waitFor("held");
     }
     ~OtherProgramLock()

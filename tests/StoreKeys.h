@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlcipherTool.h"
 #include "platform/Database.h"
 #include "shared/PasswordDigest.h"
 
@@ -41,8 +42,7 @@ inline qint64 cardsOpenedByTool(const QString &file, const QString &password)
     tool.start(QStringLiteral("sqlcipher"), {file});
     if (!tool.waitForStarted(5000))
         return -2;
-    tool.write("PRAGMA key = '" + storeKeyOf(password).view() + "';\n"
-               "PRAGMA cipher_page_size = 4096;\nPRAGMA kdf_iter = 256000;\nSELECT count(*) FROM cards;\n");
+    tool.write(toolOpening(storeKeyOf(password)) + "SELECT count(*) FROM cards;\n");
     tool.closeWriteChannel();
     if (!tool.waitForFinished(60000))
         return -2;

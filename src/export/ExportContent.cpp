@@ -120,9 +120,7 @@ Card Reader::read(qint64 rowId)
             return stored.data();
         });
     } catch (const DatabaseError &error) {
-        card.status = Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
-        card.storeBusy = error.kind() == DatabaseErrorKind::Busy;
+        card.failedRead(error);
         return card;
     }
     finish(card, std::move(stored));
@@ -231,9 +229,7 @@ Card Reader::readHead(qint64 rowId, QString *largeColumn)
         m_prepared = false; // prepared again for the next card
         m_query = Query();
         largeColumn->clear();
-        card.status = Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
-        card.storeBusy = error.kind() == DatabaseErrorKind::Busy;
+        card.failedRead(error);
         card.content.clear();
     }
     return card;

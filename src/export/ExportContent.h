@@ -48,6 +48,14 @@ struct Card
 
     bool ready() const { return status == Status::Ready; }
     bool isFolder() const { return status == Status::Folder; }
+    // The store could not be read for the card: a StoreError, with the
+    // error's words and whether the store was busy.
+    void failedRead(const DatabaseError &error)
+    {
+        status = Status::StoreError;
+        storeError = error.message().trimmed();
+        storeBusy = error.kind() == DatabaseErrorKind::Busy;
+    }
     // Why the card has no content to write, as the end of a sentence.
     QString reason() const;
 };

@@ -192,8 +192,7 @@ CoTask ExportSheet::readShownCardGivingWay(ExportContent::Card &card)
         card = reader.readHead(m_cardRowID, &largeColumn);
     } catch (const DatabaseError &error) {
         card.rowId = m_cardRowID;
-        card.status = ExportContent::Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
+        card.failedRead(error);
         co_return;
     }
     if (largeColumn.isEmpty())
@@ -218,8 +217,7 @@ CoTask ExportSheet::readShownCardGivingWay(ExportContent::Card &card)
             }
         }
     } catch (const DatabaseError &error) {
-        card.status = ExportContent::Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
+        card.failedRead(error);
         co_return;
     }
     // Decoded where it blocks nothing; the pool's work owns what it decodes.

@@ -192,9 +192,7 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
     } catch (const DatabaseError &error) {
         endReading();
         card.rowId = m_rowIds.at(order);
-        card.status = ExportContent::Card::Status::StoreError;
-        card.storeError = error.message().trimmed();
-        card.storeBusy = error.kind() == DatabaseErrorKind::Busy;
+        card.failedRead(error);
     }
     if (card.storeBusy) {
         // Another program holds the store: no later card would be read

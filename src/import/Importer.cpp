@@ -103,6 +103,7 @@ struct Importer::Run
     std::shared_ptr<Database> writer;
     bool stoppedBusy = false; // the walk ended on a store that another connection held
     qsizetype cardsStored = 0; // the cards this run has stored
+    QString statusBefore; // the status line as the run found it
 
     // The walk ends for that error, the first one it meets.
     void stop(const DatabaseError &error)
@@ -112,7 +113,6 @@ struct Importer::Run
         outcome.stoppedBy = importWriteFailure(error);
         stoppedBusy = error.kind() == DatabaseErrorKind::Busy;
     }
-    QString statusBefore; // the status line as the run found it
 };
 
 // The messages of one entry of a step, posted once the step has committed.

@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include "platform/FileStatus.h"
 #include "platform/NativeName.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ struct Connection
     // file's lock (the program's own connections are waited for up to
     // busyTimeoutMs), and the file, by device and inode.
     int otherProgramWaitMs = Database::OtherProgramWaitMs;
-    std::optional<std::pair<dev_t, ino_t>> file;
+    std::optional<FileStatus::Identity> file;
     // Asked while a statement runs; true stops it.
     std::function<bool()> stop;
     // Held while the handle closes, so that interrupt() from another thread
@@ -126,7 +127,7 @@ std::optional<QByteArray> readFileStart(const QString &path, int length)
 // descriptor that SQLite holds open on it: closing one of our own would end
 // every lock this process holds there. A process's own locks never conflict
 // with one it asks about, so only another program's are found.
-bool lockedByAnotherProgram(const std::pair<dev_t, ino_t> &file)
+bool lockedByAnotherProgram(const FileStatus::Identity &file)
 {
     DIR *descriptors = ::opendir("/proc/self/fd");
     if (!descriptors)
@@ -139,7 +140,7 @@ bool lockedByAnotherProgram(const std::pair<dev_t, ino_t> &file)
             continue;
         const int descriptor = int(number);
         struct stat info;
-        if (::fstat(descriptor, &info) != 0 || info.st_dev != file.first || info.st_ino != file.second)
+        if (::fstat(descriptor, &info) != 0 || quint64(info.st_dev) != file.device || quint64(info.st_ino) != file.inode)
             continue;
         struct flock probe = {};
         probe.l_type = F_WRLCK;
@@ -713,9 +714,7 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     sqlite3_extended_result_codes(connection->db, 1);
     connection->busyTimeoutMs = m_busyTimeoutMs;
     connection->tellsLockWaits = m_tellsLockWaits;
-    struct stat opened;
-    if (::stat(path.constData(), &opened) == 0)
-        connection->file = std::make_pair(opened.st_dev, opened.st_ino);
+    connection->file = FileStatus::identityOf(m_path);
     sqlite3_busy_handler(connection->db, waitForLock, connection.get());
     if (m_stopCheck) {
         connection->stop = m_stopCheck;

@@ -50,12 +50,6 @@ std::optional<Identity> identityOf(const QString &path)
     return Identity{quint64(info.st_dev), quint64(info.st_ino)};
 }
 
-bool sameFile(const QString &one, const QString &other)
-{
-    const std::optional<Identity> first = identityOf(one);
-    return first && first == identityOf(other);
-}
-
 bool isLink(const QString &path)
 {
     struct stat info;

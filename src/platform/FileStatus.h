@@ -40,8 +40,6 @@ struct Identity
 };
 // None when nothing is at the path (or it cannot be looked at).
 std::optional<Identity> identityOf(const QString &path);
-// The two paths lead to one file (false when either leads nowhere).
-bool sameFile(const QString &one, const QString &other);
 
 // The path itself is a symbolic link.
 bool isLink(const QString &path);
