@@ -85,18 +85,14 @@ SecretBytes App::databaseKey() const
     return p_db ? p_db->encryptionKey() : SecretBytes();
 }
 
+FileStatus::StoreFiles App::storeFiles() const
+{
+    return FileStatus::StoreFiles({p_db_databaseFile, p_db ? p_db->databaseFile() : QString()});
+}
+
 bool App::isCardStore(const QString &path) const
 {
-    const std::optional<FileStatus::Identity> file = FileStatus::identityOf(path);
-    if (!file)
-        return false;
-    // The store as the program knows it, and the file its connection opens
-    // (a first run's store under its temporary name).
-    for (const QString &store : {p_db_databaseFile, p_db ? p_db->databaseFile() : QString()}) {
-        if (!store.isEmpty() && FileStatus::identityOf(store) == file)
-            return true;
-    }
-    return false;
+    return storeFiles().holdsPath(path);
 }
 
 QString App::vacuumStateText() const

@@ -2,6 +2,7 @@
 
 #include "app/CardState.h"
 #include "platform/Database.h"
+#include "platform/FileStatus.h"
 #include "platform/Paths.h"
 #include "platform/SecretBytes.h"
 
@@ -126,8 +127,14 @@ public:
     void setDatabaseFolder(const QString &folder) { p_db_databaseFolder = folder; }
     const QString &databaseFile() const { return p_db_databaseFile; }
     void setDatabaseFile(const QString &file) { p_db_databaseFile = file; }
-    // The path leads to the card store's file (by device and inode, so a
-    // hard or symbolic link to it too). No command reads it as a file of the
+    // The card store's files: the store as the program knows it, the file
+    // its connection opens (a first run's store under its temporary name),
+    // and the files SQLite keeps beside each. A value a pool thread may check
+    // an open descriptor or a folder's name against.
+    FileStatus::StoreFiles storeFiles() const;
+    // The path leads, as the system resolves it, to one of the card store's
+    // files (by device and inode, so a hard or symbolic link to it too), or
+    // names one in the store's folder. No command reads it as a file of the
     // user's or writes over it.
     bool isCardStore(const QString &path) const;
 

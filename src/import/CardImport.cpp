@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace CardImport {
@@ -59,12 +61,60 @@ struct StatementReset
 
 } // namespace
 
+namespace {
+
+std::atomic<void (*)(const QString &)> openSeam{nullptr};
+
+bool isDotPart(QStringView part)
+{
+    return part == QLatin1String(".") || part == QLatin1String("..");
+}
+
+// The path made absolute without tidying it as text. A path with "." or
+// ".." parts gets its folder (or, where it ends in such a part, itself)
+// resolved by the system; else only doubled and final slashes go, which
+// name the same file for the system too. None when the system cannot
+// resolve it (the errno says why).
+std::optional<QString> absoluteEntryPath(const QString &path)
+{
+    QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    while (absolute.size() > 1 && absolute.endsWith(QLatin1Char('/')))
+        absolute.chop(1);
+    const QStringList parts = absolute.split(QLatin1Char('/'));
+    if (std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) { return isDotPart(part); }))
+        return QDir::cleanPath(absolute);
+    const QString last = FileStatus::lastPartOf(absolute);
+    const QString resolved = FileStatus::finalTarget(isDotPart(last) ? absolute : FileStatus::folderOf(absolute));
+    if (resolved.isEmpty())
+        return std::nullopt;
+    if (isDotPart(last))
+        return resolved;
+    return resolved == QLatin1String("/") ? resolved + last : resolved + QLatin1Char('/') + last;
+}
+
+} // namespace
+
+void setOpenSeam(void (*seam)(const QString &path))
+{
+    openSeam.store(seam);
+}
+
 Entry inspect(const QString &path)
 {
     Entry entry;
+    const std::optional<QString> resolved = absoluteEntryPath(path);
+    if (!resolved) {
+        const int failure = errno;
+        entry.nativePath = QDir::toNativeSeparators(path);
+        entry.fileName = FileStatus::lastPartOf(path);
+        entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
+        if (failure != ENOENT && failure != ENOTDIR)
+            entry.kind = Entry::Kind::Unreadable;
+        return entry;
+    }
+    const QString &absolute = *resolved;
     // A folder's path may end in a slash; its name is its last part.
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    entry.fileName = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
+    entry.fileName = FileStatus::lastPartOf(absolute);
     entry.nativePath = QDir::toNativeSeparators(absolute);
     entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
     const FileStatus::Status status = FileStatus::of(absolute);
@@ -178,12 +228,34 @@ CardData m_importCardData(const Entry &entry, const QString &type)
         markOverLimit(card);
         return card;
     }
-    const int file = ::open(NativeName::encode(entry.nativePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (void (*seam)(const QString &) = openSeam.load())
+        seam(entry.nativePath);
+    // Not blocked by a FIFO put at the path meanwhile: what was opened is
+    // looked at before a byte is read.
+    const int file =
+        ::open(NativeName::encode(entry.nativePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) {
         card.readFailed = true;
         return card;
     }
+    struct stat opened;
+    if (::fstat(file, &opened) != 0) {
+        ::close(file);
+        card.readFailed = true;
+        return card;
+    }
+    if (entry.storeFiles.holds({quint64(opened.st_dev), quint64(opened.st_ino)})) {
+        // Another program put the store at the path after it was looked at.
+        FileStatus::keepOpen(file);
+        card.readFailed = true;
+        card.cardStore = true;
+        return card;
+    }
     const auto closing = qScopeGuard([file] { ::close(file); });
+    if (!S_ISREG(opened.st_mode)) {
+        card.readFailed = true;
+        return card;
+    }
     // The limits hold for the bytes read, not for the length the file system
     // gave (a file may grow, and some say 0 and never end): reading stops
     // within a page past a limit (reads are whole pages: some files refuse

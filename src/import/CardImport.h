@@ -41,8 +41,15 @@ struct Entry
     // closing any descriptor of it ends every lock the process holds on it.
     // The import thread decides it before the file is read.
     bool cardStore = false;
+    // The card store's files, which the file opened is checked against
+    // (another program may put one at the path after the look above).
+    FileStatus::StoreFiles storeFiles;
     QString fileName;    // the name in the file system, with its extension
     QString displayName; // as shown: the file name
+    // Absolute, leading by the system to the file looked at: as given, or,
+    // where it holds "." or ".." parts, with its folder resolved by the
+    // system (never tidied as text: ".." after a link leaves the link's
+    // target, not the folder the text names).
     QString nativePath;
     qint64 size = 0;
     // The creation date-time (the birth time, or the modification time where
@@ -56,6 +63,10 @@ struct Entry
 
 // Looks at a path now.
 Entry inspect(const QString &path);
+
+// Test seam: while set, called with the path of each file just before it is
+// opened for reading, on the reading's thread.
+void setOpenSeam(void (*seam)(const QString &path));
 
 // The extension of a file name, lower-cased: the text after the last full
 // stop ("archive.tar.gz" gz, "Makefile" makefile, ".profile" profile,
@@ -109,10 +120,16 @@ struct CardData
     QByteArray data; // raw bytes, upper-case hex, or OverLimitData
     bool overLimit = false;
     bool readFailed = false; // the file could not be opened or read to its end
+    // What was opened turned out to be one of the card store's files: not
+    // read, and its descriptor kept open (its close would end the process's
+    // locks on the store).
+    bool cardStore = false;
 };
 // Reads the file as its plan says: a large file in chunks into one buffer
 // made at its full size. Touches no shared state (runs on a pool thread).
-// The card store is not opened: it counts as a file that cannot be read.
+// An entry found to be the card store is not opened; a file opened that is
+// one of the entry's store files (by its descriptor's device and inode) is
+// not read, nor is anything but a regular file.
 CardData m_importCardData(const Entry &entry, const QString &type);
 
 // Upper-case hex of bytes into out (two characters per byte).

@@ -63,9 +63,11 @@ const QStringList &importQueue()
 // is decided here, on this thread, before anything reads it.
 CardImport::Entry inspectQueued(qsizetype position)
 {
-    const QString &path = importQueue().at(position);
-    CardImport::Entry entry = CardImport::inspect(path);
-    entry.cardStore = App::instance().isCardStore(path);
+    CardImport::Entry entry = CardImport::inspect(importQueue().at(position));
+    // The path that will be opened, as the system resolves it; the file
+    // opened is checked again by its descriptor.
+    entry.cardStore = App::instance().isCardStore(entry.nativePath);
+    entry.storeFiles = App::instance().storeFiles();
     return entry;
 }
 
@@ -335,6 +337,10 @@ void Importer::storeStep(Run &run, Database &db)
                 type = CardImport::m_importCardType(statements, entry);
                 step.before << UpdateMessage{KeyStatusLine, readingText(run, step.name, type)};
                 card = CardImport::m_importCardData(entry, type);
+                if (card.cardStore) {
+                    refuse(QStringLiteral(" is the card store"), CauseCardStore);
+                    continue;
+                }
                 if (card.readFailed) {
                     refuse(QStringLiteral(" cannot be read"), CauseUnreadable);
                     continue;
@@ -418,6 +424,11 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     // holds captured strings across the suspension.
     auto reading = thread->inPool([entry, type] { return CardImport::m_importCardData(entry, type); });
     CardImport::CardData card = co_await reading;
+    if (card.cardStore) {
+        post(KeyBanner, entryBanner(run, step.name, QStringLiteral(" is the card store")));
+        run.outcome.notImported << NotImported{step.name, CauseCardStore};
+        co_return;
+    }
     if (card.readFailed) {
         post(KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read")));
         run.outcome.notImported << NotImported{step.name, CauseUnreadable};

@@ -2,12 +2,10 @@
 
 #include "platform/NativeName.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,17 +64,84 @@ QString finalTarget(const QString &path)
     return target;
 }
 
-QString linkTarget(const QString &path)
+QString folderOf(const QString &path)
 {
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink(NativeName::encode(path).constData(), target.data(), size_t(target.size()));
-    if (length < 0)
-        return QString();
-    target.truncate(length);
-    const QString named = NativeName::decode(target);
-    if (named.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(named);
-    return QDir::cleanPath(QFileInfo(path).absolutePath() + QLatin1Char('/') + named);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString lastPartOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+StoreFiles::StoreFiles(const QStringList &stores)
+{
+    for (const QString &store : stores) {
+        if (!store.isEmpty() && !m_stores.contains(store))
+            m_stores << store;
+    }
+}
+
+const QStringList &StoreFiles::companionSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+bool StoreFiles::holds(const Identity &file) const
+{
+    for (const QString &store : m_stores) {
+        const std::optional<Identity> storeFile = identityOf(store);
+        if (storeFile == file)
+            return true;
+        // The files beside the store lie on its file system.
+        if (storeFile && storeFile->device != file.device)
+            continue;
+        for (const QString &suffix : companionSuffixes()) {
+            if (identityOf(store + suffix) == file)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool StoreFiles::holdsName(const Identity &folder, const QString &name) const
+{
+    for (const QString &store : m_stores) {
+        const QString storeName = lastPartOf(store);
+        if (!name.startsWith(storeName) || identityOf(folderOf(store)) != folder)
+            continue;
+        const QStringView rest = QStringView(name).mid(storeName.size());
+        if (rest.isEmpty())
+            return true;
+        for (const QString &suffix : companionSuffixes()) {
+            if (rest == suffix)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool StoreFiles::holdsPath(const QString &path) const
+{
+    if (m_stores.isEmpty())
+        return false;
+    if (const std::optional<Identity> file = identityOf(path); file && holds(*file))
+        return true;
+    // Where nothing is (or a link that leads nowhere): the name in its folder.
+    const std::optional<Identity> folder = identityOf(folderOf(path));
+    return folder && holdsName(*folder, lastPartOf(path));
+}
+
+void keepOpen(int descriptor)
+{
+    static std::mutex mutex;
+    static std::vector<int> kept;
+    const std::lock_guard lock(mutex);
+    kept.push_back(descriptor);
 }
 
 } // namespace FileStatus

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,45 @@ struct Identity
 // None when nothing is at the path (or it cannot be looked at).
 std::optional<Identity> identityOf(const QString &path);
 
+// What a path's last part stands in, as text: the path up to its last "/"
+// (the folder, "/" for a file at the root, "." for a bare name), and the
+// part after it. Nothing is tidied: "a/b/.." stays in "a/b", which the
+// system resolves, links and all, when the folder is used.
+QString folderOf(const QString &path);
+QString lastPartOf(const QString &path);
+
+// The card store's files: the store and the files SQLite keeps beside it
+// under its name ("-journal", "-wal", "-shm"), none of which is ever a
+// user's file. A value any thread may hold; each check looks at the files as
+// they are at that moment, by device and inode, never by the text of a path.
+class StoreFiles
+{
+public:
+    StoreFiles() = default;
+    // The stores' paths (empty ones are left out).
+    explicit StoreFiles(const QStringList &stores);
+
+    static const QStringList &companionSuffixes();
+
+    bool isEmpty() const { return m_stores.isEmpty(); }
+    // The file (a path's, or an open descriptor's) is one of them.
+    bool holds(const Identity &file) const;
+    // The name in that folder is one of them: the folder is a store's and the
+    // name one of its files' names, whether that file is there now or not.
+    bool holdsName(const Identity &folder, const QString &name) const;
+    // The path is one of them as the system resolves it: the file it leads
+    // to, or its folder and last part (a file that is not there yet).
+    bool holdsPath(const QString &path) const;
+
+private:
+    QStringList m_stores;
+};
+
+// Keeps a descriptor open for as long as the process runs: one found to be
+// of the card store's files, whose close would end every lock the process
+// holds on that file. Any thread.
+void keepOpen(int descriptor);
+
 // The path itself is a symbolic link.
 bool isLink(const QString &path);
 
@@ -52,7 +92,5 @@ inline bool isFolder(const QString &path)
 // The path a symbolic link leads to in the end, with no links left in it;
 // empty when it leads nowhere.
 QString finalTarget(const QString &path);
-// What a symbolic link names, as an absolute path (it may not exist).
-QString linkTarget(const QString &path);
 
 } // namespace FileStatus

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -25,9 +24,20 @@ QByteArray native(const QString &path)
     return NativeName::encode(path);
 }
 
+// The folder above, as text: the system resolves it, links and all, when it
+// is used ("a/link/.." is the link target's parent, never "a").
 QString parentOf(const QString &path)
 {
-    return QFileInfo(path).absolutePath();
+    return FileStatus::folderOf(path);
+}
+
+// The path made absolute, not tidied as text: what the system names by it.
+QString absoluteOf(const QString &path)
+{
+    QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    while (absolute.size() > 1 && absolute.endsWith(QLatin1Char('/')))
+        absolute.chop(1);
+    return absolute;
 }
 
 QString systemText(int error)
@@ -126,7 +136,7 @@ QString resourcesFolder()
 
 FolderCheck makePrivateFolder(const QString &folder)
 {
-    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString path = absoluteOf(folder);
     struct stat info;
     if (::stat(native(path).constData(), &info) == 0) {
         if (!S_ISDIR(info.st_mode))
@@ -171,7 +181,7 @@ FolderCheck makePrivateFolder(const QString &folder)
 
 FolderCheck whyNotWritable(const QString &folder)
 {
-    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString path = absoluteOf(folder);
     const QString existing = nearestExisting(path);
     if (existing.isEmpty())
         return FolderCheck{FolderProblem::Other, path, QString(), false};

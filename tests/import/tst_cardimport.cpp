@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 
 #include "import/CardImport.h"
+#include "platform/FileStatus.h"
 
 #include <QScopeGuard>
 #include <QTimeZone>
@@ -294,6 +295,45 @@ private slots:
         QCOMPARE(card.text,
                  QByteArray("This file is considered a folder.  Folders cannot be imported or exported."));
         QVERIFY(!card.hex);
+    }
+
+    // A path is the file the system names by it: ".." after a link is the
+    // link target's parent, not the folder the text names. The card holds
+    // that file's bytes, and its stored path leads to that same file.
+    void aPathIsTheSystems_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("'..' after a link") << "A/ln/../x.txt" << "B/x.txt";
+        QTest::newRow("'..' after a link, a folder") << "A/ln/.." << "B";
+        QTest::newRow("'.' parts") << "A/./x.txt" << "A/x.txt";
+        QTest::newRow("doubled and final slashes") << "A//sub/" << "A/sub";
+        QTest::newRow("'..' under a missing folder") << "A/none/../x.txt" << "";
+    }
+
+    void aPathIsTheSystems()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, file);
+        ImportFiles files;
+        files.folder(QStringLiteral("A/sub"));
+        files.folder(QStringLiteral("B/sub"));
+        files.file(QStringLiteral("A/x.txt"), "A's x");
+        files.file(QStringLiteral("B/x.txt"), "B's x");
+        QVERIFY(QFile::link(files.path(QStringLiteral("B/sub")), files.path(QStringLiteral("A/ln"))));
+
+        const CardImport::Entry entry = CardImport::inspect(files.path(given));
+        if (file.isEmpty()) {
+            QCOMPARE(entry.kind, CardImport::Entry::Kind::Missing);
+            return;
+        }
+        QCOMPARE(entry.nativePath, files.path(file));
+        QCOMPARE(entry.fileName, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
+        const Stored card = stored(importPath(files.path(given)));
+        QCOMPARE(card.path, files.path(file));
+        QCOMPARE(FileStatus::identityOf(card.path), FileStatus::identityOf(files.path(given)));
+        if (entry.kind == CardImport::Entry::Kind::File)
+            QCOMPARE(card.text, file.startsWith(QLatin1Char('B')) ? QByteArray("B's x") : QByteArray("A's x"));
     }
 
     void entriesThatAreNoFile()

@@ -457,6 +457,104 @@ private slots:
         QCOMPARE(m_import->store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 
+    // The store's folder is looked at as the system resolves a path: ".."
+    // after a link there leads out of it (a file of the user's of the
+    // store's name is imported), and the files SQLite keeps beside the store
+    // are the store, whether they are there or not.
+    void theStoresFolderIsTheSystems()
+    {
+        ImportFiles files;
+        const QString store = m_import->app().databaseFile();
+        const QDir folder = QFileInfo(store).dir();
+        const QString name = QFileInfo(store).fileName();
+        files.folder(QStringLiteral("sub"));
+        const QString usersFile = files.file(name, "the user's own");
+        const QString link = folder.filePath(QStringLiteral("out"));
+        QVERIFY(QFile::link(files.path(QStringLiteral("sub")), link));
+        const auto removeLink = qScopeGuard([&] { QFile::remove(link); });
+        QVERIFY(QFile::link(folder.path(), files.path(QStringLiteral("to-store"))));
+        const QString journal = store + QStringLiteral("-journal");
+        QVERIFY(!QFile::exists(journal));
+
+        const OpenWatch watch(store);
+        QVERIFY(watch.ok);
+        m_import->run({link + QStringLiteral("/../") + name, journal, store + QStringLiteral("-wal"),
+                       files.path(QStringLiteral("to-store/") + name + QStringLiteral("-shm"))});
+        QVERIFY(m_import->waitForImport());
+        QVERIFY(!watch.opened());
+        QCOMPARE(m_import->cardCount(), 1);
+        Query card = m_import->store->db().select(QStringLiteral("SELECT p_path, cardDataHex FROM cards;"));
+        QVERIFY(card.next());
+        QCOMPARE(card.text(0), usersFile);
+        QCOMPARE(QByteArray::fromHex(card.bytes(1)), QByteArray("the user's own"));
+        QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(),
+                 "BannerMessage=Import ended: 3 of 4 files not imported (3 the card store).\r\n\r\n"
+                 "Not imported: " + name + "-journal (the card store), " + name + "-wal (the card store), " + name
+                     + "-shm (the card store)." + Close);
+        QVERIFY(!QFile::exists(store + QStringLiteral("-wal")));
+        QCOMPARE(m_import->store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // Another program puts the store at an entry's path after the entry was
+    // looked at: the file opened is checked by its descriptor, is not read,
+    // and the descriptor stays open (its close would end every lock the
+    // process holds on the store, here a second connection's read lock, seen
+    // as the next entry is opened). A large file is read on a pool thread.
+    void aStoreSwappedInAfterTheLookIsNotRead_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("a small file") << 100;
+        QTest::newRow("a file of 5 MB") << 5 * 1024 * 1024;
+    }
+
+    void aStoreSwappedInAfterTheLookIsNotRead()
+    {
+        QFETCH(int, bytes);
+        ImportFiles files;
+        // What the seam, a plain function, works with.
+        static QString swapped;
+        static QString next;
+        static QString store;
+        static Database *reader = nullptr;
+        static int lockSeenAtNext = -1;
+        swapped = files.path(QStringLiteral("entry.txt"));
+        next = files.file(QStringLiteral("next.txt"), "next");
+        store = m_import->app().databaseFile();
+        lockSeenAtNext = -1;
+        QVERIFY(QFile::link(files.file(QStringLiteral("real.txt"), QByteArray(bytes, 'r')), swapped));
+        // A second connection that has read in a transaction.
+        const std::unique_ptr<Database> second = m_import->store->db().cloneUnconnected();
+        QVERIFY(second->connect());
+        second->execute(QStringLiteral("BEGIN;"));
+        second->selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        QVERIFY(sharedLockSeenElsewhere(store));
+        reader = second.get();
+        CardImport::setOpenSeam([](const QString &path) {
+            if (path == swapped) {
+                QFile::remove(swapped);
+                QFile::link(store, swapped);
+            } else if (path == next && reader) {
+                lockSeenAtNext = sharedLockSeenElsewhere(store) ? 1 : 0;
+                reader->rollback(); // the next card can be stored
+                reader = nullptr;
+            }
+        });
+        const auto noSeam = qScopeGuard([] {
+            CardImport::setOpenSeam(nullptr);
+            reader = nullptr;
+        });
+
+        m_import->run({swapped, next});
+        QVERIFY(m_import->waitForImport());
+        QCOMPARE(lockSeenAtNext, 1);
+        QCOMPARE(m_import->cardCount(), 1);
+        QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(),
+                 "BannerMessage=Import ended: 1 of 2 files not imported (1 the card store).\r\n\r\n"
+                 "Not imported: entry.txt (the card store)."
+                     + Close);
+        QCOMPARE(m_import->store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
     // A step whose commit fails (another connection reads, so the store
     // cannot be written) names its files in the order given, among those
     // that failed before the commit, and then those the walk did not reach,

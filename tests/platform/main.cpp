@@ -8,9 +8,10 @@ QObject *makeReplacingFileTest();
 QObject *makeNativeNameTest();
 QObject *makeLabelFitTest();
 QObject *makeSheetTest();
+QObject *makeFileStatusTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
-                                 makeNativeNameTest, makeLabelFitTest, makeSheetTest});
+                                 makeNativeNameTest, makeLabelFitTest, makeSheetTest, makeFileStatusTest});
 }

@@ -1,0 +1,136 @@
+#include "platform/FileStatus.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+// The card store's files are known by device and inode, and by their names
+// in the store's folder, as the system resolves a path: never by its text.
+class FileStatusTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString at(const QString &name) const { return m_dir.filePath(name); }
+    bool write(const QString &name, const QByteArray &bytes = "x")
+    {
+        QFile file(at(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    bool link(const QString &target, const QString &name) { return QFile::link(target, at(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        // data/store with a journal beside it; user/ holds the user's files,
+        // a link into data/sub, and links to the store's files.
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("data/sub")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("user/deep")));
+        QVERIFY(write(QStringLiteral("data/store")) && write(QStringLiteral("data/store-journal")));
+        QVERIFY(write(QStringLiteral("data/store.txt")) && write(QStringLiteral("user/store")));
+        QCOMPARE(::link(QFile::encodeName(at(QStringLiteral("data/store"))).constData(),
+                        QFile::encodeName(at(QStringLiteral("data/hard"))).constData()),
+                 0);
+        QVERIFY(link(at(QStringLiteral("data/store")), QStringLiteral("user/symlink")));
+        QVERIFY(link(at(QStringLiteral("data/store-journal")), QStringLiteral("user/journal-link")));
+        QVERIFY(link(at(QStringLiteral("data")), QStringLiteral("user/data-link")));
+        QVERIFY(link(at(QStringLiteral("data/sub")), QStringLiteral("user/into-data")));
+        QVERIFY(link(at(QStringLiteral("user/deep")), QStringLiteral("data/out")));
+    }
+
+    void theStoresFilesByPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("held");
+        const auto row = [](const char *name, const char *path, bool held) {
+            QTest::newRow(name) << QString::fromLatin1(path) << held;
+        };
+        row("the store", "data/store", true);
+        row("a hard link", "data/hard", true);
+        row("a symbolic link", "user/symlink", true);
+        row("its journal", "data/store-journal", true);
+        row("a link to its journal", "user/journal-link", true);
+        row("its WAL, not there", "data/store-wal", true);
+        row("its shared memory, not there", "data/store-shm", true);
+        row("through a linked folder", "user/data-link/store-wal", true);
+        // ".." after a link is the link target's parent, whatever the text says.
+        row("'..' after a link into its folder", "user/into-data/../store", true);
+        row("'..' after a link out of its folder", "data/out/../store", false);
+        row("another name beside it", "data/store.txt", false);
+        row("a name it does not keep", "data/store-other", false);
+        row("its name elsewhere", "user/store", false);
+        row("a companion's name elsewhere", "user/store-wal", false);
+    }
+
+    void theStoresFilesByPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, held);
+        const FileStatus::StoreFiles files({at(QStringLiteral("data/store"))});
+        QCOMPARE(files.holdsPath(at(path)), held);
+        QVERIFY(!FileStatus::StoreFiles().holdsPath(at(path)));
+    }
+
+    // One file is one device and one inode: the inode alone names a file on
+    // any other file system too.
+    void anIdentityIsDeviceAndInode()
+    {
+        const FileStatus::StoreFiles files({at(QStringLiteral("data/store"))});
+        const std::optional<FileStatus::Identity> store = FileStatus::identityOf(at(QStringLiteral("data/store")));
+        const std::optional<FileStatus::Identity> folder = FileStatus::identityOf(at(QStringLiteral("data")));
+        QVERIFY(store && folder);
+        QVERIFY(files.holds(*store));
+        QVERIFY(!files.holds({store->device + 1, store->inode}));
+        QVERIFY(files.holdsName(*folder, QStringLiteral("store-wal")));
+        QVERIFY(!files.holdsName({folder->device + 1, folder->inode}, QStringLiteral("store-wal")));
+        QVERIFY(!files.holdsName(*folder, QStringLiteral("store-wal2")));
+    }
+
+    // The program's folder is made where the system resolves its path.
+    void aFolderIsMadeWhereTheSystemSays()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("made/x/y")));
+        QVERIFY(link(at(QStringLiteral("made/x/y")), QStringLiteral("made/ln")));
+        const Paths::FolderCheck check = Paths::makePrivateFolder(at(QStringLiteral("made/ln/../new/folder")));
+        QCOMPARE(check.problem, Paths::FolderProblem::None);
+        QVERIFY(FileStatus::isFolder(at(QStringLiteral("made/x/new/folder"))));
+        QVERIFY(!QFile::exists(at(QStringLiteral("made/new"))));
+        QCOMPARE(QFile::permissions(at(QStringLiteral("made/x/new/folder")))
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+    }
+
+    void aPathIsSplitAsItIs_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("lastPart");
+        QTest::newRow("plain") << "/a/b.txt" << "/a" << "b.txt";
+        QTest::newRow("at the root") << "/b.txt" << "/" << "b.txt";
+        QTest::newRow("dots stay") << "/a/ln/../b.txt" << "/a/ln/.." << "b.txt";
+        QTest::newRow("a bare name") << "b.txt" << "." << "b.txt";
+    }
+
+    void aPathIsSplitAsItIs()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(QString, lastPart);
+        QCOMPARE(FileStatus::folderOf(path), folder);
+        QCOMPARE(FileStatus::lastPartOf(path), lastPart);
+    }
+};
+
+QObject *makeFileStatusTest()
+{
+    return new FileStatusTest;
+}
+
+#include "tst_filestatus.moc"
