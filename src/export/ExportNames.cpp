@@ -1,7 +1,6 @@
 #include "export/ExportNames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace ExportNames {
@@ -20,17 +19,28 @@ QString refusal(const QString &name)
 
 QString fileIn(const QString &folder, const QString &name, QString *why)
 {
-    QString refused = refusal(name);
-    const QString folderPath = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString file = QDir(folderPath).filePath(name);
-    if (refused.isEmpty() && QFileInfo(file).absolutePath() != folderPath)
-        refused = QStringLiteral("\"%1\" cannot be used as a file name.").arg(name);
+    const QString refused = refusal(name);
     if (!refused.isEmpty()) {
         if (why)
             *why = refused;
         return QString();
     }
-    return file;
+    // A name that passes holds no "/" and is no "." or "..": the file lies
+    // directly in the folder, whatever links lead there.
+    const QString absolute =
+        folder.startsWith(QLatin1Char('/')) ? folder : QDir::currentPath() + QLatin1Char('/') + folder;
+    return slashesMerged(absolute + QLatin1Char('/') + name);
+}
+
+QString slashesMerged(const QString &path)
+{
+    QString merged;
+    merged.reserve(path.size());
+    for (const QChar c : path) {
+        if (c != QLatin1Char('/') || !merged.endsWith(QLatin1Char('/')))
+            merged += c;
+    }
+    return merged;
 }
 
 QString folderOfStoredPath(const QString &path)

@@ -12,9 +12,15 @@ namespace ExportNames {
 // path short), and, where it separates paths, "\".
 QString refusal(const QString &name);
 
-// The file of that name in the folder. Empty, with *why set, when the name is
-// refused or the file would not lie directly in the folder.
+// The file of that name in the folder (a relative folder taken from the
+// working folder), its runs of "/" made one. Empty, with *why set, when the
+// name is refused. Nothing else is tidied: ".." after a link names the file
+// the system says, never the one the text would.
 QString fileIn(const QString &folder, const QString &name, QString *why);
+
+// The path with each run of "/" made one, as the system reads it; "." and
+// ".." parts stay for the system to resolve.
+QString slashesMerged(const QString &path);
 
 // The folder part of a stored path: the path less its last component (the
 // text after the last "/"), keeping that "/". A path that ends in "/" keeps

@@ -347,7 +347,11 @@ void ExportSheet::applyListedUpdates(const QList<UpdateMessage> &messages)
             if (banner && !isClosed())
                 CanvasBanner->showNow();
             banner = false;
-            Dialogs::message(messageParent(), message.value.toString());
+            // A list comes with its details: every card it concerns.
+            const QStringList told = message.value.typeId() == QMetaType::QStringList
+                ? message.value.toStringList()
+                : QStringList{message.value.toString()};
+            Dialogs::message(messageParent(), told.value(0), told.value(1));
             if (!self)
                 return;
         }

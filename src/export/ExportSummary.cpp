@@ -45,12 +45,39 @@ QString ExportSummary::bannerText() const
         .arg(m_cards);
 }
 
+namespace {
+
+// The line's start and end (the reason ends it) about an ellipsis, never
+// half a character.
+QString shortened(const QString &line)
+{
+    if (line.size() <= ExportSummary::ListedLineLength)
+        return line;
+    qsizetype head = ExportSummary::ListedLineLength / 2;
+    qsizetype tail = ExportSummary::ListedLineLength - 1 - head;
+    if (line.at(head - 1).isHighSurrogate())
+        --head;
+    if (line.at(line.size() - tail).isLowSurrogate())
+        --tail;
+    return line.left(head) + QChar(0x2026) + line.right(tail);
+}
+
+} // namespace
+
 QString ExportSummary::failureList() const
 {
     QStringList lines;
     for (qsizetype i = 0; i < m_failures.size() && i < ListedLines; ++i)
-        lines << m_failures.at(i).line;
+        lines << shortened(m_failures.at(i).line);
     if (m_failures.size() > ListedLines)
         lines << QStringLiteral("\u2026 and %1 more").arg(m_failures.size() - ListedLines);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ExportSummary::detailsText() const
+{
+    QStringList lines;
+    for (const Failure &failure : m_failures)
+        lines << failure.line;
     return lines.join(QLatin1Char('\n'));
 }

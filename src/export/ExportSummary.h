@@ -9,6 +9,9 @@ class ExportSummary
 {
 public:
     static constexpr int ListedLines = 20;
+    // A listed line longer than this is shortened in its middle, so that the
+    // box of 20 lines fits on the screen whatever the paths they name.
+    static constexpr qsizetype ListedLineLength = 200;
 
     // The line that tells one card's failure: the name rule's own message, or
     // "\"<name>\" was not exported: <reason>".
@@ -29,8 +32,11 @@ public:
     // "Export complete. Click me to close." when every card was written, else
     // "Export finished: N of M cards not exported. Click me to close."
     QString bannerText() const;
-    // The failures in list order: the first 20 lines, then "… and K more".
+    // The failures in list order, for a message box: the first 20 lines,
+    // each shortened to 200 characters, then "… and K more".
     QString failureList() const;
+    // Every failure in list order, one whole line each: the box's details.
+    QString detailsText() const;
 
 private:
     struct Failure

@@ -5,7 +5,6 @@
 #include "platform/ReplacingFile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -20,6 +19,15 @@ namespace {
 // keeps it unless the write failed. Its handle is closed when finish says so.
 Outcome writeIntoTemporary(const Checked &file, QByteArrayView bytes, bool finish);
 
+// Why a temporary did not take its file's name: the name was found, at the
+// last moment, to be one of the store's files, or the system's error.
+QString notSavedReason(const ReplacingFile &file)
+{
+    if (file.refusedAsStoreFile())
+        return storeRefusal(file.file());
+    return QStringLiteral("the file could not be saved: %1").arg(file.errorString());
+}
+
 } // namespace
 
 Outcome writeWhole(const Checked &file, QByteArrayView bytes)
@@ -28,7 +36,7 @@ Outcome writeWhole(const Checked &file, QByteArrayView bytes)
     if (!outcome.kept)
         return outcome;
     if (!outcome.kept->commit()) {
-        outcome.reason = QStringLiteral("the file could not be saved: %1").arg(outcome.kept->errorString());
+        outcome.reason = notSavedReason(*outcome.kept);
         outcome.kept.reset();
         return outcome;
     }
@@ -52,7 +60,7 @@ void placeAll(QList<Outcome *> &kept)
         std::shared_ptr<ReplacingFile> file = std::move(outcome->kept);
         const quint64 fileSystem = file->fileSystem();
         if (!file->syncFileSystem() || !file->place()) {
-            outcome->reason = QStringLiteral("the file could not be saved: %1").arg(file->errorString());
+            outcome->reason = notSavedReason(*file);
         } else {
             placed.append({outcome, fileSystem});
             fileSystems[fileSystem].lastPlaced = std::move(file);
@@ -84,24 +92,19 @@ namespace {
 Outcome writeIntoTemporary(const Checked &checked, QByteArrayView bytes, bool finish)
 {
     const QString &file = checked.file();
-    const Links links = checked.links();
     Outcome outcome;
-    if (links == Links::Refuse && FileStatus::isLink(file)) {
+    if (checked.links() == Links::Refuse && FileStatus::isLink(file)) {
         outcome.reason = QStringLiteral("a link of that name is in the export folder.");
         return outcome;
     }
-    if (FileStatus::isFolder(file)) {
+    // The path checked, a link's target as prepareFor resolved it: never
+    // resolved again.
+    const QString &target = checked.written();
+    if (FileStatus::isFolder(target)) {
         outcome.reason = QStringLiteral("a folder of that name is in the way.");
         return outcome;
     }
-    // A link the write goes through is replaced at its target, as the
-    // import read it.
-    const QString target = writtenPath(file, links);
-    if (target != file && FileStatus::isFolder(target)) {
-        outcome.reason = QStringLiteral("a folder of that name is in the way.");
-        return outcome;
-    }
-    auto kept = std::make_shared<ReplacingFile>(target);
+    auto kept = std::make_shared<ReplacingFile>(target, checked.storeFiles());
     ReplacingFile &out = *kept;
     if (!out.open()) {
         outcome.reason = QStringLiteral("the file could not be created: %1").arg(out.errorString());
@@ -159,8 +162,13 @@ QString writtenPath(const QString &file, Links links)
 {
     if (links != Links::Follow || !FileStatus::isLink(file))
         return file;
-    const QString resolved = FileStatus::finalTarget(file);
-    return resolved.isEmpty() ? FileStatus::linkTarget(file) : resolved;
+    return FileStatus::finalTarget(file);
+}
+
+QString storeRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is the card store, which an export never writes over.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 bool tellsCaseApart(const QString &folder)
@@ -170,26 +178,33 @@ bool tellsCaseApart(const QString &folder)
 
 std::optional<Checked> Folders::prepareFor(const QString &file, Links links, QString *why)
 {
-    // A stat by path: the store's file is never opened here (closing a
-    // handle of it would end the locks the store's connections hold).
-    if (App::exists() && App::instance().isCardStore(file)) {
+    const QString written = writtenPath(file, links);
+    if (written.isEmpty()) {
         if (why)
-            *why = QStringLiteral("%1 is the card store, which an export never writes over.")
+            *why = QStringLiteral("%1 is a link that leads to no file, which an export does not write through.")
                        .arg(QDir::toNativeSeparators(file));
         return std::nullopt;
     }
-    const QString folder = QFileInfo(writtenPath(file, links)).absolutePath();
+    // By stat alone: the store's file is never opened here (closing a
+    // handle of it would end the locks the store's connections hold).
+    FileStatus::StoreFiles store = App::exists() ? App::instance().storeFiles() : FileStatus::StoreFiles();
+    if (store.holdsPath(written)) {
+        if (why)
+            *why = storeRefusal(file);
+        return std::nullopt;
+    }
+    const QString folder = FileStatus::folderOf(written);
     Folder &known = m_folders[folder];
     if (!known.cleaned) {
         known.cleaned = true;
         ReplacingFile::removeLeftovers(folder);
     }
-    return Checked(file, links);
+    return Checked(file, written, links, std::move(store));
 }
 
 QString Folders::identity(const QString &file)
 {
-    const QString folder = QFileInfo(file).absolutePath();
+    const QString folder = FileStatus::folderOf(file);
     Folder &known = m_folders[folder];
     if (!known.caseApart)
         known.caseApart = tellsCaseApart(folder);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/FileStatus.h"
+
 #include <QByteArrayView>
 #include <QHash>
-#include <QString>
-
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -28,23 +29,38 @@ struct Outcome
 // What a link at the file's place means.
 enum class Links {
     Refuse, // the file must lie in its folder: a link there is not written through
-    Follow, // the link's target is replaced
+    Follow, // the link's target, as the system resolves it, is replaced (a link to no file is refused)
 };
 
 // A file a write may replace, as Folders::prepareFor let it through: never
-// the card store's file. The writes take nothing else, so none of them
-// skips that check.
+// one of the card store's files. The writes take nothing else, so none of
+// them skips that check.
 class Checked
 {
 public:
+    // The path as the card gives it, which the lines name.
     const QString &file() const { return m_file; }
+    // The path written, as checked: the file, or the target that the system
+    // resolved a followed link to, once.
+    const QString &written() const { return m_written; }
     Links links() const { return m_links; }
+    // The store's files, checked again through the folder's handle just
+    // before the written file takes its name.
+    const FileStatus::StoreFiles &storeFiles() const { return m_storeFiles; }
 
 private:
     friend class Folders;
-    Checked(QString file, Links links) : m_file(std::move(file)), m_links(links) {}
+    Checked(QString file, QString written, Links links, FileStatus::StoreFiles storeFiles)
+        : m_file(std::move(file))
+        , m_written(std::move(written))
+        , m_links(links)
+        , m_storeFiles(std::move(storeFiles))
+    {
+    }
     QString m_file;
+    QString m_written;
     Links m_links;
+    FileStatus::StoreFiles m_storeFiles;
 };
 
 // Replaces (or creates) the file through ReplacingFile: the bytes go to a
@@ -79,9 +95,14 @@ int writesAtOnce(int most);
 // batches wait at once.
 int foldersPerBatch(int most);
 
-// The path a write of the file replaces: the file, or a link's target when
-// links are followed.
+// The path a write of the file replaces: the file, or, when links are
+// followed, the path the system resolves a link at the file's place to
+// (none left in it). Empty for a link that the system resolves to no file
+// (it leads nowhere, or round in a loop): no write goes through it.
 QString writtenPath(const QString &file, Links links);
+
+// "<path> is the card store, which an export never writes over."
+QString storeRefusal(const QString &path);
 
 // Whether the folder's file system tells names apart by letter case (tried
 // with a file made there and removed); true where no file can be made.
@@ -93,11 +114,14 @@ bool tellsCaseApart(const QString &folder);
 class Folders
 {
 public:
-    // Before a write of the file: none, with *why set, when the file is the
-    // card store's (by device and inode, whatever path leads to it: the
-    // store's own, a hard or a symbolic link), which no export writes over;
-    // nothing is made or removed then. Else its folder's leftovers go, the
-    // first time, and the file may be written.
+    // Before a write of the file: none, with *why set, when a followed link
+    // at its place leads to no file, or when the file written is one of the
+    // card store's files (by device and inode, whatever path leads to it:
+    // the store's own, a hard or a symbolic link; or by its name in the
+    // store's folder, for the files SQLite keeps beside it), which no export
+    // writes over; nothing is made or removed then. A link is resolved here,
+    // once, by the system: the path checked is the path written. Else its
+    // folder's leftovers go, the first time, and the file may be written.
     std::optional<Checked> prepareFor(const QString &file, Links links, QString *why);
     // The file as its folder's file system knows it: the path exactly, or
     // case-folded where the folder does not tell letter case apart. Two files

@@ -178,8 +178,27 @@ void ListedExport::endReading()
     }
 }
 
+namespace {
+
+std::function<void(int order)> &readingSeam()
+{
+    static std::function<void(int order)> seam;
+    return seam;
+}
+
+} // namespace
+
+void ListedExport::setReadingSeam(std::function<void(int order)> seam)
+{
+    readingSeam() = std::move(seam);
+}
+
 std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
 {
+    if (readingSeam()) {
+        endReading();
+        readingSeam()(order);
+    }
     try {
         if (!m_reader)
             m_reader.emplace(StoreConnection::connected());
@@ -234,7 +253,7 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
     }
     // One file, one card: a later card for a file taken is told, never
     // written over the earlier one.
-    const QString identity = m_folders.identity(target.file);
+    const QString identity = m_folders.identity(checked->written());
     if (m_targetsTaken.contains(identity)) {
         m_summary.addFailure(order, ExportSummary::failureLine(
                                         name, QStringLiteral("another card of this export goes to the same file, %1.")
@@ -335,5 +354,5 @@ CoTask ListedExport::run(CooperativeThread &thread)
                                                              : pathNotFoundText(missing.folder, missing.cards));
     thread.postUpdate(QStringLiteral("BannerMessage"), m_summary.bannerText());
     if (!m_summary.allWritten())
-        thread.postUpdate(QStringLiteral("FailureList"), m_summary.failureList());
+        thread.postUpdate(QStringLiteral("FailureList"), QStringList{m_summary.failureList(), m_summary.detailsText()});
 }

@@ -34,7 +34,9 @@
 //   "pathNotFound":  at the end, once for each missing folder (the rule of
 //                    the original locations), the message that says so, with
 //                    how many cards it held;
-//   "FailureList":   at the end, when any card was not written, the list.
+//   "FailureList":   at the end, when any card was not written, the box's
+//                    text and its details (QStringList): the summary's list,
+//                    and every card not written with its reason, in order.
 class ListedExport
 {
 public:
@@ -113,6 +115,11 @@ public:
     // The original-location rule for a listed card: its stored path, and
     // that path's last part as its name.
     static TargetRule originalLocationRule();
+
+    // Test seam: while set, a run calls it on the GUI thread with each card's
+    // place in the list just before it reads that card, with no read
+    // transaction of the run's open.
+    static void setReadingSeam(std::function<void(int order)> seam);
 
 private:
     struct Write

@@ -353,7 +353,7 @@ QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &car
         Dialogs::message(messageParent(), target.refusal);
         return QString();
     }
-    if (QDir::cleanPath(run.file) != target.file) {
+    if (ExportNames::slashesMerged(run.file) != target.file) {
         Dialogs::message(messageParent(), QStringLiteral("\"%1\" cannot be used as a file name.").arg(run.name));
         return QString();
     }

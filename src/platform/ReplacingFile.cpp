@@ -2,9 +2,7 @@
 
 #include "platform/NativeName.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -296,12 +294,12 @@ private:
     int m_failure = 0;
 };
 
-ReplacingFile::ReplacingFile(QString file)
+ReplacingFile::ReplacingFile(QString file, FileStatus::StoreFiles refused)
     : m_file(std::move(file))
+    , m_refused(std::move(refused))
+    , m_folder(FileStatus::folderOf(m_file))
+    , m_name(NativeName::encode(FileStatus::lastPartOf(m_file)))
 {
-    const QFileInfo info(m_file);
-    m_folder = info.absolutePath();
-    m_name = NativeName::encode(info.fileName());
 }
 
 ReplacingFile::~ReplacingFile()
@@ -313,6 +311,8 @@ bool ReplacingFile::open()
 {
     cancel();
     m_error.clear();
+    m_refusedAsStoreFile = false;
+    reachPlacingStep(PlacingStep::Opening);
     const int opened = openFolderHandle(m_folder);
     std::shared_ptr<HeldFolder> folder = opened < 0 ? nullptr : HeldFolder::of(opened);
     QByteArray name;
@@ -329,7 +329,8 @@ bool ReplacingFile::open()
     m_heldFolder = std::move(folder);
     m_descriptor = descriptor;
     m_temporaryName = name;
-    m_temporary = QDir(m_folder).filePath(NativeName::decode(name));
+    m_temporary =
+        (m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/')) + NativeName::decode(name);
     m_device = made.st_dev;
     m_inode = made.st_ino;
     // The anchor is opened before any byte is written.
@@ -479,6 +480,14 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     if (mode != (S_IRUSR | S_IWUSR))
         ::fchmod(file, mode);
     reachPlacingStep(PlacingStep::Renaming);
+    // The last look before the rename, through the handle the rename uses:
+    // whatever path led here, no store's file is replaced.
+    if (namesARefusedFile(folder)) {
+        m_error = QStringLiteral("It is one of the card store's files.");
+        m_refusedAsStoreFile = true;
+        cancel();
+        return false;
+    }
     if (::renameat(folder, m_temporaryName.constData(), folder, m_name.constData()) != 0) {
         m_error = qt_error_string(errno);
         cancel();
@@ -501,6 +510,21 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         }
     }
     return true;
+}
+
+bool ReplacingFile::namesARefusedFile(int folder) const
+{
+    if (m_refused.isEmpty())
+        return false;
+    struct stat held;
+    if (::fstat(folder, &held) != 0)
+        return true; // not known: not written
+    if (m_refused.holdsName({quint64(held.st_dev), quint64(held.st_ino)}, FileStatus::lastPartOf(m_file)))
+        return true;
+    struct stat there;
+    if (::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno != ENOENT;
+    return m_refused.holds({quint64(there.st_dev), quint64(there.st_ino)});
 }
 
 void ReplacingFile::cancel()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileStatus.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,8 +35,14 @@ class ReplacingFile
 {
 public:
     // The file to write; a link at its place is replaced itself (the caller
-    // resolves links it means to write through).
-    explicit ReplacingFile(QString file);
+    // resolves links it means to write through). The path is taken as given:
+    // its folder is the text before its last "/" (the working folder when it
+    // has none), resolved by the system, links and "..", when it is opened.
+    // Just before the temporary takes the file's name, the name is checked
+    // through the folder's handle against the refused files: a folder that
+    // is one of theirs, with one of their names, or one of them standing at
+    // the name, gets nothing (refusedAsStoreFile()).
+    explicit ReplacingFile(QString file, FileStatus::StoreFiles refused = {});
     // A temporary that was not committed is removed.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
@@ -82,6 +90,10 @@ public:
     void cancel();
 
     QString errorString() const { return m_error; }
+    // The file to write, as given.
+    QString file() const { return m_file; }
+    // The last placing was refused: the name was one of the refused files'.
+    bool refusedAsStoreFile() const { return m_refusedAsStoreFile; }
     // The temporary's path while one is made (it may be longer than the
     // system takes as one path).
     QString temporaryPath() const { return m_temporary; }
@@ -102,11 +114,12 @@ public:
     // once. None when no file can be made in the folder.
     static std::optional<bool> tellsCaseApart(const QString &folder);
 
-    // Test seam: while set, a placing calls it with the step it has reached,
-    // on the placing's thread. Set it before any placing starts.
+    // Test seam: while set, a write calls it with the step it has reached,
+    // on the write's thread. Set it before any write starts.
     enum class PlacingStep {
         Renaming, // the temporary has its final permissions; the file is as it was
         Renamed,  // the temporary has taken the file's name
+        Opening,  // open(): the folder is about to be opened by its path
     };
     static void setPlacingSeam(void (*seam)(PlacingStep));
 
@@ -121,8 +134,13 @@ private:
     // folder: synced first when syncData, the folder synced after when
     // syncName.
     bool placeWith(bool syncData, bool syncName);
+    // The name in the held folder is one of the refused files (or cannot be
+    // looked at).
+    bool namesARefusedFile(int folder) const;
 
     QString m_file;
+    FileStatus::StoreFiles m_refused;
+    bool m_refusedAsStoreFile = false;
     QString m_folder;
     std::shared_ptr<HeldFolder> m_heldFolder; // while a temporary is made
     QByteArray m_name;          // the file's own name, as the system takes it

@@ -33,6 +33,7 @@ protected:
     std::unique_ptr<StoreFixture> m_store;
     winMain *m_window = nullptr;
     QStringList m_messages;
+    QStringList m_details; // each message's details, empty for a box without
     QStringList m_sheetsShown;
     std::map<QString, Answer> m_answers; // by the sheet's object name
 
@@ -62,22 +63,36 @@ protected:
     {
         m_store->removeAllCards();
         m_messages.clear();
+        m_details.clear();
         m_sheetsShown.clear();
         m_answers.clear();
         m_window->setShownFileType({});
     }
 
-    // Messages are kept; a sheet is answered by the answer given for its name.
+    // Messages are kept, with their details; a sheet is answered by the
+    // answer given for its name.
     void useTheAnswerer()
     {
-        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; }, {}, {}, [this](QDialog *sheet) {
-                                  m_sheetsShown << sheet->objectName();
-                                  const auto found = m_answers.find(sheet->objectName());
-                                  if (found != m_answers.end()) {
-                                      const Answer a = found->second; // may replace the answers
-                                      a(sheet);
-                                  }
-                              }});
+        Dialogs::Answerer answerer{{}, {}, {}, [this](QDialog *sheet) {
+                                       m_sheetsShown << sheet->objectName();
+                                       const auto found = m_answers.find(sheet->objectName());
+                                       if (found != m_answers.end()) {
+                                           const Answer a = found->second; // may replace the answers
+                                           a(sheet);
+                                       }
+                                   }};
+        answerer.messageWithDetails = [this](const QString &text, const QString &details) {
+            m_messages << text;
+            m_details << details;
+        };
+        Dialogs::setAnswerer(answerer);
+    }
+
+    // A run's message as text: a box's text, its details left out.
+    static QString textOf(const UpdateMessage &message)
+    {
+        return message.value.typeId() == QMetaType::QStringList ? message.value.toStringList().value(0)
+                                                                 : message.value.toString();
     }
 
     void answer(const QString &sheet, Answer a) { m_answers[sheet] = std::move(a); }

@@ -1,5 +1,6 @@
 #include "DeepFolder.h"
 #include "StoreFixture.h"
+#include "SwapAtStep.h"
 
 #include "export/ExportContent.h"
 #include "export/ExportNames.h"
@@ -10,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/FileStatus.h"
 #include "platform/NativeName.h"
+#include "platform/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,6 +364,107 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("\"n0\" was not exported: why."));
         QCOMPARE(lines.at(19), QStringLiteral("\"n19\" was not exported: why."));
         QCOMPARE(lines.last(), QStringLiteral("\u2026 and 5 more"));
+        // The details name every one, whole, in order.
+        const QStringList every = summary.detailsText().split(QLatin1Char('\n'));
+        QCOMPARE(every.size(), 25);
+        for (int order = 0; order < 25; ++order)
+            QCOMPARE(every.at(order), ExportSummary::failureLine(QStringLiteral("n%1").arg(order), QStringLiteral("why.")));
+
+        // A long line is shortened in the box, never in the details.
+        ExportSummary longLine;
+        longLine.addCard();
+        const QString line = ExportSummary::failureLine(QString(300, QLatin1Char('a')), QStringLiteral("the end."));
+        longLine.addFailure(0, line);
+        const QString shown = longLine.failureList();
+        QCOMPARE(shown, line.left(100) + QChar(0x2026) + line.right(99));
+        QCOMPARE(longLine.detailsText(), line);
+    }
+
+    // The write checks the file's name once more through the folder's handle
+    // it holds, just before the rename: a folder swapped for a link to the
+    // store's folder after the check (before the temporary is made in it),
+    // or a link to the store put at the name, is refused there; the store is
+    // the same file, whole, and the outcome names the file.
+    void theNameIsCheckedAgainAtTheRename_data()
+    {
+        QTest::addColumn<int>("step"); // where the swap is made
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept"); // placed with placeAll(), as a listed run does
+        const int opening = int(ReplacingFile::PlacingStep::Opening);
+        const int renaming = int(ReplacingFile::PlacingStep::Renaming);
+        QTest::newRow("the folder swapped: the store's name") << opening << "tavrelV3a" << false;
+        QTest::newRow("the folder swapped: the journal's name, placed in a batch")
+            << opening << "tavrelV3a-journal" << true;
+        QTest::newRow("the folder swapped: the WAL's name") << opening << "tavrelV3a-wal" << false;
+        QTest::newRow("a hard link to the store put at the name") << renaming << "notes.db" << false;
+        QTest::newRow("a hard link to the store put at the name, placed in a batch") << renaming << "notes.db" << true;
+    }
+
+    void theNameIsCheckedAgainAtTheRename()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, name);
+        QFETCH(bool, kept);
+        m_store->addCard(QStringLiteral("kept.txt"), QStringLiteral("/p/kept.txt"), "kept");
+        const QString store = m_store->app->databaseFile();
+        QCOMPARE(FileStatus::lastPartOf(store), QStringLiteral("tavrelV3a"));
+        const QString storeFolder = FileStatus::folderOf(store);
+        // A folder of the user's beside the store's, on its file system.
+        const QString folder = m_store->m_home.filePath(QStringLiteral("X"));
+        const QString file = folder + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(folder));
+        QFile decoy(file);
+        QVERIFY(decoy.open(QIODevice::WriteOnly));
+        QCOMPARE(decoy.write("decoy"), 5);
+        decoy.close();
+        const auto entries = [](const QString &in) {
+            return QDir(in).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList besideStore = entries(storeFolder);
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
+        const FileStatus::Status status = FileStatus::of(store);
+        QVERIFY(identity);
+        const QString moved = m_store->m_home.filePath(QStringLiteral("X.moved"));
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(folder); // the link, when it is one
+            QDir(folder).removeRecursively();
+            QDir(moved).removeRecursively();
+        });
+
+        // Checked while X is a folder of plain files.
+        QString why;
+        const std::optional<ExportWriter::Checked> checked =
+            ExportWriter::Folders().prepareFor(file, ExportWriter::Links::Follow, &why);
+        QVERIFY2(checked, qPrintable(why));
+        const auto at = ReplacingFile::PlacingStep(step);
+        const SwapAtStep swap(at, [&] {
+            if (at == ReplacingFile::PlacingStep::Opening)
+                return QFile::rename(folder, moved) && QFile::link(storeFolder, folder);
+            return QFile::remove(file)
+                && ::link(QFile::encodeName(store).constData(), QFile::encodeName(file).constData()) == 0;
+        });
+        ExportWriter::Outcome outcome;
+        if (kept) {
+            outcome = ExportWriter::writeKept(*checked, "not a store");
+            QVERIFY2(outcome.kept, qPrintable(outcome.reason));
+            QList<ExportWriter::Outcome *> batch{&outcome};
+            ExportWriter::placeAll(batch);
+        } else {
+            outcome = ExportWriter::writeWhole(*checked, "not a store");
+        }
+        QVERIFY(swap.made());
+        QVERIFY(!outcome.written);
+        QCOMPARE(outcome.reason, QStringLiteral("%1 is the card store, which an export never writes over.").arg(file));
+        QVERIFY(FileStatus::identityOf(store) == identity);
+        QCOMPARE(FileStatus::of(store).size, status.size);
+        QCOMPARE(FileStatus::of(store).modifiedMs, status.modifiedMs);
+        QCOMPARE(entries(storeFolder), besideStore); // no temporary, no companion made
+        Database again;
+        again.setDatabaseFile(store);
+        again.setEncryptionKey(m_store->app->databaseKey());
+        QVERIFY(again.connect());
+        QCOMPARE(again.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QCOMPARE(again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 1);
     }
 
     void cardsAreReadAsStored_data()

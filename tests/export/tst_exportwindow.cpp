@@ -82,8 +82,7 @@ private:
             connect(sheet->Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, &scope,
                     [&](const QList<UpdateMessage> &messages) {
                         for (const UpdateMessage &m : messages)
-                            (m.is(QStringLiteral("FailureList")) ? result.failureLists : result.banners)
-                                << m.value.toString();
+                            (m.is(QStringLiteral("FailureList")) ? result.failureLists : result.banners) << textOf(m);
                     });
             QTest::mouseClick(sheet->Label_ExportListedCardsPath, Qt::LeftButton);
             QVERIFY(sheet->RadioButtonListedCards->isChecked());

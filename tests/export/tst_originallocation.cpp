@@ -1,7 +1,9 @@
 #include "ByteNamedFolder.h"
 #include "ExportWindowFixture.h"
 #include "OtherProgramLock.h"
+#include "SwapAtStep.h"
 
+#include "export/ExportSummary.h"
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
@@ -118,7 +120,7 @@ private:
             QVERIFY(disconnect(thread, &CooperativeThread::userInterfaceUpdate, sheet, apply));
             connect(thread, &CooperativeThread::userInterfaceUpdate, &scope, [&](const QList<UpdateMessage> &messages) {
                 for (const UpdateMessage &m : messages)
-                    posted << m.key + QStringLiteral(": ") + m.value.toString();
+                    posted << m.key + QStringLiteral(": ") + textOf(m);
                 if (onMessages)
                     onMessages(messages);
             });
@@ -142,6 +144,31 @@ private:
         if (!QTest::qWaitFor([&] { return kept.isNull(); }, 30000))
             qWarning("the sheet was not deleted");
         return posted;
+    }
+
+    // Exports the card, as the current card or with every listed card: the
+    // listed run's messages; the current card's banner, as a message, when
+    // it showed one.
+    QStringList exportCard(qint64 id, bool listed)
+    {
+        if ((listed && !relist(true)) || !show(id))
+            return {QStringLiteral("<the card was not shown>")};
+        if (listed)
+            return exportListed();
+        const SingleResult result = exportShownCard();
+        if (!result.opened)
+            return {QStringLiteral("<the sheet did not open>")};
+        return result.bannerShown ? QStringList{QStringLiteral("BannerMessage: ") + result.banner} : QStringList();
+    }
+
+    // The store opens anew, passes its integrity check and holds that many cards.
+    bool storeIsWhole(qint64 cards)
+    {
+        Database again;
+        again.setDatabaseFile(app().databaseFile());
+        again.setEncryptionKey(app().databaseKey());
+        return again.connect() && again.selectValue(QStringLiteral("PRAGMA integrity_check;")) == QStringLiteral("ok")
+            && again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong() == cards;
     }
 
     static QString exporting(const QString &file)
@@ -528,33 +555,55 @@ private slots:
     }
 
     // A card whose stored path is the card store, or a hard link to it (a
-    // store written elsewhere may hold one; an import of it once made one):
-    // nothing is written over the store. The current card is refused and
-    // told; a listed run tells that card and writes the others. The store is
-    // the same file afterwards, opens anew whole with every card, and the
-    // program's own connection still writes to it.
+    // store written elsewhere may hold one; an import of it once made one),
+    // or one of the files SQLite keeps beside it (whether one is there or
+    // not): nothing is written over the store. The current card is refused
+    // and told; a listed run tells that card and writes the others. The
+    // store is the same file afterwards, opens anew whole with every card,
+    // and the program's own connection still writes to it.
     void theCardStoreIsNeverWrittenOver_data()
     {
         QTest::addColumn<bool>("listed");
-        QTest::addColumn<bool>("hardLink");
-        QTest::newRow("current card, the store's path") << false << false;
-        QTest::newRow("current card, a hard link to the store") << false << true;
-        QTest::newRow("listed, the store's path") << true << false;
-        QTest::newRow("listed, a hard link to the store") << true << true;
+        QTest::addColumn<QString>("way"); // "store", "hard link", or a companion's suffix
+        QTest::addColumn<bool>("present"); // the companion is there (empty)
+        for (const bool listed : {false, true}) {
+            const char *run = listed ? "listed" : "current card";
+            QTest::addRow("%s, the store's path", run) << listed << "store" << false;
+            QTest::addRow("%s, a hard link to the store", run) << listed << "hard link" << false;
+            for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+                QTest::addRow("%s, the store's name with %s", run, suffix) << listed << suffix << false;
+                QTest::addRow("%s, the store's name with %s, one there", run, suffix) << listed << suffix << true;
+            }
+        }
     }
 
     void theCardStoreIsNeverWrittenOver()
     {
         QFETCH(bool, listed);
-        QFETCH(bool, hardLink);
+        QFETCH(QString, way);
+        QFETCH(bool, present);
         const QString store = app().databaseFile();
         QString path = store;
-        if (hardLink) {
+        if (way == QLatin1String("hard link")) {
             // Beside the store's folder, on its file system.
             path = m_store->m_home.filePath(QStringLiteral("store-link"));
             QFile::remove(path);
             QCOMPARE(::link(QFile::encodeName(store).constData(), QFile::encodeName(path).constData()), 0);
+        } else if (way.startsWith(QLatin1Char('-'))) {
+            path = store + way;
         }
+        const auto removeMade = qScopeGuard([&] {
+            if (path != store)
+                QFile::remove(path);
+        });
+        const qint64 id = addCard(QStringLiteral("shown.bin"), path, QVariant(), QStringLiteral("Binary"),
+                                  QByteArray("4142"));
+        const QString other = original(QStringLiteral("A/a.txt"));
+        writeOriginal(other, "old");
+        addCard(QStringLiteral("a.txt"), other, "new");
+        // Made once the cards are stored: a commit removes the journal.
+        if (present)
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
         const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
         QVERIFY(identity);
         const auto entries = [](const QString &file) {
@@ -563,48 +612,144 @@ private slots:
         };
         const QStringList besideStore = entries(store);
         const QStringList besidePath = entries(path);
-        const qint64 id = addCard(QStringLiteral("shown.bin"), path, QVariant(), QStringLiteral("Binary"),
-                                  QByteArray("4142"));
-        const QString other = original(QStringLiteral("A/a.txt"));
-        writeOriginal(other, "old");
-        addCard(QStringLiteral("a.txt"), other, "new");
         const QString told = QStringLiteral("\"%1\" was not exported: %2 is the card store, which an export never "
                                             "writes over.")
                                  .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(path));
 
-        if (listed) {
-            QVERIFY(relist(true));
-            QVERIFY(show(id));
-            const QStringList posted = exportListed();
-            QCOMPARE(posted, (QStringList{exporting(other),
-                                          QStringLiteral("BannerMessage: Export finished: 1 of 2 cards not exported. "
-                                                         "Click me to close."),
-                                          QStringLiteral("FailureList: ") + told}));
-            QCOMPARE(readAll(other), QByteArray("new"));
-        } else {
-            QVERIFY(show(id));
-            const SingleResult result = exportShownCard();
-            QVERIFY(result.opened);
-            QVERIFY(!result.bannerShown);
-            QCOMPARE(readAll(other), QByteArray("old"));
-        }
+        const QStringList listedRun{exporting(other),
+                                    QStringLiteral("BannerMessage: Export finished: 1 of 2 cards not exported. Click "
+                                                   "me to close."),
+                                    QStringLiteral("FailureList: ") + told};
+        QCOMPARE(exportCard(id, listed), listed ? listedRun : QStringList());
+        QCOMPARE(readAll(other), listed ? QByteArray("new") : QByteArray("old"));
         QCOMPARE(m_messages, QStringList{told});
         QVERIFY(FileStatus::identityOf(store) == identity);
-        QVERIFY(FileStatus::identityOf(path) == identity);
-        QCOMPARE(entries(store), besideStore); // no temporary
+        QCOMPARE(entries(store), besideStore); // no temporary, no companion made
         QCOMPARE(entries(path), besidePath);
-        {
-            Database again;
-            again.setDatabaseFile(store);
-            again.setEncryptionKey(app().databaseKey());
-            QVERIFY(again.connect());
-            QCOMPARE(again.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-            QCOMPARE(again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 2);
-        }
+        if (way.startsWith(QLatin1Char('-')))
+            QCOMPARE(FileStatus::of(path).size, 0); // a companion there is as it was
+        else
+            QVERIFY(FileStatus::identityOf(path) == identity);
+        QVERIFY(storeIsWhole(2));
         addCard(QStringLiteral("after.txt"), original(QStringLiteral("A/after.txt")), "after");
         QCOMPARE(m_store->db().selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 3);
-        if (hardLink)
-            QVERIFY(QFile::remove(path));
+    }
+
+    // A card whose path is a link is written through it only where the
+    // system resolves the link to a file; its text is never tidied (".."
+    // after a link names what the system says). A link that leads to no
+    // file is refused and named, and nothing is written anywhere: not the
+    // store that the tidied text of the first names, not the todo.txt of the
+    // second.
+    void aLinkIsWrittenThroughOnlyWhereTheSystemResolvesIt_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("way");
+        for (const bool listed : {false, true}) {
+            const char *run = listed ? "listed" : "current card";
+            QTest::addRow("%s, a link to the store through a missing folder", run) << listed << "store";
+            QTest::addRow("%s, a link ../todo.txt in a linked folder, its target missing", run) << listed << "missing";
+            QTest::addRow("%s, a link ../todo.txt in a linked folder, its target there", run) << listed << "there";
+        }
+    }
+
+    void aLinkIsWrittenThroughOnlyWhereTheSystemResolvesIt()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, way);
+        const auto symlink = [](const QString &target, const QString &link) {
+            return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+        };
+        // L leads to p/q; todo.txt beside L is the user's.
+        QVERIFY(QDir().mkpath(original(QStringLiteral("p/q"))));
+        QVERIFY(symlink(original(QStringLiteral("p/q")), original(QStringLiteral("L"))));
+        writeOriginal(original(QStringLiteral("todo.txt")), "mine");
+        const QString store = app().databaseFile();
+        QString path;
+        if (way == QLatin1String("store")) {
+            path = original(QStringLiteral("notes.txt"));
+            QVERIFY(symlink(FileStatus::folderOf(store) + QStringLiteral("/nonexistent/../")
+                                + FileStatus::lastPartOf(store),
+                            path));
+        } else {
+            // The system names p/todo.txt; the tidied text, todo.txt.
+            QVERIFY(symlink(QStringLiteral("../todo.txt"), original(QStringLiteral("p/q/todo.txt"))));
+            path = original(QStringLiteral("L/todo.txt"));
+            if (way == QLatin1String("there"))
+                writeOriginal(original(QStringLiteral("p/todo.txt")), "old");
+        }
+        const qint64 id = addCard(FileStatus::lastPartOf(path), path, "new");
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
+        QVERIFY(identity);
+        const QString told = ExportSummary::failureLine(
+            FileStatus::lastPartOf(path),
+            QStringLiteral("%1 is a link that leads to no file, which an export does not write through.").arg(path));
+        const bool written = way == QLatin1String("there");
+
+        const QString complete = QStringLiteral("BannerMessage: ") + ExportSummary::completeText();
+        QStringList expected = written ? QStringList{complete} : QStringList();
+        if (listed)
+            expected = written ? QStringList{exporting(path), complete}
+                               : QStringList{QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not "
+                                                            "exported. Click me to close."),
+                                             QStringLiteral("FailureList: ") + told};
+        QCOMPARE(exportCard(id, listed), expected);
+        QCOMPARE(m_messages, written ? QStringList() : QStringList{told});
+        QCOMPARE(readAll(original(QStringLiteral("todo.txt"))), QByteArray("mine"));
+        QCOMPARE(readAll(original(QStringLiteral("p/todo.txt"))), written ? QByteArray("new") : QByteArray("<missing>"));
+        QVERIFY(FileStatus::isLink(path));
+        QVERIFY(FileStatus::identityOf(store) == identity);
+        QVERIFY(storeIsWhole(1));
+    }
+
+    // Another program swaps a folder of the card's path for a link to the
+    // store's folder after the checks, before the write makes its temporary
+    // in it: the write is refused just before its rename, through the
+    // folder it holds. The store stays the same file, whole; the card is
+    // told by its file; nothing is left beside the store.
+    void aFolderSwappedForTheStoresIsRefusedAtTheRename_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("current card") << false;
+        QTest::newRow("listed") << true;
+    }
+
+    void aFolderSwappedForTheStoresIsRefusedAtTheRename()
+    {
+        QFETCH(bool, listed);
+        const QString store = app().databaseFile();
+        const QString storeFolder = FileStatus::folderOf(store);
+        const QString name = FileStatus::lastPartOf(store);
+        const QString folder = original(QStringLiteral("X"));
+        const QString moved = original(QStringLiteral("X.moved"));
+        const QString file = folder + QLatin1Char('/') + name;
+        writeOriginal(file, "decoy");
+        const auto removeLink = qScopeGuard([&] { QFile::remove(folder); });
+        const qint64 id = addCard(name, file, "not a store");
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(store);
+        QVERIFY(identity);
+        const auto entries = [&] {
+            return QDir(storeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList besideStore = entries();
+        const QString told = ExportSummary::failureLine(
+            name, QStringLiteral("%1 is the card store, which an export never writes over.").arg(file));
+
+        const SwapAtStep swap(ReplacingFile::PlacingStep::Opening, [&] {
+            return QFile::rename(folder, moved)
+                && ::symlink(QFile::encodeName(storeFolder).constData(), QFile::encodeName(folder).constData()) == 0;
+        });
+        const QStringList listedRun{exporting(file),
+                                    QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not exported. Click "
+                                                   "me to close."),
+                                    QStringLiteral("FailureList: ") + told};
+        QCOMPARE(exportCard(id, listed), listed ? listedRun : QStringList());
+        QVERIFY(swap.made());
+        QCOMPARE(m_messages, QStringList{told});
+        QCOMPARE(readAll(moved + QLatin1Char('/') + name), QByteArray("decoy"));
+        QVERIFY(FileStatus::identityOf(store) == identity);
+        QCOMPARE(entries(), besideStore);
+        QVERIFY(storeIsWhole(1));
     }
 
     // ---- Listed cards ----
@@ -642,6 +787,50 @@ private slots:
         QCOMPARE(posted.last(), QStringLiteral("BannerMessage: Export complete. Click me to close."));
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(readAll(original(QStringLiteral("B/three.txt"))), QByteArray("3"));
+    }
+
+    // The store becomes busy in the middle of a listed run (another program
+    // takes its lock as the fourth card is to be read): the cards before it
+    // are written or told, one line counts that card and every card after
+    // it, and the banner's total agrees with the lines.
+    void aStoreBusyFromTheMiddleCountsThatCardAndEveryLaterOne()
+    {
+        const QStringList names{"c1.txt", "c2.txt", "c3.txt", "c4.txt", "c5.txt", "c6.txt"};
+        qint64 first = 0;
+        for (const QString &name : names) {
+            const QString file = original(QStringLiteral("A/") + name);
+            writeOriginal(file, "old");
+            // c2 is of a type the export does not know: told before the lock.
+            const qint64 id = addCard(name, file, name.toUtf8(),
+                                      name == QLatin1String("c2.txt") ? QStringLiteral("Picture") : QStringLiteral("Text"));
+            first = first ? first : id;
+        }
+        QVERIFY(relist(true));
+        QVERIFY(show(first));
+        std::optional<OtherProgramLock> tool;
+        ListedExport::setReadingSeam([&](int order) {
+            if (order == 3 && !tool)
+                tool.emplace(app().databaseFile(), app().databaseKey());
+        });
+        const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
+        const QStringList posted = exportListed();
+        QVERIFY(tool && tool->held);
+        tool.reset();
+
+        const QString lines =
+            QStringLiteral("\"c2.txt\" was not exported: its type \"Picture\" is neither Text nor Binary.\n")
+            + ListedExport::busyStopText(3, QStringLiteral("database is locked"));
+        QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/c1.txt"))),
+                                      exporting(original(QStringLiteral("A/c3.txt"))),
+                                      QStringLiteral("BannerMessage: Export finished: 4 of 6 cards not exported. "
+                                                     "Click me to close."),
+                                      QStringLiteral("FailureList: ") + lines}));
+        QCOMPARE(m_messages, QStringList{lines});
+        QCOMPARE(m_details, QStringList{lines});
+        for (const QString &name : names) {
+            const bool written = name == QLatin1String("c1.txt") || name == QLatin1String("c3.txt");
+            QCOMPARE(readAll(original(QStringLiteral("A/") + name)), written ? name.toUtf8() : QByteArray("old"));
+        }
     }
 
     void listedCardsGoBackToTheirFolders()
@@ -725,6 +914,10 @@ private slots:
             addCard(QStringLiteral("b%1.txt").arg(i, 2, 10, QLatin1Char('0')),
                     original(QStringLiteral("B/b%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "b");
         addCard(QStringLiteral("c.txt"), original(QStringLiteral("C/c.txt")), "c");
+        // A card of another cause among them, past the lines the box shows:
+        // the details name it in its place.
+        addCard(QStringLiteral("b25x.bin"), original(QStringLiteral("C/b25x.bin")), QVariant(), QStringLiteral("Binary"),
+                QByteArray("File exceeds app's capability (100MB) and could not be imported."));
         // One card alone in a missing folder: the message names its file.
         addCard(QStringLiteral("d.txt"), original(QStringLiteral("D/d.txt")), "d");
         m_store->db().commit();
@@ -738,11 +931,13 @@ private slots:
         int open = 0;
         bool nested = false;
         QStringList boxes;
+        QStringList details;
         Dialogs::Answerer answerer;
-        answerer.message = [&](const QString &text) {
+        answerer.messageWithDetails = [&](const QString &text, const QString &more) {
             nested = nested || open > 0;
             ++open;
             boxes << text;
+            details << more;
             QTest::qWait(20);
             --open;
         };
@@ -760,15 +955,19 @@ private slots:
         QVERIFY(!duringRun || removed);
         QVERIFY(!nested);
         const QString summary = QStringLiteral("Export finished: %1 of %2 cards not exported. Click me to close.")
-                                    .arg(inB + 1)
-                                    .arg(before + inB + 2);
+                                    .arg(inB + 2)
+                                    .arg(before + inB + 3);
         const QString b = original(QStringLiteral("B"));
         const QString d = original(QStringLiteral("D"));
         QStringList failures;
-        for (int i = 1; i <= inB; ++i)
+        for (int i = 1; i <= inB; ++i) {
             failures << QStringLiteral("\"b%1.txt\" was not exported: the folder %2/ does not exist.")
                             .arg(i, 2, 10, QLatin1Char('0'))
                             .arg(QDir::toNativeSeparators(b));
+            if (i == 25)
+                failures << QStringLiteral("\"b25x.bin\" was not exported: it holds only the note that its file was "
+                                           "too large to import.");
+        }
         failures << QStringLiteral("\"d.txt\" was not exported: the folder %1/ does not exist.")
                         .arg(QDir::toNativeSeparators(d));
         QString listed = failures.mid(0, 20).join(QLatin1Char('\n'));
@@ -776,6 +975,8 @@ private slots:
         const QStringList expected{QStringLiteral("Path does not exist.\r\n 30 files not exported.\r\n") + b,
                                    pathNotFound(d, QStringLiteral("d.txt")), listed};
         QCOMPARE(boxes, expected);
+        // The list's box names every card not exported, in the run's order.
+        QCOMPARE(details, (QStringList{QString(), QString(), failures.join(QLatin1Char('\n'))}));
         QCOMPARE(posted.filter(QStringLiteral("pathNotFound: ")).size(), 2);
         QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Exporting ")).size(), before + 1);
         QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Export finished")),

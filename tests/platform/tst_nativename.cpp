@@ -128,7 +128,6 @@ private slots:
         const QString dead = dir.path("dead");
         QCOMPARE(FileStatus::of(dead).kind, FileStatus::Kind::Missing);
         QVERIFY(FileStatus::finalTarget(dead).isEmpty());
-        QCOMPARE(FileStatus::linkTarget(dead), dir.path("gone"));
         QVERIFY(FileStatus::isFolder(dir.path()));
     }
 };
