@@ -21,8 +21,10 @@ extern char **environ;
 
 // Another program holding the store: the sqlcipher tool, keyed with the
 // store's key text, takes the whole lock (BEGIN EXCLUSIVE and an update; or
-// the write lock alone, BEGIN IMMEDIATE, under which others still read) and
-// keeps it until release(), which any thread may call, or the object goes.
+// the write lock alone, BEGIN IMMEDIATE, under which others still read; or a
+// read lock, a transaction that has read, under which no other connection
+// commits) and keeps it until release(), which any thread may call, or the
+// object goes.
 // A process of its own, so that the program meets a lock that is not one of
 // its own connections'.
 class OtherProgramLock
@@ -32,7 +34,8 @@ public:
     static constexpr const char *SettingsUpdate =
         "UPDATE parameters SET value = value WHERE rowid = (SELECT min(rowid) FROM parameters);";
 
-    enum class Hold { Whole, Write };
+    // A read lock writes nothing: the update is not run.
+    enum class Hold { Whole, Write, Read };
 
     OtherProgramLock(const QString &file, const SecretBytes &key, const char *update = SettingsUpdate,
                      Hold hold = Hold::Whole)
@@ -64,9 +67,10 @@ public:
             return;
         }
         // An error ends the tool (.bail), so "held" comes only with the lock.
-        writeAll(m_input.load(), ".bail on\n.timeout 5000\n" + toolOpening(key)
-                                     + (hold == Hold::Whole ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n")
-                                     + QByteArray(update) + "\nSELECT 'held';\n");
+        QByteArray taking("BEGIN;\nSELECT count(*) FROM sqlite_master;");
+        if (hold != Hold::Read)
+            taking = (hold == Hold::Whole ? "BEGIN EXCLUSIVE;\n" : "BEGIN IMMEDIATE;\n") + QByteArray(update);
+        writeAll(m_input.load(), ".bail on\n.timeout 5000\n" + toolOpening(key) + taking + "\nSELECT 'held';\n");
         held = waitFor("held");
     }
     ~OtherProgramLock()

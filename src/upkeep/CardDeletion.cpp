@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/StoreConnection.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
@@ -45,6 +46,13 @@ void CardDeletion::m_cardDeleteSingleCard()
 QString CardDeletion::runRefusalText(const QString &run)
 {
     return StoreConnection::runRefusalText(QStringLiteral("The cards cannot be deleted"), run);
+}
+
+QString CardDeletion::failureText(const QString &what, const DatabaseError &error)
+{
+    if (error.kind() == DatabaseErrorKind::Busy)
+        return what + QStringLiteral(": ") + App::instance().writeFailureText(&error);
+    return StoreConnection::withCause(what, error);
 }
 
 bool CardDeletion::deletingAllCards() const

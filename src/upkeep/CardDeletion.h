@@ -5,6 +5,7 @@
 
 class CooperativeThread;
 class DataView;
+class DatabaseError;
 class ModeTimer;
 class PictureCanvas;
 class QLineEdit;
@@ -69,6 +70,9 @@ public:
     // What refuses deleting every card while that run ("import", "export")
     // holds the store.
     static QString runRefusalText(const QString &run);
+    // "<what>: <why>." for a deletion the store refused; a busy store in
+    // the words of every other command that writes.
+    static QString failureText(const QString &what, const DatabaseError &error);
     // True while the delete-all sheet deletes.
     bool deletingAllCards() const;
 

@@ -280,10 +280,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
         m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
                                                StoreConnection::runUnderwayError(run));
     const auto failed = [this](const DatabaseError &error) {
-        // A store held elsewhere is said as the save and the import say it.
-        m_failure = error.kind() == DatabaseErrorKind::Busy
-            ? QStringLiteral("The cards could not be deleted: ") + App::instance().writeFailureText(&error)
-            : StoreConnection::withCause(QStringLiteral("The cards could not be deleted"), error);
+        m_failure = CardDeletion::failureText(QStringLiteral("The cards could not be deleted"), error);
     };
     {
         std::unique_ptr<Database> own;

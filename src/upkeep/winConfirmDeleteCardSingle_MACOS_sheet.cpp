@@ -301,7 +301,7 @@ CoTask winConfirmDeleteCardSingle_MACOS_sheet::Thread_DeleteCard_Run()
     } catch (const DatabaseError &error) {
         if (!deleted) {
             // The card and its row stay; the person is told why.
-            m_failure = StoreConnection::withCause(QStringLiteral("The card could not be deleted"), error)
+            m_failure = CardDeletion::failureText(QStringLiteral("The card could not be deleted"), error)
                 + QStringLiteral(" It is still in the store.");
         } else {
             // The card is gone; its row goes as well. Whether cards remain

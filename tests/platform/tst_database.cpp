@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+Q_DECLARE_METATYPE(OtherProgramLock::Hold)
+
 namespace {
 
 SecretBytes key(const char *text)
@@ -627,6 +629,41 @@ private slots:
             releaser.join();
             QCOMPARE(db->selectValue(QStringLiteral("SELECT group_concat(v) FROM t;")), QStringLiteral("a,c"));
         }
+    }
+
+    // A write that another program's lock refuses is refused after the
+    // short wait, long before the busy timeout: against its whole lock, its
+    // write lock alone, and its read lock (the write's commit waits for
+    // readers). Each holds a different part of SQLite's lock bytes.
+    void aWriteRefusedByAnotherProgramEndsSoon_data()
+    {
+        QTest::addColumn<OtherProgramLock::Hold>("hold");
+        QTest::newRow("its whole lock") << OtherProgramLock::Hold::Whole;
+        QTest::newRow("its write lock") << OtherProgramLock::Hold::Write;
+        QTest::newRow("its read lock") << OtherProgramLock::Hold::Read;
+    }
+    void aWriteRefusedByAnotherProgramEndsSoon()
+    {
+        QFETCH(OtherProgramLock::Hold, hold);
+        // Long beside the short wait, so that half of it is a bound that a
+        // busy machine does not reach.
+        constexpr int BusyTimeoutMs = 5000;
+        const QString name = QStringLiteral("refused-%1").arg(int(hold));
+        auto db = created(name);
+        db->execute(QStringLiteral("CREATE TABLE t (v TEXT);"));
+        db->execute(QStringLiteral("INSERT INTO t VALUES ('a');"));
+        db->close();
+        db->setBusyTimeout(BusyTimeoutMs);
+        QVERIFY(db->connect());
+        OtherProgramLock tool(path(name), key("aes256:ABCDEF"), "UPDATE t SET v = 'b';", hold);
+        QVERIFY(tool.held);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->execute(QStringLiteral("INSERT INTO t VALUES ('c');")));
+        const qint64 waited = clock.elapsed();
+        QCOMPARE(db->lastError().kind(), DatabaseErrorKind::Busy);
+        QVERIFY2(waited < BusyTimeoutMs / 2, qPrintable(QStringLiteral("%1 ms").arg(waited)));
     }
 
     void secondConnectionSeesTheSameStore()

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +139,49 @@ private slots:
             QCOMPARE(placed.st_gid, group);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("notes.txt ")});
+    }
+
+    // A user that may not give the file back to its owner still gives it
+    // its group, one of the user's own: written by such a user in a folder
+    // that anyone may write, the file ends the user's, in the group it had.
+    void aRefusedChangeOfOwnerStillGivesTheGroup()
+    {
+        if (::getuid() != 0)
+            QSKIP("only root may write the file as another user");
+        constexpr uid_t User = 65534;
+        constexpr gid_t UsersGroup = 65534;
+        constexpr gid_t FileGroup = 54321;
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        const QString file = folder + QStringLiteral("/notes.txt");
+        writePlain(file, "old", 0664);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), 0, FileGroup), 0);
+
+        enum Exit { Written = 0, NotTheUser = 1, NotWritten = 2 };
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(30);
+            const gid_t groups[] = {FileGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(UsersGroup) != 0 || ::setuid(User) != 0)
+                ::_exit(NotTheUser);
+            ReplacingFile out(file);
+            ::_exit(out.open() && out.write("new bytes", 9) == 9 && out.commit() ? Written : NotWritten);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == NotTheUser)
+            QSKIP("root may not become another user here");
+        QCOMPARE(WEXITSTATUS(status), int(Written));
+        QCOMPARE(readAll(file), QByteArray("new bytes"));
+        QCOMPARE(modeOf(file), mode_t(0664));
+        struct stat placed;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &placed), 0);
+        QCOMPARE(placed.st_uid, User);
+        QCOMPARE(placed.st_gid, FileGroup);
     }
 
     void aCancelLeavesTheFileAndNoTemporary()

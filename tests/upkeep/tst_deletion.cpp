@@ -39,13 +39,34 @@ using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
 
 // Why the window's connection cannot write: another connection holds a
 // reader's lock (and the busy timeout is short), the disk is full, another
-// program holds the store's whole lock (the usual wait), or the store
-// refuses to delete the card "c.txt" (its statement fails, the transaction
-// stays open).
-enum class WriteFailure { ReadersLock, FullDisk, OtherProgram, RefusedCard };
+// program holds the store's whole lock or its write lock alone (the usual
+// wait), or the store refuses to delete the card "c.txt" (its statement
+// fails, the transaction stays open).
+enum class WriteFailure { ReadersLock, FullDisk, OtherProgram, OtherProgramWrite, RefusedCard };
 Q_DECLARE_METATYPE(WriteFailure)
 
 namespace {
+
+// The failed writes: for one card, also another program's write lock (its
+// whole lock would keep the sheet from reading the card); for every card,
+// its whole lock and a card refused after others were deleted in the same
+// batch.
+struct FailureRow
+{
+    const char *name;
+    WriteFailure failure;
+};
+QList<FailureRow> writeFailures(bool everyCard)
+{
+    QList<FailureRow> failures{{"a reader's lock", WriteFailure::ReadersLock}, {"full disk", WriteFailure::FullDisk}};
+    if (everyCard) {
+        failures.append({"another program's whole lock", WriteFailure::OtherProgram});
+        failures.append({"the third card refused", WriteFailure::RefusedCard});
+    } else {
+        failures.append({"another program's write lock", WriteFailure::OtherProgramWrite});
+    }
+    return failures;
+}
 
 // When a widget is hidden, in milliseconds on a clock the test starts.
 class HideClock : public QObject
@@ -182,8 +203,12 @@ private:
             db.execute(QStringLiteral("CREATE TRIGGER refuseCard BEFORE DELETE ON cards "
                                       "WHEN old.p_fileName = 'c.txt' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
         }
-        if (failure == WriteFailure::OtherProgram) {
-            tool = std::make_unique<OtherProgramLock>(db.databaseFile(), app().databaseKey());
+        if (failure == WriteFailure::OtherProgram || failure == WriteFailure::OtherProgramWrite) {
+            tool = std::make_unique<OtherProgramLock>(db.databaseFile(), app().databaseKey(),
+                                                      OtherProgramLock::SettingsUpdate,
+                                                      failure == WriteFailure::OtherProgram
+                                                          ? OtherProgramLock::Hold::Whole
+                                                          : OtherProgramLock::Hold::Write);
             QVERIFY(tool->held);
         }
         command();
@@ -768,20 +793,12 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), rows()->cell(0, ResultListModel::FileNameColumn));
     }
 
-    // The rows of a failed write; for every card, also another program's
-    // lock and a card refused after others were deleted in the same batch.
-    static void writeFailureRows(bool everyCard)
+    void aFailedDeleteKeepsTheCardAndSaysWhy_data()
     {
         QTest::addColumn<WriteFailure>("failure");
-        QTest::newRow("a reader's lock") << WriteFailure::ReadersLock;
-        QTest::newRow("full disk") << WriteFailure::FullDisk;
-        if (everyCard) {
-            QTest::newRow("another program's whole lock") << WriteFailure::OtherProgram;
-            QTest::newRow("the third card refused") << WriteFailure::RefusedCard;
-        }
+        for (const FailureRow &row : writeFailures(false))
+            QTest::newRow(row.name) << row.failure;
     }
-
-    void aFailedDeleteKeepsTheCardAndSaysWhy_data() { writeFailureRows(false); }
 
     void aFailedDeleteKeepsTheCardAndSaysWhy()
     {
@@ -796,10 +813,15 @@ private slots:
 
         QCOMPARE(m_store->messages.size(), 1);
         const QString message = m_store->messages.first();
-        QVERIFY2(message.startsWith(QStringLiteral("The card could not be deleted: ")), qPrintable(message));
-        QVERIFY2(message.contains(fullDisk ? QStringLiteral("disk is full") : QStringLiteral("database is locked")),
-                 qPrintable(message));
-        QVERIFY(message.endsWith(QStringLiteral("It is still in the store.")));
+        // A busy store in the words of every other command.
+        if (fullDisk) {
+            QVERIFY2(message.startsWith(QStringLiteral("The card could not be deleted: ")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("disk is full")), qPrintable(message));
+            QVERIFY(message.endsWith(QStringLiteral("It is still in the store.")));
+        } else {
+            QCOMPARE(message, QStringLiteral("The card could not be deleted: Another program is using the card "
+                                             "store. It is still in the store."));
+        }
         QVERIFY(cardExists(ids["b.txt"]));
         QCOMPARE(listedNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
         QCOMPARE(m_window->ListboxSearchResults->ListIndex(), 1);
@@ -985,14 +1007,24 @@ private slots:
         QCOMPARE(m_window->LabelFilenameData->text(), rows()->cell(0, ResultListModel::FileNameColumn));
     }
 
-    void aFailedDeletionOfEveryCardKeepsThemAll_data() { writeFailureRows(true); }
+    void aFailedDeletionOfEveryCardKeepsThemAll_data()
+    {
+        QTest::addColumn<WriteFailure>("failure");
+        QTest::addColumn<bool>("byReturn");
+        for (const FailureRow &row : writeFailures(true))
+            QTest::newRow(row.name) << row.failure << false;
+        // Return with Shift on the Delete button searches after a deletion.
+        QTest::newRow("another program's whole lock, Shift+Return on Delete") << WriteFailure::OtherProgram << true;
+        QTest::newRow("the third card refused, Shift+Return on Delete") << WriteFailure::RefusedCard << true;
+    }
 
     // Said once, and nothing changes: the cards, the list and the find
-    // field stay as they were. Once the store is free, the same command
-    // deletes them.
+    // field stay as they were, and no search runs. Once the store is free,
+    // the same command deletes them.
     void aFailedDeletionOfEveryCardKeepsThemAll()
     {
         QFETCH(WriteFailure, failure);
+        QFETCH(bool, byReturn);
         listCards({"a.txt", "b.txt", "c.txt"});
         m_window->cardTextFieldFind->setText(QStringLiteral("b.txt"));
         const QByteArray contents = storeContentDigest(m_store->db());
@@ -1003,10 +1035,23 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), 10000);
         });
         const qint64 shown = app().cardState().shownRowId();
-        whileWritesFail(failure, [this] { QVERIFY(m_window->_CardDeleteAllCards_Action()); });
+        QSignalSpy searched(m_window->searchPane(), &SearchPane::searchEnded);
+        QSignalSpy refilled(rows(), &QAbstractItemModel::modelReset);
+        whileWritesFail(failure, [this, byReturn] {
+            if (byReturn) {
+                m_window->CanBtnCardDelete->setFocus();
+                QTest::keyClick(m_window->CanBtnCardDelete, Qt::Key_Return, Qt::ShiftModifier);
+            } else {
+                QVERIFY(m_window->_CardDeleteAllCards_Action());
+            }
+        });
         if (QTest::currentTestFailed())
             return;
 
+        QCOMPARE(m_sheetsShown, QStringList{QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")});
+        QVERIFY(!m_window->searchPane()->searching());
+        QCOMPARE(searched.count(), 0);
+        QCOMPARE(refilled.count(), 0);
         QVERIFY(waitForCardShown(m_window));
         QCOMPARE(m_store->messages.size(), 1);
         const QString message = m_store->messages.first();
