@@ -1,5 +1,7 @@
 #include "export/ExportNames.h"
 
+#include "platform/FileStatus.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -27,20 +29,7 @@ QString fileIn(const QString &folder, const QString &name, QString *why)
     }
     // A name that passes holds no "/" and is no "." or "..": the file lies
     // directly in the folder, whatever links lead there.
-    const QString absolute =
-        folder.startsWith(QLatin1Char('/')) ? folder : QDir::currentPath() + QLatin1Char('/') + folder;
-    return slashesMerged(absolute + QLatin1Char('/') + name);
-}
-
-QString slashesMerged(const QString &path)
-{
-    QString merged;
-    merged.reserve(path.size());
-    for (const QChar c : path) {
-        if (c != QLatin1Char('/') || !merged.endsWith(QLatin1Char('/')))
-            merged += c;
-    }
-    return merged;
+    return FileStatus::slashesMerged(FileStatus::absolutePathOf(folder) + QLatin1Char('/') + name);
 }
 
 QString folderOfStoredPath(const QString &path)

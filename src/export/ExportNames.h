@@ -18,10 +18,6 @@ QString refusal(const QString &name);
 // the system says, never the one the text would.
 QString fileIn(const QString &folder, const QString &name, QString *why);
 
-// The path with each run of "/" made one, as the system reads it; "." and
-// ".." parts stay for the system to resolve.
-QString slashesMerged(const QString &path);
-
 // The folder part of a stored path: the path less its last component (the
 // text after the last "/"), keeping that "/". A path that ends in "/" keeps
 // all of it; one without "/" gives empty text.

@@ -305,8 +305,9 @@ void ExportSheet::startListedRun(ListedExport::TargetRule rule, ExportWriter::Li
 {
     if (m_worker->isRunning())
         return;
-    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(win.searchResultsModel()), std::move(rule),
-                                              links);
+    const ResultListModel *rows = win.searchResultsModel();
+    m_listed = std::make_unique<ListedExport>(ExportSheetParts::listedRowIds(rows), std::move(rule), links);
+    m_listed->setListedFrom(rows);
     m_worker->start();
 }
 

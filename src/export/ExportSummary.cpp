@@ -11,13 +11,13 @@ QString ExportSummary::failureLine(const QString &name, const QString &reason)
 
 void ExportSummary::addFailure(int order, const QString &line)
 {
-    insertFailure({order, line});
+    insertFailure({order, line, 1, {}});
 }
 
-void ExportSummary::addNotExported(int order, int cards, const QString &line)
+void ExportSummary::addNotExported(int order, int cards, const QString &line, const QStringList &named)
 {
     m_cards += cards;
-    insertFailure({order, line, cards});
+    insertFailure({order, line, cards, named});
 }
 
 void ExportSummary::insertFailure(const Failure &failure)
@@ -78,6 +78,6 @@ QString ExportSummary::detailsText() const
 {
     QStringList lines;
     for (const Failure &failure : m_failures)
-        lines << failure.line;
+        lines << failure.line << failure.named;
     return lines.join(QLatin1Char('\n'));
 }

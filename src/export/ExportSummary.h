@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What an export run did not write, and how it says so: no failure passes as
 // success.
@@ -23,7 +24,8 @@ public:
     void addCard() { ++m_cards; }
     void addFailure(int order, const QString &line);
     // Cards from order on that the run did not write, told in one line.
-    void addNotExported(int order, int cards, const QString &line);
+    // The details name each of them, a line each, after that line.
+    void addNotExported(int order, int cards, const QString &line, const QStringList &named = {});
 
     int cards() const { return m_cards; }
     int failures() const;
@@ -44,6 +46,7 @@ private:
         int order;
         QString line;
         int cards = 1;
+        QStringList named; // the details' lines for the cards of one line
     };
     void insertFailure(const Failure &failure);
     QList<Failure> m_failures;

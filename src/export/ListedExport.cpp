@@ -193,6 +193,23 @@ void ListedExport::setReadingSeam(std::function<void(int order)> seam)
     readingSeam() = std::move(seam);
 }
 
+QStringList ListedExport::unreadLines(int order) const
+{
+    QStringList lines;
+    for (; order < m_rowIds.size(); ++order) {
+        ExportContent::Card listed;
+        listed.rowId = m_rowIds.at(order);
+        QString name = QStringLiteral("Card %1").arg(listed.rowId);
+        if (m_rows && order < m_rows->rowCount() && m_rows->rowId(order) == listed.rowId) {
+            listed.fileName = m_rows->cell(order, ResultListModel::FileNameColumn);
+            listed.path = m_rows->cell(order, ResultListModel::PathColumn);
+            name = m_rule.name(listed);
+        }
+        lines << ExportSummary::failureLine(name, QStringLiteral("the card store could not be read."));
+    }
+    return lines;
+}
+
 std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
 {
     if (readingSeam()) {
@@ -346,7 +363,7 @@ CoTask ListedExport::run(CooperativeThread &thread)
         co_return;
     if (m_busyAt >= 0) {
         const int notRead = int(m_rowIds.size()) - m_busyAt;
-        m_summary.addNotExported(m_busyAt, notRead, busyStopText(notRead, m_busyError));
+        m_summary.addNotExported(m_busyAt, notRead, busyStopText(notRead, m_busyError), unreadLines(m_busyAt));
     }
     for (const MissingFolder &missing : std::as_const(m_missingFolders))
         thread.postUpdate(QStringLiteral("pathNotFound"), missing.cards == 1

@@ -4,12 +4,15 @@
 #include "export/ExportSummary.h"
 #include "export/ExportWriter.h"
 #include "platform/CooperativeThread.h"
+#include "shared/ResultListModel.h"
 
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QPointer>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <functional>
@@ -116,9 +119,15 @@ public:
     // that path's last part as its name.
     static TargetRule originalLocationRule();
 
+    // The list the card ids were taken from, row for row: a run that the
+    // store's being held ended names the cards it did not read by their
+    // rows there (a row that no longer holds its card, by the card's id).
+    void setListedFrom(const ResultListModel *rows) { m_rows = rows; }
+
     // Test seam: while set, a run calls it on the GUI thread with each card's
     // place in the list just before it reads that card, with no read
-    // transaction of the run's open.
+    // transaction of the run's open (a run without it keeps one open across
+    // the cards between two pauses).
     static void setReadingSeam(std::function<void(int order)> seam);
 
 private:
@@ -152,7 +161,11 @@ private:
     const Write *blockingWrite(qint64 size) const;
     void collectEnded(bool all);
 
+    // The details' lines of the cards from `order` on, which were not read.
+    QStringList unreadLines(int order) const;
+
     QList<qint64> m_rowIds;
+    QPointer<const ResultListModel> m_rows;
     TargetRule m_rule;
     ExportWriter::Links m_links;
     const int m_writesAtOnce;

@@ -8,6 +8,7 @@
 #include "platform/ControlEvents.h"
 #include "platform/ControlPlacement.h"
 #include "platform/Dialogs.h"
+#include "platform/FileStatus.h"
 #include "platform/Keys.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
@@ -353,7 +354,7 @@ QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &car
         Dialogs::message(messageParent(), target.refusal);
         return QString();
     }
-    if (ExportNames::slashesMerged(run.file) != target.file) {
+    if (FileStatus::slashesMerged(run.file) != target.file) {
         Dialogs::message(messageParent(), QStringLiteral("\"%1\" cannot be used as a file name.").arg(run.name));
         return QString();
     }

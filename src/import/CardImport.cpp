@@ -72,21 +72,25 @@ bool isDotPart(QStringView part)
 
 // The path made absolute without tidying it as text. A path with "." or
 // ".." parts gets its folder (or, where it ends in such a part, itself)
-// resolved by the system; else only doubled and final slashes go, which
-// name the same file for the system too. None when the system cannot
-// resolve it (the errno says why).
-std::optional<QString> absoluteEntryPath(const QString &path)
+// resolved by the system; else only doubled slashes go, which name the same
+// file for the system too. A final "/" is dropped (the folder's name is its
+// last part) and said in *folderOnly: only a folder is there then. None,
+// with *error set, when the system cannot resolve it.
+std::optional<QString> absoluteEntryPath(const QString &path, bool *folderOnly, int *error)
 {
-    QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
-    while (absolute.size() > 1 && absolute.endsWith(QLatin1Char('/')))
+    QString absolute = FileStatus::slashesMerged(FileStatus::absolutePathOf(path));
+    *folderOnly = absolute.size() > 1 && absolute.endsWith(QLatin1Char('/'));
+    if (*folderOnly)
         absolute.chop(1);
     const QStringList parts = absolute.split(QLatin1Char('/'));
     if (std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) { return isDotPart(part); }))
-        return QDir::cleanPath(absolute);
+        return absolute;
     const QString last = FileStatus::lastPartOf(absolute);
     const QString resolved = FileStatus::finalTarget(isDotPart(last) ? absolute : FileStatus::folderOf(absolute));
-    if (resolved.isEmpty())
+    if (resolved.isEmpty()) {
+        *error = errno;
         return std::nullopt;
+    }
     if (isDotPart(last))
         return resolved;
     return resolved == QLatin1String("/") ? resolved + last : resolved + QLatin1Char('/') + last;
@@ -102,9 +106,10 @@ void setOpenSeam(void (*seam)(const QString &path))
 Entry inspect(const QString &path)
 {
     Entry entry;
-    const std::optional<QString> resolved = absoluteEntryPath(path);
+    bool folderOnly = false;
+    int failure = 0;
+    const std::optional<QString> resolved = absoluteEntryPath(path, &folderOnly, &failure);
     if (!resolved) {
-        const int failure = errno;
         entry.nativePath = QDir::toNativeSeparators(path);
         entry.fileName = FileStatus::lastPartOf(path);
         entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
@@ -113,11 +118,11 @@ Entry inspect(const QString &path)
         return entry;
     }
     const QString &absolute = *resolved;
-    // A folder's path may end in a slash; its name is its last part.
     entry.fileName = FileStatus::lastPartOf(absolute);
     entry.nativePath = QDir::toNativeSeparators(absolute);
     entry.displayName = entry.fileName.isEmpty() ? entry.nativePath : entry.fileName;
-    const FileStatus::Status status = FileStatus::of(absolute);
+    // "x.txt/" names no file: the system says so of the path as given.
+    const FileStatus::Status status = FileStatus::of(folderOnly ? absolute + QLatin1Char('/') : absolute);
     entry.kind = status.kind;
     if (entry.kind == Entry::Kind::Missing || entry.kind == Entry::Kind::Unreadable)
         return entry;

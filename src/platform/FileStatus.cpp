@@ -77,6 +77,29 @@ QString lastPartOf(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QString slashesMerged(const QString &path)
+{
+    QString merged;
+    merged.reserve(path.size());
+    for (const QChar c : path) {
+        if (c != QLatin1Char('/') || !merged.endsWith(QLatin1Char('/')))
+            merged += c;
+    }
+    return merged;
+}
+
+QString absolutePathOf(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    char *current = ::getcwd(nullptr, 0);
+    if (!current)
+        return path;
+    const QString folder = NativeName::decode(QByteArrayView(current));
+    std::free(current);
+    return folder.endsWith(QLatin1Char('/')) ? folder + path : folder + QLatin1Char('/') + path;
+}
+
 StoreFiles::StoreFiles(const QStringList &stores)
 {
     for (const QString &store : stores) {
@@ -111,14 +134,15 @@ bool StoreFiles::holds(const Identity &file) const
 bool StoreFiles::holdsName(const Identity &folder, const QString &name) const
 {
     for (const QString &store : m_stores) {
+        // In any letter case: a folder may not tell "-JOURNAL" from "-journal".
         const QString storeName = lastPartOf(store);
-        if (!name.startsWith(storeName) || identityOf(folderOf(store)) != folder)
+        if (!name.startsWith(storeName, Qt::CaseInsensitive) || identityOf(folderOf(store)) != folder)
             continue;
         const QStringView rest = QStringView(name).mid(storeName.size());
         if (rest.isEmpty())
             return true;
         for (const QString &suffix : companionSuffixes()) {
-            if (rest == suffix)
+            if (rest.compare(suffix, Qt::CaseInsensitive) == 0)
                 return true;
         }
     }

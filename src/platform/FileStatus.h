@@ -48,6 +48,12 @@ std::optional<Identity> identityOf(const QString &path);
 // system resolves, links and all, when the folder is used.
 QString folderOf(const QString &path);
 QString lastPartOf(const QString &path);
+// The path with each run of "/" made one, as the system reads it; "." and
+// ".." parts stay for the system to resolve.
+QString slashesMerged(const QString &path);
+// The path made absolute against the current folder as the system gives it
+// (its bytes kept, whatever they are), not tidied: a final "/" stays.
+QString absolutePathOf(const QString &path);
 
 // The card store's files: the store and the files SQLite keeps beside it
 // under its name ("-journal", "-wal", "-shm"), none of which is ever a

@@ -34,7 +34,7 @@ QString parentOf(const QString &path)
 // The path made absolute, not tidied as text: what the system names by it.
 QString absoluteOf(const QString &path)
 {
-    QString absolute = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    QString absolute = FileStatus::absolutePathOf(path);
     while (absolute.size() > 1 && absolute.endsWith(QLatin1Char('/')))
         absolute.chop(1);
     return absolute;

@@ -445,12 +445,22 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     // and checked to be the file this instance made.
     int file = m_descriptor;
     if (file < 0) {
-        const int again = ::openat(folder, m_temporaryName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // Looked at through a handle that opens nothing (O_PATH): whatever
+        // another program put under the temporary's name, a FIFO or the card
+        // store, is neither waited on nor closed as an open file (closing a
+        // descriptor of the store would end the process's locks on it). Only
+        // the file this instance made is opened, through that very handle.
+        const HeldHandle look(::openat(folder, m_temporaryName.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat found;
-        if (again < 0 || ::fstat(again, &found) != 0 || found.st_dev != m_device || found.st_ino != m_inode) {
-            m_error = again < 0 ? qt_error_string(errno) : QStringLiteral("Its temporary file was replaced.");
-            if (again >= 0) {
-                ::close(again);
+        const bool same = look.get() >= 0 && ::fstat(look.get(), &found) == 0 && found.st_dev == m_device
+            && found.st_ino == m_inode;
+        const int again = same ? ::open(QByteArray("/proc/self/fd/" + QByteArray::number(look.get())).constData(),
+                                        O_RDONLY | O_CLOEXEC)
+                               : -1;
+        if (again < 0) {
+            m_error = look.get() < 0 || same ? qt_error_string(errno)
+                                              : QStringLiteral("Its temporary file was replaced.");
+            if (look.get() >= 0 && !same) {
                 // Another file under the temporary's name is not this one's to remove.
                 m_temporaryName.clear();
                 m_temporary.clear();

@@ -1,4 +1,5 @@
 #include "DeepFolder.h"
+#include "FileProbes.h"
 #include "StoreFixture.h"
 #include "SwapAtStep.h"
 
@@ -465,6 +466,44 @@ private slots:
         QVERIFY(again.connect());
         QCOMPARE(again.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         QCOMPARE(again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 1);
+    }
+
+    // A kept temporary is looked at again before it takes its name: one
+    // that another program swapped for a link to the store is not opened as
+    // a file (closing that descriptor would end the process's locks on the
+    // store, here a second connection's read lock), and not placed.
+    void aTemporarySwappedForTheStoreIsNotOpened()
+    {
+        const QString store = m_store->app->databaseFile();
+        const QString folder = m_store->m_home.filePath(QStringLiteral("T"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto cleanUp = qScopeGuard([&] { QDir(folder).removeRecursively(); });
+        QString why;
+        const std::optional<ExportWriter::Checked> checked =
+            ExportWriter::Folders().prepareFor(folder + QStringLiteral("/notes.txt"), ExportWriter::Links::Follow, &why);
+        QVERIFY2(checked, qPrintable(why));
+        ExportWriter::Outcome outcome = ExportWriter::writeKept(*checked, "not a store");
+        QVERIFY2(outcome.kept, qPrintable(outcome.reason));
+        const QString temporary = outcome.kept->temporaryPath();
+        QVERIFY(QFile::remove(temporary));
+        QCOMPARE(::link(QFile::encodeName(store).constData(), QFile::encodeName(temporary).constData()), 0);
+
+        Database reader;
+        reader.setDatabaseFile(store);
+        reader.setEncryptionKey(m_store->app->databaseKey());
+        QVERIFY(reader.connect());
+        reader.execute(QStringLiteral("BEGIN;"));
+        reader.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        QVERIFY(sharedLockSeenElsewhere(store));
+        QList<ExportWriter::Outcome *> batch{&outcome};
+        ExportWriter::placeAll(batch);
+        QVERIFY(sharedLockSeenElsewhere(store));
+        reader.rollback();
+        QVERIFY(!outcome.written);
+        QVERIFY2(outcome.reason.contains(QStringLiteral("replaced")), qPrintable(outcome.reason));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/notes.txt")));
+        QVERIFY(FileStatus::identityOf(temporary) == FileStatus::identityOf(store));
+        QCOMPARE(reader.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 
     void cardsAreReadAsStored_data()

@@ -826,7 +826,11 @@ private slots:
                                                      "Click me to close."),
                                       QStringLiteral("FailureList: ") + lines}));
         QCOMPARE(m_messages, QStringList{lines});
-        QCOMPARE(m_details, QStringList{lines});
+        // The details name each card that was not read.
+        QString details = lines;
+        for (const char *unread : {"c4.txt", "c5.txt", "c6.txt"})
+            details += QStringLiteral("\n\"%1\" was not exported: the card store could not be read.").arg(unread);
+        QCOMPARE(m_details, QStringList{details});
         for (const QString &name : names) {
             const bool written = name == QLatin1String("c1.txt") || name == QLatin1String("c3.txt");
             QCOMPARE(readAll(original(QStringLiteral("A/") + name)), written ? name.toUtf8() : QByteArray("old"));

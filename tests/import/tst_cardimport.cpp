@@ -309,6 +309,7 @@ private slots:
         QTest::newRow("'.' parts") << "A/./x.txt" << "A/x.txt";
         QTest::newRow("doubled and final slashes") << "A//sub/" << "A/sub";
         QTest::newRow("'..' under a missing folder") << "A/none/../x.txt" << "";
+        QTest::newRow("a file's path with a final slash") << "A/x.txt/" << "";
     }
 
     void aPathIsTheSystems()

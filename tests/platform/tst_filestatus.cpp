@@ -59,6 +59,7 @@ private slots:
         row("a link to its journal", "user/journal-link", true);
         row("its WAL, not there", "data/store-wal", true);
         row("its shared memory, not there", "data/store-shm", true);
+        row("its WAL in other letters", "data/STORE-Wal", true);
         row("through a linked folder", "user/data-link/store-wal", true);
         // ".." after a link is the link target's parent, whatever the text says.
         row("'..' after a link into its folder", "user/into-data/../store", true);

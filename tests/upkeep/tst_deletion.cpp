@@ -1053,6 +1053,11 @@ private slots:
         QCOMPARE(searched.count(), 0);
         QCOMPARE(refilled.count(), 0);
         QVERIFY(waitForCardShown(m_window));
+        // Nor one that an event queued meanwhile would begin.
+        QCoreApplication::processEvents();
+        QVERIFY(!m_window->searchPane()->searching());
+        QCOMPARE(searched.count(), 0);
+        QCOMPARE(refilled.count(), 0);
         QCOMPARE(m_store->messages.size(), 1);
         const QString message = m_store->messages.first();
         QVERIFY2(message.startsWith(QStringLiteral("The cards could not be deleted: ")), qPrintable(message));
