@@ -1,5 +1,7 @@
 #include "export/ExportSummary.h"
 
+#include "shared/ShortText.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -45,30 +47,12 @@ QString ExportSummary::bannerText() const
         .arg(m_cards);
 }
 
-namespace {
-
-// The line's start and end (the reason ends it) about an ellipsis, never
-// half a character.
-QString shortened(const QString &line)
-{
-    if (line.size() <= ExportSummary::ListedLineLength)
-        return line;
-    qsizetype head = ExportSummary::ListedLineLength / 2;
-    qsizetype tail = ExportSummary::ListedLineLength - 1 - head;
-    if (line.at(head - 1).isHighSurrogate())
-        --head;
-    if (line.at(line.size() - tail).isLowSurrogate())
-        --tail;
-    return line.left(head) + QChar(0x2026) + line.right(tail);
-}
-
-} // namespace
-
 QString ExportSummary::failureList() const
 {
     QStringList lines;
+    // Each line's start and its end, where the reason is.
     for (qsizetype i = 0; i < m_failures.size() && i < ListedLines; ++i)
-        lines << shortened(m_failures.at(i).line);
+        lines << shortenedInMiddle(m_failures.at(i).line, ListedLineLength, ListedLineLength / 2);
     if (m_failures.size() > ListedLines)
         lines << QStringLiteral("\u2026 and %1 more").arg(m_failures.size() - ListedLines);
     return lines.join(QLatin1Char('\n'));

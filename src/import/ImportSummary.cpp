@@ -1,5 +1,7 @@
 #include "import/ImportSummary.h"
 
+#include "shared/ShortText.h"
+
 namespace ImportSummary {
 
 namespace {
@@ -84,16 +86,8 @@ QString lead(const Outcome &outcome, Detail detail)
 
 QString shortName(const QString &name)
 {
-    if (name.size() <= ShortNameLength)
-        return name;
-    // The start and the end (where the extension is), never half a character.
-    qsizetype head = ShortNameLength * 2 / 3;
-    qsizetype tail = ShortNameLength - 1 - head;
-    if (name.at(head - 1).isHighSurrogate())
-        --head;
-    if (name.at(name.size() - tail).isLowSurrogate())
-        --tail;
-    return name.left(head) + QChar(0x2026) + name.right(tail);
+    // The start and the end (where the extension is).
+    return shortenedInMiddle(name, ShortNameLength, ShortNameLength * 2 / 3);
 }
 
 QString bannerText(const Outcome &outcome, Detail detail)

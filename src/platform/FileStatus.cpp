@@ -100,18 +100,23 @@ QString absolutePathOf(const QString &path)
     return folder.endsWith(QLatin1Char('/')) ? folder + path : folder + QLatin1Char('/') + path;
 }
 
+namespace {
+
+// The files SQLite keeps beside a store, after its name.
+const QStringList &companionSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
+} // namespace
+
 StoreFiles::StoreFiles(const QStringList &stores)
 {
     for (const QString &store : stores) {
         if (!store.isEmpty() && !m_stores.contains(store))
             m_stores << store;
     }
-}
-
-const QStringList &StoreFiles::companionSuffixes()
-{
-    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-    return suffixes;
 }
 
 bool StoreFiles::holds(const Identity &file) const

@@ -66,8 +66,6 @@ public:
     // The stores' paths (empty ones are left out).
     explicit StoreFiles(const QStringList &stores);
 
-    static const QStringList &companionSuffixes();
-
     bool isEmpty() const { return m_stores.isEmpty(); }
     // The file (a path's, or an open descriptor's) is one of them.
     bool holds(const Identity &file) const;
