@@ -102,12 +102,10 @@ QString absolutePathOf(const QString &path)
 
 namespace {
 
-// The files SQLite keeps beside a store, after its name.
-const QStringList &companionSuffixes()
-{
-    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
-    return suffixes;
-}
+// The files SQLite keeps beside a store, after its name: plain text that
+// any thread may read, at any time.
+constexpr QLatin1String CompanionSuffixes[] = {QLatin1String("-journal"), QLatin1String("-wal"),
+                                               QLatin1String("-shm")};
 
 } // namespace
 
@@ -128,7 +126,7 @@ bool StoreFiles::holds(const Identity &file) const
         // The files beside the store lie on its file system.
         if (storeFile && storeFile->device != file.device)
             continue;
-        for (const QString &suffix : companionSuffixes()) {
+        for (const QLatin1String suffix : CompanionSuffixes) {
             if (identityOf(store + suffix) == file)
                 return true;
         }
@@ -146,7 +144,7 @@ bool StoreFiles::holdsName(const Identity &folder, const QString &name) const
         const QStringView rest = QStringView(name).mid(storeName.size());
         if (rest.isEmpty())
             return true;
-        for (const QString &suffix : companionSuffixes()) {
+        for (const QLatin1String suffix : CompanionSuffixes) {
             if (rest.compare(suffix, Qt::CaseInsensitive) == 0)
                 return true;
         }
