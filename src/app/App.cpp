@@ -87,7 +87,10 @@ SecretBytes App::databaseKey() const
 
 FileStatus::StoreFiles App::storeFiles() const
 {
-    return FileStatus::StoreFiles({p_db_databaseFile, p_db ? p_db->databaseFile() : QString()});
+    // With the file SQLite opened: a linked store's target, where its
+    // journal, WAL and shm lie, even if the link has been changed since.
+    return FileStatus::StoreFiles({p_db_databaseFile, p_db ? p_db->databaseFile() : QString(),
+                                   p_db ? p_db->openedFile() : QString()});
 }
 
 bool App::isCardStore(const QString &path) const

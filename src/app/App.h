@@ -129,7 +129,8 @@ public:
     void setDatabaseFile(const QString &file) { p_db_databaseFile = file; }
     // The card store's files: the store as the program knows it, the file
     // its connection opens (a first run's store under its temporary name),
-    // and the files SQLite keeps beside each. A value a pool thread may check
+    // the file SQLite opened through a linked store, and the files SQLite
+    // keeps beside each. A value a pool thread may check
     // an open descriptor or a folder's name against.
     FileStatus::StoreFiles storeFiles() const;
     // The path leads, as the system resolves it, to one of the card store's

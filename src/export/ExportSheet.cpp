@@ -258,7 +258,7 @@ CoTask ExportSheet::runSingle(SingleRun run)
         outcome = co_await writing;
     }
     if (!outcome.written) {
-        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, outcome.reason));
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, outcome.reason, file));
         if (self)
             restoreAfterRefusal();
         co_return;

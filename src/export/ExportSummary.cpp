@@ -2,6 +2,7 @@
 
 #include "shared/ShortText.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -9,6 +10,15 @@
 QString ExportSummary::failureLine(const QString &name, const QString &reason)
 {
     return QStringLiteral("\"%1\" was not exported: %2").arg(name, reason);
+}
+
+QString ExportSummary::failureLine(const QString &name, const QString &reason, const QString &file)
+{
+    // No file known, or a refusal that begins with the file's path, which
+    // names it already.
+    if (file.isEmpty() || reason.startsWith(QDir::toNativeSeparators(file) + QLatin1Char(' ')))
+        return failureLine(name, reason);
+    return QStringLiteral("\"%1\" was not exported to %2: %3").arg(name, QDir::toNativeSeparators(file), reason);
 }
 
 void ExportSummary::addFailure(int order, const QString &line)

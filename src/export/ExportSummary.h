@@ -17,6 +17,10 @@ public:
     // The line that tells one card's failure: the name rule's own message, or
     // "\"<name>\" was not exported: <reason>".
     static QString failureLine(const QString &name, const QString &reason);
+    // A write's failure, naming the file it was to write (several cards may
+    // share a name): "\"<name>\" was not exported to <path>: <reason>", or
+    // the line above for a reason that begins with the path.
+    static QString failureLine(const QString &name, const QString &reason, const QString &file);
 
     static QString completeText() { return QStringLiteral("Export complete. Click me to close."); }
 

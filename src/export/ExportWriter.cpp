@@ -20,11 +20,14 @@ namespace {
 Outcome writeIntoTemporary(const Checked &file, QByteArrayView bytes, bool finish);
 
 // Why a temporary did not take its file's name: the name was found, at the
-// last moment, to be one of the store's files, or the system's error.
+// last moment, to be one of the store's files or no regular file, or the
+// system's error.
 QString notSavedReason(const ReplacingFile &file)
 {
-    if (file.refusedAsStoreFile())
+    if (file.refusal() == ReplacingFile::Refusal::StoreFile)
         return storeRefusal(file.file());
+    if (file.refusal() == ReplacingFile::Refusal::NotRegularFile)
+        return notRegularRefusal(file.file());
     return QStringLiteral("the file could not be saved: %1").arg(file.errorString());
 }
 
@@ -171,6 +174,12 @@ QString storeRefusal(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString notRegularRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is not a regular file (a FIFO, a socket or a device), which an export never replaces.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 bool tellsCaseApart(const QString &folder)
 {
     return ReplacingFile::tellsCaseApart(folder).value_or(true);
@@ -193,6 +202,12 @@ std::optional<Checked> Folders::prepareFor(const QString &file, Links links, QSt
             *why = storeRefusal(file);
         return std::nullopt;
     }
+    // Looked at, never opened: a FIFO would hold the look.
+    if (FileStatus::of(written).kind == FileStatus::Kind::Other) {
+        if (why)
+            *why = notRegularRefusal(file);
+        return std::nullopt;
+    }
     const QString folder = FileStatus::folderOf(written);
     Folder &known = m_folders[folder];
     if (!known.cleaned) {
@@ -208,7 +223,14 @@ QString Folders::identity(const QString &file)
     Folder &known = m_folders[folder];
     if (!known.caseApart)
         known.caseApart = tellsCaseApart(folder);
-    return *known.caseApart ? file : file.toCaseFolded();
+    const QString name = FileStatus::lastPartOf(file);
+    const QString named = *known.caseApart ? name : name.toCaseFolded();
+    // The folder as the system resolves it, links and all: two paths through
+    // two links to one folder are one file.
+    const std::optional<FileStatus::Identity> found = FileStatus::identityOf(folder);
+    if (!found)
+        return QStringLiteral("?") + (*known.caseApart ? file : file.toCaseFolded());
+    return QStringLiteral("%1:%2/").arg(found->device).arg(found->inode) + named;
 }
 
 } // namespace ExportWriter

@@ -103,6 +103,9 @@ QString writtenPath(const QString &file, Links links);
 
 // "<path> is the card store, which an export never writes over."
 QString storeRefusal(const QString &path);
+// "<path> is not a regular file (a FIFO, a socket or a device), which an
+// export never replaces."
+QString notRegularRefusal(const QString &path);
 
 // Whether the folder's file system tells names apart by letter case (tried
 // with a file made there and removed); true where no file can be made.
@@ -115,17 +118,19 @@ class Folders
 {
 public:
     // Before a write of the file: none, with *why set, when a followed link
-    // at its place leads to no file, or when the file written is one of the
+    // at its place leads to no file, when the file written is one of the
     // card store's files (by device and inode, whatever path leads to it:
     // the store's own, a hard or a symbolic link; or by its name in the
     // store's folder, for the files SQLite keeps beside it), which no export
-    // writes over; nothing is made or removed then. A link is resolved here,
+    // writes over, or when it is there but no regular file (a FIFO, a
+    // socket, a device, or a link to one); nothing is made or removed then. A link is resolved here,
     // once, by the system: the path checked is the path written. Else its
     // folder's leftovers go, the first time, and the file may be written.
     std::optional<Checked> prepareFor(const QString &file, Links links, QString *why);
-    // The file as its folder's file system knows it: the path exactly, or
-    // case-folded where the folder does not tell letter case apart. Two files
-    // of one identity are one file.
+    // The file as the system knows it: its folder's device and inode (links
+    // and ".." resolved by the system) and its name, case-folded where the
+    // folder does not tell letter case apart. Two files of one identity are
+    // one file.
     QString identity(const QString &file);
 
 private:

@@ -128,9 +128,9 @@ void ListedExport::collectEnded(bool all)
         if (outcome.kept) {
             m_keptBytes += write.size;
             m_keptFolders.insert(outcome.kept->folder());
-            m_kept.append({write.order, write.name, write.size, std::move(outcome)});
+            m_kept.append({write.order, write.name, write.file, write.size, std::move(outcome)});
         } else if (!outcome.written) {
-            m_summary.addFailure(write.order, ExportSummary::failureLine(write.name, outcome.reason));
+            m_summary.addFailure(write.order, ExportSummary::failureLine(write.name, outcome.reason, write.file));
         }
         m_bytesInFlight -= write.size;
         m_writes.removeAt(i);
@@ -147,7 +147,7 @@ void ListedExport::tellPlaced(const QList<Kept> &batch)
 {
     for (const Kept &kept : batch) {
         if (!kept.outcome.written)
-            m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, kept.outcome.reason));
+            m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, kept.outcome.reason, kept.file));
     }
 }
 
@@ -200,12 +200,14 @@ QStringList ListedExport::unreadLines(int order) const
         ExportContent::Card listed;
         listed.rowId = m_rowIds.at(order);
         QString name = QStringLiteral("Card %1").arg(listed.rowId);
+        QString file;
         if (m_rows && order < m_rows->rowCount() && m_rows->rowId(order) == listed.rowId) {
             listed.fileName = m_rows->cell(order, ResultListModel::FileNameColumn);
             listed.path = m_rows->cell(order, ResultListModel::PathColumn);
             name = m_rule.name(listed);
+            file = m_rule.target(listed).file;
         }
-        lines << ExportSummary::failureLine(name, QStringLiteral("the card store could not be read."));
+        lines << ExportSummary::failureLine(name, QStringLiteral("the card store could not be read."), file);
     }
     return lines;
 }
@@ -244,7 +246,11 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
     name = card.status == ExportContent::Card::Status::Missing ? QStringLiteral("Card %1").arg(card.rowId)
                                                               : m_rule.name(card);
     if (!card.ready()) {
-        m_summary.addFailure(order, ExportSummary::failureLine(name, card.reason()));
+        // Named by the file it was to be written to, where the card says.
+        const bool stored = card.status != ExportContent::Card::Status::Missing
+            && card.status != ExportContent::Card::Status::StoreError;
+        m_summary.addFailure(order,
+                             ExportSummary::failureLine(name, card.reason(), stored ? m_rule.target(card).file : QString()));
         return std::nullopt;
     }
     const Target target = m_rule.target(card);

@@ -144,6 +144,7 @@ private:
     {
         int order;
         QString name;
+        QString file;
         qint64 size;
         ExportWriter::Outcome outcome;
     };

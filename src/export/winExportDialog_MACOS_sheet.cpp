@@ -359,7 +359,7 @@ QString winExportDialog_MACOS_sheet::singleTarget(const ExportContent::Card &car
         return QString();
     }
     if (!card.ready()) {
-        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason()));
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason(), run.file));
         return QString();
     }
     return run.file;

@@ -338,7 +338,7 @@ QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &car
     }
     if (card.status == ExportContent::Card::Status::Missing
         || card.status == ExportContent::Card::Status::StoreError) {
-        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason()));
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason(), run.file));
         return QString();
     }
     // The rule of the stored path's folder (absolute, no "." or "..", never
@@ -359,7 +359,7 @@ QString winExportToOriginalLocation::singleTarget(const ExportContent::Card &car
         return QString();
     }
     if (!card.ready()) {
-        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason()));
+        Dialogs::message(messageParent(), ExportSummary::failureLine(run.name, card.reason(), run.file));
         return QString();
     }
     return run.file;

@@ -711,6 +711,8 @@ void Database::openWithKey(const SecretBytes &key, bool create)
         throw m_lastError;
     }
     adoptConnection(connection);
+    if (const char *opened = sqlite3_db_filename(connection->db, "main"); opened && *opened)
+        m_openedFile = NativeName::decode(QByteArrayView(opened));
     sqlite3_extended_result_codes(connection->db, 1);
     connection->busyTimeoutMs = m_busyTimeoutMs;
     connection->tellsLockWaits = m_tellsLockWaits;

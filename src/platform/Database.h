@@ -165,6 +165,10 @@ public:
 
     void setDatabaseFile(const QString &path);
     QString databaseFile() const { return m_path; }
+    // The file as SQLite named it at the last open: where the path is a
+    // link, its target, beside which SQLite keeps the journal, WAL and shm.
+    // Empty before the first open.
+    QString openedFile() const { return m_openedFile; }
     void setEncryptionKey(const SecretBytes &key); // the whole key text, prefix included
     bool hasEncryptionKey() const { return !m_key.isEmpty(); }
     const SecretBytes &encryptionKey() const { return m_key; }
@@ -295,6 +299,7 @@ private:
     void setKey(const SecretBytes &key);
 
     QString m_path;
+    QString m_openedFile;
     SecretBytes m_key;
     quint64 m_storeId = 0;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;

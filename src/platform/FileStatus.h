@@ -63,7 +63,9 @@ class StoreFiles
 {
 public:
     StoreFiles() = default;
-    // The stores' paths (empty ones are left out).
+    // The stores' paths (empty ones are left out). A path that is a link
+    // stands for its target as well, as the system resolves it now: SQLite
+    // keeps the companions beside the file it opens, not beside the link.
     explicit StoreFiles(const QStringList &stores);
 
     bool isEmpty() const { return m_stores.isEmpty(); }

@@ -311,7 +311,7 @@ bool ReplacingFile::open()
 {
     cancel();
     m_error.clear();
-    m_refusedAsStoreFile = false;
+    m_refusal = Refusal::None;
     reachPlacingStep(PlacingStep::Opening);
     const int opened = openFolderHandle(m_folder);
     std::shared_ptr<HeldFolder> folder = opened < 0 ? nullptr : HeldFolder::of(opened);
@@ -491,10 +491,12 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         ::fchmod(file, mode);
     reachPlacingStep(PlacingStep::Renaming);
     // The last look before the rename, through the handle the rename uses:
-    // whatever path led here, no store's file is replaced.
-    if (namesARefusedFile(folder)) {
-        m_error = QStringLiteral("It is one of the card store's files.");
-        m_refusedAsStoreFile = true;
+    // whatever path led here, no store's file is replaced, nor anything but
+    // a regular file.
+    m_refusal = refusalAt(folder);
+    if (m_refusal != Refusal::None) {
+        m_error = m_refusal == Refusal::StoreFile ? QStringLiteral("It is one of the card store's files.")
+                                                  : QStringLiteral("It is not a regular file.");
         cancel();
         return false;
     }
@@ -522,19 +524,26 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     return true;
 }
 
-bool ReplacingFile::namesARefusedFile(int folder) const
+ReplacingFile::Refusal ReplacingFile::refusalAt(int folder) const
 {
-    if (m_refused.isEmpty())
-        return false;
-    struct stat held;
-    if (::fstat(folder, &held) != 0)
-        return true; // not known: not written
-    if (m_refused.holdsName({quint64(held.st_dev), quint64(held.st_ino)}, FileStatus::lastPartOf(m_file)))
-        return true;
+    if (!m_refused.isEmpty()) {
+        struct stat held;
+        if (::fstat(folder, &held) != 0)
+            return Refusal::StoreFile; // not known: not written
+        if (m_refused.holdsName({quint64(held.st_dev), quint64(held.st_ino)}, FileStatus::lastPartOf(m_file)))
+            return Refusal::StoreFile;
+    }
     struct stat there;
     if (::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno != ENOENT;
-    return m_refused.holds({quint64(there.st_dev), quint64(there.st_ino)});
+        return errno == ENOENT ? Refusal::None : Refusal::StoreFile;
+    if (m_refused.holds({quint64(there.st_dev), quint64(there.st_ino)}))
+        return Refusal::StoreFile;
+    // What a link at the name leads to, looked at without opening it (a
+    // FIFO would hold the open): a link to a device is no regular file. A
+    // folder is left to the rename, which refuses it.
+    if (S_ISLNK(there.st_mode) && ::fstatat(folder, m_name.constData(), &there, 0) != 0)
+        return errno == ENOENT ? Refusal::None : Refusal::NotRegularFile;
+    return S_ISREG(there.st_mode) || S_ISDIR(there.st_mode) ? Refusal::None : Refusal::NotRegularFile;
 }
 
 void ReplacingFile::cancel()

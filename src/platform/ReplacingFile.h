@@ -41,7 +41,9 @@ public:
     // Just before the temporary takes the file's name, the name is checked
     // through the folder's handle against the refused files: a folder that
     // is one of theirs, with one of their names, or one of them standing at
-    // the name, gets nothing (refusedAsStoreFile()).
+    // the name, gets nothing (refusal() StoreFile). Nor does a name at which
+    // stands, or to which a link there leads, anything but a regular file:
+    // a FIFO, a socket or a device is never replaced (NotRegularFile).
     explicit ReplacingFile(QString file, FileStatus::StoreFiles refused = {});
     // A temporary that was not committed is removed.
     ~ReplacingFile();
@@ -92,8 +94,13 @@ public:
     QString errorString() const { return m_error; }
     // The file to write, as given.
     QString file() const { return m_file; }
-    // The last placing was refused: the name was one of the refused files'.
-    bool refusedAsStoreFile() const { return m_refusedAsStoreFile; }
+    // Why the last placing was refused before the rename, if it was.
+    enum class Refusal {
+        None,
+        StoreFile,      // the name was one of the refused files'
+        NotRegularFile, // a FIFO, a socket or a device stands at the name, or a link there leads to one
+    };
+    Refusal refusal() const { return m_refusal; }
     // The temporary's path while one is made (it may be longer than the
     // system takes as one path).
     QString temporaryPath() const { return m_temporary; }
@@ -134,13 +141,14 @@ private:
     // folder: synced first when syncData, the folder synced after when
     // syncName.
     bool placeWith(bool syncData, bool syncName);
-    // The name in the held folder is one of the refused files (or cannot be
+    // Why the name in the held folder may not be replaced, if it may not:
+    // one of the refused files, or not a regular file (or it cannot be
     // looked at).
-    bool namesARefusedFile(int folder) const;
+    Refusal refusalAt(int folder) const;
 
     QString m_file;
     FileStatus::StoreFiles m_refused;
-    bool m_refusedAsStoreFile = false;
+    Refusal m_refusal = Refusal::None;
     QString m_folder;
     std::shared_ptr<HeldFolder> m_heldFolder; // while a temporary is made
     QByteArray m_name;          // the file's own name, as the system takes it

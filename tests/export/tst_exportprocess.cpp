@@ -273,7 +273,8 @@ private slots:
         const QString limit = QStringLiteral("102400");
         // The cause is named, also after a part was written.
         const QString cutShort =
-            QStringLiteral("\"b.bin\" was not exported: only 102,400 of 600,000 bytes could be written: ")
+            QStringLiteral("\"b.bin\" was not exported to %1: only 102,400 of 600,000 bytes could be written: ")
+                .arg(QDir::toNativeSeparators(at(QStringLiteral("b.bin"))))
             + qt_error_string(EFBIG);
         const QString prefix = original ? QStringLiteral("original-") : QString();
         const auto files = [&] {

@@ -294,13 +294,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("hex");
         QTest::addColumn<QString>("message");
-        const QString notHex = QStringLiteral("\"c.bin\" was not exported: its stored data is not hexadecimal text.");
+        // The line names the file it was to write.
+        const QString notHex = QStringLiteral("\"c.bin\" was not exported to %1: its stored data is not hexadecimal "
+                                              "text.");
         QTest::newRow("odd hex") << "c.bin" << QByteArray("ABC") << notHex;
         QTest::newRow("non-hex digit") << "c.bin" << QByteArray("0G") << notHex;
         QTest::newRow("over-limit note")
             << "c.bin" << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
-            << QStringLiteral("\"c.bin\" was not exported: it holds only the note that its file was too large to "
-                              "import.");
+            << QStringLiteral("\"c.bin\" was not exported to %1: it holds only the note that its file was too large "
+                              "to import.");
         const auto nameMessage = [](const QString &name) {
             return QStringLiteral("\"%1\" cannot be used as a file name.").arg(name);
         };
@@ -325,7 +327,9 @@ private slots:
 
         const SingleResult result = exportShownCard();
         QVERIFY(result.opened);
-        QCOMPARE(m_messages, QStringList{message});
+        QCOMPARE(m_messages, QStringList{message.contains(QLatin1String("%1"))
+                                             ? message.arg(QDir::toNativeSeparators(exported(QStringLiteral("c.bin"))))
+                                             : message});
         QVERIFY(!result.bannerShown);
         QCOMPARE(readAll(exported(QStringLiteral("c.bin"))), QByteArray("earlier"));
         QCOMPARE(exportedFiles(), QStringList{QStringLiteral("c.bin")});
@@ -414,7 +418,9 @@ private slots:
         });
         exporter()->m_filesExport();
         QCOMPARE(m_messages,
-                 QStringList{QStringLiteral("\"gone.txt\" was not exported: the card is no longer in the card store.")});
+                 QStringList{QStringLiteral("\"gone.txt\" was not exported to %1: the card is no longer in the card "
+                                            "store.")
+                                 .arg(QDir::toNativeSeparators(exported(QStringLiteral("gone.txt"))))});
         QVERIFY(exportedFiles().isEmpty());
     }
 
@@ -683,9 +689,10 @@ private slots:
         QCOMPARE(result.failureLists.size(), 1);
         QCOMPARE(result.failureLists.first(),
                  QStringLiteral("\"Card %1\" was not exported: the card is no longer in the card store.\n"
-                                "\"b.bin\" was not exported: its stored data is not hexadecimal text.\n"
+                                "\"b.bin\" was not exported to %2: its stored data is not hexadecimal text.\n"
                                 "\"d/e\" cannot be used as a file name.")
-                     .arg(deleted));
+                     .arg(deleted)
+                     .arg(QDir::toNativeSeparators(exported(QStringLiteral("b.bin")))));
         QCOMPARE(m_messages, result.failureLists);
         QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
         QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), QByteArray("earlier"));
@@ -752,7 +759,9 @@ private slots:
         QVERIFY(!bannerVisibleAtEnd);
         // The failure box still shows, over the main window.
         QCOMPARE(m_messages.size(), 2);
-        QCOMPARE(m_messages.last(), QStringLiteral("\"zz.bin\" was not exported: its stored data is not hexadecimal text."));
+        QCOMPARE(m_messages.last(), QStringLiteral("\"zz.bin\" was not exported to %1: its stored data is not "
+                                                   "hexadecimal text.")
+                                        .arg(QDir::toNativeSeparators(exported(QStringLiteral("zz.bin")))));
     }
 
     // ---- Duplicates ----

@@ -4,6 +4,7 @@
 #include "SwapAtStep.h"
 
 #include "export/ExportSummary.h"
+#include "export/ExportWriter.h"
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
@@ -29,6 +30,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // Export to original locations in the main window over a real encrypted
@@ -482,18 +490,18 @@ private slots:
                 return QTest::addRow("%s, %s", listed ? "listed" : "current card", name) << listed;
             };
             row("bad hex") << "c.bin" << binary << QByteArray("0G41")
-                           << QStringLiteral("\"c.bin\" was not exported: its stored data is not hexadecimal text.");
+                           << QStringLiteral("\"c.bin\" was not exported to %1: its stored data is not hexadecimal text.");
             row("over-limit text") << "c.bin" << binary
                                    << QByteArray("File exceeds app's capability (100MB) and could not be imported.")
-                                   << QStringLiteral("\"c.bin\" was not exported: it holds only the note that its "
+                                   << QStringLiteral("\"c.bin\" was not exported to %1: it holds only the note that its "
                                                      "file was too large to import.");
             row("a type neither Text nor Binary")
                 << "c.bin" << QStringLiteral("Picture") << QByteArray("4142")
-                << QStringLiteral("\"c.bin\" was not exported: its type \"Picture\" is neither Text nor Binary.");
+                << QStringLiteral("\"c.bin\" was not exported to %1: its type \"Picture\" is neither Text nor Binary.");
             row("a path ending in ..") << "d/.." << binary << QByteArray("4142")
                                        << QStringLiteral("\"..\" cannot be used as a file name.");
             row("a folder at the target") << "d" << binary << QByteArray("4142")
-                                          << QStringLiteral("\"d\" was not exported: a folder of that name is in "
+                                          << QStringLiteral("\"d\" was not exported to %1: a folder of that name is in "
                                                             "the way.");
             row("relative path") << "!Notes/c.bin" << binary << QByteArray("4142")
                                  << QStringLiteral("\"Notes/c.bin\" is not an absolute path.");
@@ -502,7 +510,7 @@ private slots:
         // The current card deleted once the sheet is open: its line names its file.
         QTest::newRow("current card, row deleted")
             << false << "c.bin" << binary << QByteArray("4142")
-            << QStringLiteral("\"c.bin\" was not exported: the card is no longer in the card store.");
+            << QStringLiteral("\"c.bin\" was not exported to %1: the card is no longer in the card store.");
     }
 
     void refusedCardsLeaveTheOriginal()
@@ -520,6 +528,8 @@ private slots:
         const QString stored = path.startsWith(QLatin1Char('!')) ? path.mid(1) : original(path);
         if (message.isEmpty())
             message = QStringLiteral("\"%1\" holds \".\" or \"..\" parts.").arg(stored);
+        else if (message.contains(QLatin1String("%1")))
+            message = message.arg(stored); // the line names the file it was to write
         const qint64 id = addCard(QStringLiteral("shown.bin"), stored, QVariant(), type, hex);
         QVERIFY(relist(true));
         QVERIFY(show(id));
@@ -752,6 +762,167 @@ private slots:
         QVERIFY(storeIsWhole(1));
     }
 
+    // The store's path is a link to a file elsewhere: SQLite keeps the
+    // journal, WAL and shm beside that file, and they are the store's files
+    // too, whether one is there or not, and by a hard link to one of them.
+    void aLinkedStoresCompanionsAreNeverWrittenOver_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("present"); // an empty one is there
+        QTest::addColumn<bool>("hardLink"); // the card's path is a hard link to it
+        for (const bool listed : {false, true}) {
+            const char *run = listed ? "listed" : "current card";
+            QTest::addRow("%s, the target's journal", run) << listed << "-journal" << false << false;
+            QTest::addRow("%s, the target's journal, one there", run) << listed << "-journal" << true << false;
+            QTest::addRow("%s, the target's WAL", run) << listed << "-wal" << false << false;
+            QTest::addRow("%s, a hard link to the target's shm", run) << listed << "-shm" << true << true;
+        }
+    }
+
+    void aLinkedStoresCompanionsAreNeverWrittenOver()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, suffix);
+        QFETCH(bool, present);
+        QFETCH(bool, hardLink);
+        const QString store = app().databaseFile();
+        const QString real = m_store->m_home.filePath(QStringLiteral("far/real.db"));
+        QVERIFY(QDir().mkpath(FileStatus::folderOf(real)));
+        // The store moves elsewhere and is linked back, then opened anew.
+        app().db()->close();
+        QVERIFY(QFile::rename(store, real));
+        const auto restore = qScopeGuard([&] {
+            app().db()->close();
+            QFile::remove(store);
+            QFile::rename(real, store);
+            app().db()->connect();
+        });
+        QVERIFY(QFile::link(real, store));
+        QVERIFY(app().db()->connect());
+        QCOMPARE(app().db()->openedFile(), real);
+        const QString target = real + suffix;
+        QString path = target;
+        if (hardLink) {
+            writeOriginal(target, QByteArray());
+            path = original(QStringLiteral("shm-link"));
+            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const auto removeMade = qScopeGuard([&] {
+            QFile::remove(target);
+            if (hardLink)
+                QFile::remove(path);
+        });
+        const qint64 id = addCard(FileStatus::lastPartOf(path), path, "not a journal");
+        const QString other = original(QStringLiteral("A/a.txt"));
+        writeOriginal(other, "old");
+        addCard(QStringLiteral("a.txt"), other, "new");
+        // Made once the cards are stored: a commit removes the journal.
+        if (present && !hardLink)
+            writeOriginal(target, QByteArray());
+        const auto entries = [](const QString &folder) {
+            return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        const QStringList besideReal = entries(FileStatus::folderOf(real));
+        const QStringList besideLink = entries(FileStatus::folderOf(store));
+        const std::optional<FileStatus::Identity> identity = FileStatus::identityOf(real);
+        QVERIFY(identity);
+        const QString told = ExportSummary::failureLine(FileStatus::lastPartOf(path), ExportWriter::storeRefusal(path));
+
+        const QStringList listedRun{exporting(other),
+                                    QStringLiteral("BannerMessage: Export finished: 1 of 2 cards not exported. Click "
+                                                   "me to close."),
+                                    QStringLiteral("FailureList: ") + told};
+        QCOMPARE(exportCard(id, listed), listed ? listedRun : QStringList());
+        QCOMPARE(m_messages, QStringList{told});
+        QCOMPARE(readAll(other), listed ? QByteArray("new") : QByteArray("old"));
+        QCOMPARE(entries(FileStatus::folderOf(real)), besideReal);
+        QCOMPARE(entries(FileStatus::folderOf(store)), besideLink);
+        QCOMPARE(FileStatus::of(target).size, 0); // as it was, or not there
+        QVERIFY(FileStatus::identityOf(real) == identity);
+        QVERIFY(storeIsWhole(2));
+    }
+
+    // An export replaces a regular file, or writes where nothing is: a FIFO,
+    // a socket, a device node, or a link to one, is told by its path and
+    // left as it is, whether it stands there at the check or is put there
+    // just before the rename.
+    void onlyARegularFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("atRename");
+        for (const bool listed : {false, true}) {
+            const char *run = listed ? "listed" : "current card";
+            for (const char *what : {"FIFO", "socket", "device node", "link to a FIFO"})
+                QTest::addRow("%s, a %s", run, what) << listed << what << false;
+            QTest::addRow("%s, a FIFO put there before the rename", run) << listed << "FIFO" << true;
+            QTest::addRow("%s, a link to a FIFO put there before the rename", run) << listed << "link to a FIFO" << true;
+        }
+    }
+
+    void onlyARegularFileIsReplaced()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, what);
+        QFETCH(bool, atRename);
+        if (what == QLatin1String("device node") && ::geteuid() != 0)
+            QSKIP("Only root makes a device node.");
+        const QString path = original(QStringLiteral("A/special"));
+        const QString fifo = original(QStringLiteral("A/fifo"));
+        const QByteArray native = QFile::encodeName(path);
+        const auto make = [&] {
+            QFile::remove(path);
+            if (what == QLatin1String("FIFO"))
+                return ::mkfifo(native.constData(), 0600) == 0;
+            if (what == QLatin1String("device node")) // the same device as /dev/null, in the test's own folder
+                return ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+            if (what == QLatin1String("link to a FIFO"))
+                return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0
+                    && ::symlink(QFile::encodeName(fifo).constData(), native.constData()) == 0;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (size_t(native.size()) >= sizeof(address.sun_path))
+                return false;
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            const int bound = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool made = bound >= 0 && ::bind(bound, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+            if (bound >= 0)
+                ::close(bound);
+            return made;
+        };
+        const auto special = [&] {
+            struct stat info;
+            return ::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+        };
+        writeOriginal(path, "a regular file at the look");
+        if (!atRename)
+            QVERIFY(make());
+        const qint64 id = addCard(QStringLiteral("special"), path, "new");
+        const QStringList before = everything();
+        std::optional<SwapAtStep> swap;
+        if (atRename)
+            swap.emplace(ReplacingFile::PlacingStep::Renaming, make);
+        const QString told = ExportSummary::failureLine(QStringLiteral("special"), ExportWriter::notRegularRefusal(path));
+
+        QStringList listedRun{QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not exported. Click me to "
+                                             "close."),
+                              QStringLiteral("FailureList: ") + told};
+        if (atRename)
+            listedRun.prepend(exporting(path));
+        QCOMPARE(exportCard(id, listed), listed ? listedRun : QStringList());
+        QVERIFY(!swap || swap->made());
+        QCOMPARE(m_messages, QStringList{told});
+        QVERIFY(special());
+        QCOMPARE(FileStatus::isLink(path), what == QLatin1String("link to a FIFO"));
+        // Nothing left beside it, no temporary.
+        QStringList after = before;
+        if (atRename && what == QLatin1String("link to a FIFO"))
+            after << QStringLiteral("A/fifo");
+        after.sort();
+        QCOMPARE(everything(), after);
+    }
+
     // ---- Listed cards ----
 
     // Another program holds the store: the run reads no card past the first
@@ -818,7 +989,8 @@ private slots:
         tool.reset();
 
         const QString lines =
-            QStringLiteral("\"c2.txt\" was not exported: its type \"Picture\" is neither Text nor Binary.\n")
+            QStringLiteral("\"c2.txt\" was not exported to %1: its type \"Picture\" is neither Text nor Binary.\n")
+                .arg(original(QStringLiteral("A/c2.txt")))
             + ListedExport::busyStopText(3, QStringLiteral("database is locked"));
         QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/c1.txt"))),
                                       exporting(original(QStringLiteral("A/c3.txt"))),
@@ -829,7 +1001,8 @@ private slots:
         // The details name each card that was not read.
         QString details = lines;
         for (const char *unread : {"c4.txt", "c5.txt", "c6.txt"})
-            details += QStringLiteral("\n\"%1\" was not exported: the card store could not be read.").arg(unread);
+            details += QStringLiteral("\n\"%1\" was not exported to %2: the card store could not be read.")
+                           .arg(unread, original(QStringLiteral("A/") + unread));
         QCOMPARE(m_details, QStringList{details});
         for (const QString &name : names) {
             const bool written = name == QLatin1String("c1.txt") || name == QLatin1String("c3.txt");
@@ -864,7 +1037,8 @@ private slots:
         QCOMPARE(order, (QStringList{"one.txt", "pic.dat", "same.txt", "samf.txt", "three", "three.txt", "two.bin"}));
 
         const QString otherType =
-            QStringLiteral("\"pic.dat\" was not exported: its type \"Picture\" is neither Text nor Binary.");
+            QStringLiteral("\"pic.dat\" was not exported to %1: its type \"Picture\" is neither Text nor Binary.")
+                .arg(original(QStringLiteral("B/pic.dat")));
         const QString sameFile = QStringLiteral("\"same.txt\" was not exported: another card of this export goes to "
                                                 "the same file, %1.")
                                      .arg(original(QStringLiteral("C/same.txt")));
@@ -887,6 +1061,35 @@ private slots:
         QCOMPARE(everything(), (QStringList{"A", "A/one.txt", "B", "B/pic.dat", "B/two.bin", "C", "C/renamed.txt",
                                             "C/same.txt", "C/three.txt"}));
         QCOMPARE(app().cardState().currentRowId(), shown);
+    }
+
+    // One file, one card, as the system knows the file: cards whose folders
+    // are links to one folder name one file, and only the first is written.
+    void oneFileIsOneCardThroughLinkedFolders()
+    {
+        writeOriginal(original(QStringLiteral("C/same.txt")), "old");
+        QVERIFY(QFile::link(original(QStringLiteral("C")), original(QStringLiteral("L"))));
+        QVERIFY(QFile::link(original(QStringLiteral("L")), original(QStringLiteral("M"))));
+        // Listed by their stored names: a, b, c.
+        const qint64 shown = addCard(QStringLiteral("a.txt"), original(QStringLiteral("C/same.txt")), "first");
+        addCard(QStringLiteral("b.txt"), original(QStringLiteral("L/same.txt")), "second");
+        addCard(QStringLiteral("c.txt"), original(QStringLiteral("M/same.txt")), "third");
+        QVERIFY(relist(true));
+        QVERIFY(show(shown));
+        const auto sameFile = [this](const char *path) {
+            return QStringLiteral("\"same.txt\" was not exported: another card of this export goes to the same file, "
+                                  "%1.")
+                .arg(QDir::toNativeSeparators(original(QString::fromLatin1(path))));
+        };
+        const QString failures = sameFile("L/same.txt") + QLatin1Char('\n') + sameFile("M/same.txt");
+
+        QCOMPARE(exportListed(), (QStringList{exporting(original(QStringLiteral("C/same.txt"))),
+                                              QStringLiteral("BannerMessage: Export finished: 2 of 3 cards not "
+                                                             "exported. Click me to close."),
+                                              QStringLiteral("FailureList: ") + failures}));
+        QCOMPARE(m_messages, QStringList{failures});
+        QCOMPARE(readAll(original(QStringLiteral("C/same.txt"))), QByteArray("first"));
+        QVERIFY(FileStatus::isLink(original(QStringLiteral("L"))) && FileStatus::isLink(original(QStringLiteral("M"))));
     }
 
     // A folder missing from the start, or removed while the run goes on:
@@ -969,8 +1172,9 @@ private slots:
                             .arg(i, 2, 10, QLatin1Char('0'))
                             .arg(QDir::toNativeSeparators(b));
             if (i == 25)
-                failures << QStringLiteral("\"b25x.bin\" was not exported: it holds only the note that its file was "
-                                           "too large to import.");
+                failures << QStringLiteral("\"b25x.bin\" was not exported to %1: it holds only the note that its "
+                                           "file was too large to import.")
+                                .arg(QDir::toNativeSeparators(original(QStringLiteral("C/b25x.bin"))));
         }
         failures << QStringLiteral("\"d.txt\" was not exported: the folder %1/ does not exist.")
                         .arg(QDir::toNativeSeparators(d));

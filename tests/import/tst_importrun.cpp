@@ -1,4 +1,5 @@
 #include "HeldWriteLock.h"
+#include "JoinedThread.h"
 #include "ImportWindowFixture.h"
 #include "FileProbes.h"
 #include "SearchWait.h"
@@ -13,6 +14,13 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -553,6 +561,60 @@ private slots:
                  "Not imported: entry.txt (the card store)."
                      + Close);
         QCOMPARE(m_import->store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // Another program puts a FIFO at an entry's path after the entry was
+    // looked at: the open does not wait for a writer (a helper thread sees
+    // whether the importing thread sleeps in the open, and then opens the
+    // writing end so that it goes on), and what was opened is not read as a
+    // file: no card, the entry told as not readable.
+    void aFifoSwappedInAfterTheLookIsNotRead()
+    {
+        ImportFiles files;
+        static QString swapped;
+        static std::atomic<pid_t> opener{0};
+        swapped = files.file(QStringLiteral("entry.txt"), "a file when looked at");
+        const QString next = files.file(QStringLiteral("next.txt"), "next");
+        opener = 0;
+        CardImport::setOpenSeam([](const QString &path) {
+            if (path != swapped)
+                return;
+            QFile::remove(swapped);
+            if (::mkfifo(QFile::encodeName(swapped).constData(), 0600) == 0)
+                opener = ::gettid();
+        });
+        std::atomic<bool> ended{false};
+        std::atomic<bool> sleptInOpen{false};
+        // Until the run has ended: an opener that sleeps in its open is seen
+        // by its system call, and let go.
+        JoinedThread watcher([&] {
+            while (!ended) {
+                if (const pid_t tid = opener) {
+                    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+                    if (call.open(QIODevice::ReadOnly)
+                        && call.readAll().startsWith(QByteArray::number(SYS_openat) + ' ')) {
+                        const int writer = ::open(QFile::encodeName(swapped).constData(), O_WRONLY | O_NONBLOCK);
+                        if (writer >= 0) {
+                            sleptInOpen = true;
+                            ::close(writer);
+                        }
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }, [&] { ended = true; });
+        const auto noSeam = qScopeGuard([] { CardImport::setOpenSeam(nullptr); });
+
+        m_import->run({swapped, next});
+        QVERIFY(m_import->waitForImport());
+        ended = true;
+        QVERIFY(opener != 0);
+        QVERIFY(!sleptInOpen);
+        QCOMPARE(m_import->cardCount(), 1);
+        QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(),
+                 "BannerMessage=Import ended: 1 of 2 files not imported (1 cannot be read).\r\n\r\n"
+                 "Not imported: entry.txt (cannot be read)."
+                     + Close);
     }
 
     // A step whose commit fails (another connection reads, so the store

@@ -1,8 +1,11 @@
 #include "platform/FileStatus.h"
+#include "platform/Database.h"
 #include "platform/Paths.h"
+#include "platform/SecretBytes.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +95,64 @@ private slots:
         QVERIFY(files.holdsName(*folder, QStringLiteral("store-wal")));
         QVERIFY(!files.holdsName({folder->device + 1, folder->inode}, QStringLiteral("store-wal")));
         QVERIFY(!files.holdsName(*folder, QStringLiteral("store-wal2")));
+    }
+
+    // A store whose path is a link: SQLite opens the link's target and keeps
+    // its companions beside it, so they are the store's files too, named
+    // after the target as the system resolves it now and as SQLite named it
+    // at the opening (the link may be changed since); the link's own
+    // companion names stay refused.
+    void aLinkedStoresFilesLieBesideItsTarget_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the target") << "far/real.db" << true;
+        QTest::newRow("the target's journal, made by SQLite") << "far/real.db-journal" << true;
+        QTest::newRow("the target's WAL, not there") << "far/real.db-wal" << true;
+        QTest::newRow("a hard link to the target's journal") << "user/journal-hard" << true;
+        QTest::newRow("the link's journal name") << "data/linked-journal" << true;
+        QTest::newRow("the link's shared memory name") << "data/linked-shm" << true;
+        QTest::newRow("another name beside the target") << "far/real.db.txt" << false;
+    }
+
+    void aLinkedStoresFilesLieBesideItsTarget()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, held);
+        const SecretBytes key("aes256:ABCDEF", 13);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("far")));
+        if (!QFile::exists(at(QStringLiteral("far/real.db")))) {
+            Database made;
+            made.setDatabaseFile(at(QStringLiteral("far/real.db")));
+            made.setEncryptionKey(key);
+            made.createDatabase();
+            QVERIFY(write(QStringLiteral("far/other.db")));
+        }
+        QFile::remove(at(QStringLiteral("data/linked")));
+        QVERIFY(link(at(QStringLiteral("far/real.db")), QStringLiteral("data/linked")));
+        Database db;
+        db.setDatabaseFile(at(QStringLiteral("data/linked")));
+        db.setEncryptionKey(key);
+        QVERIFY(db.connect());
+        QCOMPARE(db.openedFile(), at(QStringLiteral("far/real.db")));
+        // A write under way: its journal is beside the target, not the link.
+        db.execute(QStringLiteral("BEGIN;"));
+        const auto rollback = qScopeGuard([&] { db.rollback(); });
+        db.execute(QStringLiteral("CREATE TABLE t (x);"));
+        QVERIFY(QFile::exists(at(QStringLiteral("far/real.db-journal"))));
+        QVERIFY(!QFile::exists(at(QStringLiteral("data/linked-journal"))));
+        QFile::remove(at(QStringLiteral("user/journal-hard")));
+        QCOMPARE(::link(QFile::encodeName(at(QStringLiteral("far/real.db-journal"))).constData(),
+                        QFile::encodeName(at(QStringLiteral("user/journal-hard"))).constData()),
+                 0);
+        const auto unlinkHard = qScopeGuard([&] { QFile::remove(at(QStringLiteral("user/journal-hard"))); });
+
+        // As the system resolves the link now.
+        QCOMPARE(FileStatus::StoreFiles({db.databaseFile()}).holdsPath(at(path)), held);
+        // As SQLite named the file it opened, after the link was changed.
+        QVERIFY(QFile::remove(at(QStringLiteral("data/linked"))));
+        QVERIFY(link(at(QStringLiteral("far/other.db")), QStringLiteral("data/linked")));
+        QCOMPARE(FileStatus::StoreFiles({db.databaseFile(), db.openedFile()}).holdsPath(at(path)), held);
     }
 
     // The program's folder is made where the system resolves its path.
