@@ -465,6 +465,48 @@ private slots:
         QCOMPARE(m_import->store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 
+    // The store's path is a link to a file elsewhere: SQLite keeps the
+    // journal, WAL and shm beside that file, and they are the store's files:
+    // dropped by their own paths or by hard links, none is read or opened.
+    void aLinkedStoresCompanionsAreNotImported()
+    {
+        ImportFiles files;
+        const QString store = m_import->app().databaseFile();
+        const QString real = files.path(QStringLiteral("far/real.db"));
+        files.folder(QStringLiteral("far"));
+        Database &db = m_import->store->db();
+        db.close();
+        QVERIFY(QFile::rename(store, real));
+        const auto restore = qScopeGuard([&] {
+            db.close();
+            QFile::remove(store);
+            QFile::rename(real, store);
+            db.connect();
+        });
+        QVERIFY(QFile::link(real, store));
+        QVERIFY(db.connect());
+        QStringList entries{real + QStringLiteral("-journal")};
+        for (const char *suffix : {"-wal", "-shm"}) {
+            const QString companion = files.file(QStringLiteral("far/real.db") + QLatin1String(suffix), QByteArray());
+            const QString hard = files.path(QStringLiteral("hard") + QLatin1String(suffix));
+            QCOMPARE(::link(QFile::encodeName(companion).constData(), QFile::encodeName(hard).constData()), 0);
+            entries << hard;
+        }
+        const OpenWatch watch(real + QStringLiteral("-shm"));
+        QVERIFY(watch.ok);
+
+        m_import->run(entries);
+        QVERIFY(m_import->waitForImport());
+        QVERIFY(!watch.opened());
+        QCOMPARE(m_import->cardCount(), 0);
+        QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(),
+                 "BannerMessage=Import ended: 3 of 3 files not imported (3 the card store).\r\n\r\n"
+                 "Not imported: real.db-journal (the card store), hard-wal (the card store), hard-shm (the card "
+                 "store)."
+                     + Close);
+        QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
     // The store's folder is looked at as the system resolves a path: ".."
     // after a link there leads out of it (a file of the user's of the
     // store's name is imported), and the files SQLite keeps beside the store
