@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/MessageDialog.h"
 #include "platform/NativeName.h"
 
 #include <QApplication>
@@ -8,9 +9,6 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProcess>
@@ -87,22 +85,7 @@ void message(QWidget *parent, const QString &text, const QString &details)
     }
     // A box of no window goes back to the window that had the keyboard.
     const QPointer<QWidget> under = parent ? parent : QApplication::activeWindow();
-    QMessageBox box(parent);
-    box.setTextFormat(Qt::PlainText); // messages quote names, which are not markup
-    box.setText(text);
-    if (!details.isEmpty())
-        box.setDetailedText(details);
-    box.setStandardButtons(QMessageBox::Ok);
-    // Titled with the program's name, and wide enough that the window
-    // manager's title bar shows it whole beside its buttons: a box of a short
-    // text ("Restart") is otherwise too narrow for any title at all.
-    const QString title = QCoreApplication::applicationName();
-    box.setWindowTitle(title);
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        const int width = QFontMetrics(box.font()).horizontalAdvance(title) + TitleBarControls;
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    MessageDialog box(parent, text, details, MessageDialog::availableFor(under));
     box.exec();
     giveKeyboardBack(under);
 }

@@ -1,21 +1,27 @@
 #include "FileProbes.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageDialog.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +46,62 @@ struct NameSheet : QDialog
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     }
 };
+
+// A line that tells a file not written, about `length` characters long.
+QString failureLine(int number, int length)
+{
+    QString folder = QStringLiteral("/home/someone/Documents/Projects/%1/").arg(number);
+    while (folder.size() < length - 60)
+        folder += QStringLiteral("a folder that is gone/");
+    return QStringLiteral("\"%1card %2.txt\" was not exported: its folder is gone").arg(folder).arg(number);
+}
+
+QStringList failureLines(int count, int length)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << failureLine(i, length);
+    return lines;
+}
+
+// The lines as the export lists them: each cut to 200 characters, 20 at most.
+QString listed(const QStringList &lines)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < lines.size() && i < 20; ++i) {
+        const QString &line = lines.at(i);
+        shown << (line.size() > 200 ? line.left(100) + QChar(0x2026) + line.right(99) : line);
+    }
+    if (lines.size() > 20)
+        shown << QStringLiteral("\u2026 and %1 more").arg(lines.size() - 20);
+    return shown.join(QLatin1Char('\n'));
+}
+
+// Whether the line, or the line it was shortened from about an ellipsis, is one of the lines.
+bool toldWhole(const QString &line, const QStringList &lines)
+{
+    const qsizetype at = line.indexOf(QChar(0x2026));
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &whole) {
+        return whole == line
+               || (at > 0 && whole.size() >= line.size() && whole.startsWith(line.left(at))
+                   && whole.endsWith(line.mid(at + 1)));
+    });
+}
+
+// Why a frame runs out of the room, or nothing.
+QString outside(const QRect &frame, const QRect &available)
+{
+    if (available.contains(frame))
+        return {};
+    QString why;
+    QDebug(&why) << frame << "is not within" << available;
+    return why;
+}
+
+QString outside(const QWidget &box, const QRect &available)
+{
+    return outside(box.frameGeometry(), available);
+}
 
 } // namespace
 
@@ -133,7 +195,7 @@ private slots:
         int width = 0;
         int needed = 0;
         QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
             QVERIFY(box);
             title = box->windowTitle();
             width = box->width();
@@ -153,7 +215,7 @@ private slots:
         QString text;
         QString details;
         QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
             QVERIFY(box);
             text = box->text();
             details = box->detailedText();
@@ -173,6 +235,118 @@ private slots:
         Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
         Dialogs::message(nullptr, QStringLiteral("Done"));
         QCOMPARE(told, (QStringList{"Two files", "Two files|a.txt\nb.txt", "Done|"}));
+    }
+
+    // A box fits the room its screen leaves, with its details hidden and
+    // shown, on screens small and large: each line of its text on one row,
+    // every line of the text shown whole or in the details whole, and the
+    // details given kept whole.
+    void aMessageFitsItsScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<bool>("shownAsGiven");   // on every screen
+        QTest::addColumn<bool>("detailsAsGiven"); // where every line of the text shows
+        const QString join = QStringLiteral("\n");
+        QStringList shortLines;
+        QStringList longLines;
+        for (int i = 1; i <= 200; ++i)
+            shortLines << QStringLiteral("card %1.txt was not imported: it is empty").arg(i);
+        for (int i = 1; i <= 3; ++i)
+            longLines << failureLine(i, 1200);
+        const QString huge = failureLine(1, 5000);
+        QTest::newRow("one word") << "Restart" << QString() << true << false;
+        QTest::newRow("two lines with details") << "Two files" + join + "not written" << "a.txt\nb.txt" << true << true;
+        QTest::newRow("60 short lines") << shortLines.mid(0, 60).join(join) << QString() << false << false;
+        QTest::newRow("60 short lines with details")
+            << shortLines.mid(0, 60).join(join) << shortLines.mid(0, 60).join(join) << false << true;
+        QTest::newRow("3 lines of 1200 characters") << longLines.join(join) << QString() << false << false;
+        QTest::newRow("25 lines of 230 characters") << failureLines(25, 230).join(join) << QString() << false << false;
+        QTest::newRow("25 lines of 230 characters, listed")
+            << listed(failureLines(25, 230)) << failureLines(25, 230).join(join) << false << true;
+        QTest::newRow("26 failures, listed") << listed(failureLines(26, 230)) << failureLines(26, 230).join(join)
+                                             << false << true;
+        QTest::newRow("200 lines") << shortLines.join(join) << QString() << false << false;
+        QTest::newRow("200 lines with details")
+            << shortLines.join(join) << failureLines(200, 230).join(join) << false << false;
+        QTest::newRow("a line of 5000 characters") << huge << QString() << false << false;
+        QTest::newRow("a line of 5000 characters with details") << huge << huge + join + huge << false << false;
+    }
+
+    void aMessageFitsItsScreen()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        QFETCH(bool, shownAsGiven);
+        QFETCH(bool, detailsAsGiven);
+        const QStringList given = text.split(QLatin1Char('\n'));
+        // Each with a panel along its top.
+        const QList<QRect> screens = {QRect(0, 27, 640, 453),   QRect(0, 27, 800, 573),  QRect(0, 27, 1024, 741),
+                                      QRect(0, 27, 1366, 741),  QRect(0, 27, 1440, 873), QRect(0, 27, 1920, 1053),
+                                      QRect(1920, 0, 1280, 1024)};
+        for (const QRect &available : screens) {
+            const QString where = QStringLiteral("on %1x%2").arg(available.width()).arg(available.height());
+            MessageDialog box(nullptr, text, details, available);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(where + ": " + outside(box, available)));
+            if (!box.detailedText().isEmpty()) {
+                QTest::mouseClick(box.ButtonDetails, Qt::LeftButton);
+                QVERIFY(box.TextDetails->isVisible());
+                QTRY_VERIFY2(outside(box, available).isEmpty(),
+                             qPrintable(where + ", details shown: " + outside(box, available)));
+                QVERIFY2(box.TextDetails->height() >= QFontMetrics(box.TextDetails->font()).lineSpacing(),
+                         qPrintable(where));
+            } else {
+                QVERIFY(!box.ButtonDetails->isVisible());
+            }
+
+            const QStringList shown = box.text().split(QLatin1Char('\n'));
+            const QStringList inDetails = box.detailedText().split(QLatin1Char('\n'));
+            const QFontMetrics metrics(box.LabelText->font());
+            for (const QString &line : shown)
+                QVERIFY2(metrics.horizontalAdvance(line) <= box.LabelText->width(), qPrintable(where + ": " + line));
+            QVERIFY2(box.LabelText->sizeHint().height() <= box.LabelText->height(), qPrintable(where));
+            for (const QString &line : given)
+                QVERIFY2(shown.contains(line) || toldWhole(line, inDetails), qPrintable(where + ": " + line));
+            if (!details.isEmpty())
+                QVERIFY2(box.detailedText().endsWith(details), qPrintable(where));
+            if (shownAsGiven)
+                QCOMPARE(box.text(), text);
+            // The export's list: lines the export shortened, their wholes in the details.
+            if (detailsAsGiven && shown.size() == given.size())
+                QCOMPARE(box.detailedText(), details);
+        }
+    }
+
+    // The box Dialogs::message shows fits the screen it is on, and its
+    // "Show Details..." shows and hides the pane; Return presses OK.
+    void theRealBoxFitsItsScreen()
+    {
+        const QString text = failureLines(200, 230).join(QLatin1Char('\n'));
+        QRect available;
+        QList<QRect> frames;
+        QStringList states;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            available = box->screen()->availableGeometry();
+            frames << box->frameGeometry();
+            QTest::mouseClick(box->ButtonDetails, Qt::LeftButton);
+            states << box->ButtonDetails->text();
+            QVERIFY(box->TextDetails->isVisible());
+            frames << box->frameGeometry();
+            QTest::mouseClick(box->ButtonDetails, Qt::LeftButton);
+            states << box->ButtonDetails->text();
+            QVERIFY(!box->TextDetails->isVisible());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        Dialogs::message(nullptr, text);
+        QCOMPARE(states, (QStringList{"Hide Details...", "Show Details..."}));
+        QCOMPARE(frames.size(), 2);
+        for (const QRect &frame : frames)
+            QVERIFY2(outside(frame, available).isEmpty(), qPrintable(outside(frame, available)));
     }
 
     // The real file chooser, answered by choosing two files in a folder:

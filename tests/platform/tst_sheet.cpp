@@ -1,9 +1,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/MessageDialog.h"
 #include "platform/Sheet.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -85,7 +85,7 @@ bool answerMessageBox(QWidget *over)
     bool shown = false;
     QObject answering; // no answer is left pending past this call
     QTimer::singleShot(0, &answering, [&shown] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
         if (!box)
             return;
         shown = true;

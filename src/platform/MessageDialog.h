@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QFont;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// How a message shows in the room its screen leaves: each line of its text
+// on one row, cut in its middle (a path keeps both ends), as many lines as
+// the height holds with the details pane under them, and the text said whole
+// in the details whenever a line of it is cut or left out and is not there.
+namespace MessageFit {
+
+// The details pane's rows: as many as its text takes, within these.
+inline constexpr int PaneLeastRows = 4;
+inline constexpr int PaneMostRows = 16;
+// The rows the pane keeps when the text leaves less.
+inline constexpr int PaneKeptRows = 6;
+
+struct Room
+{
+    QSize size;           // the text, the spacing and the pane together at most
+    int spacing = 0;      // between the text and the pane
+    int paneFrame = 0;    // what the pane takes besides its rows
+    int paneSides = 0;    // what the pane takes besides its lines' width: frame and scroll bar
+    int minimumWidth = 0; // the title's need
+};
+
+struct Fitted
+{
+    QString text;          // the lines shown, each at most `width` wide
+    QString details;       // the pane's text; empty: no pane
+    int width = 0;         // the text's and the pane's width
+    int textHeight = 0;    // the shown lines' rows
+    int detailsHeight = 0; // the pane's, its frame included
+};
+
+Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room);
+
+} // namespace MessageFit
+
+// The program's message box: its text, an OK button and, with details, a
+// "Show Details..." button over a scrolling pane; titled with the
+// application's name and wide enough for a title bar to show it. Sized to
+// stay within `available` (a screen's available geometry) with its details
+// shown or hidden.
+class MessageDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What a window manager's frame adds to a window, at least: its title
+    // bar and borders. The frame is not known before the window shows.
+    static inline constexpr QSize FrameAllowance{16, 48};
+
+    MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available);
+
+    // The available geometry of the screen a box over `parent` shows on.
+    static QRect availableFor(QWidget *parent);
+
+    QString text() const;         // as shown
+    QString detailedText() const; // empty: no details
+    QRect available() const { return m_available; }
+    void setDetailsShown(bool shown);
+    bool detailsShown() const;
+
+    QLabel *LabelText;
+    QPushButton *ButtonDetails;
+    QPushButton *ButtonOK;
+    QPlainTextEdit *TextDetails;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void keepWithinAvailable();
+
+    QRect m_available;
+};
