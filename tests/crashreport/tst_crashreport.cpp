@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <csignal>
+#include <sys/mman.h>
 
 class FirstObjectTest : public QObject
 {
@@ -25,8 +26,11 @@ private slots:
         if (how == "abort") {
             std::abort();
         } else if (how == "segv") {
-            volatile int *nowhere = nullptr;
-            *nowhere = 1;
+            // A page that may not be written (no null pointer: the
+            // sanitizer build would report that before any signal).
+            void *page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            QVERIFY(page != MAP_FAILED);
+            *static_cast<volatile int *>(page) = 1;
         } else if (how == "heap") {
             // Freed twice: glibc aborts, or AddressSanitizer reports it.
             char *volatile block = static_cast<char *>(std::malloc(64));
