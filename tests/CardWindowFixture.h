@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreFixture.h"
+#include "Waits.h"
 #include "mainwindow/WindowFixture.h"
 
 #include <QtTest>
@@ -12,7 +13,7 @@
 // messages reach the window before the run counts as ended).
 inline bool waitForCardShown(winMain *window)
 {
-    return QTest::qWaitFor([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); }, 5000);
+    return QTest::qWaitFor([window] { return !window->Thread_CardDisplayRequestedID->isRunning(); }, StateWaitMs);
 }
 
 // Sets one column of a card.

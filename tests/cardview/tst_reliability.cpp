@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "Waits.h"
 
 #include "cardview/CardSave.h"
 #include "platform/Database.h"
@@ -83,11 +84,10 @@ private slots:
             environment.insert(QString::fromLatin1(SaveLoopVariable), QString::number(id));
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForStarted(5000));
-            QVERIFY(child.waitForReadyRead(30000)); // it has saved twice
+            QCOMPARE(waitForChildLine(child, {"saving"}), QByteArray("saving")); // it has saved twice
             QTest::qWait(QRandomGenerator::global()->bounded(1, 250));
             ::kill(pid_t(child.processId()), SIGKILL);
-            QVERIFY(child.waitForFinished(5000));
+            QVERIFY(child.waitForFinished(StateWaitMs));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
             // The next opening rolls back what the kill cut short.

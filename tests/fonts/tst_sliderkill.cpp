@@ -3,6 +3,7 @@
 // kill comes the store passes integrity_check and holds one of the values
 // passed.
 #include "FontWindowFixture.h"
+#include "Waits.h"
 
 #include "platform/Database.h"
 
@@ -36,15 +37,10 @@ private slots:
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QStringLiteral(TAVREL_SLIDER_CHILD),
                         {m_store->app->databaseFile(), QString::fromLatin1(StoreFixture::Password)});
-            bool dragging = false;
-            while (!dragging && child.waitForReadyRead(30000)) {
-                while (child.canReadLine())
-                    dragging = dragging || child.readLine().trimmed() == "dragging";
-            }
-            QVERIFY(dragging);
+            QCOMPARE(waitForChildLine(child, {"dragging"}), QByteArray("dragging"));
             QThread::msleep(random.bounded(5, 400));
             child.kill();
-            QVERIFY(child.waitForFinished(30000));
+            QVERIFY(child.waitForFinished(StateWaitMs));
 
             Database &db = m_store->db();
             QVERIFY(db.connect());

@@ -90,7 +90,7 @@ public:
     }
 
     // The run (and any run that follows at once) has ended and its last card is shown.
-    bool waitForImport(int milliseconds = 20000)
+    bool waitForImport(int milliseconds = StateWaitMs)
     {
         return QTest::qWaitFor(
                    [this] {

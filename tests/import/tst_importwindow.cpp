@@ -295,7 +295,7 @@ private slots:
 
         dropFiles(window()->cardDataGroupBoxFileInfo, first);
         QVERIFY(window()->Thread_ImportFiles->isRunning());
-        QVERIFY(QTest::qWaitFor([this] { return m_import->cardCount() >= 3; }, 10000));
+        QVERIFY(QTest::qWaitFor([this] { return m_import->cardCount() >= 3; }, StateWaitMs));
         // Each new card replaces the one shown: no edit is begun meanwhile.
         QVERIFY(window()->cardDataTextAreaWrap->isReadOnly());
         QVERIFY(window()->cardDataTextAreaWrapNoWrap->isReadOnly());

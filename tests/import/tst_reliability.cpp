@@ -1,4 +1,5 @@
 #include "ImportWindowFixture.h"
+#include "Waits.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -32,13 +33,10 @@ private slots:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(TAVREL_IMPORT_CHILD),
                     {QString::fromLatin1(StoreFixture::Password), files.folderPath(), QStringLiteral("20")});
-        QVERIFY(child.waitForStarted());
         QByteArray said;
-        while (!said.contains("committed") && !said.contains("finished") && child.waitForReadyRead(30000))
-            said += child.readAllStandardOutput();
-        QVERIFY2(said.contains("committed"), said.constData());
+        QVERIFY2(waitForChildLine(child, {"committed", "finished"}, &said) == "committed", said.constData());
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
+        QVERIFY(child.waitForFinished(StateWaitMs));
         said += child.readAllStandardOutput();
         QVERIFY2(!said.contains("finished"), "the import ended before it was killed");
 

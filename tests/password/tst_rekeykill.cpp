@@ -7,6 +7,7 @@
 // store passes integrity_check and holds every card and setting as before,
 // also when the other password was tried first.
 #include "MadeUpData.h"
+#include "Waits.h"
 #include "StoreKeys.h"
 #include "platform/Database.h"
 
@@ -76,11 +77,7 @@ private:
         if (!QFile::copy(m_original, workFile()))
             return false;
         child.start(QStringLiteral(TAVREL_REKEY_CHILD), {workFile(), KillOldPassword, KillNewPassword});
-        while (child.waitForReadyRead(30000)) {
-            if (child.canReadLine() && child.readLine().trimmed() == "rekeying")
-                return true;
-        }
-        return false;
+        return waitForChildLine(child, {"rekeying"}) == "rekeying";
     }
 
     struct Afterwards
@@ -181,7 +178,7 @@ private slots:
         QVERIFY(startChild(child));
         QThread::usleep(qMax<qint64>(0, m_rekeyMs * percent * 10));
         child.kill();
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(StateWaitMs));
         const Afterwards state = afterwards();
         qInfo("killed at %d%%: journal %s, %lld of %lld pages rewritten", percent, state.hotJournal ? "left" : "gone",
               state.changed, m_pages);
@@ -203,7 +200,7 @@ private slots:
             }
             QThread::msleep(delayMs);
             child.kill();
-            QVERIFY(child.waitForFinished(30000));
+            QVERIFY(child.waitForFinished(StateWaitMs));
             const Afterwards state = afterwards();
             qInfo("killed %d ms after the journal was complete: journal %s, %lld of %lld pages rewritten", delayMs,
                   state.hotJournal ? "left" : "gone", state.changed, m_pages);

@@ -9,9 +9,11 @@ QObject *makeNativeNameTest();
 QObject *makeLabelFitTest();
 QObject *makeSheetTest();
 QObject *makeFileStatusTest();
+QObject *makeQuotaVfsTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
-                                 makeNativeNameTest, makeLabelFitTest, makeSheetTest, makeFileStatusTest});
+                                 makeNativeNameTest, makeLabelFitTest, makeSheetTest, makeFileStatusTest,
+                                 makeQuotaVfsTest});
 }

@@ -7,6 +7,7 @@
 // plaintext reaches the disk: an empty TMPDIR stays empty, and a word that
 // every card holds is in no file of the store's folder.
 #include "MadeUpData.h"
+#include "Waits.h"
 #include "StoreKeys.h"
 #include "platform/Database.h"
 
@@ -71,11 +72,7 @@ private:
         if (!environment.isEmpty())
             child.setProcessEnvironment(environment);
         child.start(QStringLiteral(TAVREL_UPKEEP_CHILD), {QString::fromLatin1(mode), workFile(), KillPassword});
-        while (child.waitForReadyRead(30000)) {
-            if (child.canReadLine() && child.readLine().trimmed() == "working")
-                return true;
-        }
-        return false;
+        return waitForChildLine(child, {"working"}) == "working";
     }
 
     // The store as the kill left it: it opens, it is whole, and it holds what
@@ -101,7 +98,7 @@ private:
         QVERIFY(startChild(child, mode));
         QThread::usleep(qMax<qint64>(0, m_fullRunMs.value(mode) * percent * 10));
         child.kill();
-        QVERIFY(child.waitForFinished(30000));
+        QVERIFY(child.waitForFinished(StateWaitMs));
         const bool journal = QFileInfo::exists(workFile() + QStringLiteral("-journal"));
         qInfo("%s killed at %d%%: %s, journal %s", mode.constData(), percent,
               child.readAllStandardOutput().contains("done") ? "finished" : "unfinished", journal ? "left" : "none");
