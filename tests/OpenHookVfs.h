@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 // The moment a connection opens a store file, for tests: while an OpenHookVfs
@@ -12,26 +15,39 @@
 // take the store's lock before the new one reads it). Connections opened
 // before it was made keep their file system. One at a time, made after and
 // gone before a QuotaVfs it stands on; tests only.
+//
+// A connection keeps calling the file system it was opened with, on its own
+// thread, after the OpenHookVfs is gone: so each file system's table is made
+// once, for the one below it, and never changed, and the hook is read and
+// taken under a lock.
 class OpenHookVfs
 {
 public:
     explicit OpenHookVfs(std::function<void()> atNextOpen)
     {
         State &s = state();
-        s.below = sqlite3_vfs_find(nullptr);
+        const std::lock_guard lock(s.mutex);
+        sqlite3_vfs *below = sqlite3_vfs_find(nullptr);
+        std::unique_ptr<Table> &table = s.tables[below];
+        if (!table) {
+            table = std::make_unique<Table>();
+            table->vfs = *below;
+            table->vfs.zName = "tavrel-test-open-hook";
+            table->vfs.pNext = nullptr;
+            table->vfs.xOpen = &open;
+            table->below = below;
+        }
+        m_table = table.get();
         s.atNextOpen = std::move(atNextOpen);
-        s.vfs = *s.below;
-        s.vfs.zName = "tavrel-test-open-hook";
-        s.vfs.pNext = nullptr;
-        s.vfs.xOpen = &open;
-        sqlite3_vfs_register(&s.vfs, 1);
+        sqlite3_vfs_register(&m_table->vfs, 1);
     }
 
     ~OpenHookVfs()
     {
         State &s = state();
-        sqlite3_vfs_unregister(&s.vfs);
-        sqlite3_vfs_register(s.below, 1);
+        const std::lock_guard lock(s.mutex);
+        sqlite3_vfs_unregister(&m_table->vfs);
+        sqlite3_vfs_register(m_table->below, 1);
         s.atNextOpen = nullptr;
     }
 
@@ -39,13 +55,24 @@ public:
     OpenHookVfs &operator=(const OpenHookVfs &) = delete;
 
     // Whether the function has been called.
-    static bool called() { return !state().atNextOpen; }
+    static bool called()
+    {
+        State &s = state();
+        const std::lock_guard lock(s.mutex);
+        return !s.atNextOpen;
+    }
 
 private:
-    struct State
+    // The table SQLite calls, first, and the file system it forwards to.
+    struct Table
     {
         sqlite3_vfs vfs;
         sqlite3_vfs *below = nullptr;
+    };
+    struct State
+    {
+        std::mutex mutex;
+        std::map<sqlite3_vfs *, std::unique_ptr<Table>> tables; // by the file system below
         std::function<void()> atNextOpen;
     };
 
@@ -55,15 +82,23 @@ private:
         return s;
     }
 
-    static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+    static int open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
-        State &s = state();
-        const int rc = s.below->xOpen(s.below, name, file, flags, outFlags);
-        if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) && s.atNextOpen) {
+        sqlite3_vfs *below = reinterpret_cast<Table *>(vfs)->below;
+        const int rc = below->xOpen(below, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB)) {
             // Taken first: an open that the function makes is not hooked.
-            const std::function<void()> hook = std::exchange(s.atNextOpen, nullptr);
-            hook();
+            std::function<void()> hook;
+            {
+                State &s = state();
+                const std::lock_guard lock(s.mutex);
+                hook = std::exchange(s.atNextOpen, nullptr);
+            }
+            if (hook)
+                hook();
         }
         return rc;
     }
+
+    Table *m_table = nullptr;
 };
