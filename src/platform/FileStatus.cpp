@@ -112,14 +112,15 @@ constexpr QLatin1String CompanionSuffixes[] = {QLatin1String("-journal"), QLatin
 StoreFiles::StoreFiles(const QStringList &stores)
 {
     const auto add = [this](const QString &store) {
-        if (!store.isEmpty() && !m_stores.contains(store))
-            m_stores << store;
+        if (store.isEmpty() || m_stores.contains(store))
+            return false;
+        m_stores << store;
+        return true;
     };
     for (const QString &store : stores) {
-        add(store);
         // SQLite follows a linked store and keeps its companions beside the
         // target: they are named after it too, as well as after the link.
-        if (isLink(store))
+        if (add(store) && isLink(store))
             add(finalTarget(store));
     }
 }

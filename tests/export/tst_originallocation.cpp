@@ -1,5 +1,6 @@
 #include "ByteNamedFolder.h"
 #include "ExportWindowFixture.h"
+#include "LinkedStore.h"
 #include "OtherProgramLock.h"
 #include "SwapAtStep.h"
 
@@ -788,18 +789,8 @@ private slots:
         QFETCH(bool, hardLink);
         const QString store = app().databaseFile();
         const QString real = m_store->m_home.filePath(QStringLiteral("far/real.db"));
-        QVERIFY(QDir().mkpath(FileStatus::folderOf(real)));
-        // The store moves elsewhere and is linked back, then opened anew.
-        app().db()->close();
-        QVERIFY(QFile::rename(store, real));
-        const auto restore = qScopeGuard([&] {
-            app().db()->close();
-            QFile::remove(store);
-            QFile::rename(real, store);
-            app().db()->connect();
-        });
-        QVERIFY(QFile::link(real, store));
-        QVERIFY(app().db()->connect());
+        const LinkedStore linked(*app().db(), real);
+        QVERIFY(linked.ok);
         QCOMPARE(app().db()->openedFile(), real);
         const QString target = real + suffix;
         QString path = target;

@@ -1,5 +1,6 @@
 #include "HeldWriteLock.h"
 #include "JoinedThread.h"
+#include "LinkedStore.h"
 #include "ImportWindowFixture.h"
 #include "FileProbes.h"
 #include "SearchWait.h"
@@ -471,20 +472,10 @@ private slots:
     void aLinkedStoresCompanionsAreNotImported()
     {
         ImportFiles files;
-        const QString store = m_import->app().databaseFile();
         const QString real = files.path(QStringLiteral("far/real.db"));
-        files.folder(QStringLiteral("far"));
         Database &db = m_import->store->db();
-        db.close();
-        QVERIFY(QFile::rename(store, real));
-        const auto restore = qScopeGuard([&] {
-            db.close();
-            QFile::remove(store);
-            QFile::rename(real, store);
-            db.connect();
-        });
-        QVERIFY(QFile::link(real, store));
-        QVERIFY(db.connect());
+        const LinkedStore linked(db, real);
+        QVERIFY(linked.ok);
         QStringList entries{real + QStringLiteral("-journal")};
         for (const char *suffix : {"-wal", "-shm"}) {
             const QString companion = files.file(QStringLiteral("far/real.db") + QLatin1String(suffix), QByteArray());
