@@ -19,15 +19,31 @@ namespace {
 // keeps it unless the write failed. Its handle is closed when finish says so.
 Outcome writeIntoTemporary(const Checked &file, QByteArrayView bytes, bool finish);
 
-// Why a temporary did not take its file's name: the name was found, at the
-// last moment, to be one of the store's files or no regular file, or the
-// system's error.
-QString notSavedReason(const ReplacingFile &file)
+// Why a temporary did not take its file's name: what the look just before
+// the rename found there (one of the store's files, no regular file, a link,
+// a file another card of the export went to), or the system's error. A link
+// is told as the first look would have told it.
+QString notSavedReason(const ReplacingFile &file, Links links)
 {
-    if (file.refusal() == ReplacingFile::Refusal::StoreFile)
-        return storeRefusal(file.file());
-    if (file.refusal() == ReplacingFile::Refusal::NotRegularFile)
-        return notRegularRefusal(file.file());
+    switch (file.refusal()) {
+    case ReplacingFile::Refusal::StoreFile: return storeRefusal(file.file());
+    case ReplacingFile::Refusal::NotRegularFile: return notRegularRefusal(file.file());
+    case ReplacingFile::Refusal::SameFile: return sameFileReason(file.sameFileAs(), QString(), QString());
+    case ReplacingFile::Refusal::Link:
+        if (links == Links::Refuse)
+            return QStringLiteral("a link of that name is in the export folder.");
+        switch (file.linkLeadsTo()) {
+        case FileStatus::Kind::Folder: return QStringLiteral("a folder of that name is in the way.");
+        case FileStatus::Kind::Other: return notRegularRefusal(file.file());
+        case FileStatus::Kind::File:
+            return QStringLiteral("%1 was made a link while the card was written, which an export does not replace.")
+                .arg(QDir::toNativeSeparators(file.file()));
+        case FileStatus::Kind::Missing:
+        case FileStatus::Kind::Unreadable: break;
+        }
+        return danglingLinkRefusal(file.file());
+    case ReplacingFile::Refusal::None: break;
+    }
     return QStringLiteral("the file could not be saved: %1").arg(file.errorString());
 }
 
@@ -39,7 +55,8 @@ Outcome writeWhole(const Checked &file, QByteArrayView bytes)
     if (!outcome.kept)
         return outcome;
     if (!outcome.kept->commit()) {
-        outcome.reason = notSavedReason(*outcome.kept);
+        outcome.reason = notSavedReason(*outcome.kept, outcome.links);
+        outcome.sameFileAs = outcome.kept->sameFileAs();
         outcome.kept.reset();
         return outcome;
     }
@@ -63,7 +80,8 @@ void placeAll(QList<Outcome *> &kept)
         std::shared_ptr<ReplacingFile> file = std::move(outcome->kept);
         const quint64 fileSystem = file->fileSystem();
         if (!file->syncFileSystem() || !file->place()) {
-            outcome->reason = notSavedReason(*file);
+            outcome->reason = notSavedReason(*file, outcome->links);
+            outcome->sameFileAs = file->sameFileAs();
         } else {
             placed.append({outcome, fileSystem});
             fileSystems[fileSystem].lastPlaced = std::move(file);
@@ -96,6 +114,7 @@ Outcome writeIntoTemporary(const Checked &checked, QByteArrayView bytes, bool fi
 {
     const QString &file = checked.file();
     Outcome outcome;
+    outcome.links = checked.links();
     if (checked.links() == Links::Refuse && FileStatus::isLink(file)) {
         outcome.reason = QStringLiteral("a link of that name is in the export folder.");
         return outcome;
@@ -108,6 +127,7 @@ Outcome writeIntoTemporary(const Checked &checked, QByteArrayView bytes, bool fi
         return outcome;
     }
     auto kept = std::make_shared<ReplacingFile>(target, checked.storeFiles());
+    kept->setRun(checked.placed(), checked.card());
     ReplacingFile &out = *kept;
     if (!out.open()) {
         outcome.reason = QStringLiteral("the file could not be created: %1").arg(out.errorString());
@@ -180,18 +200,32 @@ QString notRegularRefusal(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString danglingLinkRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is a link that leads to no file, which an export does not write through.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString sameFileReason(const QString &written, const QString &refused, const QString &file)
+{
+    QString reason = QStringLiteral("another card of this export, stored at %1, goes to the same file")
+                         .arg(QDir::toNativeSeparators(written));
+    if (!refused.isEmpty() && refused != file)
+        reason += QStringLiteral("; this one is stored at %1").arg(QDir::toNativeSeparators(refused));
+    return reason + QLatin1Char('.');
+}
+
 bool tellsCaseApart(const QString &folder)
 {
     return ReplacingFile::tellsCaseApart(folder).value_or(true);
 }
 
-std::optional<Checked> Folders::prepareFor(const QString &file, Links links, QString *why)
+std::optional<Checked> Folders::prepareFor(const QString &file, Links links, QString *why, const QString &card)
 {
     const QString written = writtenPath(file, links);
     if (written.isEmpty()) {
         if (why)
-            *why = QStringLiteral("%1 is a link that leads to no file, which an export does not write through.")
-                       .arg(QDir::toNativeSeparators(file));
+            *why = danglingLinkRefusal(file);
         return std::nullopt;
     }
     // By stat alone: the store's file is never opened here (closing a
@@ -212,9 +246,9 @@ std::optional<Checked> Folders::prepareFor(const QString &file, Links links, QSt
     Folder &known = m_folders[folder];
     if (!known.cleaned) {
         known.cleaned = true;
-        ReplacingFile::removeLeftovers(folder);
+        ReplacingFile::removeLeftovers(folder, store);
     }
-    return Checked(file, written, links, std::move(store));
+    return Checked(file, written, links, std::move(store), m_placed, card);
 }
 
 QString Folders::identity(const QString &file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileStatus.h"
+#include "platform/ReplacingFile.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -10,11 +11,15 @@
 #include <memory>
 #include <optional>
 
-class ReplacingFile;
-
 // Writes a whole file or leaves what is there as it was. Safe to call on a
 // pool thread: it touches no shared state but ReplacingFile's guarded one.
 namespace ExportWriter {
+
+// What a link at the file's place means.
+enum class Links {
+    Refuse, // the file must lie in its folder: a link there is not written through
+    Follow, // the link's target, as the system resolves it, is replaced (a link to no file is refused)
+};
 
 struct Outcome
 {
@@ -24,12 +29,12 @@ struct Outcome
     // and not yet in the file's place (placeAll() does both); it holds no
     // open file meanwhile.
     std::shared_ptr<ReplacingFile> kept;
-};
-
-// What a link at the file's place means.
-enum class Links {
-    Refuse, // the file must lie in its folder: a link there is not written through
-    Follow, // the link's target, as the system resolves it, is replaced (a link to no file is refused)
+    // How the write took a link at the file's place, for the words that
+    // tell a refusal at the placing.
+    Links links = Links::Refuse;
+    // The stored path of the card whose file another card's write met at
+    // the placing (the reason names it), if that was why.
+    QString sameFileAs;
 };
 
 // A file a write may replace, as Folders::prepareFor let it through: never
@@ -47,20 +52,30 @@ public:
     // The store's files, checked again through the folder's handle just
     // before the written file takes its name.
     const FileStatus::StoreFiles &storeFiles() const { return m_storeFiles; }
+    // The files this export placed so far, none of which a later write of
+    // it replaces, and the card's stored path, by which a later one that
+    // meets this file is told.
+    const std::shared_ptr<ReplacingFile::PlacedFiles> &placed() const { return m_placed; }
+    const QString &card() const { return m_card; }
 
 private:
     friend class Folders;
-    Checked(QString file, QString written, Links links, FileStatus::StoreFiles storeFiles)
+    Checked(QString file, QString written, Links links, FileStatus::StoreFiles storeFiles,
+            std::shared_ptr<ReplacingFile::PlacedFiles> placed, QString card)
         : m_file(std::move(file))
         , m_written(std::move(written))
         , m_links(links)
         , m_storeFiles(std::move(storeFiles))
+        , m_placed(std::move(placed))
+        , m_card(std::move(card))
     {
     }
     QString m_file;
     QString m_written;
     Links m_links;
     FileStatus::StoreFiles m_storeFiles;
+    std::shared_ptr<ReplacingFile::PlacedFiles> m_placed;
+    QString m_card;
 };
 
 // Replaces (or creates) the file through ReplacingFile: the bytes go to a
@@ -106,6 +121,13 @@ QString storeRefusal(const QString &path);
 // "<path> is not a regular file (a FIFO, a socket or a device), which an
 // export never replaces."
 QString notRegularRefusal(const QString &path);
+// "<path> is a link that leads to no file, which an export does not write
+// through."
+QString danglingLinkRefusal(const QString &path);
+// Why a card was not written over a file another card of the same export
+// went to: the stored paths of that card (`written`) and of this one (when
+// it is not the file itself, which the line names already).
+QString sameFileReason(const QString &written, const QString &refused, const QString &file);
 
 // Whether the folder's file system tells names apart by letter case (tried
 // with a file made there and removed); true where no file can be made.
@@ -125,8 +147,11 @@ public:
     // writes over, or when it is there but no regular file (a FIFO, a
     // socket, a device, or a link to one); nothing is made or removed then. A link is resolved here,
     // once, by the system: the path checked is the path written. Else its
-    // folder's leftovers go, the first time, and the file may be written.
-    std::optional<Checked> prepareFor(const QString &file, Links links, QString *why);
+    // folder's leftovers go, the first time (never one of the store's
+    // files), and the file may be written. `card` is the card's stored
+    // path: a later write of this export that meets the file this one
+    // placed is refused and told by it.
+    std::optional<Checked> prepareFor(const QString &file, Links links, QString *why, const QString &card = {});
     // The file as the system knows it: its folder's device and inode (links
     // and ".." resolved by the system) and its name, case-folded where the
     // folder does not tell letter case apart. Two files of one identity are
@@ -140,6 +165,7 @@ private:
         std::optional<bool> caseApart;
     };
     QHash<QString, Folder> m_folders;
+    std::shared_ptr<ReplacingFile::PlacedFiles> m_placed = std::make_shared<ReplacingFile::PlacedFiles>();
 };
 
 } // namespace ExportWriter

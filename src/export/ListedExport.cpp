@@ -118,17 +118,17 @@ const ListedExport::Write *ListedExport::blockingWrite(qint64 size) const
 
 void ListedExport::collectEnded(bool all)
 {
+    // In the cards' order: files are placed in it, so that of two cards
+    // that meet at one file the first listed is the one written.
     for (qsizetype i = 0; i < m_writes.size();) {
         Write &write = m_writes[i];
-        if (!all && !write.outcome.isFinished()) {
-            ++i;
-            continue;
-        }
+        if (!all && !write.outcome.isFinished())
+            break;
         ExportWriter::Outcome outcome = write.outcome.result();
         if (outcome.kept) {
             m_keptBytes += write.size;
             m_keptFolders.insert(outcome.kept->folder());
-            m_kept.append({write.order, write.name, write.file, write.size, std::move(outcome)});
+            m_kept.append({write.order, write.name, write.file, write.card, write.size, std::move(outcome)});
         } else if (!outcome.written) {
             m_summary.addFailure(write.order, ExportSummary::failureLine(write.name, outcome.reason, write.file));
         }
@@ -146,8 +146,13 @@ bool ListedExport::batchReady() const
 void ListedExport::tellPlaced(const QList<Kept> &batch)
 {
     for (const Kept &kept : batch) {
-        if (!kept.outcome.written)
-            m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, kept.outcome.reason, kept.file));
+        if (kept.outcome.written)
+            continue;
+        // Met at the rename: the file another card of the run was placed in.
+        const QString reason = kept.outcome.sameFileAs.isEmpty()
+            ? kept.outcome.reason
+            : ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file);
+        m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, reason, kept.file));
     }
 }
 
@@ -269,7 +274,7 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
         return std::nullopt;
     }
     QString refusal;
-    std::optional<ExportWriter::Checked> checked = m_folders.prepareFor(target.file, m_links, &refusal);
+    std::optional<ExportWriter::Checked> checked = m_folders.prepareFor(target.file, m_links, &refusal, card.path);
     if (!checked) {
         m_summary.addFailure(order, ExportSummary::failureLine(name, refusal));
         return std::nullopt;
@@ -277,13 +282,13 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
     // One file, one card: a later card for a file taken is told, never
     // written over the earlier one.
     const QString identity = m_folders.identity(checked->written());
-    if (m_targetsTaken.contains(identity)) {
+    if (const auto taken = m_targetsTaken.constFind(identity); taken != m_targetsTaken.cend()) {
         m_summary.addFailure(order, ExportSummary::failureLine(
-                                        name, QStringLiteral("another card of this export goes to the same file, %1.")
-                                                  .arg(QDir::toNativeSeparators(target.file))));
+                                        name, ExportWriter::sameFileReason(*taken, card.path, target.file),
+                                        target.file));
         return std::nullopt;
     }
-    m_targetsTaken.insert(identity);
+    m_targetsTaken.insert(identity, card.path);
     return checked;
 }
 
@@ -319,7 +324,7 @@ CoTask ListedExport::run(CooperativeThread &thread)
                 co_await waitForIt;
                 collectEnded(false);
             }
-            Write write{order, name, target->file(), size, {}};
+            Write write{order, name, target->file(), card.path, size, {}};
             write.outcome = QtConcurrent::run(&m_pool, [file = std::move(*target), bytes = std::move(card.content)] {
                 return ExportWriter::writeKept(file, bytes.view());
             });

@@ -2,6 +2,7 @@
 
 #include "platform/NativeName.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -102,6 +103,25 @@ QString absolutePathOf(const QString &path)
 
 namespace {
 
+std::atomic<LookUpSeam> lookUpSeam{nullptr};
+
+} // namespace
+
+bool lookUp(int folder, const QByteArray &name, struct ::stat &found, bool followLink)
+{
+    const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (LookUpSeam seam = lookUpSeam.load())
+        return seam(folder, name.constData(), &found, flags) == 0;
+    return ::fstatat(folder, name.constData(), &found, flags) == 0;
+}
+
+void setLookUpSeam(LookUpSeam seam)
+{
+    lookUpSeam.store(seam);
+}
+
+namespace {
+
 // The files SQLite keeps beside a store, after its name: plain text that
 // any thread may read, at any time.
 constexpr QLatin1String CompanionSuffixes[] = {QLatin1String("-journal"), QLatin1String("-wal"),
@@ -142,18 +162,31 @@ bool StoreFiles::holds(const Identity &file) const
     return false;
 }
 
-bool StoreFiles::holdsName(const Identity &folder, const QString &name) const
+bool StoreFiles::holdsName(int folder, const QString &name) const
 {
+    struct stat held;
+    if (m_stores.isEmpty() || ::fstat(folder, &held) != 0)
+        return false;
+    const Identity folderIdentity{quint64(held.st_dev), quint64(held.st_ino)};
     for (const QString &store : m_stores) {
-        // In any letter case: a folder may not tell "-JOURNAL" from "-journal".
-        const QString storeName = lastPartOf(store);
-        if (!name.startsWith(storeName, Qt::CaseInsensitive) || identityOf(folderOf(store)) != folder)
+        if (identityOf(folderOf(store)) != folderIdentity)
             continue;
-        const QStringView rest = QStringView(name).mid(storeName.size());
-        if (rest.isEmpty())
-            return true;
+        // The name itself, and the name with a companion's suffix taken off
+        // (in any letter case: a folder may not tell "-JOURNAL" from
+        // "-journal").
+        QList<QStringView> stems{QStringView(name)};
         for (const QLatin1String suffix : CompanionSuffixes) {
-            if (rest.compare(suffix, Qt::CaseInsensitive) == 0)
+            if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+                stems << QStringView(name).chopped(suffix.size());
+        }
+        const std::optional<Identity> storeFile = identityOf(store);
+        for (const QStringView stem : std::as_const(stems)) {
+            if (stem.compare(lastPartOf(store), Qt::CaseInsensitive) == 0)
+                return true;
+            // As the folder finds it: the stem leads to the store's file there.
+            struct stat found;
+            if (storeFile && lookUp(folder, NativeName::encode(stem.toString()), found, true)
+                && Identity{quint64(found.st_dev), quint64(found.st_ino)} == *storeFile)
                 return true;
         }
     }
@@ -166,9 +199,19 @@ bool StoreFiles::holdsPath(const QString &path) const
         return false;
     if (const std::optional<Identity> file = identityOf(path); file && holds(*file))
         return true;
-    // Where nothing is (or a link that leads nowhere): the name in its folder.
-    const std::optional<Identity> folder = identityOf(folderOf(path));
-    return folder && holdsName(*folder, lastPartOf(path));
+    // The name in its folder, as that folder finds it: the file there (also
+    // one the folder takes this name for), or the name of one not there yet.
+    const int folder =
+        ::open(NativeName::encode(folderOf(path)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const QString name = lastPartOf(path);
+    struct stat found;
+    const bool held = (lookUp(folder, NativeName::encode(name), found, true)
+                       && holds({quint64(found.st_dev), quint64(found.st_ino)}))
+        || holdsName(folder, name);
+    ::close(folder);
+    return held;
 }
 
 void keepOpen(int descriptor)

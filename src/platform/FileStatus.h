@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 // What the system says of a path now, in one call; paths as NativeName
 // carries them.
 namespace FileStatus {
@@ -55,6 +57,19 @@ QString slashesMerged(const QString &path);
 // (its bytes kept, whatever they are), not tidied: a final "/" stays.
 QString absolutePathOf(const QString &path);
 
+// What stands at a name in a folder, as that folder finds it, through a
+// handle of the folder (fstatat): a folder may take other names for one of
+// its files (one that ignores letter case, or one that compares names
+// normalised and case-folded, as Linux casefold folders do), so two names
+// are one file when this finds one for both, never because their text
+// agrees. A link at the name is followed when followLink. False, with
+// errno, when nothing is found or the folder cannot be searched.
+bool lookUp(int folder, const QByteArray &name, struct ::stat &found, bool followLink);
+// Test seam: while set, lookUp asks it in place of fstatat (same arguments
+// and result). Any thread; set it while no look is under way.
+using LookUpSeam = int (*)(int folder, const char *name, struct ::stat *found, int flags);
+void setLookUpSeam(LookUpSeam seam);
+
 // The card store's files: the store and the files SQLite keeps beside it
 // under its name ("-journal", "-wal", "-shm"), none of which is ever a
 // user's file. A value any thread may hold; each check looks at the files as
@@ -71,11 +86,17 @@ public:
     bool isEmpty() const { return m_stores.isEmpty(); }
     // The file (a path's, or an open descriptor's) is one of them.
     bool holds(const Identity &file) const;
-    // The name in that folder is one of them: the folder is a store's and the
-    // name one of its files' names, whether that file is there now or not.
-    bool holdsName(const Identity &folder, const QString &name) const;
+    // The name in that folder (a handle) is one of them, whether that file
+    // is there now or not: the folder is a store's, and the name is the
+    // store's name with or without a companion's suffix, in any letter case,
+    // or, as the folder finds it, a name whose part before that suffix
+    // leads to the store's file there (the folder may take "CAFÉ.DB" for
+    // "café.db"; a journal has no file between two writes, so only its
+    // stem can be looked up).
+    bool holdsName(int folder, const QString &name) const;
     // The path is one of them as the system resolves it: the file it leads
-    // to, or its folder and last part (a file that is not there yet).
+    // to, or its folder and last part (a file that is not there yet),
+    // looked up through a handle of that folder.
     bool holdsPath(const QString &path) const;
 
 private:

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -312,6 +313,7 @@ bool ReplacingFile::open()
     cancel();
     m_error.clear();
     m_refusal = Refusal::None;
+    m_sameFileAs.clear();
     reachPlacingStep(PlacingStep::Opening);
     const int opened = openFolderHandle(m_folder);
     std::shared_ptr<HeldFolder> folder = opened < 0 ? nullptr : HeldFolder::of(opened);
@@ -458,13 +460,10 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
                                         O_RDONLY | O_CLOEXEC)
                                : -1;
         if (again < 0) {
+            // Another file under the temporary's name is not this one's to
+            // remove (cancel() leaves it).
             m_error = look.get() < 0 || same ? qt_error_string(errno)
                                               : QStringLiteral("Its temporary file was replaced.");
-            if (look.get() >= 0 && !same) {
-                // Another file under the temporary's name is not this one's to remove.
-                m_temporaryName.clear();
-                m_temporary.clear();
-            }
             cancel();
             return false;
         }
@@ -483,28 +482,27 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     // keeps 0600, which is narrower.
     mode_t mode = 0666 & ~processUmask();
     struct stat existing;
-    if (::fstatat(folder, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode)) {
+    if (FileStatus::lookUp(folder, m_name, existing, false) && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
         giveOwnerOf(file, existing);
     }
     if (mode != (S_IRUSR | S_IWUSR))
         ::fchmod(file, mode);
     reachPlacingStep(PlacingStep::Renaming);
-    // The last look before the rename, through the handle the rename uses:
-    // whatever path led here, no store's file is replaced, nor anything but
-    // a regular file.
-    m_refusal = refusalAt(folder);
-    if (m_refusal != Refusal::None) {
-        m_error = m_refusal == Refusal::StoreFile ? QStringLiteral("It is one of the card store's files.")
-                                                  : QStringLiteral("It is not a regular file.");
+    if (!takeName(folder)) {
+        if (m_refusal == Refusal::StoreFile)
+            m_error = QStringLiteral("It is one of the card store's files.");
+        else if (m_refusal == Refusal::NotRegularFile)
+            m_error = QStringLiteral("It is not a regular file.");
+        else if (m_refusal == Refusal::Link)
+            m_error = QStringLiteral("It is a link.");
+        else if (m_refusal == Refusal::SameFile)
+            m_error = QStringLiteral("Another file of this run was placed there.");
         cancel();
         return false;
     }
-    if (::renameat(folder, m_temporaryName.constData(), folder, m_name.constData()) != 0) {
-        m_error = qt_error_string(errno);
-        cancel();
-        return false;
-    }
+    if (m_placed)
+        m_placed->add({quint64(m_device), quint64(m_inode)}, m_placedBy);
     reachPlacingStep(PlacingStep::Renamed);
     m_temporaryName.clear();
     m_temporary.clear();
@@ -524,39 +522,171 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     return true;
 }
 
-ReplacingFile::Refusal ReplacingFile::refusalAt(int folder) const
+namespace {
+
+// A file system that has no renameat2 with that flag (some network and
+// FUSE file systems).
+bool renameFlagUnknown(int error)
 {
-    if (!m_refused.isEmpty()) {
-        struct stat held;
-        if (::fstat(folder, &held) != 0)
-            return Refusal::StoreFile; // not known: not written
-        if (m_refused.holdsName({quint64(held.st_dev), quint64(held.st_ino)}, FileStatus::lastPartOf(m_file)))
-            return Refusal::StoreFile;
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+} // namespace
+
+bool ReplacingFile::takeName(int folder)
+{
+    const char *temporary = m_temporaryName.constData();
+    const char *name = m_name.constData();
+    // Looked at again only when something came to the name, or went from
+    // it, between the look and the rename.
+    for (int look = 0; look < 8; ++look) {
+        struct stat there;
+        m_refusal = refusalAt(folder, there);
+        if (m_refusal != Refusal::None || !m_error.isEmpty())
+            return false;
+        if (there.st_mode == 0) {
+            // Nothing there: the rename makes the name, and replaces nothing
+            // that came meanwhile.
+            if (::renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0)
+                return true;
+            if (errno == EEXIST)
+                continue;
+        } else if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) == 0) {
+            // The regular file the look passed: exchanged, so that what had
+            // the name now has the temporary's, and is looked at once more.
+            // Only the file the look passed is removed; anything else is put
+            // back where it was.
+            struct stat displaced;
+            if (::fstatat(folder, temporary, &displaced, AT_SYMLINK_NOFOLLOW) != 0)
+                return true; // gone already: nothing to remove
+            if (sameFile(displaced, there) && S_ISREG(displaced.st_mode)) {
+                ::unlinkat(folder, temporary, 0);
+                return true;
+            }
+            if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) != 0) {
+                // Left under the temporary's name, which is never removed as ours.
+                m_error = QStringLiteral("Something else came to that name while it was replaced, and could not "
+                                         "be put back: it is at %1.")
+                              .arg(m_temporary);
+                m_temporaryName.clear();
+                m_temporary.clear();
+                return false;
+            }
+            m_refusal = refusalOf(folder, displaced);
+            if (m_refusal != Refusal::None || !m_error.isEmpty())
+                return false;
+            continue; // another regular file: looked at as any other
+        } else if (errno == ENOENT) {
+            continue; // it went
+        }
+        if (!renameFlagUnknown(errno)) {
+            m_error = qt_error_string(errno);
+            return false;
+        }
+        // Where the file system has neither rename, the plain one, right
+        // after the look.
+        if (::renameat(folder, temporary, folder, name) == 0)
+            return true;
+        m_error = qt_error_string(errno);
+        return false;
     }
-    struct stat there;
-    if (::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Refusal::None : Refusal::StoreFile;
-    if (m_refused.holds({quint64(there.st_dev), quint64(there.st_ino)}))
+    m_error = QStringLiteral("Something else came to that name each time it was looked at.");
+    return false;
+}
+
+ReplacingFile::Refusal ReplacingFile::refusalAt(int folder, struct stat &there)
+{
+    m_error.clear();
+    there = {};
+    // A name the folder takes for one of the store's, whether its file is
+    // there or not (a journal has none between two writes).
+    if (!m_refused.isEmpty() && m_refused.holdsName(folder, FileStatus::lastPartOf(m_file)))
         return Refusal::StoreFile;
-    // What a link at the name leads to, looked at without opening it (a
-    // FIFO would hold the open): a link to a device is no regular file. A
-    // folder is left to the rename, which refuses it.
-    if (S_ISLNK(there.st_mode) && ::fstatat(folder, m_name.constData(), &there, 0) != 0)
-        return errno == ENOENT ? Refusal::None : Refusal::NotRegularFile;
-    return S_ISREG(there.st_mode) || S_ISDIR(there.st_mode) ? Refusal::None : Refusal::NotRegularFile;
+    if (!FileStatus::lookUp(folder, m_name, there, false)) {
+        if (errno != ENOENT)
+            m_error = qt_error_string(errno);
+        there = {};
+        return Refusal::None;
+    }
+    return refusalOf(folder, there);
+}
+
+ReplacingFile::Refusal ReplacingFile::refusalOf(int folder, const struct stat &file)
+{
+    if (S_ISLNK(file.st_mode)) {
+        // What it leads to, looked at without opening it (a FIFO would hold
+        // the open), for the words that tell it.
+        struct stat target;
+        m_linkLeadsTo = !FileStatus::lookUp(folder, m_name, target, true) ? FileStatus::Kind::Missing
+            : S_ISREG(target.st_mode)                                     ? FileStatus::Kind::File
+            : S_ISDIR(target.st_mode)                                     ? FileStatus::Kind::Folder
+                                                                          : FileStatus::Kind::Other;
+        return Refusal::Link;
+    }
+    const FileStatus::Identity identity{quint64(file.st_dev), quint64(file.st_ino)};
+    if (m_refused.holds(identity))
+        return Refusal::StoreFile;
+    if (S_ISDIR(file.st_mode)) {
+        m_error = qt_error_string(EISDIR);
+        return Refusal::None;
+    }
+    if (!S_ISREG(file.st_mode))
+        return Refusal::NotRegularFile;
+    if (m_placed) {
+        if (std::optional<QString> by = m_placed->placedBy(identity)) {
+            m_sameFileAs = *by;
+            return Refusal::SameFile;
+        }
+    }
+    return Refusal::None;
 }
 
 void ReplacingFile::cancel()
 {
     if (m_descriptor >= 0)
         ::close(std::exchange(m_descriptor, -1));
-    // Through the folder it was made in, wherever that folder is now.
-    if (!m_temporaryName.isEmpty() && m_heldFolder)
-        ::unlinkat(m_heldFolder->handle(), m_temporaryName.constData(), 0);
+    removeTemporary();
     m_temporaryName.clear();
     m_temporary.clear();
     m_anchor.reset();
     m_heldFolder.reset();
+}
+
+void ReplacingFile::removeTemporary()
+{
+    // Through the folder it was made in, wherever that folder is now, and
+    // only the file made: whatever else was put under its name stays.
+    struct stat found;
+    if (!m_temporaryName.isEmpty() && m_heldFolder
+        && ::fstatat(m_heldFolder->handle(), m_temporaryName.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0
+        && found.st_dev == m_device && found.st_ino == m_inode)
+        ::unlinkat(m_heldFolder->handle(), m_temporaryName.constData(), 0);
+}
+
+std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Identity &file) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_placed.find({file.device, file.inode});
+    if (found == m_placed.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void ReplacingFile::PlacedFiles::add(const FileStatus::Identity &file, const QString &by)
+{
+    const std::lock_guard lock(m_mutex);
+    m_placed[{file.device, file.inode}] = by;
+}
+
+void ReplacingFile::setRun(std::shared_ptr<PlacedFiles> placed, QString by)
+{
+    m_placed = std::move(placed);
+    m_placedBy = std::move(by);
 }
 
 void ReplacingFile::setPlacingSeam(void (*seam)(PlacingStep))
@@ -569,7 +699,7 @@ bool ReplacingFile::isTemporaryName(const QString &name)
     return temporaryPattern().match(name).hasMatch();
 }
 
-int ReplacingFile::removeLeftovers(const QString &folder)
+int ReplacingFile::removeLeftovers(const QString &folder, const FileStatus::StoreFiles &kept)
 {
     const HeldHandle handle(openFolderHandle(folder));
     if (handle.get() < 0)
@@ -594,8 +724,10 @@ int ReplacingFile::removeLeftovers(const QString &folder)
         // Any mode: one killed while placing has the file's own already, and
         // so its owner where this program could give it one (as root only).
         struct stat info;
+        // Never a file of the store, which a link may have given such a name.
         if (::fstatat(handle.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || (info.st_uid != ::getuid() && ::getuid() != 0))
+            || (info.st_uid != ::getuid() && ::getuid() != 0)
+            || kept.holds({quint64(info.st_dev), quint64(info.st_ino)}))
             continue;
         if (::unlinkat(handle.get(), name.constData(), 0) == 0)
             ++removed;
@@ -615,7 +747,7 @@ std::optional<bool> ReplacingFile::tellsCaseApart(const QString &folder)
     struct stat made;
     struct stat other;
     const bool apart = ::fstat(descriptor, &made) != 0
-        || ::fstatat(handle.get(), probe.toUpper().constData(), &other, 0) != 0 || made.st_ino != other.st_ino
+        || !FileStatus::lookUp(handle.get(), probe.toUpper(), other, true) || made.st_ino != other.st_ino
         || made.st_dev != other.st_dev;
     ::close(descriptor);
     ::unlinkat(handle.get(), probe.constData(), 0);

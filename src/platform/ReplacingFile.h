@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include <sys/types.h>
@@ -34,16 +36,17 @@
 class ReplacingFile
 {
 public:
-    // The file to write; a link at its place is replaced itself (the caller
-    // resolves links it means to write through). The path is taken as given:
-    // its folder is the text before its last "/" (the working folder when it
-    // has none), resolved by the system, links and "..", when it is opened.
-    // Just before the temporary takes the file's name, the name is checked
-    // through the folder's handle against the refused files: a folder that
-    // is one of theirs, with one of their names, or one of them standing at
-    // the name, gets nothing (refusal() StoreFile). Nor does a name at which
-    // stands, or to which a link there leads, anything but a regular file:
-    // a FIFO, a socket or a device is never replaced (NotRegularFile).
+    // The file to write; the caller resolves links it means to write
+    // through. The path is taken as given: its folder is the text before its
+    // last "/" (the working folder when it has none), resolved by the
+    // system, links and "..", when it is opened. Just before the temporary
+    // takes the file's name, the name is looked up through the folder's
+    // handle, as the folder finds names, and only nothing or a regular file
+    // is replaced: a folder that is one of the refused files', with one of
+    // their names, or one of them standing at the name, gets nothing
+    // (refusal() StoreFile); nor does a link standing at the name (Link), a
+    // FIFO, a socket or a device (NotRegularFile), or a file that another
+    // write of the same run placed there (SameFile, see PlacedFiles).
     explicit ReplacingFile(QString file, FileStatus::StoreFiles refused = {});
     // A temporary that was not committed is removed.
     ~ReplacingFile();
@@ -98,9 +101,33 @@ public:
     enum class Refusal {
         None,
         StoreFile,      // the name was one of the refused files'
-        NotRegularFile, // a FIFO, a socket or a device stands at the name, or a link there leads to one
+        NotRegularFile, // a FIFO, a socket or a device stands at the name
+        Link,           // a symbolic link stands at the name (linkLeadsTo() says to what)
+        SameFile,       // a file another write of the run placed is at the name (sameFileAs())
     };
     Refusal refusal() const { return m_refusal; }
+    // What a link refused at the name led to when it was looked at.
+    FileStatus::Kind linkLeadsTo() const { return m_linkLeadsTo; }
+
+    // The files that the writes of one run placed, each with the text its
+    // write was given (setRun): a write whose name its folder takes for one
+    // of them is refused, never placed over it. Any thread.
+    class PlacedFiles
+    {
+    public:
+        // The text of the write that placed the file, if one did.
+        std::optional<QString> placedBy(const FileStatus::Identity &file) const;
+        void add(const FileStatus::Identity &file, const QString &by);
+
+    private:
+        mutable std::mutex m_mutex;
+        std::map<std::pair<quint64, quint64>, QString> m_placed;
+    };
+    // Makes this write one of the run's: refused over a file the run placed,
+    // and, once placed, known to the run by `by` (the card's stored path).
+    void setRun(std::shared_ptr<PlacedFiles> placed, QString by);
+    // The text of the write whose file was at the name (SameFile).
+    QString sameFileAs() const { return m_sameFileAs; }
     // The temporary's path while one is made (it may be longer than the
     // system takes as one path).
     QString temporaryPath() const { return m_temporary; }
@@ -110,12 +137,13 @@ public:
     // True for a name this class gives its temporaries.
     static bool isTemporaryName(const QString &name);
     // Removes the temporaries in the folder that a program no longer running
-    // left (killed while writing or placing): only files of this class's
-    // names, owned by this user and no one else's (any owner's for root,
-    // which gives a temporary the owner of the file it replaces), whose
-    // process has ended. Such a temporary is 0600, or has the permissions of
-    // the file it was about to replace. The number removed.
-    static int removeLeftovers(const QString &folder);
+    // left (killed while writing or placing): only regular files of this
+    // class's names, owned by this user and no one else's (any owner's for
+    // root, which gives a temporary the owner of the file it replaces),
+    // whose process has ended, and none of the kept files (the card store's,
+    // whatever its name). Such a temporary is 0600, or has the permissions
+    // of the file it was about to replace. The number removed.
+    static int removeLeftovers(const QString &folder, const FileStatus::StoreFiles &kept = {});
     // Whether the folder's file system tells names apart by letter case,
     // tried with a temporary of this class's names made there and removed at
     // once. None when no file can be made in the folder.
@@ -141,14 +169,27 @@ private:
     // folder: synced first when syncData, the folder synced after when
     // syncName.
     bool placeWith(bool syncData, bool syncName);
-    // Why the name in the held folder may not be replaced, if it may not:
-    // one of the refused files, or not a regular file (or it cannot be
-    // looked at).
-    Refusal refusalAt(int folder) const;
+    // The rename itself, over nothing or over the regular file that the
+    // look just before passed; m_refusal or m_error say why not.
+    bool takeName(int folder);
+    // Why what stands at the name in the held folder (`there`, its st_mode
+    // 0 when nothing does) may not be replaced, if it may not; m_error is
+    // set for a folder or a failed look.
+    Refusal refusalAt(int folder, struct stat &there);
+    // Why the file that stands at the temporary's name after an exchange
+    // (what was at the file's name) may not be removed.
+    Refusal refusalOf(int folder, const struct stat &file);
+    // Removes the temporary through the folder's handle, if what has its
+    // name is still the file this instance made.
+    void removeTemporary();
 
     QString m_file;
     FileStatus::StoreFiles m_refused;
     Refusal m_refusal = Refusal::None;
+    FileStatus::Kind m_linkLeadsTo = FileStatus::Kind::Missing;
+    std::shared_ptr<PlacedFiles> m_placed;
+    QString m_placedBy;
+    QString m_sameFileAs;
     QString m_folder;
     std::shared_ptr<HeldFolder> m_heldFolder; // while a temporary is made
     QByteArray m_name;          // the file's own name, as the system takes it

@@ -66,6 +66,7 @@ private:
     {
         QStringList banners;
         QStringList failureLists;
+        QStringList details; // of each failure list
         bool listedAvailable = false;
     };
     ListedResult exportListed(const std::function<void()> &afterExport = {})
@@ -81,8 +82,11 @@ private:
             }
             connect(sheet->Thread_exportListedCardsToExportsFolder, &CooperativeThread::userInterfaceUpdate, &scope,
                     [&](const QList<UpdateMessage> &messages) {
-                        for (const UpdateMessage &m : messages)
+                        for (const UpdateMessage &m : messages) {
                             (m.is(QStringLiteral("FailureList")) ? result.failureLists : result.banners) << textOf(m);
+                            if (m.is(QStringLiteral("FailureList")))
+                                result.details << m.value.toStringList().value(1);
+                        }
                     });
             QTest::mouseClick(sheet->Label_ExportListedCardsPath, Qt::LeftButton);
             QVERIFY(sheet->RadioButtonListedCards->isChecked());
@@ -660,10 +664,13 @@ private slots:
         const QByteArray first = q.bytes(0);
         const ListedResult result = exportListed();
         QCOMPARE(result.banners.last(), QStringLiteral("Export finished: 2 of 5 cards not exported. Click me to close."));
-        const QString told = QStringLiteral("\"same.txt\" was not exported: another card of this export goes to the "
-                                            "same file, %1.")
-                                 .arg(exported(QStringLiteral("same.txt")));
-        QCOMPARE(result.failureLists, QStringList{told + QLatin1Char('\n') + told});
+        // Each told by the stored paths of both cards.
+        const auto told = [&](int refused) {
+            return QStringLiteral("\"same.txt\" was not exported to %1: another card of this export, stored at %2, "
+                                  "goes to the same file; this one is stored at %3.")
+                .arg(exported(QStringLiteral("same.txt")), paths.first(), paths.at(refused));
+        };
+        QCOMPARE(result.details, QStringList{told(1) + QLatin1Char('\n') + told(2)});
         QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("ChangeLog.gz"), QStringLiteral("changelog.gz"),
                                                QStringLiteral("same.txt")}));
         QCOMPARE(readAll(exported(QStringLiteral("same.txt"))), first);

@@ -1030,9 +1030,9 @@ private slots:
         const QString otherType =
             QStringLiteral("\"pic.dat\" was not exported to %1: its type \"Picture\" is neither Text nor Binary.")
                 .arg(original(QStringLiteral("B/pic.dat")));
-        const QString sameFile = QStringLiteral("\"same.txt\" was not exported: another card of this export goes to "
-                                                "the same file, %1.")
-                                     .arg(original(QStringLiteral("C/same.txt")));
+        const QString sameFile = QStringLiteral("\"same.txt\" was not exported to %1: another card of this export, "
+                                                "stored at %2, goes to the same file.")
+                                     .arg(original(QStringLiteral("C/same.txt")), original(QStringLiteral("C//same.txt")));
         const QString failures = otherType + QLatin1Char('\n') + sameFile;
         const QStringList posted = exportListed();
         QCOMPARE(posted, (QStringList{exporting(original(QStringLiteral("A/one.txt"))),
@@ -1068,9 +1068,10 @@ private slots:
         QVERIFY(relist(true));
         QVERIFY(show(shown));
         const auto sameFile = [this](const char *path) {
-            return QStringLiteral("\"same.txt\" was not exported: another card of this export goes to the same file, "
-                                  "%1.")
-                .arg(QDir::toNativeSeparators(original(QString::fromLatin1(path))));
+            return QStringLiteral("\"same.txt\" was not exported to %1: another card of this export, stored at %2, "
+                                  "goes to the same file.")
+                .arg(QDir::toNativeSeparators(original(QString::fromLatin1(path))),
+                     QDir::toNativeSeparators(original(QStringLiteral("C/same.txt"))));
         };
         const QString failures = sameFile("L/same.txt") + QLatin1Char('\n') + sameFile("M/same.txt");
 

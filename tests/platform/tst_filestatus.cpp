@@ -1,3 +1,4 @@
+#include "FoldingFolder.h"
 #include "platform/FileStatus.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // The card store's files are known by device and inode, and by their names
@@ -92,9 +94,56 @@ private slots:
         QVERIFY(store && folder);
         QVERIFY(files.holds(*store));
         QVERIFY(!files.holds({store->device + 1, store->inode}));
-        QVERIFY(files.holdsName(*folder, QStringLiteral("store-wal")));
-        QVERIFY(!files.holdsName({folder->device + 1, folder->inode}, QStringLiteral("store-wal")));
-        QVERIFY(!files.holdsName(*folder, QStringLiteral("store-wal2")));
+    }
+
+    // A name in the store's folder is the store's when it is the store's
+    // name with or without a companion's suffix, in any letter case, or when
+    // the folder finds the store's file for its part before the suffix: a
+    // folder that compares names decomposed and case-folded takes
+    // "CAFE\u0301.DB-JOURNAL" for the journal of "Café.db", which has no
+    // file between two writes.
+    void aNameIsTheStoresAsTheFolderFindsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held");         // in a folder that tells every name apart
+        QTest::addColumn<bool>("heldIfFolded"); // in a casefold folder
+        const auto row = [](const char *tag, const QString &name, bool held, bool heldIfFolded) {
+            QTest::newRow(tag) << name << held << heldIfFolded;
+        };
+        row("the store", QStringLiteral("Caf\u00e9.db"), true, true);
+        row("its journal, not there", QStringLiteral("Caf\u00e9.db-journal"), true, true);
+        row("its WAL in capitals", QStringLiteral("CAF\u00c9.DB-WAL"), true, true);
+        row("its shm with a long s", QStringLiteral("Caf\u00e9.db-\u017fhm"), true, true);
+        row("its journal, decomposed, in capitals", QStringLiteral("CAFE\u0301.DB-JOURNAL"), false, true);
+        row("the store, decomposed", QStringLiteral("Cafe\u0301.db"), false, true);
+        row("another name", QStringLiteral("Caf\u00e9.db-journal.txt"), false, false);
+        row("another store's journal", QStringLiteral("other.db-journal"), false, false);
+    }
+
+    void aNameIsTheStoresAsTheFolderFindsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        QFETCH(bool, heldIfFolded);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("named")));
+        const QString store = at(QStringLiteral("named/Caf\u00e9.db"));
+        QVERIFY(write(QStringLiteral("named/Caf\u00e9.db")) && write(QStringLiteral("named/other.db")));
+        const FileStatus::StoreFiles files({store});
+        const int folder = ::open(QFile::encodeName(at(QStringLiteral("named"))).constData(), O_PATH | O_DIRECTORY);
+        const int elsewhere = ::open(QFile::encodeName(at(QStringLiteral("user"))).constData(), O_PATH | O_DIRECTORY);
+        const auto closing = qScopeGuard([&] {
+            ::close(folder);
+            ::close(elsewhere);
+        });
+        QVERIFY(folder >= 0 && elsewhere >= 0);
+        QCOMPARE(files.holdsName(folder, name), held);
+        QCOMPARE(files.holdsPath(at(QStringLiteral("named/")) + name), held);
+        {
+            const FoldingFolders folding;
+            QCOMPARE(files.holdsName(folder, name), heldIfFolded);
+            QCOMPARE(files.holdsPath(at(QStringLiteral("named/")) + name), heldIfFolded);
+            QVERIFY(!files.holdsName(elsewhere, name));
+        }
     }
 
     // A store whose path is a link: SQLite opens the link's target and keeps

@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -68,6 +72,92 @@ void killHere(ReplacingFile::PlacingStep step)
 {
     if (step == g_killAt)
         ::raise(SIGKILL);
+}
+
+// Makes a kind of thing at the path: "" nothing, "file", "fifo", "folder", or
+// a link: "dangling", "linkToFolder" (to sub), "linkToFile" (to other.txt),
+// "loop" (to itself), "notDir" (through other.txt, a file); "nothing"
+// removes what is there.
+bool make(const QString &kind, const QString &path)
+{
+    const QByteArray at = QFile::encodeName(path);
+    const auto link = [&](const char *target) { return ::symlink(target, at.constData()) == 0; };
+    if (kind.isEmpty())
+        return true;
+    if (kind == QLatin1String("nothing"))
+        return ::unlink(at.constData()) == 0;
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("old") == 3;
+    }
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(at.constData(), 0600) == 0;
+    if (kind == QLatin1String("folder"))
+        return ::mkdir(at.constData(), 0700) == 0;
+    if (kind == QLatin1String("dangling"))
+        return link("nowhere");
+    if (kind == QLatin1String("linkToFolder"))
+        return link("sub");
+    if (kind == QLatin1String("linkToFile"))
+        return link("other.txt");
+    if (kind == QLatin1String("loop"))
+        return link("name.txt");
+    if (kind == QLatin1String("notDir"))
+        return link("other.txt/x");
+    return false;
+}
+
+// What stands at the path, not followed: "nothing", "file:<bytes>", "fifo",
+// "folder", "link:<target>".
+QString whatIsAt(const QString &path)
+{
+    struct stat info;
+    const QByteArray at = QFile::encodeName(path);
+    if (::lstat(at.constData(), &info) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISREG(info.st_mode))
+        return QStringLiteral("file:") + QString::fromLatin1(readAll(path));
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISLNK(info.st_mode)) {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(at.constData(), target, sizeof target);
+        return QStringLiteral("link:") + QString::fromLatin1(target, int(std::max<ssize_t>(size, 0)));
+    }
+    return QStringLiteral("other");
+}
+
+// Another program's change of the name right after the write's last look
+// at it: armed when the write reaches the rename, made by the look itself,
+// once it has seen what was there.
+QByteArray s_swapPath;
+QString s_swap;
+std::atomic<bool> s_armed{false};
+bool s_swapped = false;
+
+void armSwap(ReplacingFile::PlacingStep step)
+{
+    if (step == ReplacingFile::PlacingStep::Renaming)
+        s_armed = true;
+}
+
+int swapAfterLook(int folder, const char *name, struct ::stat *found, int flags)
+{
+    const int looked = ::fstatat(folder, name, found, flags);
+    const int error = errno;
+    if (s_armed && (flags & AT_SYMLINK_NOFOLLOW) && s_swapPath.endsWith(QByteArray("/") + name)
+        && s_armed.exchange(false)) {
+        const QString path = QFile::decodeName(s_swapPath);
+        // What was there moves away, as an exchange would take it ("nothing"
+        // removes it).
+        if (s_swap != QLatin1String("nothing"))
+            ::rename(s_swapPath.constData(), QByteArray(s_swapPath + ".moved").constData());
+        s_swapped = make(s_swap, path);
+    }
+    errno = error;
+    return looked;
 }
 
 } // namespace
@@ -294,11 +384,17 @@ private slots:
             {QStringLiteral(".tavrel-%1-abcdefg.part").arg(ended), 0600, false},    // not its name
             {QStringLiteral("notes.txt.Ab12Cd"), 0600, false},
             {QStringLiteral("notes.txt"), 0600, false},
+            // The card store, which a link elsewhere gave such a name.
+            {QStringLiteral(".tavrel-%1-storexyz.part").arg(ended), 0600, false},
         };
         for (const auto &f : files)
             writePlain(dir.filePath(f.name), "plaintext of a card", f.mode);
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))));
-        QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), 3);
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("data"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral(".tavrel-%1-storexyz.part").arg(ended)),
+                            dir.filePath(QStringLiteral("data/tavrelV3a"))));
+        const FileStatus::StoreFiles store({dir.filePath(QStringLiteral("data/tavrelV3a"))});
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path(), store), 3);
         for (const auto &f : files)
             QVERIFY2(QFileInfo::exists(dir.filePath(f.name)) != f.removed, qPrintable(f.name));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))).isDir());
@@ -497,6 +593,135 @@ private slots:
         }
         QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), int(left.size()));
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
+    }
+
+    // Just before the rename, the name is looked at through the folder's
+    // handle, and the rename replaces only what that look passed: nothing,
+    // or a regular file. A link at the name (whatever it leads to), a FIFO
+    // or a folder stays as it is; and so does one put there after the look
+    // (a rename that makes the name fails where something came, and one
+    // that exchanges the two puts back what it displaced unless it is the
+    // file the look passed). No temporary is left either way.
+    void onlyWhatTheLastLookPassedIsReplaced_data()
+    {
+        QTest::addColumn<QString>("atLook"); // what stands at the name when it is looked at
+        QTest::addColumn<QString>("after");  // what takes the name right after the look, if anything
+        QTest::addColumn<QString>("left");   // what stands at the name in the end
+        QTest::addColumn<int>("refusal");
+        const auto row = [](const char *tag, const char *atLook, const char *after, const char *left,
+                            ReplacingFile::Refusal refusal) {
+            QTest::newRow(tag) << QString::fromLatin1(atLook) << QString::fromLatin1(after)
+                               << QString::fromLatin1(left) << int(refusal);
+        };
+        using R = ReplacingFile::Refusal;
+        row("nothing", "", "", "file:new", R::None);
+        row("a regular file", "file", "", "file:new", R::None);
+        row("a dangling link", "dangling", "", "link:nowhere", R::Link);
+        row("a link to a folder", "linkToFolder", "", "link:sub", R::Link);
+        row("a link to a file", "linkToFile", "", "link:other.txt", R::Link);
+        row("a link in a loop", "loop", "", "link:name.txt", R::Link);
+        row("a link through a file", "notDir", "", "link:other.txt/x", R::Link);
+        row("a FIFO", "fifo", "", "fifo", R::NotRegularFile);
+        row("a folder", "folder", "", "folder", R::None);
+        row("nothing, then a FIFO", "", "fifo", "fifo", R::NotRegularFile);
+        row("nothing, then a file", "", "file", "file:new", R::None);
+        row("a file, then a FIFO", "file", "fifo", "fifo", R::NotRegularFile);
+        row("a file, then a dangling link", "file", "dangling", "link:nowhere", R::Link);
+        row("a file, then a folder", "file", "folder", "folder", R::None);
+        row("a file, then another file", "file", "file", "file:new", R::None);
+        row("a file, then nothing", "file", "nothing", "file:new", R::None);
+    }
+
+    void onlyWhatTheLastLookPassedIsReplaced()
+    {
+        QFETCH(QString, atLook);
+        QFETCH(QString, after);
+        QFETCH(QString, left);
+        QFETCH(int, refusal);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        writePlain(dir.filePath(QStringLiteral("other.txt")), "other", 0600);
+        const QString file = dir.filePath(QStringLiteral("name.txt"));
+        QVERIFY(make(atLook, file));
+        ReplacingFile out(file);
+        QVERIFY(out.open());
+        QCOMPARE(out.write("new", 3), qint64(3));
+        s_swapPath = QFile::encodeName(file);
+        s_swap = after;
+        s_swapped = false;
+        FileStatus::setLookUpSeam(after.isEmpty() ? nullptr : &swapAfterLook);
+        ReplacingFile::setPlacingSeam(&armSwap);
+        const auto unseam = qScopeGuard([] {
+            FileStatus::setLookUpSeam(nullptr);
+            ReplacingFile::setPlacingSeam(nullptr);
+            s_armed = false;
+        });
+        const bool placed = out.commit();
+        QCOMPARE(s_swapped, !after.isEmpty());
+        QCOMPARE(int(out.refusal()), refusal);
+        QCOMPARE(placed, left == QLatin1String("file:new"));
+        QVERIFY(placed || !out.errorString().isEmpty());
+        QCOMPARE(whatIsAt(file), left);
+        for (const QString &entry :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QVERIFY2(!ReplacingFile::isTemporaryName(entry), qPrintable(entry));
+    }
+
+    // Another program exchanges the file with a FIFO over and over while it
+    // is replaced again and again: each replacement takes the file's place
+    // or is refused, and the FIFO is never replaced.
+    void aFifoExchangedInALoopIsNeverReplaced()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("name.txt"));
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        writePlain(file, "old", 0600);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> exchanges{0};
+        std::thread exchanger([&] {
+            const QByteArray one = QFile::encodeName(file);
+            const QByteArray other = QFile::encodeName(fifo);
+            while (!stop.load()) {
+                if (::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE) == 0)
+                    ++exchanges;
+            }
+        });
+        auto joining = qScopeGuard([&] {
+            stop = true;
+            exchanger.join();
+        });
+        int placed = 0;
+        int refused = 0;
+        for (int i = 0; i < 300; ++i) {
+            ReplacingFile out(file);
+            QVERIFY(out.open());
+            QCOMPARE(out.write("new", 3), qint64(3));
+            if (out.commit())
+                ++placed;
+            else if (out.refusal() == ReplacingFile::Refusal::NotRegularFile)
+                ++refused;
+            else
+                QFAIL(qPrintable(out.errorString()));
+        }
+        stop = true;
+        exchanger.join();
+        joining.dismiss();
+        QVERIFY(exchanges.load() > 0);
+        QCOMPARE(placed + refused, 300);
+        // The FIFO is somewhere still, and no other entry is one: a file that
+        // another program moved under a temporary's name is left there.
+        QStringList fifos;
+        const QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            const QString found = whatIsAt(dir.filePath(entry));
+            if (found == QLatin1String("fifo"))
+                fifos << entry;
+            else
+                QVERIFY2(found.startsWith(QLatin1String("file:")), qPrintable(entry + QLatin1Char(' ') + found));
+        }
+        QCOMPARE(fifos.size(), 1);
     }
 
     void caseIsToldApartHere()
