@@ -4,6 +4,7 @@
 #include "platform/Sheet.h"
 #include "shared/ResultListModel.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +88,21 @@ void centreButtons(const QWidget *sheet, QPushButton *first, QPushButton *second
     const int left = int(sheet->width() / 2.0 - (first->width() + 15 + second->width()) / 2.0);
     first->move(left, first->y());
     second->move(left + first->width() + 15, second->y());
+}
+
+QString exportFolderProblem(const QString &folder, const Paths::FolderCheck &check, bool existed)
+{
+    QString why = check.detail;
+    if (check.problem == Paths::FolderProblem::NotAFolder)
+        why = QStringLiteral("%1 is a file, not a folder").arg(QDir::toNativeSeparators(check.path));
+    else if (check.problem == Paths::FolderProblem::DiskFull)
+        why = QStringLiteral("the disk is full");
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (existed)
+        return QStringLiteral("The export folder cannot be written: %1").arg(shown)
+            + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(" (%1).").arg(why));
+    return QStringLiteral("The export folder could not be created: ") + shown
+        + (why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
 }
 
 } // namespace ExportSheetParts

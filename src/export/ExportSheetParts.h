@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EdgeLocks.h"
+#include "platform/Paths.h"
 
 #include <QColor>
 #include <QList>
@@ -49,6 +50,12 @@ void setFieldText(QLineEdit *field, const QString &text, const std::function<voi
 // The row ids of the main window's result list, in list order: a listed run
 // takes them once, at Export, and never reads the list again.
 QList<qint64> listedRowIds(const ResultListModel *rows);
+
+// Why the export folder cannot take the export's files, as the check that
+// made or looked at it found: "The export folder cannot be written: <folder>
+// (<why>)." where it was there already (a folder), else "The export folder
+// could not be created: <folder>", with why where it is known.
+QString exportFolderProblem(const QString &folder, const Paths::FolderCheck &check, bool existed);
 
 // Keeps two buttons side by side, 15 apart, centred on the sheet's width.
 void centreButtons(const QWidget *sheet, QPushButton *first, QPushButton *second);

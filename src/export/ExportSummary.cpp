@@ -42,7 +42,7 @@ void ExportSummary::insertFailure(const Failure &failure)
 
 int ExportSummary::failures() const
 {
-    int cards = 0;
+    int cards = m_toldApart;
     for (const Failure &failure : m_failures)
         cards += failure.cards;
     return cards;

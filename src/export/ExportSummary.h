@@ -31,9 +31,15 @@ public:
     // The details name each of them, a line each, after that line.
     void addNotExported(int order, int cards, const QString &line, const QStringList &named = {});
 
+    // A card not written that a message of its own tells (a missing
+    // folder's): counted, not listed.
+    void addToldApart() { ++m_toldApart; }
+
     int cards() const { return m_cards; }
     int failures() const;
-    bool allWritten() const { return m_failures.isEmpty(); }
+    bool allWritten() const { return m_failures.isEmpty() && m_toldApart == 0; }
+    // Whether any failure is listed (failureList(), detailsText()).
+    bool hasListedFailures() const { return !m_failures.isEmpty(); }
 
     // "Export complete. Click me to close." when every card was written, else
     // "Export finished: N of M cards not exported. Click me to close."
@@ -55,4 +61,5 @@ private:
     void insertFailure(const Failure &failure);
     QList<Failure> m_failures;
     int m_cards = 0;
+    int m_toldApart = 0;
 };

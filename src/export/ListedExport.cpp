@@ -198,20 +198,35 @@ void ListedExport::setReadingSeam(std::function<void(int order)> seam)
     readingSeam() = std::move(seam);
 }
 
+std::optional<ExportContent::Card> ListedExport::listedCard(int order) const
+{
+    const qint64 rowId = m_rowIds.at(order);
+    if (!m_rows || order >= m_rows->rowCount() || m_rows->rowId(order) != rowId)
+        return std::nullopt;
+    ExportContent::Card listed;
+    listed.rowId = rowId;
+    listed.fileName = m_rows->cell(order, ResultListModel::FileNameColumn);
+    listed.path = m_rows->cell(order, ResultListModel::PathColumn);
+    return listed;
+}
+
+void ListedExport::nameByTheList(int order, QString &name, QString &file) const
+{
+    name = QStringLiteral("Card %1").arg(m_rowIds.at(order));
+    file.clear();
+    if (const std::optional<ExportContent::Card> listed = listedCard(order)) {
+        name = m_rule.name(*listed);
+        file = m_rule.target(*listed).file;
+    }
+}
+
 QStringList ListedExport::unreadLines(int order) const
 {
     QStringList lines;
     for (; order < m_rowIds.size(); ++order) {
-        ExportContent::Card listed;
-        listed.rowId = m_rowIds.at(order);
-        QString name = QStringLiteral("Card %1").arg(listed.rowId);
+        QString name;
         QString file;
-        if (m_rows && order < m_rows->rowCount() && m_rows->rowId(order) == listed.rowId) {
-            listed.fileName = m_rows->cell(order, ResultListModel::FileNameColumn);
-            listed.path = m_rows->cell(order, ResultListModel::PathColumn);
-            name = m_rule.name(listed);
-            file = m_rule.target(listed).file;
-        }
+        nameByTheList(order, name, file);
         lines << ExportSummary::failureLine(name, QStringLiteral("the card store could not be read."), file);
     }
     return lines;
@@ -248,26 +263,35 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
     if (card.isFolder())
         return std::nullopt;
     m_summary.addCard();
-    name = card.status == ExportContent::Card::Status::Missing ? QStringLiteral("Card %1").arg(card.rowId)
-                                                              : m_rule.name(card);
     if (!card.ready()) {
-        // Named by the file it was to be written to, where the card says.
-        const bool stored = card.status != ExportContent::Card::Status::Missing
-            && card.status != ExportContent::Card::Status::StoreError;
-        m_summary.addFailure(order,
-                             ExportSummary::failureLine(name, card.reason(), stored ? m_rule.target(card).file : QString()));
+        // Named by the file it was to be written to: where the card says, or,
+        // for one that is gone or cannot be read, where its row in the list
+        // says.
+        QString file;
+        if (card.status == ExportContent::Card::Status::Missing
+            || card.status == ExportContent::Card::Status::StoreError) {
+            nameByTheList(order, name, file);
+        } else {
+            name = m_rule.name(card);
+            file = m_rule.target(card).file;
+        }
+        m_summary.addFailure(order, ExportSummary::failureLine(name, card.reason(), file));
         return std::nullopt;
     }
+    name = m_rule.name(card);
     const Target target = m_rule.target(card);
     if (!target.missingFolder.isEmpty()) {
-        // Told once per folder, at the end: a moved folder of 30 cards is
-        // one message, not 30.
+        // Told once per folder, at the end, in one box that names each of its
+        // cards: a moved folder of 30 cards is one message, not 30, and no
+        // other box tells them again.
         auto known = std::find_if(m_missingFolders.begin(), m_missingFolders.end(),
                                   [&](const MissingFolder &missing) { return missing.folder == target.missingFolder; });
         if (known == m_missingFolders.end())
-            m_missingFolders.append({target.missingFolder, 1, target.pathNotFound});
-        else
-            ++known->cards;
+            known = m_missingFolders.insert(m_missingFolders.end(), {target.missingFolder, 0, target.pathNotFound, {}});
+        ++known->cards;
+        known->lines << target.refusal;
+        m_summary.addToldApart();
+        return std::nullopt;
     }
     if (target.file.isEmpty()) {
         m_summary.addFailure(order, target.refusal);
@@ -376,11 +400,14 @@ CoTask ListedExport::run(CooperativeThread &thread)
         const int notRead = int(m_rowIds.size()) - m_busyAt;
         m_summary.addNotExported(m_busyAt, notRead, busyStopText(notRead, m_busyError), unreadLines(m_busyAt));
     }
+    // The message of one card names its file; that of several names the
+    // folder, and its details each card.
     for (const MissingFolder &missing : std::as_const(m_missingFolders))
-        thread.postUpdate(QStringLiteral("pathNotFound"), missing.cards == 1
-                                                             ? missing.firstMessage
-                                                             : pathNotFoundText(missing.folder, missing.cards));
+        thread.postUpdate(QStringLiteral("pathNotFound"),
+                          missing.cards == 1 ? QStringList{missing.firstMessage, QString()}
+                                             : QStringList{pathNotFoundText(missing.folder, missing.cards),
+                                                           missing.lines.join(QLatin1Char('\n'))});
     thread.postUpdate(QStringLiteral("BannerMessage"), m_summary.bannerText());
-    if (!m_summary.allWritten())
+    if (m_summary.hasListedFailures())
         thread.postUpdate(QStringLiteral("FailureList"), QStringList{m_summary.failureList(), m_summary.detailsText()});
 }

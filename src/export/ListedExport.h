@@ -39,10 +39,11 @@
 //                    summary's banner text;
 //   "pathNotFound":  at the end, once for each missing folder (the rule of
 //                    the original locations), the message that says so, with
-//                    how many cards it held;
-//   "FailureList":   at the end, when any card was not written, the box's
-//                    text and its details (QStringList): the summary's list,
-//                    and every card not written with its reason, in order.
+//                    how many cards it held, and its details (QStringList):
+//                    each of those cards' line, when there are several;
+//   "FailureList":   at the end, when any other card was not written, the
+//                    box's text and its details (QStringList): the summary's
+//                    list, and every such card with its reason, in order.
 class ListedExport
 {
 public:
@@ -167,6 +168,13 @@ private:
     const Write *blockingWrite(qint64 size) const;
     void collectEnded(bool all);
 
+    // The card at `order` as its row in the list shows it (its name and
+    // path), while that row still holds it.
+    std::optional<ExportContent::Card> listedCard(int order) const;
+    // The name a card's lines give it and the file it was to be written to,
+    // by its row in the list ("Card <id>" and none where that row no longer
+    // holds it).
+    void nameByTheList(int order, QString &name, QString &file) const;
     // The details' lines of the cards from `order` on, which were not read.
     QStringList unreadLines(int order) const;
 
@@ -193,6 +201,7 @@ private:
         QString folder;
         int cards = 0;
         QString firstMessage;
+        QStringList lines; // each card's, for the details
     };
     QList<MissingFolder> m_missingFolders;
     // The files taken so far, as the run's first look knows them

@@ -229,13 +229,18 @@ void winExportDialog_MACOS_sheet::Event_Open()
 void winExportDialog_MACOS_sheet::m_readCardMetaData()
 {
     const QString folder = Paths::exportsFolder();
-    // Made for its owner alone: its files are decrypted cards.
-    if ((folder.isEmpty() || Paths::makePrivateFolder(folder).problem != Paths::FolderProblem::None)
-        && !m_toldFolderProblem) {
-        // Told once; the sheet stays usable.
-        m_toldFolderProblem = true;
-        Dialogs::message(messageParent(), QStringLiteral("The export folder could not be created: ")
-                                              + QDir::toNativeSeparators(folder));
+    // Made for its owner alone: its files are decrypted cards. One that is
+    // there already but cannot be written is told so.
+    if (!m_toldFolderProblem) {
+        const bool existed = !folder.isEmpty() && FileStatus::isFolder(folder);
+        const Paths::FolderCheck check =
+            folder.isEmpty() ? Paths::FolderCheck{Paths::FolderProblem::Other, folder, QString(), false}
+                             : Paths::makePrivateFolder(folder);
+        if (check.problem != Paths::FolderProblem::None) {
+            // Told once; the sheet stays usable.
+            m_toldFolderProblem = true;
+            Dialogs::message(messageParent(), ExportSheetParts::exportFolderProblem(folder, check, existed));
+        }
     }
 
     const std::optional<ShownValues> values = readShownValues();

@@ -1,5 +1,6 @@
 #include "DeepFolder.h"
 #include "FileProbes.h"
+#include "FoldingFolder.h"
 #include "StoreFixture.h"
 #include "SwapAtStep.h"
 
@@ -466,6 +467,61 @@ private slots:
         QVERIFY(again.connect());
         QCOMPARE(again.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         QCOMPARE(again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong(), 1);
+    }
+
+    // Two names are one file when the folder says so. In a folder that finds
+    // names decomposed and fully case-folded, the second of two writes of one
+    // export whose names it takes for one file is refused at the rename and
+    // names the card the first was written for; names that differ in letter
+    // case only are known to be one already at the first look (its identity).
+    // Where names are told apart, both are written.
+    void namesTheFolderTakesForOneAreOneFile_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("oneAtTheFirstLook"); // in the folding folder
+        QTest::newRow("letter case") << QStringLiteral("Same.txt") << QStringLiteral("same.txt") << true;
+        QTest::newRow("a sharp s") << QStringLiteral("Stra\u00dfe.txt") << QStringLiteral("STRASSE.txt") << false;
+        QTest::newRow("composed and decomposed") << QStringLiteral("caf\u00e9.txt") << QStringLiteral("cafe\u0301.txt")
+                                                 << false;
+        QTest::newRow("a ligature") << QStringLiteral("\uFB01le.txt") << QStringLiteral("FILE.txt") << false;
+    }
+
+    void namesTheFolderTakesForOneAreOneFile()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, oneAtTheFirstLook);
+        QTemporaryDir dir;
+        for (const bool folding : {false, true}) {
+            const QString folder = dir.filePath(folding ? QStringLiteral("folding") : QStringLiteral("apart"));
+            QVERIFY(QDir().mkpath(folder));
+            std::optional<FoldingFolders> folds;
+            if (folding)
+                folds.emplace();
+            ExportWriter::Folders folders;
+            const QString one = folder + QLatin1Char('/') + first;
+            const QString two = folder + QLatin1Char('/') + second;
+            QCOMPARE(folders.identity(one) == folders.identity(two), folding && oneAtTheFirstLook);
+            QString why;
+            const std::optional<ExportWriter::Checked> checkedOne =
+                folders.prepareFor(one, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/one"));
+            QVERIFY2(checkedOne, qPrintable(why));
+            QVERIFY(ExportWriter::writeWhole(*checkedOne, "first").written);
+            const std::optional<ExportWriter::Checked> checkedTwo =
+                folders.prepareFor(two, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/two"));
+            QVERIFY2(checkedTwo, qPrintable(why));
+            const ExportWriter::Outcome outcome = ExportWriter::writeWhole(*checkedTwo, "second");
+            QCOMPARE(outcome.written, !folding);
+            QCOMPARE(readAll(one), QByteArray("first"));
+            if (folding) {
+                QCOMPARE(outcome.sameFileAs, QStringLiteral("/cards/one"));
+                QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList{first});
+            } else {
+                QCOMPARE(readAll(two), QByteArray("second"));
+            }
+        }
     }
 
     // A kept temporary is looked at again before it takes its name: one

@@ -24,9 +24,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 // The export commands, the three sheets and the listed run in the main
@@ -544,11 +553,52 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
-    void anExportFolderThatCannotBeMadeIsTold()
+    // An export folder that cannot be made, or one that is there and
+    // cannot be written, is told as it is, once, and the sheet stays usable.
+    void anExportFolderThatCannotBeUsedIsTold_data()
     {
+        QTest::addColumn<bool>("folderThere");
+        QTest::newRow("a file where the folder goes") << false;
+        QTest::newRow("a folder that cannot be written") << true;
+    }
+
+    void anExportFolderThatCannotBeUsedIsTold()
+    {
+        QFETCH(bool, folderThere);
         QVERIFY(show(addCard(QStringLiteral("a.txt"), QStringLiteral("/a.txt"), "a")));
         QVERIFY(QDir().mkpath(QFileInfo(exports()).absolutePath()));
-        writeFile(exports(), "a file where the folder goes");
+        const QByteArray folder = QFile::encodeName(exports());
+        QString told;
+        int immutable = -1; // the folder's handle while it is made immutable (root ignores its mode)
+        const auto restore = qScopeGuard([&] {
+            if (immutable >= 0) {
+                int flags = 0;
+                ::ioctl(immutable, FS_IOC_GETFLAGS, &flags);
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(immutable, FS_IOC_SETFLAGS, &flags);
+                ::close(immutable);
+            }
+            ::chmod(folder.constData(), 0700);
+            QFile::remove(exports());
+        });
+        if (folderThere) {
+            QVERIFY(QDir().mkpath(exports()));
+            QCOMPARE(::chmod(folder.constData(), 0500), 0);
+            if (::access(folder.constData(), W_OK) == 0) {
+                immutable = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+                int flags = 0;
+                if (immutable < 0 || ::ioctl(immutable, FS_IOC_GETFLAGS, &flags) != 0
+                    || (flags |= FS_IMMUTABLE_FL, ::ioctl(immutable, FS_IOC_SETFLAGS, &flags)) != 0)
+                    QSKIP("This user writes into any folder here.");
+            }
+            const int cause = (::access(folder.constData(), W_OK | X_OK), errno);
+            told = QStringLiteral("The export folder cannot be written: %1 (%2).")
+                       .arg(QDir::toNativeSeparators(exports()), qt_error_string(cause));
+        } else {
+            writeFile(exports(), "a file where the folder goes");
+            told = QStringLiteral("The export folder could not be created: %1 (%1 is a file, not a folder)")
+                       .arg(QDir::toNativeSeparators(exports()));
+        }
         bool usable = false;
         answer(QStringLiteral("winExportDialog_MACOS_sheet"), [&](QDialog *dialog) {
             auto *sheet = as<winExportDialog_MACOS_sheet>(dialog);
@@ -557,10 +607,8 @@ private slots:
             sheet->pbCancel->click();
         });
         exporter()->m_filesExport();
-        QFile::remove(exports());
         // Told once, though the sheet reads the card more than once.
-        QCOMPARE(m_messages, QStringList{QStringLiteral("The export folder could not be created: ")
-                                         + QDir::toNativeSeparators(exports())});
+        QCOMPARE(m_messages, QStringList{told});
         QVERIFY(usable);
     }
 
@@ -688,18 +736,19 @@ private slots:
         QVERIFY(relist(true));
         QVERIFY(QDir().mkpath(exports()));
         writeFile(exported(QStringLiteral("b.bin")), "earlier");
-        // The ids were taken at Export: a row deleted now is told, not skipped.
+        // The ids were taken at Export: a row deleted now is told, not
+        // skipped, by the file its row in the list says it was to go to.
         const ListedResult result = exportListed([&] {
             m_store->db().execute(QStringLiteral("DELETE FROM cards WHERE rowID = ?;"), {deleted});
         });
         QCOMPARE(result.banners.last(), QStringLiteral("Export finished: 3 of 4 cards not exported. Click me to close."));
         QCOMPARE(result.failureLists.size(), 1);
         QCOMPARE(result.failureLists.first(),
-                 QStringLiteral("\"Card %1\" was not exported: the card is no longer in the card store.\n"
+                 QStringLiteral("\"a.txt\" was not exported to %1: the card is no longer in the card store.\n"
                                 "\"b.bin\" was not exported to %2: its stored data is not hexadecimal text.\n"
                                 "\"d/e\" cannot be used as a file name.")
-                     .arg(deleted)
-                     .arg(QDir::toNativeSeparators(exported(QStringLiteral("b.bin")))));
+                     .arg(QDir::toNativeSeparators(exported(QStringLiteral("a.txt"))),
+                          QDir::toNativeSeparators(exported(QStringLiteral("b.bin")))));
         QCOMPARE(m_messages, result.failureLists);
         QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("b.bin"), QStringLiteral("c.txt")}));
         QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), QByteArray("earlier"));

@@ -1,5 +1,6 @@
 #include "ByteNamedFolder.h"
 #include "ExportWindowFixture.h"
+#include "FoldingFolder.h"
 #include "LinkedStore.h"
 #include "OtherProgramLock.h"
 #include "SwapAtStep.h"
@@ -38,6 +39,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Export to original locations in the main window over a real encrypted
@@ -170,11 +172,12 @@ private:
         return result.bannerShown ? QStringList{QStringLiteral("BannerMessage: ") + result.banner} : QStringList();
     }
 
-    // The store opens anew, passes its integrity check and holds that many cards.
-    bool storeIsWhole(qint64 cards)
+    // The store opens anew (from its path, or that file), passes its
+    // integrity check and holds that many cards.
+    bool storeIsWhole(qint64 cards, const QString &file = {})
     {
         Database again;
-        again.setDatabaseFile(app().databaseFile());
+        again.setDatabaseFile(file.isEmpty() ? app().databaseFile() : file);
         again.setEncryptionKey(app().databaseKey());
         return again.connect() && again.selectValue(QStringLiteral("PRAGMA integrity_check;")) == QStringLiteral("ok")
             && again.selectValue(QStringLiteral("select count(*) from cards;")).toLongLong() == cards;
@@ -765,44 +768,71 @@ private slots:
 
     // The store's path is a link to a file elsewhere: SQLite keeps the
     // journal, WAL and shm beside that file, and they are the store's files
-    // too, whether one is there or not, and by a hard link to one of them.
+    // too, whether one is there or not, and by a hard link to one of them;
+    // also after the link was pointed elsewhere (SQLite keeps the file it
+    // opened), and by any name the folder takes for theirs (a casefold
+    // folder takes "CAFE\u0301.DB-JOURNAL" for the journal of "Café.db").
     void aLinkedStoresCompanionsAreNeverWrittenOver_data()
     {
         QTest::addColumn<bool>("listed");
-        QTest::addColumn<QString>("suffix");
-        QTest::addColumn<bool>("present"); // an empty one is there
-        QTest::addColumn<bool>("hardLink"); // the card's path is a hard link to it
+        QTest::addColumn<QString>("target"); // the store's file, in far/
+        QTest::addColumn<QString>("name");   // the card's file, in far/
+        QTest::addColumn<bool>("present");   // an empty one is there
+        QTest::addColumn<bool>("hardLink");  // the card's path is a hard link to it
+        QTest::addColumn<bool>("repointed"); // the store's link leads elsewhere once the store is open
+        QTest::addColumn<bool>("folding");   // far/ finds names as a casefold folder does
         for (const bool listed : {false, true}) {
             const char *run = listed ? "listed" : "current card";
-            QTest::addRow("%s, the target's journal", run) << listed << "-journal" << false << false;
-            QTest::addRow("%s, the target's journal, one there", run) << listed << "-journal" << true << false;
-            QTest::addRow("%s, the target's WAL", run) << listed << "-wal" << false << false;
-            QTest::addRow("%s, a hard link to the target's shm", run) << listed << "-shm" << true << true;
+            const auto row = [&](const char *tag, const QString &target, const QString &name, bool present,
+                                 bool hardLink, bool repointed, bool folding) {
+                QTest::addRow("%s, %s", run, tag) << listed << target << name << present << hardLink << repointed
+                                                  << folding;
+            };
+            const QString real = QStringLiteral("real.db");
+            row("the target's journal", real, real + "-journal", false, false, false, false);
+            row("the target's journal, one there", real, real + "-journal", true, false, false, false);
+            row("the target's WAL", real, real + "-wal", false, false, false, false);
+            row("a hard link to the target's shm", real, real + "-shm", true, true, false, false);
+            row("the target's journal, the link pointed elsewhere since", real, real + "-journal", false, false,
+                true, false);
+            row("the journal of Caf\u00e9.db, decomposed in capitals, in a casefold folder",
+                QStringLiteral("Caf\u00e9.db"), QStringLiteral("CAFE\u0301.DB-JOURNAL"), false, false, false, true);
         }
     }
 
     void aLinkedStoresCompanionsAreNeverWrittenOver()
     {
         QFETCH(bool, listed);
-        QFETCH(QString, suffix);
+        QFETCH(QString, target);
+        QFETCH(QString, name);
         QFETCH(bool, present);
         QFETCH(bool, hardLink);
+        QFETCH(bool, repointed);
+        QFETCH(bool, folding);
         const QString store = app().databaseFile();
-        const QString real = m_store->m_home.filePath(QStringLiteral("far/real.db"));
+        const QString real = m_store->m_home.filePath(QStringLiteral("far/") + target);
         const LinkedStore linked(*app().db(), real);
         QVERIFY(linked.ok);
         QCOMPARE(app().db()->openedFile(), real);
-        const QString target = real + suffix;
-        QString path = target;
+        if (repointed) {
+            writeOriginal(m_store->m_home.filePath(QStringLiteral("far/other.db")), "other");
+            QVERIFY(QFile::remove(store));
+            QVERIFY(QFile::link(m_store->m_home.filePath(QStringLiteral("far/other.db")), store));
+        }
+        std::optional<FoldingFolders> foldingFolders;
+        if (folding)
+            foldingFolders.emplace();
+        const QString companion = real + name.mid(target.size());
+        QString path = m_store->m_home.filePath(QStringLiteral("far/") + name);
         if (hardLink) {
-            writeOriginal(target, QByteArray());
+            writeOriginal(companion, QByteArray());
             path = original(QStringLiteral("shm-link"));
-            QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+            QCOMPARE(::link(QFile::encodeName(companion).constData(), QFile::encodeName(path).constData()), 0);
         }
         const auto removeMade = qScopeGuard([&] {
-            QFile::remove(target);
-            if (hardLink)
-                QFile::remove(path);
+            QFile::remove(companion);
+            QFile::remove(path);
+            QFile::remove(m_store->m_home.filePath(QStringLiteral("far/other.db")));
         });
         const qint64 id = addCard(FileStatus::lastPartOf(path), path, "not a journal");
         const QString other = original(QStringLiteral("A/a.txt"));
@@ -810,7 +840,7 @@ private slots:
         addCard(QStringLiteral("a.txt"), other, "new");
         // Made once the cards are stored: a commit removes the journal.
         if (present && !hardLink)
-            writeOriginal(target, QByteArray());
+            writeOriginal(companion, QByteArray());
         const auto entries = [](const QString &folder) {
             return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         };
@@ -829,9 +859,9 @@ private slots:
         QCOMPARE(readAll(other), listed ? QByteArray("new") : QByteArray("old"));
         QCOMPARE(entries(FileStatus::folderOf(real)), besideReal);
         QCOMPARE(entries(FileStatus::folderOf(store)), besideLink);
-        QCOMPARE(FileStatus::of(target).size, 0); // as it was, or not there
+        QCOMPARE(FileStatus::of(companion).size, 0); // as it was, or not there
         QVERIFY(FileStatus::identityOf(real) == identity);
-        QVERIFY(storeIsWhole(2));
+        QVERIFY(storeIsWhole(2, real));
     }
 
     // An export replaces a regular file, or writes where nothing is: a FIFO,
@@ -912,6 +942,132 @@ private slots:
             after << QStringLiteral("A/fifo");
         after.sort();
         QCOMPARE(everything(), after);
+    }
+
+    // A link at the card's path is refused as the first look refuses it,
+    // whether it stands there at that look or is put there just before the
+    // rename: one that leads to no file, or to a folder, is told and left as
+    // it is, with no temporary beside it.
+    void aLinkAtTheNameIsRefusedAtTheRenameToo_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("leadsTo");
+        QTest::addColumn<bool>("atRename");
+        for (const bool listed : {false, true}) {
+            const char *run = listed ? "listed" : "current card";
+            for (const bool atRename : {false, true}) {
+                const char *when = atRename ? "put there before the rename" : "there at the look";
+                QTest::addRow("%s, a link to no file %s", run, when) << listed << "nowhere" << atRename;
+                QTest::addRow("%s, a link to a folder %s", run, when) << listed << "B" << atRename;
+            }
+        }
+    }
+
+    void aLinkAtTheNameIsRefusedAtTheRenameToo()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, leadsTo);
+        QFETCH(bool, atRename);
+        const QString path = original(QStringLiteral("A/linked.txt"));
+        QVERIFY(QDir().mkpath(original(QStringLiteral("B"))));
+        const auto make = [&] {
+            return QFile::remove(path) && QFile::link(original(leadsTo), path);
+        };
+        writeOriginal(path, "a regular file at the look");
+        if (!atRename)
+            QVERIFY(make());
+        const qint64 id = addCard(QStringLiteral("linked.txt"), path, "new");
+        std::optional<SwapAtStep> swap;
+        if (atRename)
+            swap.emplace(ReplacingFile::PlacingStep::Renaming, make);
+        const QStringList before = everything();
+        const QString told = leadsTo == QLatin1String("B")
+            ? ExportSummary::failureLine(QStringLiteral("linked.txt"),
+                                         QStringLiteral("a folder of that name is in the way."), path)
+            : ExportSummary::failureLine(QStringLiteral("linked.txt"), ExportWriter::danglingLinkRefusal(path));
+        QStringList listedRun{QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not exported. Click me to "
+                                             "close."),
+                              QStringLiteral("FailureList: ") + told};
+        // A link to a folder is resolved by the first look, and the folder is
+        // met as the file is written.
+        if (atRename || leadsTo == QLatin1String("B"))
+            listedRun.prepend(exporting(path));
+        QCOMPARE(exportCard(id, listed), listed ? listedRun : QStringList());
+        QVERIFY(!swap || swap->made());
+        QCOMPARE(m_messages, QStringList{told});
+        QCOMPARE(QFile::symLinkTarget(path), original(leadsTo));
+        QCOMPARE(everything(), before);
+    }
+
+    // The clean-up of a killed run's temporaries never removes one of the
+    // store's files, whatever its name: a store linked to a file of such a
+    // name in the folder an export writes into stays, with every card.
+    void theCleanUpKeepsTheStoreWhateverItsName()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        QCOMPARE(::waitpid(child, nullptr, 0), child); // a process that no longer runs
+        const QString real = original(QStringLiteral("X/.tavrel-%1-abcdefgh.part").arg(child));
+        const LinkedStore linked(*app().db(), real);
+        QVERIFY(linked.ok);
+        const QString path = original(QStringLiteral("X/notes.txt"));
+        writeOriginal(path, "old");
+        const qint64 id = addCard(QStringLiteral("notes.txt"), path, "new");
+        for (const bool listed : {false, true}) {
+            const QStringList posted = exportCard(id, listed);
+            QCOMPARE(posted.value(posted.size() - 1),
+                     QStringLiteral("BannerMessage: Export complete. Click me to close."));
+            QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+            QCOMPARE(readAll(path), QByteArray("new"));
+            QVERIFY(QFile::exists(real));
+            QVERIFY(storeIsWhole(1, real));
+        }
+    }
+
+    // Names that a casefold folder takes for one file are one file: of two
+    // cards whose paths differ only so, the first listed is written and the
+    // other is told by the stored paths of both, never written over it.
+    void namesTheFolderTakesForOneAreWrittenOnce()
+    {
+        const QStringList pairs{QStringLiteral("Stra\u00dfe.txt"), QStringLiteral("STRASSE.txt"),
+                                QStringLiteral("caf\u00e9.txt"), QStringLiteral("cafe\u0301.txt"),
+                                QStringLiteral("\uFB01le.txt"), QStringLiteral("FILE.txt")};
+        for (const QString &name : pairs)
+            addCard(name, original(QStringLiteral("F/") + name), name.toUtf8());
+        QVERIFY(QDir().mkpath(original(QStringLiteral("F"))));
+        QVERIFY(relist(true));
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QStringList order;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            order << rows->cell(row, ResultListModel::FileNameColumn);
+        QStringList written;
+        QStringList told;
+        for (const QString &name : std::as_const(order)) {
+            const qsizetype at = pairs.indexOf(name);
+            const QString other = pairs.at(at % 2 == 0 ? at + 1 : at - 1);
+            if (written.contains(other)) {
+                told << QStringLiteral("\"%1\" was not exported to %2: another card of this export, stored at %3, goes "
+                                       "to the same file.")
+                            .arg(name, original(QStringLiteral("F/") + name), original(QStringLiteral("F/") + other));
+            } else {
+                written << name;
+            }
+        }
+        QVERIFY(show(rows->rowId(0)));
+        const FoldingFolders folding;
+        const QStringList posted = exportListed();
+        QCOMPARE(posted.value(posted.size() - 2),
+                 QStringLiteral("BannerMessage: Export finished: 3 of 6 cards not exported. Click me to close."));
+        QCOMPARE(m_details, QStringList{told.join(QLatin1Char('\n'))});
+        QStringList files;
+        for (const QString &name : std::as_const(written)) {
+            files << QStringLiteral("F/") + name;
+            QCOMPARE(readAll(original(QStringLiteral("F/") + name)), name.toUtf8());
+        }
+        files << QStringLiteral("F");
+        files.sort();
+        QCOMPARE(everything(), files);
     }
 
     // ---- Listed cards ----
@@ -1158,25 +1314,21 @@ private slots:
                                     .arg(before + inB + 3);
         const QString b = original(QStringLiteral("B"));
         const QString d = original(QStringLiteral("D"));
-        QStringList failures;
-        for (int i = 1; i <= inB; ++i) {
-            failures << QStringLiteral("\"b%1.txt\" was not exported: the folder %2/ does not exist.")
-                            .arg(i, 2, 10, QLatin1Char('0'))
-                            .arg(QDir::toNativeSeparators(b));
-            if (i == 25)
-                failures << QStringLiteral("\"b25x.bin\" was not exported to %1: it holds only the note that its "
-                                           "file was too large to import.")
-                                .arg(QDir::toNativeSeparators(original(QStringLiteral("C/b25x.bin"))));
-        }
-        failures << QStringLiteral("\"d.txt\" was not exported: the folder %1/ does not exist.")
-                        .arg(QDir::toNativeSeparators(d));
-        QString listed = failures.mid(0, 20).join(QLatin1Char('\n'));
-        listed += QStringLiteral("\n… and %1 more").arg(failures.size() - 20);
+        // A folder's box names each of its cards (in its details, where it
+        // holds several); the list tells the others, and neither repeats the
+        // other.
+        QStringList inFolderB;
+        for (int i = 1; i <= inB; ++i)
+            inFolderB << QStringLiteral("\"b%1.txt\" was not exported: the folder %2/ does not exist.")
+                             .arg(i, 2, 10, QLatin1Char('0'))
+                             .arg(QDir::toNativeSeparators(b));
+        const QString other = QStringLiteral("\"b25x.bin\" was not exported to %1: it holds only the note that its "
+                                             "file was too large to import.")
+                                  .arg(QDir::toNativeSeparators(original(QStringLiteral("C/b25x.bin"))));
         const QStringList expected{QStringLiteral("Path does not exist.\r\n 30 files not exported.\r\n") + b,
-                                   pathNotFound(d, QStringLiteral("d.txt")), listed};
+                                   pathNotFound(d, QStringLiteral("d.txt")), other};
         QCOMPARE(boxes, expected);
-        // The list's box names every card not exported, in the run's order.
-        QCOMPARE(details, (QStringList{QString(), QString(), failures.join(QLatin1Char('\n'))}));
+        QCOMPARE(details, (QStringList{inFolderB.join(QLatin1Char('\n')), QString(), other}));
         QCOMPARE(posted.filter(QStringLiteral("pathNotFound: ")).size(), 2);
         QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Exporting ")).size(), before + 1);
         QCOMPARE(posted.filter(QStringLiteral("BannerMessage: Export finished")),

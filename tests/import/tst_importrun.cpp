@@ -1,5 +1,6 @@
 #include "HeldWriteLock.h"
 #include "JoinedThread.h"
+#include "FoldingFolder.h"
 #include "LinkedStore.h"
 #include "ImportWindowFixture.h"
 #include "FileProbes.h"
@@ -494,6 +495,29 @@ private slots:
                  "BannerMessage=Import ended: 3 of 3 files not imported (3 the card store).\r\n\r\n"
                  "Not imported: real.db-journal (the card store), hard-wal (the card store), hard-shm (the card "
                  "store)."
+                     + Close);
+        QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    // A name that the store's folder takes for one of its companions is the
+    // store's too: a casefold folder takes "CAFE\u0301.DB-JOURNAL" for the
+    // journal of "Café.db", whether or not the journal is there now.
+    void aNameTheFolderTakesForTheStoresIsNotImported()
+    {
+        ImportFiles files;
+        const QString real = files.path(QStringLiteral("far/Caf\u00e9.db"));
+        Database &db = m_import->store->db();
+        const LinkedStore linked(db, real);
+        QVERIFY(linked.ok);
+        // Another file here, where names are told apart.
+        const QString entry = files.file(QStringLiteral("far/CAFE\u0301.DB-JOURNAL"), "a journal's bytes");
+        const FoldingFolders folding;
+        m_import->run({entry});
+        QVERIFY(m_import->waitForImport());
+        QCOMPARE(m_import->cardCount(), 0);
+        QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(),
+                 QStringLiteral("BannerMessage=Import ended: 1 of 1 files not imported (1 the card store).\r\n\r\n"
+                                "Not imported: CAFE\u0301.DB-JOURNAL (the card store).")
                      + Close);
         QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
