@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -101,6 +103,22 @@ QString outside(const QRect &frame, const QRect &available)
 QString outside(const QWidget &box, const QRect &available)
 {
     return outside(box.frameGeometry(), available);
+}
+
+// Looks at the box Dialogs::message is about to show, from its event loop,
+// and then closes it, whatever the look found: a failed check never leaves
+// a modal box open.
+void lookAtTheBox(QObject *context, std::function<void(MessageDialog *)> look)
+{
+    QTimer::singleShot(0, context, [look] {
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        const auto closing = qScopeGuard([modal] {
+            if (modal && modal->isVisible())
+                modal->close();
+        });
+        if (auto *box = qobject_cast<MessageDialog *>(modal.data()))
+            look(box);
+    });
 }
 
 } // namespace
@@ -194,13 +212,10 @@ private slots:
         QString title;
         int width = 0;
         int needed = 0;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        lookAtTheBox(this, [&](MessageDialog *box) {
             title = box->windowTitle();
             width = box->width();
             needed = QFontMetrics(box->font()).horizontalAdvance(title) + Dialogs::TitleBarControls;
-            box->accept();
         });
         Dialogs::message(nullptr, QStringLiteral("Restart"));
         QCOMPARE(title, QCoreApplication::applicationName());
@@ -214,12 +229,9 @@ private slots:
     {
         QString text;
         QString details;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        lookAtTheBox(this, [&](MessageDialog *box) {
             text = box->text();
             details = box->detailedText();
-            box->accept();
         });
         Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
         QCOMPARE(text, QStringLiteral("Two files"));
@@ -327,23 +339,24 @@ private slots:
         QRect available;
         QList<QRect> frames;
         QStringList states;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QVERIFY(QTest::qWaitForWindowExposed(box));
+        QList<bool> paneShown;
+        lookAtTheBox(this, [&](MessageDialog *box) {
+            if (!QTest::qWaitForWindowExposed(box))
+                return;
             available = box->screen()->availableGeometry();
             frames << box->frameGeometry();
             QTest::mouseClick(box->ButtonDetails, Qt::LeftButton);
             states << box->ButtonDetails->text();
-            QVERIFY(box->TextDetails->isVisible());
+            paneShown << box->TextDetails->isVisible();
             frames << box->frameGeometry();
             QTest::mouseClick(box->ButtonDetails, Qt::LeftButton);
             states << box->ButtonDetails->text();
-            QVERIFY(!box->TextDetails->isVisible());
+            paneShown << box->TextDetails->isVisible();
             QTest::keyClick(box, Qt::Key_Return);
         });
         Dialogs::message(nullptr, text);
         QCOMPARE(states, (QStringList{"Hide Details...", "Show Details..."}));
+        QCOMPARE(paneShown, (QList<bool>{true, false}));
         QCOMPARE(frames.size(), 2);
         for (const QRect &frame : frames)
             QVERIFY2(outside(frame, available).isEmpty(), qPrintable(outside(frame, available)));
