@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QChar>
 #include <QFont>
@@ -146,6 +148,15 @@ int styleSpacing(const QStyle *style, QStyle::PixelMetric metric, const QWidget 
     return value >= 0 ? value : 6;
 }
 
+// A message box is an alert to assistive technology, as the stock one is.
+QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(MessageDialog::staticMetaObject.className()))
+        return nullptr;
+    auto *box = qobject_cast<MessageDialog *>(object);
+    return box ? new QAccessibleWidget(box, QAccessible::AlertMessage) : nullptr;
+}
+
 } // namespace
 
 MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available)
@@ -156,6 +167,11 @@ MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString
     , TextDetails(new QPlainTextEdit(this))
     , m_available(available)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(messageBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("MessageDialog"));
     LabelText->setObjectName(QStringLiteral("LabelText"));
     ButtonDetails->setObjectName(QStringLiteral("ButtonDetails"));
@@ -258,6 +274,10 @@ void MessageDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     keepWithinAvailable();
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    if (alertSeen)
+        alertSeen(&alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 // Moved back where it runs past the available geometry, its frame included.

@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QAccessibleEvent;
 class QFont;
 class QLabel;
 class QPlainTextEdit;
@@ -49,7 +52,8 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
 // "Show Details..." button over a scrolling pane; titled with the
 // application's name and wide enough for a title bar to show it. Sized to
 // stay within `available` (a screen's available geometry) with its details
-// shown or hidden.
+// shown or hidden. Assistive technology reads it as an alert, and is told
+// when it shows.
 class MessageDialog : public QDialog
 {
     Q_OBJECT
@@ -63,6 +67,10 @@ public:
 
     // The available geometry of the screen a box over `parent` shows on.
     static QRect availableFor(QWidget *parent);
+
+    // Test seam: while set, sees the alert each box sends assistive
+    // technology as it shows (Qt passes it on only while one is running).
+    static inline std::function<void(QAccessibleEvent *)> alertSeen;
 
     QString text() const;         // as shown
     QString detailedText() const; // empty: no details

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
@@ -301,6 +302,9 @@ private slots:
             MessageDialog box(nullptr, text, details, available);
             box.show();
             QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&box);
+            QVERIFY(face);
+            QCOMPARE(face->role(), QAccessible::AlertMessage);
             QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(where + ": " + outside(box, available)));
             if (!box.detailedText().isEmpty()) {
                 QTest::mouseClick(box.ButtonDetails, Qt::LeftButton);
@@ -360,6 +364,31 @@ private slots:
         QCOMPARE(frames.size(), 2);
         for (const QRect &frame : frames)
             QVERIFY2(outside(frame, available).isEmpty(), qPrintable(outside(frame, available)));
+    }
+
+    // Assistive technology reads a message box as an alert, as it would the
+    // stock one, and is told of it as it shows.
+    void aMessageBoxIsAnAlert()
+    {
+        QList<std::pair<const QObject *, QAccessible::Event>> sent;
+        MessageDialog::alertSeen = [&](QAccessibleEvent *event) { sent.append({event->object(), event->type()}); };
+        const auto unwatch = qScopeGuard([] { MessageDialog::alertSeen = nullptr; });
+        const QObject *shown = nullptr;
+        QAccessible::Role role = QAccessible::NoRole;
+        qsizetype sentWhileShown = -1;
+        lookAtTheBox(this, [&](MessageDialog *box) {
+            shown = box;
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box))
+                role = face->role();
+            sentWhileShown = sent.size();
+        });
+        Dialogs::message(nullptr, QStringLiteral("The card could not be saved."));
+        QVERIFY(shown);
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QCOMPARE(sentWhileShown, 1);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first, shown);
+        QCOMPARE(sent.first().second, QAccessible::Alert);
     }
 
     // The real file chooser, answered by choosing two files in a folder:
