@@ -15,9 +15,11 @@ class QPushButton;
 class QWidget;
 
 // How a message shows in the room its screen leaves: each line of its text
-// on one row, cut in its middle (a path keeps both ends), as many lines as
-// the height holds with the details pane under them, and the text said whole
-// in the details whenever a line of it is cut or left out and is not there.
+// on one row, cut in the middle of the paths it names (else in its own
+// middle), as many lines as the height holds with the details pane under
+// them, and the text said whole in the details whenever a line of it is cut
+// or left out and is not there. Lines are measured as the box's label draws
+// them.
 namespace MessageFit {
 
 // The details pane's rows: as many as its text takes, within these.
@@ -46,6 +48,26 @@ struct Fitted
 
 Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room);
 
+// The text as the label is given it: each line marked left to right, so that
+// a line whose first letter is Arabic or Hebrew still reads as the English
+// sentence it is, a name in such a script between its quotes.
+QString leftToRight(const QString &text);
+
+// What a line takes as the label draws it in `font`: its width (a last
+// letter's overhang included) and its row's height, which a fallback font
+// (for Japanese, say) may make taller than the font's own.
+QSize drawnSize(const QString &line, const QFont &font);
+
+// The line cut to `width` as `widthOf` measures it, whole if it fits. The
+// absolute paths in it (from a "/" at the line's start or after a space, to
+// the ": " after it, else to the end of the word with its last "/") are cut
+// in their middles first, the longest first, each keeping both ends; then,
+// in a line that opens with a quoted name, what lies between that name and
+// the end of the first path; only then the line's middle. The card's name
+// and the reason stay whole wherever they fit.
+using WidthOf = std::function<int(const QString &)>;
+QString shortened(const QString &line, int width, const WidthOf &widthOf);
+
 } // namespace MessageFit
 
 // The program's message box: its text, an OK button and, with details, a
@@ -72,7 +94,7 @@ public:
     // technology as it shows (Qt passes it on only while one is running).
     static inline std::function<void(QAccessibleEvent *)> alertSeen;
 
-    QString text() const;         // as shown
+    QString text() const;         // as shown (without the label's direction marks)
     QString detailedText() const; // empty: no details
     QRect available() const { return m_available; }
     void setDetailsShown(bool shown);
@@ -90,4 +112,5 @@ private:
     void keepWithinAvailable();
 
     QRect m_available;
+    QString m_text;
 };
