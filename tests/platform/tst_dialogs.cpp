@@ -467,9 +467,10 @@ private slots:
     // shown, on screens small and large: each line of its text on one row,
     // drawn whole inside the box whatever its script and however tall its
     // fallback font, read left to right; every line of the text shown whole
-    // or in the details whole, and the details given kept whole; a shortened
-    // line keeps its card's name and its reason where the screen is wide
-    // enough. The box is an alert to assistive technology.
+    // or in the details whole, and the details given kept whole; lines left
+    // out said in a last row; a shortened line keeps its card's name and its
+    // reason where the screen is wide enough; the pane within its rows. The
+    // box is an alert to assistive technology.
     void aMessageFitsItsScreen_data()
     {
         QTest::addColumn<QString>("text");
@@ -506,6 +507,8 @@ private slots:
         add("200 lines with details", shortLines.join(join), failureLines(200, 230).join(join), false, false);
         add("a line of 5000 characters", huge, QString(), false, false);
         add("a line of 5000 characters with details", huge, huge + join + huge, false, false);
+        add("a short text with 200 lines of details", "200 files were not written.",
+            failureLines(200, 230).join(join), true, true);
         // Where a cut in the line's middle drew its last letter past the
         // label's edge, on 800x600.
         const QString exports = QStringLiteral("/home/someone/Documents/org.tavrel.Tavrel.Exports/");
@@ -596,6 +599,11 @@ private slots:
                              qPrintable(where + ", details shown: " + outside(box, available)));
                 QVERIFY2(box.TextDetails->height() >= QFontMetrics(box.TextDetails->font()).lineSpacing(),
                          qPrintable(where));
+                const int mostRows = MessageFit::PaneMostRows * QFontMetrics(box.TextDetails->font()).lineSpacing()
+                    + 2 * box.TextDetails->frameWidth()
+                    + 2 * int(std::ceil(box.TextDetails->document()->documentMargin()));
+                QVERIFY2(box.TextDetails->height() <= mostRows,
+                         qPrintable(where + QStringLiteral(": the pane is %1 high").arg(box.TextDetails->height())));
                 for (QTextBlock block = box.TextDetails->document()->begin(); block.isValid(); block = block.next())
                     QVERIFY2(block.textDirection() == Qt::LeftToRight, qPrintable(where + ": " + block.text()));
             } else {
@@ -618,8 +626,11 @@ private slots:
             }
             for (const QString &line : given)
                 QVERIFY2(shown.contains(line) || toldWhole(line, inDetails), qPrintable(where + ": " + line));
-            // The first lines in order.
+            // The first lines in order, then a row telling how many more
+            // only the details hold.
             const qsizetype told = shown.size() < given.size() ? shown.size() - 1 : shown.size();
+            if (told < shown.size())
+                QCOMPARE(shown.last(), QStringLiteral("\u2026 and %1 more lines in the details").arg(given.size() - told));
             for (qsizetype i = 0; i < told; ++i) {
                 QVERIFY2(shortenedFrom(shown.at(i), given.at(i)), qPrintable(where + ": " + shown.at(i)));
                 if (!keeps.isEmpty() && available.width() >= keepsFrom)
