@@ -29,8 +29,9 @@ inline constexpr int TitleBarControls = 180;
 // never too narrow to show it; returns when the user has closed it. Details,
 // when given, are shown under the box's "Show Details..." button (a list too
 // long for the text). The box fits the screen it is on, its details shown or
-// not: a line too long is cut in its middle, lines past the height are left
-// out, and the whole text is then in the details (MessageDialog).
+// not: a line too long is cut in the middle of the paths it names (else in
+// its own middle), lines past the height are left out, and the whole text is
+// then in the details (MessageDialog).
 void message(QWidget *parent, const QString &text, const QString &details = QString());
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);

@@ -2,15 +2,24 @@
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,8 +29,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -77,15 +90,29 @@ QString listed(const QStringList &lines)
     return shown.join(QLatin1Char('\n'));
 }
 
-// Whether the line, or the line it was shortened from about an ellipsis, is one of the lines.
+// Whether `shown` is `whole` with parts left out at its ellipses: its parts
+// about them in order, the first at the start and the last at the end.
+bool shortenedFrom(const QString &shown, const QString &whole)
+{
+    if (shown == whole)
+        return true;
+    const QStringList parts = shown.split(QChar(0x2026));
+    if (parts.size() < 2 || !whole.startsWith(parts.first()) || !whole.endsWith(parts.last()))
+        return false;
+    qsizetype at = parts.first().size();
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
+        at = whole.indexOf(parts.at(i), at);
+        if (at < 0)
+            return false;
+        at += parts.at(i).size();
+    }
+    return at + parts.last().size() <= whole.size();
+}
+
+// Whether the line, or the line it was shortened from, is one of the lines.
 bool toldWhole(const QString &line, const QStringList &lines)
 {
-    const qsizetype at = line.indexOf(QChar(0x2026));
-    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &whole) {
-        return whole == line
-               || (at > 0 && whole.size() >= line.size() && whole.startsWith(line.left(at))
-                   && whole.endsWith(line.mid(at + 1)));
-    });
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &whole) { return shortenedFrom(line, whole); });
 }
 
 // Why a frame runs out of the room, or nothing.
@@ -101,6 +128,211 @@ QString outside(const QRect &frame, const QRect &available)
 QString outside(const QWidget &box, const QRect &available)
 {
     return outside(box.frameGeometry(), available);
+}
+
+// Looks at the box Dialogs::message is about to show, from its event loop,
+// and then closes it, whatever the look found: a failed check never leaves
+// a modal box open.
+void lookAtTheBox(QObject *context, std::function<void(MessageDialog *)> look)
+{
+    QTimer::singleShot(0, context, [look] {
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        const auto closing = qScopeGuard([modal] {
+            if (modal && modal->isVisible())
+                modal->close();
+        });
+        if (auto *box = qobject_cast<MessageDialog *>(modal.data()))
+            look(box);
+    });
+}
+
+// A copy of DejaVu Sans whose rows are half as tall again, as a fallback
+// font for Japanese or Arabic can be beside the font it stands in for;
+// registered once, its family returned.
+QString tallFallbackFamily()
+{
+    static const QString family = [] {
+        QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray font = file.readAll();
+        const auto word = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
+        const auto setWord = [&](qsizetype at, int value) {
+            qToBigEndian<quint16>(quint16(qint16(value)), font.data() + at);
+        };
+        const auto longWord = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+        const QByteArray name("DejaVu Sans");
+        const QByteArray tall("DejaVu Tall");
+        QByteArray wideName;
+        QByteArray wideTall;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            wideName += '\0' + QByteArray(1, name.at(i));
+            wideTall += '\0' + QByteArray(1, tall.at(i));
+        }
+        // Units per em 2048; the font's own ascent and descent are 1901 and 483.
+        for (int table = 0; table < word(4); ++table) {
+            const qsizetype record = 12 + 16 * table;
+            const QByteArray tag = font.mid(record, 4);
+            const qsizetype at = longWord(record + 8);
+            const qsizetype length = longWord(record + 12);
+            if (tag == "hhea") {
+                setWord(at + 4, 2400);
+                setWord(at + 6, -700);
+                setWord(at + 8, 0);
+            } else if (tag == "OS/2") {
+                setWord(at + 68, 2400);
+                setWord(at + 70, -700);
+                setWord(at + 72, 0);
+                setWord(at + 74, 2400);
+                setWord(at + 76, 700);
+            } else if (tag == "name") {
+                QByteArray names = font.mid(at, length);
+                names.replace(name, tall).replace(wideName, wideTall);
+                font.replace(at, length, names);
+            }
+        }
+        const int id = QFontDatabase::addApplicationFontFromData(font);
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+// The font a box takes from the application while it lives: Latin in
+// DejaVu Serif, Arabic and Hebrew (which it lacks) in the tall fallback.
+struct TallFallbackFont
+{
+    const QFont before = QApplication::font();
+
+    TallFallbackFont()
+    {
+        QFont font = before;
+        font.setFamilies({QStringLiteral("DejaVu Serif"), tallFallbackFamily()});
+        QApplication::setFont(font);
+    }
+    ~TallFallbackFont() { QApplication::setFont(before); }
+};
+
+// Why the label's rows, drawn as the label draws them, do not all lie whole
+// inside it (or it inside the box), or nothing: its twin, given more room,
+// draws no ink outside the label's size.
+QString rowsCut(const MessageDialog &box)
+{
+    const QLabel &label = *box.LabelText;
+    QString why;
+    if (!box.rect().contains(label.geometry())) {
+        QDebug(&why) << "the label" << label.geometry() << "is not within the box" << box.rect();
+        return why;
+    }
+    QLabel twin;
+    twin.setFont(label.font());
+    twin.setTextFormat(label.textFormat());
+    twin.setTextInteractionFlags(label.textInteractionFlags());
+    twin.setLayoutDirection(label.layoutDirection());
+    twin.setAlignment(label.alignment());
+    twin.setText(label.text());
+    twin.resize(label.size() + QSize(64, 64));
+    QImage drawn(twin.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    twin.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QPoint topLeft(drawn.width(), drawn.height());
+    QPoint bottomRight(-1, -1);
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            topLeft = QPoint(std::min(topLeft.x(), x), std::min(topLeft.y(), y));
+            bottomRight = QPoint(std::max(bottomRight.x(), x), std::max(bottomRight.y(), y));
+        }
+    }
+    const QRect ink(topLeft, bottomRight);
+    if (ink.isValid() && !label.contentsRect().contains(ink))
+        QDebug(&why) << "ink" << ink << "outside the label's" << label.contentsRect();
+    return why;
+}
+
+// Where the characters [from, from + length) of a laid-out line are drawn.
+QRectF drawnAt(const QTextLayout &layout, qsizetype from, qsizetype length)
+{
+    QRectF where;
+    for (const QGlyphRun &run : layout.glyphRuns(int(from), int(length)))
+        where |= run.boundingRect();
+    return where;
+}
+
+// Why a line as the label lays it out does not read left to right, or
+// nothing: its quoted name (else its first letter) left of what follows,
+// the quotes about the name.
+QString notLeftToRight(const QString &line, const QFont &font)
+{
+    QTextLayout layout(line, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const qsizetype open = line.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
+    qsizetype first = 0; // past the direction marks
+    while (first < line.size() && line.at(first).category() == QChar::Other_Format)
+        ++first;
+    QList<std::pair<qsizetype, qsizetype>> parts; // in reading order
+    if (close > open + 1)
+        parts = {{open, 1}, {open + 1, close - open - 1}, {close, 1}, {close + 1, line.size() - close - 1}};
+    else if (first < line.size())
+        parts = {{first, 1}, {first + 1, line.size() - first - 1}};
+    QRectF before;
+    for (const auto &[from, length] : parts) {
+        if (length == 0)
+            continue;
+        const QRectF at = drawnAt(layout, from, length);
+        if (!before.isNull() && at.left() < before.right() - 0.5)
+            return QStringLiteral("\"%1\" is drawn left of what comes before it in: %2").arg(line.mid(from, length), line);
+        before = at;
+    }
+    return {};
+}
+
+// A line of the export that names a card, its path and why it was not written.
+QString exportLine(const QString &name, const QString &path, int form)
+{
+    const QString same = QStringLiteral("/home/someone/Documents/org.tavrel.Tavrel.Exports/") + name;
+    switch (form) {
+    case 0:
+        return QStringLiteral("\"%1\" was not exported to %2: the file could not be created: Permission denied")
+            .arg(name, path);
+    case 1:
+        return QStringLiteral("\"%1\" was not exported to %2: another card of this export goes to the same file, %3.")
+            .arg(name, path, same);
+    default:
+        return QStringLiteral("\"%1\" was not exported: %2 is the card store, which an export never writes over.")
+            .arg(name, path);
+    }
+}
+
+// What a shortened line of that form keeps, where it can: its card's name
+// and its reason.
+QStringList exportLineKeeps(const QString &name, int form)
+{
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    switch (form) {
+    case 0:
+        return {quoted, QStringLiteral(": the file could not be created: Permission denied")};
+    case 1:
+        return {quoted, QStringLiteral(": another card of this export goes to the same file, /")};
+    default:
+        return {quoted, QStringLiteral(" is the card store, which an export never writes over.")};
+    }
+}
+
+// Whether the parts come in `text` in this order, none before `from`.
+bool inOrder(const QString &text, qsizetype from, const QStringList &parts)
+{
+    for (const QString &part : parts) {
+        from = text.indexOf(part, from);
+        if (from < 0)
+            return false;
+        from += part.size();
+    }
+    return true;
 }
 
 } // namespace
@@ -194,13 +426,10 @@ private slots:
         QString title;
         int width = 0;
         int needed = 0;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        lookAtTheBox(this, [&](MessageDialog *box) {
             title = box->windowTitle();
             width = box->width();
             needed = QFontMetrics(box->font()).horizontalAdvance(title) + Dialogs::TitleBarControls;
-            box->accept();
         });
         Dialogs::message(nullptr, QStringLiteral("Restart"));
         QCOMPARE(title, QCoreApplication::applicationName());
@@ -214,12 +443,9 @@ private slots:
     {
         QString text;
         QString details;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        lookAtTheBox(this, [&](MessageDialog *box) {
             text = box->text();
             details = box->detailedText();
-            box->accept();
         });
         Dialogs::message(nullptr, QStringLiteral("Two files"), QStringLiteral("a.txt\nb.txt"));
         QCOMPARE(text, QStringLiteral("Two files"));
@@ -239,14 +465,26 @@ private slots:
 
     // A box fits the room its screen leaves, with its details hidden and
     // shown, on screens small and large: each line of its text on one row,
-    // every line of the text shown whole or in the details whole, and the
-    // details given kept whole.
+    // drawn whole inside the box whatever its script and however tall its
+    // fallback font, read left to right; every line of the text shown whole
+    // or in the details whole, and the details given kept whole; lines left
+    // out said in a last row; a shortened line keeps its card's name and its
+    // reason where the screen is wide enough; the pane within its rows. The
+    // box is an alert to assistive technology.
     void aMessageFitsItsScreen_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("details");
         QTest::addColumn<bool>("shownAsGiven");   // on every screen
         QTest::addColumn<bool>("detailsAsGiven"); // where every line of the text shows
+        QTest::addColumn<QStringList>("keeps");   // what every line shown keeps whole...
+        QTest::addColumn<int>("keepsFrom");       // ...on screens this wide and wider
+        QTest::addColumn<bool>("tall");           // Arabic and Hebrew in a taller fallback font
+        const auto add = [](const char *name, const QString &text, const QString &details, bool shownAsGiven,
+                            bool detailsAsGiven, const QStringList &keeps = {}, int keepsFrom = 0,
+                            bool tall = false) {
+            QTest::newRow(name) << text << details << shownAsGiven << detailsAsGiven << keeps << keepsFrom << tall;
+        };
         const QString join = QStringLiteral("\n");
         QStringList shortLines;
         QStringList longLines;
@@ -255,22 +493,72 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             longLines << failureLine(i, 1200);
         const QString huge = failureLine(1, 5000);
-        QTest::newRow("one word") << "Restart" << QString() << true << false;
-        QTest::newRow("two lines with details") << "Two files" + join + "not written" << "a.txt\nb.txt" << true << true;
-        QTest::newRow("60 short lines") << shortLines.mid(0, 60).join(join) << QString() << false << false;
-        QTest::newRow("60 short lines with details")
-            << shortLines.mid(0, 60).join(join) << shortLines.mid(0, 60).join(join) << false << true;
-        QTest::newRow("3 lines of 1200 characters") << longLines.join(join) << QString() << false << false;
-        QTest::newRow("25 lines of 230 characters") << failureLines(25, 230).join(join) << QString() << false << false;
-        QTest::newRow("25 lines of 230 characters, listed")
-            << listed(failureLines(25, 230)) << failureLines(25, 230).join(join) << false << true;
-        QTest::newRow("26 failures, listed") << listed(failureLines(26, 230)) << failureLines(26, 230).join(join)
-                                             << false << true;
-        QTest::newRow("200 lines") << shortLines.join(join) << QString() << false << false;
-        QTest::newRow("200 lines with details")
-            << shortLines.join(join) << failureLines(200, 230).join(join) << false << false;
-        QTest::newRow("a line of 5000 characters") << huge << QString() << false << false;
-        QTest::newRow("a line of 5000 characters with details") << huge << huge + join + huge << false << false;
+        add("one word", "Restart", QString(), true, false);
+        add("two lines with details", "Two files" + join + "not written", "a.txt\nb.txt", true, true);
+        add("60 short lines", shortLines.mid(0, 60).join(join), QString(), false, false);
+        add("60 short lines with details", shortLines.mid(0, 60).join(join), shortLines.mid(0, 60).join(join), false,
+            true);
+        add("3 lines of 1200 characters", longLines.join(join), QString(), false, false);
+        add("25 lines of 230 characters", failureLines(25, 230).join(join), QString(), false, false);
+        add("25 lines of 230 characters, listed", listed(failureLines(25, 230)), failureLines(25, 230).join(join),
+            false, true);
+        add("26 failures, listed", listed(failureLines(26, 230)), failureLines(26, 230).join(join), false, true);
+        add("200 lines", shortLines.join(join), QString(), false, false);
+        add("200 lines with details", shortLines.join(join), failureLines(200, 230).join(join), false, false);
+        add("a line of 5000 characters", huge, QString(), false, false);
+        add("a line of 5000 characters with details", huge, huge + join + huge, false, false);
+        add("a short text with 200 lines of details", "200 files were not written.",
+            failureLines(200, 230).join(join), true, true);
+        // Where a cut in the line's middle drew its last letter past the
+        // label's edge, on 800x600.
+        const QString exports = QStringLiteral("/home/someone/Documents/org.tavrel.Tavrel.Exports/");
+        QStringList clipped;
+        for (const QString &card : {QStringLiteral("photo of the garden.jpg"), QStringLiteral("Notes about the project.txt")})
+            clipped << exportLine(card, exports + card, 0);
+        add("a last letter once clipped", clipped.join(join), QString(), false, false,
+            {QStringLiteral(": the file could not be created: Permission denied")}, 800);
+
+        // The export's lines about cards named in several scripts, in
+        // folders named in the same script.
+        struct Script
+        {
+            const char *name;
+            QString card;
+            QString folder;
+        };
+        const QList<Script> scripts = {
+            {"Latin", QStringLiteral("notes.txt"), QStringLiteral("Projects")},
+            {"Arabic", QStringLiteral("\u0645\u0644\u0627\u062d\u0638\u0627\u062a.txt"),
+             QStringLiteral("\u0627\u0644\u0645\u0633\u062a\u0646\u062f\u0627\u062a")},
+            {"Hebrew", QStringLiteral("\u05d4\u05e2\u05e8\u05d5\u05ea.txt"),
+             QStringLiteral("\u05de\u05e1\u05de\u05db\u05d9\u05dd")},
+            {"Japanese", QStringLiteral("\u30e1\u30e2\u5e33.txt"),
+             QStringLiteral("\u30c9\u30ad\u30e5\u30e1\u30f3\u30c8")},
+        };
+        const char *forms[] = {"could not be created", "another card goes to the same file", "the card store"};
+        const auto message = [](const Script &script, int form) {
+            QStringList lines;
+            for (int i = 1; i <= 12; ++i) {
+                QString path = QStringLiteral("/home/someone/%1/%2/").arg(script.folder).arg(i);
+                for (int depth = 0; depth <= i % 4; ++depth)
+                    path += script.folder + QLatin1Char('/');
+                path += form == 2 ? QStringLiteral("tavrelV3a") : script.card;
+                lines << exportLine(script.card, path, form);
+            }
+            return lines.join(QLatin1Char('\n'));
+        };
+        for (const Script &script : scripts) {
+            for (int form = 0; form < 3; ++form) {
+                const QByteArray name = QByteArray(script.name) + ", " + forms[form];
+                add(name.constData(), message(script, form), QString(), false, false,
+                    exportLineKeeps(script.card, form), 800);
+            }
+        }
+        for (const Script &script : scripts.mid(1, 2)) {
+            const QByteArray name = QByteArray(script.name) + " in a taller fallback font";
+            add(name.constData(), message(script, 0), QString(), false, false, exportLineKeeps(script.card, 0), 800,
+                true);
+        }
     }
 
     void aMessageFitsItsScreen()
@@ -279,6 +567,17 @@ private slots:
         QFETCH(QString, details);
         QFETCH(bool, shownAsGiven);
         QFETCH(bool, detailsAsGiven);
+        QFETCH(QStringList, keeps);
+        QFETCH(int, keepsFrom);
+        QFETCH(bool, tall);
+        std::optional<TallFallbackFont> tallFont;
+        if (tall) {
+            QVERIFY(!tallFallbackFamily().isEmpty());
+            tallFont.emplace();
+            const QLabel probe(text.section(QLatin1Char('\n'), 0, 0));
+            QVERIFY2(probe.sizeHint().height() > QFontMetrics(probe.font()).lineSpacing(),
+                     "the fallback font's rows are not taller");
+        }
         const QStringList given = text.split(QLatin1Char('\n'));
         // Each with a panel along its top.
         const QList<QRect> screens = {QRect(0, 27, 640, 453),   QRect(0, 27, 800, 573),  QRect(0, 27, 1024, 741),
@@ -289,6 +588,9 @@ private slots:
             MessageDialog box(nullptr, text, details, available);
             box.show();
             QVERIFY(QTest::qWaitForWindowExposed(&box));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&box);
+            QVERIFY(face);
+            QCOMPARE(face->role(), QAccessible::AlertMessage);
             QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(where + ": " + outside(box, available)));
             if (!box.detailedText().isEmpty()) {
                 QTest::mouseClick(box.ButtonDetails, Qt::LeftButton);
@@ -297,18 +599,44 @@ private slots:
                              qPrintable(where + ", details shown: " + outside(box, available)));
                 QVERIFY2(box.TextDetails->height() >= QFontMetrics(box.TextDetails->font()).lineSpacing(),
                          qPrintable(where));
+                const int mostRows = MessageFit::PaneMostRows * QFontMetrics(box.TextDetails->font()).lineSpacing()
+                    + 2 * box.TextDetails->frameWidth()
+                    + 2 * int(std::ceil(box.TextDetails->document()->documentMargin()));
+                QVERIFY2(box.TextDetails->height() <= mostRows,
+                         qPrintable(where + QStringLiteral(": the pane is %1 high").arg(box.TextDetails->height())));
+                for (QTextBlock block = box.TextDetails->document()->begin(); block.isValid(); block = block.next())
+                    QVERIFY2(block.textDirection() == Qt::LeftToRight, qPrintable(where + ": " + block.text()));
             } else {
                 QVERIFY(!box.ButtonDetails->isVisible());
             }
 
             const QStringList shown = box.text().split(QLatin1Char('\n'));
             const QStringList inDetails = box.detailedText().split(QLatin1Char('\n'));
-            const QFontMetrics metrics(box.LabelText->font());
-            for (const QString &line : shown)
+            const QFont font = box.LabelText->font();
+            const QFontMetrics metrics(font);
+            for (const QString &line : box.LabelText->text().split(QLatin1Char('\n')))
                 QVERIFY2(metrics.horizontalAdvance(line) <= box.LabelText->width(), qPrintable(where + ": " + line));
             QVERIFY2(box.LabelText->sizeHint().height() <= box.LabelText->height(), qPrintable(where));
+            QVERIFY2(box.LabelText->sizeHint().width() <= box.LabelText->width(), qPrintable(where));
+            const QString cut = rowsCut(box);
+            QVERIFY2(cut.isEmpty(), qPrintable(where + ": " + cut));
+            for (const QString &line : box.LabelText->text().split(QLatin1Char('\n'))) {
+                const QString why = notLeftToRight(line, font);
+                QVERIFY2(why.isEmpty(), qPrintable(where + ": " + why));
+            }
             for (const QString &line : given)
                 QVERIFY2(shown.contains(line) || toldWhole(line, inDetails), qPrintable(where + ": " + line));
+            // The first lines in order, then a row telling how many more
+            // only the details hold.
+            const qsizetype told = shown.size() < given.size() ? shown.size() - 1 : shown.size();
+            if (told < shown.size())
+                QCOMPARE(shown.last(), QStringLiteral("\u2026 and %1 more lines in the details").arg(given.size() - told));
+            for (qsizetype i = 0; i < told; ++i) {
+                QVERIFY2(shortenedFrom(shown.at(i), given.at(i)), qPrintable(where + ": " + shown.at(i)));
+                if (!keeps.isEmpty() && available.width() >= keepsFrom)
+                    for (const QString &kept : keeps)
+                        QVERIFY2(shown.at(i).contains(kept), qPrintable(where + ": " + shown.at(i)));
+            }
             if (!details.isEmpty())
                 QVERIFY2(box.detailedText().endsWith(details), qPrintable(where));
             if (shownAsGiven)
@@ -327,26 +655,178 @@ private slots:
         QRect available;
         QList<QRect> frames;
         QStringList states;
-        QTimer::singleShot(0, this, [&] {
-            auto *box = qobject_cast<MessageDialog *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            QVERIFY(QTest::qWaitForWindowExposed(box));
+        QList<bool> paneShown;
+        lookAtTheBox(this, [&](MessageDialog *box) {
+            if (!QTest::qWaitForWindowExposed(box))
+                return;
             available = box->screen()->availableGeometry();
             frames << box->frameGeometry();
             QTest::mouseClick(box->ButtonDetails, Qt::LeftButton);
             states << box->ButtonDetails->text();
-            QVERIFY(box->TextDetails->isVisible());
+            paneShown << box->TextDetails->isVisible();
             frames << box->frameGeometry();
             QTest::mouseClick(box->ButtonDetails, Qt::LeftButton);
             states << box->ButtonDetails->text();
-            QVERIFY(!box->TextDetails->isVisible());
+            paneShown << box->TextDetails->isVisible();
             QTest::keyClick(box, Qt::Key_Return);
         });
         Dialogs::message(nullptr, text);
         QCOMPARE(states, (QStringList{"Hide Details...", "Show Details..."}));
+        QCOMPARE(paneShown, (QList<bool>{true, false}));
         QCOMPARE(frames.size(), 2);
         for (const QRect &frame : frames)
             QVERIFY2(outside(frame, available).isEmpty(), qPrintable(outside(frame, available)));
+    }
+
+    // Assistive technology reads a message box as an alert, as it would the
+    // stock one, and is told of it as it shows.
+    void aMessageBoxIsAnAlert()
+    {
+        QList<std::pair<const QObject *, QAccessible::Event>> sent;
+        MessageDialog::alertSeen = [&](QAccessibleEvent *event) { sent.append({event->object(), event->type()}); };
+        const auto unwatch = qScopeGuard([] { MessageDialog::alertSeen = nullptr; });
+        const QObject *shown = nullptr;
+        QAccessible::Role role = QAccessible::NoRole;
+        qsizetype sentWhileShown = -1;
+        lookAtTheBox(this, [&](MessageDialog *box) {
+            shown = box;
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box))
+                role = face->role();
+            sentWhileShown = sent.size();
+        });
+        Dialogs::message(nullptr, QStringLiteral("The card could not be saved."));
+        QVERIFY(shown);
+        QCOMPARE(role, QAccessible::AlertMessage);
+        QCOMPARE(sentWhileShown, 1);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first, shown);
+        QCOMPARE(sent.first().second, QAccessible::Alert);
+    }
+
+    // A line too wide is cut in the middle of the paths it names, the longest
+    // first, each keeping both ends, while the rest fits whole; then between
+    // its card's name and its reason, while those fit whole; only past that
+    // anywhere. Whatever the width, the line fits it as drawn and reads as
+    // the line with parts left out.
+    void aShortenedLineKeepsItsNameAndReason_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("paths"); // in the order they come
+        const QString store = QStringLiteral("/home/someone/.local/share/org.tavrel.Tavrel/tavrelV3a");
+        const QString exports = QStringLiteral("/home/someone/Documents/org.tavrel.Tavrel.Exports/");
+        const QString changelog = QStringLiteral("/usr/share/doc/libqt6core6/changelog.Debian.gz");
+        const QString arabic = QStringLiteral("/home/someone/\u0627\u0644\u0645\u0633\u062a\u0646\u062f\u0627\u062a/"
+                                              "\u0645\u0644\u0627\u062d\u0638\u0627\u062a.txt");
+        const QString japanese = QStringLiteral("/home/someone/\u30c9\u30ad\u30e5\u30e1\u30f3\u30c8/"
+                                                "\u30e1\u30e2\u5e33.txt");
+        const QString spaces = QStringLiteral("/home/someone/a folder that is gone/card 1.txt");
+        QTest::newRow("could not be created") << exportLine(QStringLiteral("notes.txt"), exports + "notes.txt", 0)
+                                              << QStringList{exports + "notes.txt"};
+        QTest::newRow("another card goes to the same file")
+            << QStringLiteral("\"changelog.Debian.gz\" was not exported to %1: another card of this export goes to "
+                              "the same file, %2.")
+                   .arg(exports + "docs/changelog.Debian.gz", changelog)
+            << QStringList{exports + "docs/changelog.Debian.gz", changelog};
+        QTest::newRow("the card store") << exportLine(QStringLiteral("tavrelV3a"), store, 2) << QStringList{store};
+        QTest::newRow("not a regular file")
+            << QStringLiteral("\"pipe\" was not exported: %1 is not a regular file (a FIFO, a socket or a device), "
+                              "which an export never replaces.")
+                   .arg(exports + "pipe")
+            << QStringList{exports + "pipe"};
+        QTest::newRow("Arabic name and folder")
+            << exportLine(QStringLiteral("\u0645\u0644\u0627\u062d\u0638\u0627\u062a.txt"), arabic, 0)
+            << QStringList{arabic};
+        QTest::newRow("Japanese name and folder")
+            << exportLine(QStringLiteral("\u30e1\u30e2\u5e33.txt"), japanese, 0) << QStringList{japanese};
+        QTest::newRow("folders with spaces")
+            << QStringLiteral("\"card 1.txt\" was not exported to %1: its folder is gone").arg(spaces)
+            << QStringList{spaces};
+        QTest::newRow("a path alone") << exports + "Projects/2024/Spring/notes.txt"
+                                      << QStringList{exports + "Projects/2024/Spring/notes.txt"};
+        QTest::newRow("no path")
+            << QStringLiteral("Not imported: a file with a rather long name.txt (cannot be read), another file.txt "
+                              "(not found) and 12 more.")
+            << QStringList{};
+    }
+
+    void aShortenedLineKeepsItsNameAndReason()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, paths);
+        const QFont font = QApplication::font();
+        const MessageFit::WidthOf widthOf = [&](const QString &text) { return MessageFit::drawnSize(text, font).width(); };
+        const QChar ellipsis(0x2026);
+        const auto least = [&](const QString &path) {
+            return path.size() > 13 ? path.left(6) + ellipsis + path.right(6) : path;
+        };
+        // The line as it is, each path taken for a group of its own; the
+        // pieces between the paths; the line with its paths at their least
+        // (as much as they keep at least, and more).
+        QString pattern = QStringLiteral("^");
+        QStringList pieces;
+        QString pathsLeast;
+        qsizetype at = 0;
+        for (const QString &path : paths) {
+            const qsizetype found = line.indexOf(path, at);
+            QVERIFY(found >= 0);
+            pieces << line.mid(at, found - at);
+            pattern += QRegularExpression::escape(pieces.last()) + QStringLiteral("(.+)");
+            pathsLeast += pieces.last() + least(path);
+            at = found + path.size();
+        }
+        pieces << line.mid(at);
+        pattern += QRegularExpression::escape(pieces.last()) + QLatin1Char('$');
+        pathsLeast += pieces.last();
+        const QRegularExpression parts(pattern);
+        QVERIFY(parts.match(line).hasMatch());
+        // A line that opens with a card's name: the name, and the line with
+        // all between the name and the first path's end left out.
+        QString name;
+        QString nameAndReason;
+        if (line.startsWith(QLatin1Char('"')) && !paths.isEmpty()) {
+            name = line.left(line.lastIndexOf(QLatin1Char('"'), line.indexOf(paths.first())) + 1);
+            nameAndReason = name + ellipsis + pieces.at(1);
+            for (qsizetype i = 1; i < paths.size(); ++i)
+                nameAndReason += least(paths.at(i)) + pieces.at(i + 1);
+        }
+
+        const int whole = widthOf(line);
+        for (int width = whole; width >= 60; width -= 3) {
+            const QString where = QStringLiteral("at %1: ").arg(width);
+            const QString shortened = MessageFit::shortened(line, width, widthOf);
+            QVERIFY2(widthOf(shortened) <= width, qPrintable(where + shortened));
+            QVERIFY2(shortenedFrom(shortened, line), qPrintable(where + shortened));
+            if (width == whole)
+                QCOMPARE(shortened, line);
+            // The name and the reason whole, after the name the pieces that
+            // follow the first path in order and at the end.
+            if (!name.isEmpty() && widthOf(nameAndReason) <= width) {
+                QVERIFY2(shortened.startsWith(name) && inOrder(shortened, name.size(), pieces.mid(1))
+                             && shortened.endsWith(pieces.last()),
+                         qPrintable(where + shortened));
+            }
+            // All but the paths whole; each path its two ends about an
+            // ellipsis; no path cut while a longer one is shown longer.
+            if (paths.isEmpty() || widthOf(pathsLeast) > width)
+                continue;
+            const QRegularExpressionMatch match = parts.match(shortened);
+            QVERIFY2(match.hasMatch(), qPrintable(where + shortened));
+            for (qsizetype i = 0; i < paths.size(); ++i) {
+                const QString path = paths.at(i);
+                const QString seen = match.captured(int(i) + 1);
+                if (seen == path)
+                    continue;
+                const QStringList ends = seen.split(ellipsis);
+                QVERIFY2(ends.size() == 2 && !ends.first().isEmpty() && !ends.last().isEmpty()
+                             && path.startsWith(ends.first()) && path.endsWith(ends.last()),
+                         qPrintable(where + seen));
+                for (qsizetype j = 0; j < paths.size(); ++j) {
+                    if (paths.at(j).size() > path.size())
+                        QVERIFY2(match.captured(int(j) + 1).size() <= seen.size() + 1,
+                                 qPrintable(where + shortened));
+                }
+            }
+        }
     }
 
     // The real file chooser, answered by choosing two files in a folder:
