@@ -1,6 +1,6 @@
 #include "export/ExportSummary.h"
 
-#include "shared/ShortText.h"
+#include "platform/MessageDialog.h"
 
 #include <QDir>
 #include <QStringList>
@@ -60,9 +60,10 @@ QString ExportSummary::bannerText() const
 QString ExportSummary::failureList() const
 {
     QStringList lines;
-    // Each line's start and its end, where the reason is.
+    // Each line's card and reason whole: the paths it names are cut first.
+    const MessageFit::WidthOf characters = [](const QString &line) { return int(line.size()); };
     for (qsizetype i = 0; i < m_failures.size() && i < ListedLines; ++i)
-        lines << shortenedInMiddle(m_failures.at(i).line, ListedLineLength, ListedLineLength / 2);
+        lines << MessageFit::shortened(m_failures.at(i).line, int(ListedLineLength), characters);
     if (m_failures.size() > ListedLines)
         lines << QStringLiteral("\u2026 and %1 more").arg(m_failures.size() - ListedLines);
     return lines.join(QLatin1Char('\n'));

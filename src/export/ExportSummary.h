@@ -10,8 +10,9 @@ class ExportSummary
 {
 public:
     static constexpr int ListedLines = 20;
-    // A listed line longer than this is shortened in its middle, so that the
-    // box of 20 lines fits on the screen whatever the paths they name.
+    // A listed line longer than this is shortened (the paths it names cut in
+    // their middles first, so that the card's name and the reason stay), so
+    // that the box of 20 lines fits on the screen whatever the paths they name.
     static constexpr qsizetype ListedLineLength = 200;
 
     // The line that tells one card's failure: the name rule's own message, or

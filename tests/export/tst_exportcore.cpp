@@ -372,14 +372,30 @@ private slots:
         for (int order = 0; order < 25; ++order)
             QCOMPARE(every.at(order), ExportSummary::failureLine(QStringLiteral("n%1").arg(order), QStringLiteral("why.")));
 
-        // A long line is shortened in the box, never in the details.
-        ExportSummary longLine;
-        longLine.addCard();
-        const QString line = ExportSummary::failureLine(QString(300, QLatin1Char('a')), QStringLiteral("the end."));
-        longLine.addFailure(0, line);
-        const QString shown = longLine.failureList();
-        QCOMPARE(shown, line.left(100) + QChar(0x2026) + line.right(99));
-        QCOMPARE(longLine.detailsText(), line);
+        // A long line is shortened in the box, never in the details: in the
+        // middle of the path it names, so that the card's name and the
+        // reason stay whole; a line without a path, in its own middle.
+        const QString deep = QStringLiteral("/home/someone") + QStringLiteral("/folder").repeated(40);
+        const QString withPath = ExportSummary::failureLine(
+            QStringLiteral("notes.txt"), QStringLiteral("the file could not be saved: No space left on device."),
+            deep + QStringLiteral("/notes.txt"));
+        const QString withoutPath =
+            ExportSummary::failureLine(QString(300, QLatin1Char('a')), QStringLiteral("the end."));
+        for (const QString &line : {withPath, withoutPath}) {
+            ExportSummary longLine;
+            longLine.addCard();
+            longLine.addFailure(0, line);
+            const QString shown = longLine.failureList();
+            QVERIFY2(shown.size() <= ExportSummary::ListedLineLength && shown.contains(QChar(0x2026)),
+                     qPrintable(shown));
+            QCOMPARE(longLine.detailsText(), line);
+        }
+        ExportSummary pathLine;
+        pathLine.addCard();
+        pathLine.addFailure(0, withPath);
+        QVERIFY(pathLine.failureList().startsWith(QStringLiteral("\"notes.txt\" was not exported to /home/")));
+        QVERIFY(pathLine.failureList().endsWith(
+            QStringLiteral("/notes.txt: the file could not be saved: No space left on device.")));
     }
 
     // The write checks the file's name once more through the folder's handle
