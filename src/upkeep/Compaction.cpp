@@ -61,9 +61,10 @@ CoTask Compaction::Thread_vacuum_Run()
 
     // A named awaiter: GCC 12 destroys a temporary's captures twice, and
     // this one holds the key.
-    auto compaction = ui.Thread_vacuum->inPool([file, key = std::move(key), state, control]() mutable {
-        return StoreVacuum::run(file, std::move(key), *state, control.get());
-    });
+    auto compaction = ui.Thread_vacuum->inPool(
+        [file, key = std::move(key), state, control, busyTimeoutMs = m_busyTimeoutMs]() mutable {
+            return StoreVacuum::run(file, std::move(key), *state, control.get(), busyTimeoutMs);
+        });
     const StoreVacuum::Result result = co_await compaction;
     m_lastFailure = result.error;
 }

@@ -53,9 +53,14 @@ public:
     // Interrupts a compaction under way and returns once it has ended.
     void stopAndWait();
 
+    // Test seam: how long a compaction that starts waits for a lock the
+    // program's own connections hold (Database::DefaultBusyTimeoutMs).
+    void setBusyTimeoutMs(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+
 private:
     const Controls ui;
     WindowServices &win;
     std::shared_ptr<StoreVacuum::Control> m_control;
     std::optional<DatabaseError> m_lastFailure;
+    int m_busyTimeoutMs = Database::DefaultBusyTimeoutMs;
 };

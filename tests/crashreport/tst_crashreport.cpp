@@ -3,6 +3,7 @@
 // so that the process has been through QTest::qExec once already.
 #include <QTest>
 
+#include <climits>
 #include <cstdlib>
 #include <csignal>
 #include <sys/mman.h>
@@ -19,10 +20,47 @@ class CrashingObjectTest : public QObject
 {
     Q_OBJECT
 
+    static QByteArray how() { return qgetenv("TAVREL_TEST_CRASH"); }
+
+    // Waits for a state that never comes, past QTEST_FUNCTION_TIMEOUT.
+    static bool waitsForever()
+    {
+        return QTest::qWaitFor([] { return false; }, 10 * 60 * 1000);
+    }
+
 private slots:
+    void initTestCase()
+    {
+        if (how() == "inithang")
+            QVERIFY(waitsForever());
+    }
+
+    void cleanupTestCase()
+    {
+        if (how() == "cleanuphang")
+            QVERIFY(waitsForever());
+    }
+
+    // For "progressing", a test function that runs past QTEST_FUNCTION_TIMEOUT
+    // as a whole, its data function and its rows each well within it (QtTest
+    // times the rows together): nothing is reported. The waits are the
+    // durations under test.
+    void crashes_data()
+    {
+        QTest::addColumn<int>("row");
+        const int limit = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT");
+        if (how() == "datahang") {
+            QVERIFY(waitsForever());
+        } else if (how() == "progressing") {
+            QTest::qWait(limit * 45 / 100);
+            for (int row = 1; row <= 3; ++row)
+                QTest::addRow("%d", row) << limit / 4;
+        }
+    }
+
     void crashes()
     {
-        const QByteArray how = qgetenv("TAVREL_TEST_CRASH");
+        const QByteArray how = this->how();
         if (how == "abort") {
             std::abort();
         } else if (how == "segv") {
@@ -36,9 +74,21 @@ private slots:
             char *volatile block = static_cast<char *>(std::malloc(64));
             std::free(block);
             std::free(block);
+        } else if (how == "useafterfree") {
+            // AddressSanitizer reports it; the sanitizer build only.
+            char *volatile block = static_cast<char *>(std::malloc(64));
+            std::free(block);
+            block[1] = 'x';
+        } else if (how == "overflow") {
+            // UndefinedBehaviorSanitizer reports it; the sanitizer build only.
+            volatile int largest = INT_MAX;
+            const int past = largest + 1;
+            QVERIFY(past != 0);
         } else if (how == "watchdog") {
-            // Waits for a state that never comes, past QTEST_FUNCTION_TIMEOUT.
-            QVERIFY(QTest::qWaitFor([] { return false; }, 10 * 60 * 1000));
+            QVERIFY(waitsForever());
+        } else if (how == "progressing") {
+            QFETCH(int, row);
+            QTest::qWait(row);
         } else if (how == "fail") {
             QFAIL("a check that fails");
         }

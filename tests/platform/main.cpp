@@ -10,10 +10,11 @@ QObject *makeLabelFitTest();
 QObject *makeSheetTest();
 QObject *makeFileStatusTest();
 QObject *makeQuotaVfsTest();
+QObject *makeOpenHookVfsTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
                                  makeNativeNameTest, makeLabelFitTest, makeSheetTest, makeFileStatusTest,
-                                 makeQuotaVfsTest});
+                                 makeQuotaVfsTest, makeOpenHookVfsTest});
 }

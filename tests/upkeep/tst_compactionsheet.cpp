@@ -7,6 +7,7 @@
 #include "JoinedThread.h"
 #include "QuotaVfs.h"
 #include "StoreKeys.h"
+#include "Waits.h"
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
 #include "platform/SystemMemory.h"
@@ -95,7 +96,7 @@ private slots:
     void cleanup()
     {
         if (m_window)
-            QTRY_VERIFY_WITH_TIMEOUT(!m_window->Thread_vacuum->isRunning(), 20000);
+            QVERIFY(QTest::qWaitFor([this] { return !m_window->Thread_vacuum->isRunning(); }, StateWaitMs));
         closeMainWindow();
         m_window = nullptr;
         m_store.reset();
@@ -229,13 +230,19 @@ private slots:
         QVERIFY(reader->connect());
         auto readLock = std::make_unique<Query>(reader->select(QStringLiteral("SELECT rowID FROM cards;")));
         QVERIFY(readLock->next());
+        // The compaction waits for the reader as long as the test waits for
+        // a state, not the seconds of its busy timeout.
+        m_window->compaction()->setBusyTimeoutMs(StateWaitMs);
 
         QPointer<VacuumSheet> sheet = openSheet();
         QCOMPARE(sheet->LabelDatabaseSize->text(), StoreVacuum::sizeLine(quint64(before)));
+        const QDateTime clicked = QDateTime::currentDateTime();
         QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
-        // The thread starts three seconds after Start.
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->Thread_vacuum->isRunning(), 5000);
-        QTRY_COMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
+        // The thread starts three seconds after Start; its compaction tells
+        // its state once connected.
+        QVERIFY(QTest::qWaitFor([this] { return app().vacuumState() != App::VacuumState::None; }, StateWaitMs));
+        QVERIFY(m_window->Thread_vacuum->isRunning());
+        QCOMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
         // The reader goes once the running line has moved on: the seconds go
         // on while the compaction is held up (it cannot end before that).
         QStringList running;
@@ -253,12 +260,16 @@ private slots:
         }
         QVERIFY2(running.size() >= 2, qPrintable(running.join(QStringLiteral(" | "))));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
+        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet->Timer_countSeconds->isArmed(); }, StateWaitMs));
         QCOMPARE(app().vacuumState(), App::VacuumState::Complete);
         const QStringList banner = sheet->p_bannerMessage.split(QStringLiteral("\r\n"));
         QCOMPARE(banner.size(), 3);
         QCOMPARE(banner.at(0), StoreVacuum::startLine(sheet->p_startTime.time()));
-        QVERIFY(banner.at(1).startsWith(QStringLiteral("Elapsed Time    0 : 00 : 0")));
+        // The seconds from Start to the outcome: at least the three before
+        // the start, at most those the test saw.
+        QCOMPARE(banner.at(1), StoreVacuum::elapsedLine(sheet->p_elapsedTime));
+        QVERIFY2(sheet->p_elapsedTime >= 3 && sheet->p_elapsedTime <= clicked.secsTo(QDateTime::currentDateTime()),
+                 qPrintable(banner.at(1)));
         QCOMPARE(banner.at(2), QStringLiteral("Vacuum complete. Click me to close."));
         QVERIFY(!sheet->ProgressBarVacuum->isVisible());
         QVERIFY(m_store->messages.isEmpty());
@@ -271,15 +282,15 @@ private slots:
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 
         QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
-        QTRY_VERIFY(!sheet);
+        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet; }, StateWaitMs));
 
         // A second compaction in the same run starts from its own state.
         sheet = openSheet();
         startNow(sheet);
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 10000);
+        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet->Timer_countSeconds->isArmed(); }, StateWaitMs));
         QCOMPARE(bannerLastLine(sheet), QStringLiteral("Vacuum complete. Click me to close."));
         QTest::keyClick(sheet, Qt::Key_Escape);
-        QTRY_VERIFY(!sheet);
+        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet; }, StateWaitMs));
     }
 
     void failuresAreShown_data()
