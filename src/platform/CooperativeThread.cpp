@@ -3,7 +3,26 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+struct WorkerPool : QThreadPool
+{
+    WorkerPool() { setMaxThreadCount(std::max(QThread::idealThreadCount(), 8)); }
+};
+
+Q_GLOBAL_STATIC(WorkerPool, workerPool)
+
+} // namespace
+
+QThreadPool *CooperativeThread::pool()
+{
+    return workerPool();
+}
 
 CooperativeThread::CooperativeThread(const QString &name, QObject *parent)
     : QObject(parent)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -138,6 +139,13 @@ public:
     // Goes on after the given time; never earlier.
     Pause sleep(int milliseconds) { return Pause{this, milliseconds}; }
 
+    // The workers' own pool threads, at least 8 of them whatever the
+    // processor count: blocking work (a compaction, a large file) never holds
+    // up Qt's global pool, which Qt's painting waits on (on one processor that
+    // pool has one thread, and a compaction there froze the window for as
+    // long as it ran), nor waits behind it.
+    static QThreadPool *pool();
+
     // Runs blocking work that touches no shared state on a pool thread; the
     // body resumes on the GUI thread with its result.
     template <typename Work>
@@ -164,7 +172,7 @@ public:
                     thread->resumeNow(handle);
                 });
                 // Exceptions never cross into the pool's machinery: they travel back as values.
-                future = QtConcurrent::run([work = std::move(work)]() mutable {
+                future = QtConcurrent::run(pool(), [work = std::move(work)]() mutable {
                     Outcome outcome;
                     try {
                         if constexpr (std::is_void_v<Result>) {

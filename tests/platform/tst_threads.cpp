@@ -3,11 +3,16 @@
 #include "platform/ModeTimer.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 class ThreadsTest : public QObject
 {
@@ -190,6 +195,36 @@ private slots:
         QTest::qWait(30);
         delete thread; // must not free the frame under the running work
         QVERIFY(workDone);
+    }
+
+    // Blocking work of the workers never holds Qt's global pool, which Qt's
+    // painting waits on: with that pool down to one thread (a machine of one
+    // processor), work in it still runs while a worker's work blocks.
+    void poolWorkLeavesQtsPoolFree()
+    {
+        QThreadPool *global = QThreadPool::globalInstance();
+        const int threads = global->maxThreadCount();
+        global->setMaxThreadCount(1);
+        std::atomic<bool> release{false};
+        std::atomic<bool> blocking{false};
+        CooperativeThread thread(QStringLiteral("Thread_Test"));
+        thread.setBody([&]() -> CoTask {
+            co_await thread.inPool([&] {
+                blocking = true;
+                while (!release)
+                    QThread::msleep(1);
+            });
+        });
+        const auto ending = qScopeGuard([&] {
+            release = true;
+            (void)QTest::qWaitFor([&] { return !thread.isRunning(); }, 300000);
+            global->setMaxThreadCount(threads);
+        });
+        QVERIFY(thread.start());
+        QVERIFY(QTest::qWaitFor([&] { return blocking.load(); }, 300000));
+        QFuture<bool> other = QtConcurrent::run(global, [] { return true; });
+        QVERIFY(QTest::qWaitFor([&] { return other.isFinished(); }, 300000));
+        QVERIFY(thread.isRunning());
     }
 
     void anErrorEndsTheRunAndTheThreadCanStartAgain()
