@@ -208,10 +208,10 @@ QString danglingLinkRefusal(const QString &path)
 
 QString sameFileReason(const QString &written, const QString &refused, const QString &file)
 {
-    QString reason = QStringLiteral("another card of this export, stored at %1, goes to the same file")
-                         .arg(QDir::toNativeSeparators(written));
+    // Few words: a box shows the reason whole wherever the card's name and it fit.
+    QString reason = QStringLiteral("the card of %1 took that file").arg(QDir::toNativeSeparators(written));
     if (!refused.isEmpty() && refused != file)
-        reason += QStringLiteral("; this one is stored at %1").arg(QDir::toNativeSeparators(refused));
+        reason += QStringLiteral("; this is the card of %1").arg(QDir::toNativeSeparators(refused));
     return reason + QLatin1Char('.');
 }
 

@@ -125,8 +125,9 @@ QString notRegularRefusal(const QString &path);
 // through."
 QString danglingLinkRefusal(const QString &path);
 // Why a card was not written over a file another card of the same export
-// went to: the stored paths of that card (`written`) and of this one (when
-// it is not the file itself, which the line names already).
+// went to: "the card of <written> took that file; this is the card of
+// <refused>.", naming the stored paths of that card and of this one (the
+// latter left out where it is the file itself, which the line names).
 QString sameFileReason(const QString &written, const QString &refused, const QString &file);
 
 // Whether the folder's file system tells names apart by letter case (tried

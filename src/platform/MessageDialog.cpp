@@ -102,7 +102,11 @@ QList<Span> pathsIn(const QString &line, const QList<qsizetype> &starts)
             continue;
         }
         const qsizetype colon = line.indexOf(QLatin1String(": "), at);
-        const qsizetype comma = line.indexOf(QLatin1String(", "), at);
+        // The next ", " or "; ", which ends a clause.
+        qsizetype comma = line.indexOf(QLatin1String(", "), at);
+        const qsizetype semicolon = line.indexOf(QLatin1String("; "), at);
+        if (semicolon >= 0 && (comma < 0 || semicolon < comma))
+            comma = semicolon;
         qsizetype end = colon;
         if (colon < 0 || (comma >= 0 && comma < colon)) {
             // Not "<path>: <reason>": up to the end of the word with the

@@ -60,7 +60,8 @@ QSize drawnSize(const QString &line, const QFont &font);
 
 // The line cut to `width` as `widthOf` measures it, whole if it fits. The
 // absolute paths in it (from a "/" at the line's start or after a space, to
-// the ": " after it, else to the end of the word with its last "/") are cut
+// the ": " after it, else to the end of the word with its last "/" before
+// the next ", " or "; ") are cut
 // in their middles first, the longest first, each keeping both ends; then,
 // in a line that opens with a quoted name, what lies between that name and
 // the end of the first path; only then the line's middle. The card's name

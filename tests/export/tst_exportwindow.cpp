@@ -714,16 +714,16 @@ private slots:
         QCOMPARE(result.banners.last(), QStringLiteral("Export finished: 2 of 5 cards not exported. Click me to close."));
         // Each told by the stored paths of both cards.
         const auto told = [&](int refused) {
-            return QStringLiteral("\"same.txt\" was not exported to %1: another card of this export, stored at %2, "
-                                  "goes to the same file; this one is stored at %3.")
+            return QStringLiteral("\"same.txt\" was not exported to %1: the card of %2 took that file; this is the "
+                                  "card of %3.")
                 .arg(exported(QStringLiteral("same.txt")), paths.first(), paths.at(refused));
         };
         QCOMPARE(result.details, QStringList{told(1) + QLatin1Char('\n') + told(2)});
         // The box's lines, shortened where too long, keep the name and the reason.
         for (const QString &shown : result.failureLists.value(0).split(QLatin1Char('\n')))
             QVERIFY2(shown.startsWith(QStringLiteral("\"same.txt\" was not exported to "))
-                         && shown.contains(QStringLiteral(": another card of this export, stored at /f0/same.txt, "
-                                                          "goes to the same file; this one is stored at /f")),
+                         && shown.contains(QStringLiteral(": the card of /f0/same.txt took that file; this is the card "
+                                                          "of /f")),
                      qPrintable(shown));
         QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("ChangeLog.gz"), QStringLiteral("changelog.gz"),
                                                QStringLiteral("same.txt")}));

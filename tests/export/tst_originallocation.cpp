@@ -1047,8 +1047,7 @@ private slots:
             const qsizetype at = pairs.indexOf(name);
             const QString other = pairs.at(at % 2 == 0 ? at + 1 : at - 1);
             if (written.contains(other)) {
-                told << QStringLiteral("\"%1\" was not exported to %2: another card of this export, stored at %3, goes "
-                                       "to the same file.")
+                told << QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file.")
                             .arg(name, original(QStringLiteral("F/") + name), original(QStringLiteral("F/") + other));
             } else {
                 written << name;
@@ -1186,8 +1185,7 @@ private slots:
         const QString otherType =
             QStringLiteral("\"pic.dat\" was not exported to %1: its type \"Picture\" is neither Text nor Binary.")
                 .arg(original(QStringLiteral("B/pic.dat")));
-        const QString sameFile = QStringLiteral("\"same.txt\" was not exported to %1: another card of this export, "
-                                                "stored at %2, goes to the same file.")
+        const QString sameFile = QStringLiteral("\"same.txt\" was not exported to %1: the card of %2 took that file.")
                                      .arg(original(QStringLiteral("C/same.txt")), original(QStringLiteral("C//same.txt")));
         const QString failures = otherType + QLatin1Char('\n') + sameFile;
         const QStringList posted = exportListed();
@@ -1224,8 +1222,7 @@ private slots:
         QVERIFY(relist(true));
         QVERIFY(show(shown));
         const auto sameFile = [this](const char *path) {
-            return QStringLiteral("\"same.txt\" was not exported to %1: another card of this export, stored at %2, "
-                                  "goes to the same file.")
+            return QStringLiteral("\"same.txt\" was not exported to %1: the card of %2 took that file.")
                 .arg(QDir::toNativeSeparators(original(QString::fromLatin1(path))),
                      QDir::toNativeSeparators(original(QStringLiteral("C/same.txt"))));
         };

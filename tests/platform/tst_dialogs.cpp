@@ -300,7 +300,7 @@ QString exportLine(const QString &name, const QString &path, int form)
         return QStringLiteral("\"%1\" was not exported to %2: the file could not be created: Permission denied")
             .arg(name, path);
     case 1:
-        return QStringLiteral("\"%1\" was not exported to %2: another card of this export goes to the same file, %3.")
+        return QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file; this is the card of %3.")
             .arg(name, path, same);
     default:
         return QStringLiteral("\"%1\" was not exported: %2 is the card store, which an export never writes over.")
@@ -317,7 +317,7 @@ QStringList exportLineKeeps(const QString &name, int form)
     case 0:
         return {quoted, QStringLiteral(": the file could not be created: Permission denied")};
     case 1:
-        return {quoted, QStringLiteral(": another card of this export goes to the same file, /")};
+        return {quoted, QStringLiteral(": the card of /"), QStringLiteral(" took that file; this is the card of /")};
     default:
         return {quoted, QStringLiteral(" is the card store, which an export never writes over.")};
     }
@@ -723,10 +723,12 @@ private slots:
         QTest::newRow("could not be created") << exportLine(QStringLiteral("notes.txt"), exports + "notes.txt", 0)
                                               << QStringList{exports + "notes.txt"};
         QTest::newRow("another card goes to the same file")
-            << QStringLiteral("\"changelog.Debian.gz\" was not exported to %1: another card of this export goes to "
-                              "the same file, %2.")
-                   .arg(exports + "docs/changelog.Debian.gz", changelog)
-            << QStringList{exports + "docs/changelog.Debian.gz", changelog};
+            << QStringLiteral("\"changelog.Debian.gz\" was not exported to %1: the card of %2 took that file; this is "
+                              "the card of %3.")
+                   .arg(exports + "docs/changelog.Debian.gz", changelog,
+                        QStringLiteral("/usr/share/doc/libqt6widgets6/changelog.Debian.gz"))
+            << QStringList{exports + "docs/changelog.Debian.gz", changelog,
+                           QStringLiteral("/usr/share/doc/libqt6widgets6/changelog.Debian.gz")};
         QTest::newRow("the card store") << exportLine(QStringLiteral("tavrelV3a"), store, 2) << QStringList{store};
         QTest::newRow("not a regular file")
             << QStringLiteral("\"pipe\" was not exported: %1 is not a regular file (a FIFO, a socket or a device), "
