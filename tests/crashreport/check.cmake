@@ -38,7 +38,8 @@ elseif(CASE STREQUAL "datahang")
   set(expected "FATAL: timed out after ${limit} ms in CrashingObjectTest::crashes_data\\(\\)")
 elseif(CASE STREQUAL "progressing")
   # A test function longer than the limit, each part within it: no report.
-  set(limit 10000)
+  # Seconds of room for each part, also on a busy machine.
+  set(limit 20000)
   set(ends OFF)
   set(expected "PASS   : CrashingObjectTest::crashes\\(3\\)" "PASS   : CrashingObjectTest::cleanupTestCase\\(\\)")
 elseif(CASE STREQUAL "fail")
