@@ -197,8 +197,6 @@ bool StoreFiles::holdsPath(const QString &path) const
 {
     if (m_stores.isEmpty())
         return false;
-    if (const std::optional<Identity> file = identityOf(path); file && holds(*file))
-        return true;
     // The name in its folder, as that folder finds it: the file there (also
     // one the folder takes this name for), or the name of one not there yet.
     const int folder =
