@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tavrel needs (when missing), then configures and
 # builds it. Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+# EXTRA_PACKAGES names further Debian packages to install (the tests' fonts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-svg-dev libsqlcipher-dev sqlcipher
           libssl-dev fonts-dejavu-core xvfb xauth)
+read -r -a EXTRA <<< "${EXTRA_PACKAGES:-}"
+PACKAGES+=("${EXTRA[@]}")
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
+# The fonts desktops draw in, which the tests measure texts in: Noto Sans
+# (then the system's sans-serif), Liberation Sans (Arial's stand-in) and
+# Cantarell, beside DejaVu Sans.
+export EXTRA_PACKAGES="fonts-noto-core fonts-liberation2 fonts-cantarell"
 
 bash scripts/setup.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")

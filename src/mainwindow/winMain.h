@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/BannerText.h"
 #include "platform/CooperativeThread.h"
 #include "shared/WindowServices.h"
 #include "shared/winMainControls.h"
 #include "shared/winMainProperties.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -95,6 +97,10 @@ public:
     void Timer_winMainOpenSetWindowSize_Action();
     void Timer_closeBannerDelay_Action();
     bool bannerHoldsWhole(const QString &text) const override;
+    // The banner's text as it is drawn at the banner's size now.
+    BannerText bannerText() const;
+    // The banner's font, at its design size.
+    static QFont bannerFont();
 
     // ---- Window events ----
     void Event_Resizing();

@@ -25,14 +25,14 @@ namespace {
 const QColor BannerPanel(0x0A, 0x3C, 0x14);
 constexpr qreal BannerCornerArc = 15; // width and height of each corner's arc
 constexpr int BannerTextSize = 22;
+} // namespace
 
-QFont bannerFont()
+QFont winMain::bannerFont()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(BannerTextSize);
     return font;
 }
-} // namespace
 
 // ---- Window events ----
 
@@ -209,7 +209,14 @@ void winMain::CanvasBanner_Paint(QPainter &g)
     g.drawRoundedRect(QRectF(QPointF(0, 0), size), BannerCornerArc / 2, BannerCornerArc / 2);
 
     g.setPen(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
-    BannerText(bannerMessage(), bannerFont(), size).draw(g);
+    bannerText().draw(g);
+}
+
+BannerText winMain::bannerText() const
+{
+    BannerText::Placement placement;
+    placement.keep = bannerKeep();
+    return BannerText(bannerMessage(), bannerFont(), CanvasBanner->size(), placement);
 }
 
 bool winMain::bannerHoldsWhole(const QString &text) const

@@ -1,6 +1,7 @@
 #include "platform/SheetBanner.h"
 
 #include "platform/BannerText.h"
+#include "platform/LabelFit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@ SheetTitleStrip::SheetTitleStrip(QWidget *sheet, const QString &title, const QSt
     m_label->setObjectName(labelName);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_label->setWordWrap(false);
+    LabelFit::install(m_label);
     setTitleTextSize(16);
     setLabelPlacement(m_labelTop, m_labelHeight);
     if (sheet)
@@ -167,12 +169,18 @@ BannerText SheetBanner::layOut(const QString &text) const
     placement.baselineShare = m_origin.heightFraction;
     placement.baselineOffset = m_origin.y;
     placement.wrap = QTextOption::WordWrap;
+    placement.keep = m_keep;
     return BannerText(text, textFont(), size(), placement);
 }
 
 QList<qreal> SheetBanner::lineBaselines() const
 {
     return layOut(text()).baselines();
+}
+
+QStringList SheetBanner::lineTexts() const
+{
+    return layOut(text()).lineTexts();
 }
 
 void SheetBanner::paintContent(QPainter &painter)

@@ -3,7 +3,9 @@
 #include "platform/PictureCanvas.h"
 
 #include <QColor>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -89,6 +91,9 @@ public:
     int textSize() const { return m_textSize; }
     void setTextOrigin(const TextOrigin &origin);
     TextOrigin textOrigin() const { return m_origin; }
+    // The lines of the text (counted from 0 at its line breaks) kept first
+    // where the banner cannot show them all; by default its first and last.
+    void setKeptLines(const QList<int> &keep) { m_keep = keep; }
     // The text colour; the application's white unless set.
     void setTextColor(const QColor &color);
 
@@ -105,6 +110,8 @@ public:
     // The baselines of the lines the text takes at the banner's current size,
     // one per drawn line, in order.
     QList<qreal> lineBaselines() const;
+    // The text of each drawn line, in order.
+    QStringList lineTexts() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -120,4 +127,5 @@ private:
     QColor m_textColor;
     bool m_followsParentWidth = false;
     int m_rightMargin = 0;
+    QList<int> m_keep;
 };

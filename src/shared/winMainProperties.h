@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -61,7 +62,15 @@ public:
     int westSplitterSnapClosedPosition() const { return p_WindowSplitterWestClosingSnapClosed; }
     void setWestSplitterSnapClosedPosition(int value) { p_WindowSplitterWestClosingSnapClosed = value; }
     const QString &bannerMessage() const { return p_BannerMessage; }
-    void setBannerMessage(const QString &value) { p_BannerMessage = value; }
+    // The banner's text, with the lines (counted from 0 at its line breaks)
+    // that it keeps first where it cannot show them all: by default its first
+    // and its last.
+    void setBannerMessage(const QString &value, const QList<int> &keep = {})
+    {
+        p_BannerMessage = value;
+        p_bannerKeep = keep;
+    }
+    const QList<int> &bannerKeep() const { return p_bannerKeep; }
     // The banner's text that tells an outcome the user must know (an
     // import's summary): while the banner shows it, no notice replaces it.
     const QString &outcomeBanner() const { return p_outcomeBanner; }
@@ -99,6 +108,7 @@ private:
     int p_WindowSplitterWestClosedPosition = 13;
     int p_WindowSplitterWestClosingSnapClosed = 13;
     QString p_BannerMessage = QStringLiteral("OOPS . . .");
+    QList<int> p_bannerKeep;
     QString p_outcomeBanner;
     QString p_controlNameWithFocus = QStringLiteral("booger");
     bool p_showScrubbingIndicatorTF = false;

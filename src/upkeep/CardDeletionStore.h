@@ -55,6 +55,9 @@ inline bool isConfirmationPhrase(const QString &typed)
 // characters, followed by its value; lines joined by CR LF, nothing after
 // the last.
 QString cardSummary(const QString &cardSlot, const CardDetails &card);
+// The summary's lines a banner too small for all of them keeps: the card's
+// slot, its file name, its path.
+inline const QList<int> SummaryKeeps{0, 1, 3};
 
 // Deleting every card: the row ids are read first (the reading statement is
 // closed before anything is deleted), then a transaction (BEGIN IMMEDIATE)

@@ -275,7 +275,7 @@ void winConfirmDeleteCardSingle_MACOS_sheet::PushButtonDelete_Action()
     PushButtonDelete->setEnabled(false);
     PushButtonCancel->setEnabled(false);
     // The card's summary on the main window's banner, on screen before the run.
-    props.setBannerMessage(CardDeletionStore::cardSummary(m_cardSlot, *m_card));
+    props.setBannerMessage(CardDeletionStore::cardSummary(m_cardSlot, *m_card), CardDeletionStore::SummaryKeeps);
     ui.CanvasBanner->setVisible(true);
     ui.CanvasBanner->refreshNow();
     Thread_DeleteCard->requestRun();

@@ -85,6 +85,8 @@ winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(Compaction &owner)
     placeControl(CanvasBanner, QStringLiteral("CanvasBanner"), QRect(32, 134, 466, 147),
                  EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
     CanvasBanner->setTextSize(28);
+    // Its last text: the outcome first, then the time it took, then its start.
+    CanvasBanner->setKeptLines({2, 1, 0});
     CanvasBanner->setTextColor(App::exists() ? App::instance().p_colorWhite : QColor(Qt::white));
     CanvasBanner->setTextSource([this] { return p_bannerMessage; });
     CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });

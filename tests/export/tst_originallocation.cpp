@@ -4,6 +4,7 @@
 #include "LinkedStore.h"
 #include "OtherProgramLock.h"
 #include "SwapAtStep.h"
+#include "TextShown.h"
 
 #include "export/ExportSummary.h"
 #include "export/ExportWriter.h"
@@ -1469,12 +1470,10 @@ private slots:
             QVERIFY(!sheet->pbExport->isDefault() && !sheet->pbExport->autoDefault());
             QCOMPARE(sheet->focusWidget(), static_cast<QWidget *>(sheet->pbCancel));
             QVERIFY(sheet->pbExport->isEnabled());
-            // Both choices show their captions whole, the listed one on two
+            // Every text is drawn whole, the listed choice's caption on two
             // lines, above the name field.
-            for (QRadioButton *choice : {sheet->RadioButtonSingle, sheet->RadioButtonListedCards}) {
-                QVERIFY2(choice->sizeHint().width() <= choice->width(), qPrintable(choice->text()));
-                QVERIFY2(choice->sizeHint().height() <= choice->height(), qPrintable(choice->text()));
-            }
+            const QStringList notWhole = TextShown::notWhole(sheet);
+            QVERIFY2(notWhole.isEmpty(), qPrintable(notWhole.join(QLatin1Char('\n'))));
             QVERIFY(sheet->RadioButtonListedCards->text().endsWith(QStringLiteral("\n(Search results must be open)")));
             QVERIFY(sheet->RadioButtonListedCards->geometry().bottom() < sheet->TextFieldFileNameData->y());
 

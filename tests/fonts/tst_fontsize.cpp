@@ -2,6 +2,7 @@
 
 #include "fonts/FontPane.h"
 #include "platform/DataView.h"
+#include "platform/LabelFit.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 
@@ -79,7 +80,7 @@ private slots:
         QCOMPARE(m_window->ListboxSearchResults->defaultRowHeight(), findFieldHeight);
         QCOMPARE(m_window->cardDataTextAreaWrap->font().pixelSize(), size);
         QCOMPARE(m_window->cardDataTextAreaWrapNoWrap->font().pixelSize(), size);
-        QCOMPARE(m_window->cardTextFieldFind->font().pixelSize(), size);
+        QCOMPARE(LabelFit::givenFont(m_window->cardTextFieldFind).pixelSize(), size);
     }
 
     // Font Larger (either key) and Font Smaller, by the keys as the user

@@ -9,6 +9,7 @@
 #include "cardview/CardText.h"
 
 #include "fonts/FontPane.h"
+#include "import/ImportSummary.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -667,7 +669,11 @@ private slots:
         QVERIFY2(banner.startsWith(lead + QStringLiteral("\r\n\r\n"))
                      || banner.startsWith(count + QStringLiteral("\r\n\r\n")),
                  qPrintable(banner));
-        const bool bannerNamesAll = banner.startsWith(lead) && banner.contains(names.join(QStringLiteral(", ")));
+        // A name may be shortened in its middle where the banner holds it so.
+        const bool bannerNamesAll =
+            banner.startsWith(lead) && std::all_of(names.begin(), names.end(), [&banner](const QString &name) {
+                return banner.contains(name) || banner.contains(ImportSummary::shortName(name));
+            });
         QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
         QCOMPARE(m_import->cardNames(), cards);
         QCOMPARE(rows()->rowCount(), 3);

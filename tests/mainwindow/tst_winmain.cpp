@@ -1,14 +1,19 @@
+#include "DesktopFonts.h"
 #include "WindowFixture.h"
 
 #include "app/App.h"
+#include "cardview/CardSave.h"
+#include "cardview/CardText.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/BannerText.h"
 #include "platform/DataView.h"
 #include "platform/Dialogs.h"
 #include "platform/EdgeLocks.h"
+#include "platform/LabelFit.h"
 #include "platform/PictureCanvas.h"
 #include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
+#include "upkeep/CardDeletionStore.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -18,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
@@ -97,9 +103,10 @@ private slots:
     void bannerShowsAndHidesOnClick();
     void bannerClosesAfterOneSecond();
     void bannerTextWrapsInsideItsWidth();
-    void aTallBannerShowsItsFirstAndLastLines_data();
-    void aTallBannerShowsItsFirstAndLastLines();
-    void theWindowsBannerShowsFirstAndLastLines();
+    void aBannerShrinksBeforeItLeavesOut_data();
+    void aBannerShrinksBeforeItLeavesOut();
+    void theWindowsBannerKeepsWhatMatters_data();
+    void theWindowsBannerKeepsWhatMatters();
     void closeRefusedWithUnsavedChanges();
     void findFieldKeepsLongText();
 };
@@ -384,7 +391,7 @@ void TestWinMain::layoutFollowsFontSize()
     // The find row's bottom stays put: 379 up to size 57, 380 above.
     QCOMPARE(findTop + findHeight, fontSize > 57 ? 380 : 379);
     QCOMPARE(window->cardDataTextAreaWrap->font().pixelSize(), fontSize);
-    QCOMPARE(window->cardTextFieldFind->font().pixelSize(), fontSize);
+    QCOMPARE(LabelFit::givenFont(window->cardTextFieldFind).pixelSize(), fontSize);
 }
 
 void TestWinMain::layoutWithPanelShown()
@@ -711,86 +718,218 @@ void TestWinMain::bannerTextWrapsInsideItsWidth()
     QCOMPARE(two.size(), 2);
 }
 
-// A message that runs past the bottom moves up, no further than the top
-// margin; one still too tall loses its blank lines, then its middle lines,
-// which an ellipsis line stands for. Its first line and its last one are
-// always drawn whole inside the canvas. One that fits stays where it starts.
-void TestWinMain::aTallBannerShowsItsFirstAndLastLines_data()
+// The parts of a banner's message between its ellipsis lines, each as its
+// drawn lines read together.
+QStringList drawnRuns(const BannerText &banner)
 {
+    QStringList runs;
+    QString run;
+    for (const QString &line : banner.lineTexts()) {
+        if (line == QString(QChar(0x2026))) {
+            if (!run.isEmpty())
+                runs << run;
+            run.clear();
+            continue;
+        }
+        run += line;
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
+
+// Whether a run is whole sentences of the message, one after another; one
+// may be cut at its end, marked by an ellipsis, where that is allowed.
+bool wholeSentences(const QString &run, const QStringList &parts, bool cutEndAllowed)
+{
+    const QStringList sentences = parts.filter(QRegularExpression(QStringLiteral(".")));
+    for (qsizetype first = 0; first < sentences.size(); ++first) {
+        QString rest = run;
+        for (qsizetype i = first; i < sentences.size(); ++i) {
+            const qsizetype ellipsis = rest.indexOf(QChar(0x2026));
+            if (rest.startsWith(sentences.at(i)))
+                rest.remove(0, sentences.at(i).size());
+            else if (cutEndAllowed && ellipsis > 0 && sentences.at(i).startsWith(rest.left(ellipsis).trimmed()))
+                rest.remove(0, ellipsis + 1);
+            else
+                break;
+            if (rest.isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+// What the banner draws: each line inside the canvas, below the one before,
+// and every run between ellipsis lines whole sentences (but where a kept
+// sentence may be cut at its end); and whether it holds each sentence whole.
+void checkDrawn(const BannerText &banner, const QSizeF &canvas, const QStringList &parts, const QStringList &whole,
+                bool cutEndAllowed)
+{
+    const QStringList runs = drawnRuns(banner);
+    const QString drawn = banner.lineTexts().join(QLatin1Char('|'));
+    for (const QRectF &line : banner.lineRects()) {
+        QVERIFY2(line.top() >= 0 && line.bottom() <= canvas.height() + 0.01, qPrintable(drawn));
+        QVERIFY2(line.left() >= 0 && line.right() <= canvas.width() + 0.01, qPrintable(drawn));
+    }
+    const QList<qreal> baselines = banner.baselines();
+    for (qsizetype i = 1; i < baselines.size(); ++i)
+        QVERIFY(baselines.at(i) > baselines.at(i - 1));
+    for (const QString &run : runs)
+        QVERIFY2(wholeSentences(run, parts, cutEndAllowed), qPrintable(run + QStringLiteral(" of ") + drawn));
+    for (const QString &sentence : whole)
+        QVERIFY2(runs.join(QString()).contains(sentence),
+                 qPrintable(QStringLiteral("\"%1\" is not whole in %2").arg(sentence, drawn)));
+}
+
+QStringList deletionSummaryParts()
+{
+    CardDeletionStore::CardDetails card;
+    card.fileName = QStringLiteral("Minutes of the annual general meeting 2024.txt");
+    card.size = QStringLiteral("48213");
+    card.path = QStringLiteral("/home/somebody/Documents/Association/Minutes of the annual general meeting 2024.txt");
+    card.creationDate = QStringLiteral("2024-01-02 03:04:05");
+    card.modificationDate = QStringLiteral("2024-03-04 05:06:07");
+    card.timeZone = QStringLiteral("CET");
+    card.secondsFromGMT = QStringLiteral("3600");
+    return CardDeletionStore::cardSummary(QStringLiteral("12"), card).split(QStringLiteral("\r\n"));
+}
+
+// A message too tall for its banner is drawn smaller, down to a readable
+// size, before anything is left out; then the sentences it keeps first (its
+// first and last unless it names others) are drawn whole, the others left out
+// whole, an ellipsis line standing for each run of them; a kept sentence too
+// long for the room is cut at its end. In each desktop font.
+void TestWinMain::aBannerShrinksBeforeItLeavesOut_data()
+{
+    QTest::addColumn<DesktopFont>("font");
     QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QList<int>>("keep");
     QTest::addColumn<QSizeF>("canvas");
+    QTest::addColumn<bool>("shrunk");
     QTest::addColumn<bool>("cut");
-    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QStringList>("whole");
 
     const QString done = QStringLiteral("Import complete. Click me to close.");
     QStringList twelve;
     for (int i = 1; i <= 12; ++i)
         twelve << QStringLiteral("not imported: file %1.txt").arg(i);
-    QTest::newRow("fits") << QStringList{done} << QSizeF(539, 180) << false << false;
-    // Five lines that fit between the margins only once moved up: a canvas
-    // as high as they are with the margins and a little more, whatever the
-    // font's metrics on this machine.
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(22);
-    const QFontMetricsF metrics(font);
-    const qreal fiveLines = metrics.ascent() + 4 * metrics.lineSpacing() + metrics.descent();
-    QTest::newRow("moved up, all shown") << (QStringList{QStringLiteral("first"), QStringLiteral("second"),
-                                                         QStringLiteral("third"), QStringLiteral("fourth"), done})
-                                         << QSizeF(539, std::ceil(fiveLines) + 10) << false << true;
-    QTest::newRow("blank lines dropped")
-        << QStringList{QStringLiteral("first"), QString(), QString(), QString(), QString(), done}
-        << QSizeF(539, 120) << false << false;
-    QTest::newRow("middle cut") << (twelve + QStringList{done}) << QSizeF(539, 180) << true << true;
-    QTest::newRow("two lines' room") << (twelve + QStringList{done}) << QSizeF(539, 75) << true << false;
+    const QString longSentence = QStringLiteral("Saved as UTF-8: ") + QStringLiteral("a character typed ").repeated(30);
+    const QStringList summary = deletionSummaryParts();
+    for (const DesktopFont &font : desktopFonts()) {
+        const auto row = [&](const char *name) {
+            return &(QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(font.family, QLatin1String(name))))
+                     << font);
+        };
+        *row("fits") << QStringList{done} << QList<int>() << QSizeF(539, 180) << false << false << QStringList{done};
+        *row("blank lines go first") << QStringList{QStringLiteral("first"), QString(), QString(), QString(), done}
+                                     << QList<int>() << QSizeF(539, 90) << false << false
+                                     << QStringList{QStringLiteral("first"), done};
+        *row("smaller, all shown") << summary << QList<int>() << QSizeF(539, 180) << true << false << summary;
+        *row("first and last kept") << (twelve + QStringList{done}) << QList<int>() << QSizeF(539, 75) << true
+                                    << true << QStringList{twelve.first(), done};
+        *row("the lines named kept") << summary << QList<int>{0, 1, 3} << QSizeF(539, 75) << true << true
+                                     << QStringList{summary.at(0), summary.at(1)};
+        *row("a kept sentence cut at its end") << QStringList{longSentence, QString(), QStringLiteral("Click me to close.")}
+                                               << QList<int>() << QSizeF(300, 75) << true << true
+                                               << QStringList{QStringLiteral("Click me to close.")};
+    }
 }
 
-void TestWinMain::aTallBannerShowsItsFirstAndLastLines()
+void TestWinMain::aBannerShrinksBeforeItLeavesOut()
 {
+    QFETCH(DesktopFont, font);
     QFETCH(QStringList, parts);
+    QFETCH(QList<int>, keep);
     QFETCH(QSizeF, canvas);
+    QFETCH(bool, shrunk);
     QFETCH(bool, cut);
-    QFETCH(bool, moved);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(22);
-    const BannerText banner(parts.join(QStringLiteral("\r\n")), font, canvas);
-    const QStringList texts = banner.lineTexts();
-    QCOMPARE(texts.first(), parts.first());
-    QCOMPARE(texts.last(), parts.last());
+    QFETCH(QStringList, whole);
+    TAVREL_DESKTOP_FONT(font);
+    QFont drawn(font.family);
+    drawn.setPixelSize(22);
+    BannerText::Placement placement;
+    placement.keep = keep;
+    const BannerText banner(parts.join(QStringLiteral("\r\n")), drawn, canvas, placement);
     QCOMPARE(banner.cut(), cut);
-    QCOMPARE(texts.contains(QString(QChar(0x2026))), cut && texts.size() > 2);
-    if (!cut)
-        QCOMPARE(texts, parts.filter(QRegularExpression(QStringLiteral("."))));
-    const QList<QRectF> lines = banner.lineRects();
-    QVERIFY(lines.first().top() >= 0);
-    QVERIFY(lines.last().bottom() <= canvas.height() - BannerText::Placement().bottomMargin + 0.5);
-    const QList<qreal> baselines = banner.baselines();
-    for (qsizetype i = 1; i < baselines.size(); ++i)
-        QVERIFY(baselines.at(i) > baselines.at(i - 1));
-    QCOMPARE(qAbs(baselines.first() - 0.33 * canvas.height()) > 0.5, moved);
+    QCOMPARE(banner.drawnFont().pixelSize() < 22, shrunk);
+    QVERIFY(banner.drawnFont().pixelSize() >= BannerText::ReadablePixels);
+    checkDrawn(banner, canvas, parts, whole, true);
+    if (!cut) {
+        QCOMPARE(banner.lineTexts().join(QString()), parts.join(QString()));
+    } else {
+        // Nothing is left out at a larger size than the floor.
+        QCOMPARE(banner.drawnFont().pixelSize(), BannerText::ReadablePixels);
+        QVERIFY(banner.lineTexts().join(QString()).contains(QChar(0x2026)));
+    }
 }
 
-// At 640 x 419 with the list pane open, the banner is narrow: the message
-// of a card saved as UTF-8 wraps onto more lines than it holds.
-void TestWinMain::theWindowsBannerShowsFirstAndLastLines()
+// The window's banner, with the list pane closed or open, at the design size
+// and on a screen of 800 x 600, in each desktop font that Arial may resolve
+// to: the single-card deletion's summary keeps the card's slot and file name
+// whole and its path (cut at its end at the most); the notices keep their
+// reason and how to close them.
+void TestWinMain::theWindowsBannerKeepsWhatMatters_data()
 {
+    QTest::addColumn<DesktopFont>("font");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("paneOpen");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QList<int>>("keep");
+    QTest::addColumn<QStringList>("whole");
+    QTest::addColumn<QString>("begun");
+
+    const QStringList summary = deletionSummaryParts();
+    const QStringList utf8 = CardSave::becameUtf8Banner().split(QStringLiteral("\r\n"));
+    const QStringList rows = CardText::rowsBanner().split(QStringLiteral("\r\n"));
+    for (const DesktopFont &font : desktopFonts()) {
+        for (const QSize &size : {QSize(640, 400), QSize(800, 560)}) {
+            for (const bool open : {false, true}) {
+                const auto row = [&](const char *name) {
+                    return &(QTest::newRow(qPrintable(QStringLiteral("%1, %2x%3, %4, %5")
+                                                         .arg(font.family)
+                                                         .arg(size.width())
+                                                         .arg(size.height())
+                                                         .arg(open ? QStringLiteral("pane open")
+                                                                   : QStringLiteral("pane closed"),
+                                                              QLatin1String(name))))
+                             << font << size << open);
+                };
+                *row("deletion summary") << summary << CardDeletionStore::SummaryKeeps
+                                         << QStringList{summary.at(0), summary.at(1)} << QStringLiteral("Path:");
+                *row("saved as UTF-8") << utf8 << QList<int>() << QStringList{utf8.first(), utf8.last()} << QString();
+                *row("read-only") << rows << QList<int>() << QStringList{rows.first(), rows.last()} << QString();
+            }
+        }
+    }
+}
+
+void TestWinMain::theWindowsBannerKeepsWhatMatters()
+{
+    QFETCH(DesktopFont, font);
+    QFETCH(QSize, size);
+    QFETCH(bool, paneOpen);
+    QFETCH(QStringList, parts);
+    QFETCH(QList<int>, keep);
+    QFETCH(QStringList, whole);
+    QFETCH(QString, begun);
+    TAVREL_DESKTOP_FONT(font);
+    QFont::insertSubstitution(QStringLiteral("Arial"), font.family);
+    const auto substitutionGone = qScopeGuard([] { QFont::removeSubstitutions(QStringLiteral("Arial")); });
+    if (QFontInfo(winMain::bannerFont()).family() != font.family)
+        QSKIP("Arial is a font of its own on this machine");
+
     winMain *window = openMainWindow();
     QVERIFY(window);
-    window->resizeContent(640, 419);
-    QTRY_COMPARE(window->centralWidget()->size(), QSize(640, 419));
-    window->WindowSplitterWest->setPosition(350);
-    const QString first = QStringLiteral("Saved as UTF-8: a character typed is not in the card's Latin-1 encoding.");
-    window->setBannerMessage(first + QStringLiteral("\r\n\r\nClick me to close."));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(22);
-    const BannerText banner(window->bannerMessage(), font, window->CanvasBanner->size());
-    // Too tall for it even so: the first words and the last line are drawn
-    // (where the lines wrap follows the font's widths on this machine).
-    const QStringList texts = banner.lineTexts();
-    QVERIFY2(texts.at(0).startsWith(QStringLiteral("Saved as")) && first.startsWith(texts.at(0)),
-             qPrintable(texts.join(QLatin1Char('|'))));
-    QCOMPARE(texts.last().trimmed(), QStringLiteral("close."));
-    QVERIFY(banner.lineRects().first().top() >= 0);
-    QVERIFY(banner.lineRects().last().bottom() <= window->CanvasBanner->height());
+    window->resizeContent(size.width(), size.height());
+    QTRY_COMPARE(window->centralWidget()->size(), size);
+    window->WindowSplitterWest->setPosition(paneOpen ? window->westSplitterOpenPosition()
+                                                     : window->westSplitterClosedPosition());
+    window->setBannerMessage(parts.join(QStringLiteral("\r\n")), keep);
+    const BannerText banner = window->bannerText();
+    checkDrawn(banner, window->CanvasBanner->size(), parts, whole, true);
+    if (!begun.isEmpty())
+        QVERIFY2(drawnRuns(banner).join(QString()).contains(begun), qPrintable(banner.lineTexts().join(QLatin1Char('|'))));
 }
 
 void TestWinMain::closeRefusedWithUnsavedChanges()

@@ -4,6 +4,7 @@
 // (the seconds go on meanwhile), failures with their text and message, and
 // a quit in the middle of a compaction.
 #include "CardWindowFixture.h"
+#include "DesktopFonts.h"
 #include "JoinedThread.h"
 #include "QuotaVfs.h"
 #include "StoreKeys.h"
@@ -16,12 +17,15 @@
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using VacuumSheet = winConfirmVacuum_MACOS_sheet;
 
@@ -291,6 +295,35 @@ private slots:
         QCOMPARE(bannerLastLine(sheet), QStringLiteral("Vacuum complete. Click me to close."));
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&sheet] { return !sheet; }, StateWaitMs));
+    }
+
+    // The last banner, in each desktop font the sheet may be drawn in: the
+    // start, the time it took and the outcome, each whole.
+    void theLastBannerIsWholeInEveryFont_data()
+    {
+        QTest::addColumn<DesktopFont>("font");
+        for (const DesktopFont &font : desktopFonts())
+            QTest::newRow(qPrintable(font.family)) << font;
+    }
+
+    void theLastBannerIsWholeInEveryFont()
+    {
+        QFETCH(DesktopFont, font);
+        TAVREL_DESKTOP_FONT(font);
+        const QFont appFont = QApplication::font();
+        const auto fontBack = qScopeGuard([&appFont] { QApplication::setFont(appFont); });
+        QApplication::setFont(QFont(font.family, 10));
+        QPointer<VacuumSheet> sheet = openSheet();
+        QVERIFY(sheet);
+        startNow(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 15000);
+        QCOMPARE(QFontInfo(sheet->CanvasBanner->font()).family(), font.family);
+        const QString drawn = sheet->CanvasBanner->lineTexts().join(QString());
+        for (const QString &line : sheet->p_bannerMessage.split(QStringLiteral("\r\n")))
+            QVERIFY2(drawn.contains(line), qPrintable(QStringLiteral("\"%1\" is not whole in %2").arg(line, drawn)));
+        QVERIFY(drawn.contains(QStringLiteral("Vacuum complete. Click me to close.")));
+        QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        QTRY_VERIFY(!sheet);
     }
 
     void failuresAreShown_data()

@@ -18,6 +18,7 @@
 #include "search/SearchPane.h"
 #include "shared/ResultListModel.h"
 #include "upkeep/CardDeletion.h"
+#include "upkeep/CardDeletionStore.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
 
@@ -629,6 +630,8 @@ private slots:
             bannerGone.start();
             QTest::mouseClick(del, Qt::LeftButton);
             mainBanner = m_window->bannerMessage();
+            // Where the banner cannot show every line, the card's slot, name and path.
+            QCOMPARE(m_window->bannerKeep(), CardDeletionStore::SummaryKeeps);
             QVERIFY(m_window->CanvasBanner->isVisible());
             // The request holds the sheet: Esc, a close and a second Delete do nothing.
             QTest::keyClick(sheet, Qt::Key_Escape);
