@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+
+#include <cmath>
 #include <QStylePainter>
 
 namespace LabelFit {
@@ -75,7 +77,7 @@ bool fits(const QString &text, const QFont &font, const QSize &box, bool wordWra
     const int block = metrics.height() + (lines - 1) * metrics.lineSpacing();
     int top = 0;
     if (alignment & Qt::AlignVCenter)
-        top = (box.height() - block) / 2;
+        top = int(std::ceil((box.height() - block) / 2.0)); // a half pixel goes down, as drawn
     else if (alignment & Qt::AlignBottom)
         top = box.height() - block;
     const int firstBaseline = top + metrics.ascent();

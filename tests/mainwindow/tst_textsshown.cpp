@@ -56,7 +56,7 @@ private slots:
         winMain *window = openMainWindow();
         QVERIFY(window);
         QStringList problems = TextShown::notWhole(window);
-        window->WindowSplitterWest->setPosition(window->westSplitterOpenPosition());
+        window->WindowSplitterWest->setPosition(350);
         problems << TextShown::notWhole(window);
         window->HelpAbout()->trigger();
         auto *sheet = window->findChild<winAbout_MACOS_sheet *>();

@@ -923,8 +923,8 @@ void TestWinMain::theWindowsBannerKeepsWhatMatters()
     QVERIFY(window);
     window->resizeContent(size.width(), size.height());
     QTRY_COMPARE(window->centralWidget()->size(), size);
-    window->WindowSplitterWest->setPosition(paneOpen ? window->westSplitterOpenPosition()
-                                                     : window->westSplitterClosedPosition());
+    // Find opens the pane to 350.
+    window->WindowSplitterWest->setPosition(paneOpen ? 350 : window->westSplitterClosedPosition());
     window->setBannerMessage(parts.join(QStringLiteral("\r\n")), keep);
     const BannerText banner = window->bannerText();
     checkDrawn(banner, window->CanvasBanner->size(), parts, whole, true);

@@ -14,6 +14,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "shared/ResultListModel.h"
+#include "upkeep/CardDeletionStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,6 +149,24 @@ void drawMainWindow(StoreFixture &store)
                                             "encoding.\r\n\r\nClick me to close."));
     window->CanvasBanner->update();
     save(window, QStringLiteral("banner_640x419"));
+
+    // The single-card deletion's summary beside the open list: smaller, then
+    // the card's slot, name and path kept.
+    window->resizeContent(640, 400);
+    waited(QTest::qWaitFor([window] { return window->centralWidget()->size() == QSize(640, 400); }), "640 x 400");
+    window->WindowSplitterWest->setPosition(350);
+    CardDeletionStore::CardDetails card;
+    card.fileName = QStringLiteral("Minutes of the annual general meeting 2024.txt");
+    card.size = QStringLiteral("48213");
+    card.path = QStringLiteral("/home/somebody/Documents/Association/Minutes of the annual general meeting 2024.txt");
+    card.creationDate = QStringLiteral("2024-01-02 03:04:05");
+    card.modificationDate = QStringLiteral("2024-03-04 05:06:07");
+    card.timeZone = QStringLiteral("CET");
+    card.secondsFromGMT = QStringLiteral("3600");
+    window->setBannerMessage(CardDeletionStore::cardSummary(QStringLiteral("12"), card),
+                             CardDeletionStore::SummaryKeeps);
+    window->CanvasBanner->update();
+    save(window, QStringLiteral("banner_deletion_640x400"));
     window->CanvasBanner->setVisible(false);
     closeMainWindow();
 }

@@ -1,8 +1,14 @@
 #include "platform/ControlPlacement.h"
 #include "platform/LabelFit.h"
 
+#include "DesktopFonts.h"
+
 #include <QFontMetrics>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 // Labels whose text does not fit their box shrink, then cut with the whole
@@ -85,6 +91,123 @@ private slots:
         label->setToolTip(QStringLiteral("own tip"));
         label->grab();
         QCOMPARE(label->toolTip(), QStringLiteral("own tip"));
+    }
+
+    // A label is shrunk only when its letters would not lie inside its box,
+    // not when the font's line box is taller than the box (Noto Sans leaves
+    // room above and below its letters): in each desktop font, a label just
+    // as high as its letters with a pixel to spare keeps its size, one two
+    // pixels lower shrinks, and each draws no letter across its edges.
+    void lettersNotLineBoxesDecide_data()
+    {
+        QTest::addColumn<DesktopFont>("font");
+        for (const DesktopFont &font : desktopFonts())
+            QTest::newRow(qPrintable(font.family)) << font;
+    }
+
+    void lettersNotLineBoxesDecide()
+    {
+        QFETCH(DesktopFont, font);
+        TAVREL_DESKTOP_FONT(font);
+        QFont drawn(font.family);
+        drawn.setPixelSize(16);
+        const QString title = QStringLiteral("Export / Overwrite Files (Ågé)");
+        const QFontMetrics metrics(drawn);
+        const QRect letters = metrics.tightBoundingRect(title);
+        const int width = metrics.horizontalAdvance(title) + 4;
+        // The lowest box the letters fit in, centred as the label centres them.
+        int high = letters.height();
+        while (LabelFit::fit(title, drawn, QSize(width, high), false).shrunk)
+            ++high;
+        for (const int height : {high, high - 2}) {
+            QWidget window;
+            QLabel *label = placeControl(new QLabel(title, &window), QStringLiteral("title"), QRect(0, 0, width, height));
+            label->setFont(drawn);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            palette.setColor(QPalette::WindowText, Qt::black);
+            label->setPalette(palette);
+            label->setAutoFillBackground(true);
+            const LabelFit::Shown shown = LabelFit::fit(title, drawn, label->size(), false);
+            QCOMPARE(shown.shrunk, height < high);
+            QVERIFY(!shown.elided);
+            // Every row of the letters is drawn: none is cut off at an edge.
+            const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int inkedRows = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 250) {
+                        ++inkedRows;
+                        break;
+                    }
+                }
+            }
+            const int drawnLetters = QFontMetrics(shown.font).tightBoundingRect(title).height();
+            QVERIFY2(inkedRows >= drawnLetters - 1,
+                     qPrintable(QStringLiteral("%1 px high, drawn at %2 px: %3 of %4 rows")
+                                    .arg(height)
+                                    .arg(shown.font.pixelSize())
+                                    .arg(inkedRows)
+                                    .arg(drawnLetters)));
+        }
+    }
+
+    // A button's caption too wide or too tall for the room its style leaves
+    // it is drawn smaller, as a label's text is; one that fits is left alone.
+    void aButtonsCaptionShrinksToItsRoom()
+    {
+        QWidget window;
+        window.setFont(font(15));
+        auto *push = placeControl(new QPushButton(QStringLiteral("Find Exact"), &window), QStringLiteral("push"),
+                                  QRect(0, 0, 73, 22));
+        auto *radio = placeControl(new QRadioButton(QStringLiteral("WRITE ALL LISTED CARDS\n(Search results must be open)"),
+                                                    &window),
+                                   QStringLiteral("radio"), QRect(0, 30, 400, 20));
+        auto *roomy = placeControl(new QCheckBox(QStringLiteral("Name"), &window), QStringLiteral("check"),
+                                   QRect(0, 60, 200, 24));
+        QVERIFY(LabelFit::installed(push) && LabelFit::installed(radio));
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(push), static_cast<QAbstractButton *>(radio)}) {
+            const LabelFit::Shown shown = LabelFit::fit(button);
+            QVERIFY2(shown.shrunk && !shown.elided, qPrintable(button->text()));
+            QCOMPARE(shown.text, button->text());
+            QVERIFY(shown.font.pixelSize() < 15);
+            // Drawn, it leaves the button's own font as it was.
+            button->grab();
+            QCOMPARE(button->font().pixelSize(), 15);
+        }
+        QVERIFY(!LabelFit::fit(roomy).shrunk);
+        // Far too narrow: cut at the floor size, the whole caption its tooltip.
+        push->resize(20, 22);
+        const LabelFit::Shown cut = LabelFit::fit(push);
+        QVERIFY(cut.elided);
+        QCOMPARE(cut.font.pixelSize(), LabelFit::FloorPixels);
+        push->grab();
+        QCOMPARE(push->toolTip(), QStringLiteral("Find Exact"));
+    }
+
+    // A field's hint too wide for it is drawn in a smaller font while the
+    // field is empty; what is typed shows in the field's own font.
+    void aFieldsHintShrinksWhileItIsEmpty()
+    {
+        QWidget window;
+        auto *field = placeControl(new QLineEdit(&window), QStringLiteral("find"), QRect(0, 0, 460, 22));
+        field->setPlaceholderText(QStringLiteral(" <Return> finds all words any order.   [Find Exact] button finds exact phrase."));
+        field->setFont(font(14));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(LabelFit::givenFont(field).pixelSize(), 14);
+        QVERIFY(field->font().pixelSize() < 14);
+        QVERIFY(!LabelFit::fitPlaceholder(field).elided);
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(field->placeholderText()) <= field->width() - 4);
+        QTest::keyClicks(field, QStringLiteral("quince"));
+        QCOMPARE(field->font().pixelSize(), 14);
+        field->clear();
+        QVERIFY(field->font().pixelSize() < 14);
+        // A new size given (the card's font size) is the field's from then on.
+        field->setFont(font(12));
+        QCOMPARE(LabelFit::givenFont(field).pixelSize(), 12);
+        field->resize(1200, 22);
+        QCOMPARE(field->font().pixelSize(), 12);
     }
 };
 
