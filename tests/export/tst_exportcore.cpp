@@ -414,8 +414,10 @@ private slots:
     // The write checks the file's name once more through the folder's handle
     // it holds, just before the rename: a folder swapped for a link to the
     // store's folder after the check (before the temporary is made in it),
-    // or a link to the store put at the name, is refused there; the store is
-    // the same file, whole, and the outcome names the file.
+    // or a link to the store put at the name, is refused there; so is a link
+    // to the store put at the name after that last look, which the exchange
+    // takes from the name and puts back. The store is the same file, whole,
+    // and the outcome names the file.
     void theNameIsCheckedAgainAtTheRename_data()
     {
         QTest::addColumn<int>("step"); // where the swap is made
@@ -429,6 +431,11 @@ private slots:
         QTest::newRow("the folder swapped: the WAL's name") << opening << "tavrelV3a-wal" << false;
         QTest::newRow("a hard link to the store put at the name") << renaming << "notes.db" << false;
         QTest::newRow("a hard link to the store put at the name, placed in a batch") << renaming << "notes.db" << true;
+        const int exchanging = int(ReplacingFile::PlacingStep::Exchanging);
+        QTest::newRow("a hard link to the store put at the name after the last look") << exchanging << "notes.db"
+                                                                                      << false;
+        QTest::newRow("a hard link to the store put at the name after the last look, placed in a batch")
+            << exchanging << "notes.db" << true;
     }
 
     void theNameIsCheckedAgainAtTheRename()

@@ -32,7 +32,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include <sys/socket.h>
@@ -41,6 +44,61 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Holds the first write that starts, at its start (on its own thread),
+// until released; counts the writes started meanwhile.
+class HeldFirstWrite
+{
+public:
+    static void hold()
+    {
+        {
+            const std::lock_guard lock(s_mutex);
+            s_released = false;
+        }
+        s_started = 0;
+        ReplacingFile::setPlacingSeam(&reached);
+    }
+    static void release()
+    {
+        ReplacingFile::setPlacingSeam(nullptr);
+        {
+            const std::lock_guard lock(s_mutex);
+            s_released = true;
+        }
+        s_wake.notify_all();
+    }
+    static int started() { return s_started; }
+
+private:
+    static void reached(ReplacingFile::PlacingStep step)
+    {
+        if (step != ReplacingFile::PlacingStep::Opening || s_started++ != 0)
+            return;
+        std::unique_lock lock(s_mutex);
+        s_wake.wait(lock, [] { return s_released; });
+    }
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_wake;
+    static inline bool s_released = true;
+    static inline std::atomic<int> s_started{0};
+};
+
+// A temporary in the folder holds that many bytes and is open no more: its
+// write has ended.
+static bool writtenAndClosed(const QString &folder, qint64 size)
+{
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!ReplacingFile::isTemporaryName(entry.fileName()) || entry.size() != size)
+            continue;
+        for (const QFileInfo &open : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+            if (open.symLinkTarget() == entry.absoluteFilePath())
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
 
 // Export to original locations in the main window over a real encrypted
 // store, writing back over real files in a temporary folder.
@@ -1155,6 +1213,60 @@ private slots:
         files << QStringLiteral("F");
         files.sort();
         QCOMPARE(everything(), files);
+    }
+
+    // Of two cards whose names the folder takes for one new file, the first
+    // listed is written also when its write ends after the other's: files
+    // are placed in the cards' order, not as their writes end. The first
+    // card's write is held at its start until the cards after it are read,
+    // and the second's has ended before the third is read.
+    void theFirstListedIsWrittenWhicheverWriteEndsFirst()
+    {
+        const QString folder = original(QStringLiteral("F"));
+        const QStringList pair{QStringLiteral("a\u00df.txt"), QStringLiteral("ASS.txt")};
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(original(QStringLiteral("G"))));
+        for (const QString &name : pair)
+            addCard(name, folder + QLatin1Char('/') + name, name.toUtf8().repeated(1000));
+        constexpr int Others = 6;
+        for (int i = 1; i <= Others; ++i) {
+            const QString name = QStringLiteral("z%1.txt").arg(i);
+            addCard(name, original(QStringLiteral("G/") + name), name.toUtf8());
+        }
+        QVERIFY(relist(true));
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QCOMPARE(rows->rowCount(), 2 + Others);
+        const QString first = rows->cell(0, ResultListModel::FileNameColumn);
+        const QString second = rows->cell(1, ResultListModel::FileNameColumn);
+        QVERIFY(pair.contains(first) && pair.contains(second));
+        QVERIFY(show(rows->rowId(0)));
+
+        HeldFirstWrite::hold();
+        const auto release = qScopeGuard([] { HeldFirstWrite::release(); });
+        bool firstHeld = false;
+        bool secondEnded = false;
+        ListedExport::setReadingSeam([&](int order) {
+            if (order == 1)
+                firstHeld = QTest::qWaitFor([] { return HeldFirstWrite::started() >= 1; }, 30000);
+            if (order == 2)
+                secondEnded = QTest::qWaitFor([&] { return writtenAndClosed(folder, second.toUtf8().size() * 1000); },
+                                              30000);
+            if (order == 1 + Others)
+                HeldFirstWrite::release();
+        });
+        const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
+        const FoldingFolders folding;
+        const QStringList posted = exportListed();
+        QVERIFY(firstHeld);
+        QVERIFY(secondEnded);
+        QCOMPARE(posted.value(posted.size() - 2),
+                 QStringLiteral("BannerMessage: Export finished: 1 of %1 cards not exported. Click me to close.")
+                     .arg(2 + Others));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file.")
+                                             .arg(second, folder + QLatin1Char('/') + second,
+                                                  folder + QLatin1Char('/') + first)});
+        QCOMPARE(readAll(folder + QLatin1Char('/') + first), first.toUtf8().repeated(1000));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{first});
     }
 
     // ---- Listed cards ----
