@@ -149,6 +149,23 @@ QString whatIsAt(const QString &path)
     return QStringLiteral("other");
 }
 
+// A child writes "new bytes" to the file with the seam set, which kills it:
+// whether it was killed so.
+bool killedWhileWriting(const QString &file, void (*seam)(ReplacingFile::PlacingStep))
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(30);
+        ReplacingFile::setPlacingSeam(seam);
+        ReplacingFile out(file);
+        if (out.open() && out.write("new bytes", 9) == 9)
+            out.commit();
+        ::_exit(0); // only when the seam was not reached
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // In a child whose write reaches the exchange: another program saves the
 // file as editors do (a new file renamed over it) just before the exchange,
 // and the child is killed before it can put back what the exchange took.
@@ -616,19 +633,8 @@ private slots:
             return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == owner
                 && info.st_gid == group;
         };
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::alarm(30);
-            g_killAt = ReplacingFile::PlacingStep(step);
-            ReplacingFile::setPlacingSeam(&killHere);
-            ReplacingFile out(file);
-            if (out.open() && out.write("new bytes", 9) == 9)
-                out.commit();
-            ::_exit(0); // only when the seam was not reached
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        g_killAt = ReplacingFile::PlacingStep(step);
+        QVERIFY(killedWhileWriting(file, &killHere));
         const bool renamed = step == int(ReplacingFile::PlacingStep::Renamed);
         QCOMPARE(readAll(file), renamed ? QByteArray("new bytes") : QByteArray("old"));
         QCOMPARE(modeOf(file), mode_t(0640));
@@ -654,19 +660,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("notes.txt"));
         writePlain(file, "old", 0644);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::alarm(30);
-            g_savedFile = QFile::encodeName(file);
-            ReplacingFile::setPlacingSeam(&saveThenKill);
-            ReplacingFile out(file);
-            if (out.open() && out.write("new bytes", 9) == 9)
-                out.commit();
-            ::_exit(0); // only when the seam was not reached
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        g_savedFile = QFile::encodeName(file);
+        QVERIFY(killedWhileWriting(file, &saveThenKill));
         QCOMPARE(readAll(file), QByteArray("new bytes"));
         QStringList left = entriesOf(dir.path());
         left.removeOne(QStringLiteral("notes.txt"));
