@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,11 +21,29 @@
 // same ("STRASSE" finds "Straße", "CAFE\u0301" finds "Café", "FILE" finds
 // "\uFB01le"). Only the program's looks by name ask it (FileStatus::lookUp);
 // files are made and renamed as the real folder does.
+//
+// Cached, it also answers as a file system that caches its lookups (FUSE,
+// network file systems): the first answer for a name in a folder is given
+// again for every later look at that name, whatever happened to the file
+// since, for as long as it lives.
 class FoldingFolders
 {
 public:
-    FoldingFolders() { FileStatus::setLookUpSeam(&lookUp); }
-    ~FoldingFolders() { FileStatus::setLookUpSeam(nullptr); }
+    enum class Answers { Fresh, Cached };
+    explicit FoldingFolders(Answers answers = Answers::Fresh)
+    {
+        const std::lock_guard lock(cacheMutex());
+        cache().clear();
+        s_cached = answers == Answers::Cached;
+        FileStatus::setLookUpSeam(&lookUp);
+    }
+    ~FoldingFolders()
+    {
+        FileStatus::setLookUpSeam(nullptr);
+        const std::lock_guard lock(cacheMutex());
+        cache().clear();
+        s_cached = false;
+    }
     FoldingFolders(const FoldingFolders &) = delete;
     FoldingFolders &operator=(const FoldingFolders &) = delete;
 
@@ -36,7 +58,51 @@ public:
     }
 
 private:
+    struct Answer
+    {
+        int result = -1;
+        int error = ENOENT;
+        struct ::stat found = {};
+    };
+    static inline std::atomic<bool> s_cached{false};
+    static std::mutex &cacheMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // By the folder's device and inode and the name.
+    static std::map<std::tuple<dev_t, ino_t, QByteArray>, Answer> &cache()
+    {
+        static std::map<std::tuple<dev_t, ino_t, QByteArray>, Answer> answers;
+        return answers;
+    }
+
     static int lookUp(int folder, const char *name, struct ::stat *found, int flags)
+    {
+        struct ::stat held;
+        if (!s_cached || ::fstat(folder, &held) != 0)
+            return foldedLookUp(folder, name, found, flags);
+        const auto key = std::make_tuple(held.st_dev, held.st_ino, QByteArray(name));
+        {
+            const std::lock_guard lock(cacheMutex());
+            const auto known = cache().find(key);
+            if (known != cache().end()) {
+                *found = known->second.found;
+                errno = known->second.error;
+                return known->second.result;
+            }
+        }
+        Answer answer;
+        answer.result = foldedLookUp(folder, name, &answer.found, flags);
+        answer.error = errno;
+        const std::lock_guard lock(cacheMutex());
+        cache().emplace(key, answer);
+        *found = answer.found;
+        errno = answer.error;
+        return answer.result;
+    }
+
+    static int foldedLookUp(int folder, const char *name, struct ::stat *found, int flags)
     {
         if (::fstatat(folder, name, found, flags) == 0)
             return 0;

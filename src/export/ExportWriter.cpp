@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/FileStatus.h"
+#include "platform/NativeName.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDir>
@@ -9,7 +10,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ExportWriter {
 
@@ -19,11 +23,20 @@ namespace {
 // keeps it unless the write failed. Its handle is closed when finish says so.
 Outcome writeIntoTemporary(const Checked &file, QByteArrayView bytes, bool finish);
 
-// Why a temporary did not take its file's name: what the look just before
-// the rename found there (one of the store's files, no regular file, a link,
-// a file another card of the export went to), or the system's error. A link
-// is told as the first look would have told it.
+QString refusalReason(const ReplacingFile &file, Links links);
+
+// Why a temporary did not take its file's name, and where what another
+// program left under the temporary's name is kept, if anything was.
 QString notSavedReason(const ReplacingFile &file, Links links)
+{
+    return refusalReason(file, links) + keptNote(file.keptAs());
+}
+
+// What the look just before the rename found at the name (one of the
+// store's files, no regular file, a link, a file another card of the export
+// went to), or the system's error. A link is told as the first look would
+// have told it.
+QString refusalReason(const ReplacingFile &file, Links links)
 {
     switch (file.refusal()) {
     case ReplacingFile::Refusal::StoreFile: return storeRefusal(file.file());
@@ -57,6 +70,7 @@ Outcome writeWhole(const Checked &file, QByteArrayView bytes)
     if (!outcome.kept->commit()) {
         outcome.reason = notSavedReason(*outcome.kept, outcome.links);
         outcome.sameFileAs = outcome.kept->sameFileAs();
+        outcome.keptAs = outcome.kept->keptAs();
         outcome.kept.reset();
         return outcome;
     }
@@ -82,6 +96,7 @@ void placeAll(QList<Outcome *> &kept)
         if (!file->syncFileSystem() || !file->place()) {
             outcome->reason = notSavedReason(*file, outcome->links);
             outcome->sameFileAs = file->sameFileAs();
+            outcome->keptAs = file->keptAs();
         } else {
             placed.append({outcome, fileSystem});
             fileSystems[fileSystem].lastPlaced = std::move(file);
@@ -215,6 +230,14 @@ QString sameFileReason(const QString &written, const QString &refused, const QSt
     return reason + QLatin1Char('.');
 }
 
+QString keptNote(const QString &keptAs)
+{
+    if (keptAs.isEmpty())
+        return QString();
+    return QStringLiteral(" What another program put at that name meanwhile is kept as %1.")
+        .arg(QDir::toNativeSeparators(keptAs));
+}
+
 bool tellsCaseApart(const QString &folder)
 {
     return ReplacingFile::tellsCaseApart(folder).value_or(true);
@@ -265,6 +288,35 @@ QString Folders::identity(const QString &file)
     if (!found)
         return QStringLiteral("?") + (*known.caseApart ? file : file.toCaseFolded());
     return QStringLiteral("%1:%2/").arg(found->device).arg(found->inode) + named;
+}
+
+std::optional<QString> Folders::takenBy(const QString &file, const QString &card)
+{
+    const QString named = identity(file);
+    if (const auto taken = m_takenNames.constFind(named); taken != m_takenNames.cend())
+        return *taken;
+    // The file the name leads to, as its folder finds it, through the
+    // folder's handle: another card's name may lead to it too, spelt
+    // otherwise.
+    std::optional<QString> by;
+    const QString folderPath = FileStatus::folderOf(file);
+    const int folder = ::open(NativeName::encode(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat held;
+    struct stat found;
+    const QByteArray name = NativeName::encode(FileStatus::lastPartOf(file));
+    if (folder >= 0 && ::fstat(folder, &held) == 0 && FileStatus::lookUp(folder, name, found, false)) {
+        const FileStatus::Identity existing{quint64(found.st_dev), quint64(found.st_ino)};
+        by = m_taken.placedBy(existing, folder);
+        if (!by)
+            by = m_placed->placedBy(existing, folder);
+        if (!by)
+            m_taken.add(existing, folderPath, {quint64(held.st_dev), quint64(held.st_ino)}, name, card);
+    }
+    if (folder >= 0)
+        ::close(folder);
+    if (!by)
+        m_takenNames.insert(named, card);
+    return by;
 }
 
 } // namespace ExportWriter

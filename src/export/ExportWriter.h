@@ -35,6 +35,9 @@ struct Outcome
     // The stored path of the card whose file another card's write met at
     // the placing (the reason names it), if that was why.
     QString sameFileAs;
+    // Where what another program left under the write's temporary name is
+    // kept (the reason names it too), if anything was.
+    QString keptAs;
 };
 
 // A file a write may replace, as Folders::prepareFor let it through: never
@@ -130,6 +133,11 @@ QString danglingLinkRefusal(const QString &path);
 // latter left out where it is the file itself, which the line names).
 QString sameFileReason(const QString &written, const QString &refused, const QString &file);
 
+// The words added to a card's line when another program moved the names
+// while its file was replaced: " What another program put at that name
+// meanwhile is kept as <path>." (nothing when keptAs is empty).
+QString keptNote(const QString &keptAs);
+
 // Whether the folder's file system tells names apart by letter case (tried
 // with a file made there and removed); true where no file can be made.
 bool tellsCaseApart(const QString &folder);
@@ -158,6 +166,14 @@ public:
     // folder does not tell letter case apart. Two files of one identity are
     // one file.
     QString identity(const QString &file);
+    // One file, one card: the card (its stored path) whose file the file
+    // written (Checked::written) is, if an earlier card of this export took
+    // it; else it is this card's from now on. A file is another card's when
+    // its identity is that card's, or when its name leads, as its folder
+    // finds it, to the existing file that the other card's name leads to
+    // now, whatever their spelling (or to the file this export placed for
+    // it, while it is still at its name).
+    std::optional<QString> takenBy(const QString &file, const QString &card);
 
 private:
     struct Folder
@@ -167,6 +183,10 @@ private:
     };
     QHash<QString, Folder> m_folders;
     std::shared_ptr<ReplacingFile::PlacedFiles> m_placed = std::make_shared<ReplacingFile::PlacedFiles>();
+    // The files taken so far: by identity, and the existing files their
+    // names led to at the first look.
+    QHash<QString, QString> m_takenNames;
+    ReplacingFile::PlacedFiles m_taken;
 };
 
 } // namespace ExportWriter

@@ -151,7 +151,8 @@ void ListedExport::tellPlaced(const QList<Kept> &batch)
         // Met at the rename: the file another card of the run was placed in.
         const QString reason = kept.outcome.sameFileAs.isEmpty()
             ? kept.outcome.reason
-            : ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file);
+            : ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file)
+                + ExportWriter::keptNote(kept.outcome.keptAs);
         m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, reason, kept.file));
     }
 }
@@ -305,14 +306,12 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
     }
     // One file, one card: a later card for a file taken is told, never
     // written over the earlier one.
-    const QString identity = m_folders.identity(checked->written());
-    if (const auto taken = m_targetsTaken.constFind(identity); taken != m_targetsTaken.cend()) {
+    if (const std::optional<QString> taken = m_folders.takenBy(checked->written(), card.path)) {
         m_summary.addFailure(order, ExportSummary::failureLine(
                                         name, ExportWriter::sameFileReason(*taken, card.path, target.file),
                                         target.file));
         return std::nullopt;
     }
-    m_targetsTaken.insert(identity, card.path);
     return checked;
 }
 

@@ -10,7 +10,6 @@
 #include <QFuture>
 #include <QPointer>
 #include <QList>
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -25,9 +24,9 @@
 // would wait on the disk for every card). The card ids are taken once, when
 // the run is made. A card whose file another card of the run was written to
 // (the same name, or one its folder takes for the same: the run's first look
-// compares names, and the look just before each rename asks the folder) is
-// not written over it: it is counted and told, by the stored paths of both
-// cards, as is a card whose file is the
+// compares names and the existing files they lead to, and the look just
+// before each rename asks the folder) is not written over it: it is counted
+// and told, by the stored paths of both cards, as is a card whose file is the
 // card store's (ExportWriter::Folders::prepareFor). Folder cards are skipped;
 // every other card that is not written is counted and told, by the name of
 // the file it was to be written to. A store that another program holds ends
@@ -204,9 +203,6 @@ private:
         QStringList lines; // each card's, for the details
     };
     QList<MissingFolder> m_missingFolders;
-    // The files taken so far, as the run's first look knows them
-    // (Folders::identity), with the stored path of the card taken for.
-    QHash<QString, QString> m_targetsTaken;
     // The card whose read found the store held by another program, and
     // SQLite's words: the run reads no card from it on.
     int m_busyAt = -1;

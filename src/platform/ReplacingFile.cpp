@@ -27,14 +27,162 @@ const QRegularExpression &temporaryPattern()
     return pattern;
 }
 
-// A new temporary's name: small letters only, so that its capitals name
-// another file wherever letter case counts.
+QByteArray temporaryName(qint64 pid, const QByteArray &letters)
+{
+    return ".tavrel-" + QByteArray::number(pid) + '-' + letters + ".part";
+}
+
+// A provisional temporary's name: small letters only, so that its capitals
+// name another file wherever letter case counts.
 QByteArray newTemporaryName()
 {
     QByteArray letters(8, 'a');
     for (char &c : letters)
         c = char('a' + QRandomGenerator::system()->bounded(26));
-    return ".tavrel-" + QByteArray::number(qint64(::getpid())) + '-' + letters + ".part";
+    return temporaryName(qint64(::getpid()), letters);
+}
+
+quint64 mixed(quint64 x)
+{
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// What a temporary's name tells of its file: its number and, where the file
+// system keeps one, its birth time (a number freed and given to a new file
+// comes with another).
+struct Marked
+{
+    quint64 inode = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+};
+
+bool markedOf(int folder, const char *name, int flags, Marked &marked)
+{
+    struct statx info;
+    if (::statx(folder, name, flags | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &info) != 0)
+        return false;
+    marked.inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME) {
+        marked.bornSeconds = info.stx_btime.tv_sec;
+        marked.bornNanoseconds = info.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
+// The name of a temporary of that process holding that file: 8 small
+// letters made of the file's mark (the attempt-th of the names it may
+// take, where another file has the first).
+QByteArray markedName(qint64 pid, const Marked &file, int attempt)
+{
+    quint64 x = mixed(quint64(attempt) ^ 0x746176726c746d70ULL);
+    x = mixed(x ^ quint64(pid));
+    x = mixed(x ^ file.inode);
+    x = mixed(x ^ quint64(file.bornSeconds));
+    x = mixed(x ^ file.bornNanoseconds);
+    QByteArray letters(8, 'a');
+    for (char &c : letters) {
+        c = char('a' + x % 26);
+        x /= 26;
+    }
+    return temporaryName(pid, letters);
+}
+
+constexpr int MarkedNameAttempts = 16;
+
+// The name is one that its process gave the file under it.
+bool carriesItsMark(int folder, const QByteArray &name, qint64 pid)
+{
+    Marked file;
+    if (!markedOf(folder, name.constData(), AT_SYMLINK_NOFOLLOW, file))
+        return false;
+    for (int attempt = 0; attempt < MarkedNameAttempts; ++attempt) {
+        if (markedName(pid, file, attempt) == name)
+            return true;
+    }
+    return false;
+}
+
+std::atomic<bool> renameFlagsRefused{false};
+
+// renameat2 within one folder, as a file system without that flag answers
+// while the test seam says so.
+int renameWithFlag(int folder, const char *from, const char *to, unsigned flag)
+{
+    if (renameFlagsRefused.load()) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(folder, from, folder, to, flag);
+}
+
+// A file system that has no renameat2 with that flag (some network and
+// FUSE file systems).
+bool renameFlagUnknown(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+bool sameFile(const struct stat &one, const struct stat &other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Gives the file at `from` the name `to` in the folder, never over another
+// file: renamed where the file system can rename so, else linked under the
+// new name and the old name removed (while it still is that file). -1 with
+// errno (EEXIST where the name is taken) when neither can be done.
+int renameNoReplace(int folder, const char *from, const char *to)
+{
+    if (renameWithFlag(folder, from, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!renameFlagUnknown(errno))
+        return -1;
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return -1;
+    struct stat linked;
+    struct stat left;
+    if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) == 0
+        && ::fstatat(folder, from, &left, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(linked, left))
+        ::unlinkat(folder, from, 0);
+    return 0;
+}
+
+// Where the file system makes no file without a name (O_TMPFILE): made
+// under a provisional name, then given its marked one before any byte is
+// written. A kill between the two leaves that empty file, which no clean-up
+// removes; so does a file system that can give no new name without risking
+// to replace a file, where the temporary keeps its provisional name.
+int makeNamedTemporaryIn(int folder, QByteArray &name)
+{
+    QByteArray provisional;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        provisional = newTemporaryName();
+        descriptor =
+            ::openat(folder, provisional.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor >= 0 || errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0)
+        return -1;
+    name = provisional;
+    Marked file;
+    if (!markedOf(descriptor, "", AT_EMPTY_PATH, file))
+        return descriptor;
+    for (int attempt = 0; attempt < MarkedNameAttempts; ++attempt) {
+        const QByteArray marked = markedName(qint64(::getpid()), file, attempt);
+        if (renameNoReplace(folder, provisional.constData(), marked.constData()) == 0) {
+            name = marked;
+            return descriptor;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return descriptor;
 }
 
 // A handle of the folder, for the calls relative to it; -1 with errno. A
@@ -73,17 +221,36 @@ private:
     int m_handle;
 };
 
-// Makes a new temporary in the folder, 0600; its descriptor, or -1 with errno.
+// Makes a new temporary in the folder, 0600, under the name its file
+// marks: made without a name, and linked under that name once its number
+// is known. Its descriptor, or -1 with errno.
 int makeTemporaryIn(int folder, QByteArray &name)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        name = newTemporaryName();
-        const int descriptor =
-            ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
+    const int descriptor = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return makeNamedTemporaryIn(folder, name);
+    Marked file;
+    if (markedOf(descriptor, "", AT_EMPTY_PATH, file)) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(descriptor);
+        for (int attempt = 0; attempt < MarkedNameAttempts; ++attempt) {
+            name = markedName(qint64(::getpid()), file, attempt);
+            int linked = ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno != EEXIST)
+                linked = ::linkat(descriptor, "", folder, name.constData(), AT_EMPTY_PATH);
+            if (linked == 0)
+                return descriptor;
+            if (errno != EEXIST)
+                break;
+        }
     }
-    return -1;
+    const int failure = errno;
+    ::close(descriptor);
+    if (failure == EEXIST) {
+        errno = failure;
+        return -1;
+    }
+    // Not linked (no /proc, no right to link by the handle): made with a name.
+    return makeNamedTemporaryIn(folder, name);
 }
 
 // The process's umask, read without changing it (umask() would, for every
@@ -174,6 +341,7 @@ public:
     }
 
     int handle() const { return m_handle; }
+    FileStatus::Identity identity() const { return {quint64(m_device), quint64(m_inode)}; }
 
     // Whether this folder is still the one at the path; false with errno
     // when it is not (ENOENT when another folder took its path).
@@ -314,6 +482,7 @@ bool ReplacingFile::open()
     m_error.clear();
     m_refusal = Refusal::None;
     m_sameFileAs.clear();
+    m_keptAs.clear();
     reachPlacingStep(PlacingStep::Opening);
     const int opened = openFolderHandle(m_folder);
     std::shared_ptr<HeldFolder> folder = opened < 0 ? nullptr : HeldFolder::of(opened);
@@ -502,7 +671,7 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         return false;
     }
     if (m_placed)
-        m_placed->add({quint64(m_device), quint64(m_inode)}, m_placedBy);
+        m_placed->add({quint64(m_device), quint64(m_inode)}, m_folder, m_heldFolder->identity(), m_name, m_placedBy);
     reachPlacingStep(PlacingStep::Renamed);
     m_temporaryName.clear();
     m_temporary.clear();
@@ -522,22 +691,6 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
     return true;
 }
 
-namespace {
-
-// A file system that has no renameat2 with that flag (some network and
-// FUSE file systems).
-bool renameFlagUnknown(int error)
-{
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
-bool sameFile(const struct stat &one, const struct stat &other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-} // namespace
-
 bool ReplacingFile::takeName(int folder)
 {
     const char *temporary = m_temporaryName.constData();
@@ -552,37 +705,20 @@ bool ReplacingFile::takeName(int folder)
         if (there.st_mode == 0) {
             // Nothing there: the rename makes the name, and replaces nothing
             // that came meanwhile.
-            if (::renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0)
+            if (renameWithFlag(folder, temporary, name, RENAME_NOREPLACE) == 0)
                 return true;
             if (errno == EEXIST)
                 continue;
-        } else if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) == 0) {
-            // The regular file the look passed: exchanged, so that what had
-            // the name now has the temporary's, and is looked at once more.
-            // Only the file the look passed is removed; anything else is put
-            // back where it was.
-            struct stat displaced;
-            if (::fstatat(folder, temporary, &displaced, AT_SYMLINK_NOFOLLOW) != 0)
-                return true; // gone already: nothing to remove
-            if (sameFile(displaced, there) && S_ISREG(displaced.st_mode)) {
-                ::unlinkat(folder, temporary, 0);
-                return true;
+        } else {
+            reachPlacingStep(PlacingStep::Exchanging);
+            if (renameWithFlag(folder, temporary, name, RENAME_EXCHANGE) == 0) {
+                const Exchanged exchanged = afterExchange(folder, there);
+                if (exchanged == Exchanged::LookAgain)
+                    continue;
+                return exchanged == Exchanged::Placed;
             }
-            if (::renameat2(folder, temporary, folder, name, RENAME_EXCHANGE) != 0) {
-                // Left under the temporary's name, which is never removed as ours.
-                m_error = QStringLiteral("Something else came to that name while it was replaced, and could not "
-                                         "be put back: it is at %1.")
-                              .arg(m_temporary);
-                m_temporaryName.clear();
-                m_temporary.clear();
-                return false;
-            }
-            m_refusal = refusalOf(folder, displaced);
-            if (m_refusal != Refusal::None || !m_error.isEmpty())
-                return false;
-            continue; // another regular file: looked at as any other
-        } else if (errno == ENOENT) {
-            continue; // it went
+            if (errno == ENOENT)
+                continue; // it went
         }
         if (!renameFlagUnknown(errno)) {
             m_error = qt_error_string(errno);
@@ -597,6 +733,44 @@ bool ReplacingFile::takeName(int folder)
     }
     m_error = QStringLiteral("Something else came to that name each time it was looked at.");
     return false;
+}
+
+ReplacingFile::Exchanged ReplacingFile::afterExchange(int folder, const struct stat &there)
+{
+    // What had the name now has the temporary's, and is looked at once more.
+    // Only the file the look passed is removed; anything else is put back
+    // where it was.
+    const char *temporary = m_temporaryName.constData();
+    struct stat displaced;
+    if (!FileStatus::lookUp(folder, m_temporaryName, displaced, false))
+        return Exchanged::Placed; // gone already: nothing to remove
+    if (sameFile(displaced, there) && S_ISREG(displaced.st_mode)) {
+        ::unlinkat(folder, temporary, 0);
+        return Exchanged::Placed;
+    }
+    reachPlacingStep(PlacingStep::ExchangingBack);
+    if (renameWithFlag(folder, temporary, m_name.constData(), RENAME_EXCHANGE) != 0) {
+        // Left under the temporary's name, or a name beside the file;
+        // neither is ever removed as ours.
+        m_error = QStringLiteral("Something else came to that name while it was replaced, and could not "
+                                 "be put back: it is at %1.")
+                      .arg(keepFound(folder));
+        return Exchanged::Failed;
+    }
+    // Put back only if the temporary's name holds this write's file again:
+    // another program may have moved the names meanwhile, and what it left
+    // there (the user's own file, it may be) is kept, never removed.
+    if (!holdsOwnFile(folder)) {
+        m_keptAs = keepFound(folder);
+        m_refusal = refusalOf(folder, displaced);
+        if (m_refusal == Refusal::None && m_error.isEmpty())
+            m_error = QStringLiteral("Its temporary file was replaced.");
+        return Exchanged::Failed;
+    }
+    m_refusal = refusalOf(folder, displaced);
+    if (m_refusal != Refusal::None || !m_error.isEmpty())
+        return Exchanged::Failed;
+    return Exchanged::LookAgain; // another regular file: looked at as any other
 }
 
 ReplacingFile::Refusal ReplacingFile::refusalAt(int folder, struct stat &there)
@@ -638,7 +812,7 @@ ReplacingFile::Refusal ReplacingFile::refusalOf(int folder, const struct stat &f
     if (!S_ISREG(file.st_mode))
         return Refusal::NotRegularFile;
     if (m_placed) {
-        if (std::optional<QString> by = m_placed->placedBy(identity)) {
+        if (std::optional<QString> by = m_placed->placedBy(identity, folder)) {
             m_sameFileAs = *by;
             return Refusal::SameFile;
         }
@@ -668,19 +842,87 @@ void ReplacingFile::removeTemporary()
         ::unlinkat(m_heldFolder->handle(), m_temporaryName.constData(), 0);
 }
 
-std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Identity &file) const
+bool ReplacingFile::holdsOwnFile(int folder) const
 {
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_placed.find({file.device, file.inode});
-    if (found == m_placed.end())
-        return std::nullopt;
-    return found->second;
+    struct stat found;
+    return ::fstatat(folder, m_temporaryName.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0
+        && found.st_dev == m_device && found.st_ino == m_inode;
 }
 
-void ReplacingFile::PlacedFiles::add(const FileStatus::Identity &file, const QString &by)
+namespace {
+
+// A name beside the file for what was found under its temporary's name:
+// "notes (kept).txt", "notes (kept 2).txt", and so on; its bytes otherwise
+// the file's own.
+QByteArray keptName(const QByteArray &name, int number)
+{
+    const QByteArray mark = number == 1 ? QByteArray(" (kept)") : " (kept " + QByteArray::number(number) + ')';
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return name + mark;
+    return name.left(dot) + mark + name.mid(dot);
+}
+
+} // namespace
+
+QString ReplacingFile::keepFound(int folder)
+{
+    QString keptAt = m_temporary;
+    for (int number = 1; number <= 100; ++number) {
+        const QByteArray kept = keptName(m_name, number);
+        if (renameNoReplace(folder, m_temporaryName.constData(), kept.constData()) == 0) {
+            keptAt = (m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/'))
+                + NativeName::decode(kept);
+            break;
+        }
+        // A name too long, or a file system that can give none without
+        // risking to replace a file: kept under the temporary's name, which
+        // no clean-up removes now that it does not tell the file under it.
+        if (errno != EEXIST)
+            break;
+    }
+    m_temporaryName.clear();
+    m_temporary.clear();
+    return keptAt;
+}
+
+std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Identity &file, int folder) const
+{
+    std::vector<Name> names;
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_placed.find({file.device, file.inode});
+        if (found == m_placed.end())
+            return std::nullopt;
+        names = found->second;
+    }
+    struct stat held;
+    const bool knownFolder = ::fstat(folder, &held) == 0;
+    for (const Name &name : names) {
+        // Through the folder's handle: the one given where it is that
+        // folder, else one opened by its path that is still that folder.
+        int handle = folder;
+        if (!knownFolder || FileStatus::Identity{quint64(held.st_dev), quint64(held.st_ino)} != name.folderIdentity)
+            handle = ::open(NativeName::encode(name.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const HeldHandle opened(handle == folder ? -1 : handle);
+        struct stat info;
+        if (handle < 0 || ::fstat(handle, &info) != 0
+            || FileStatus::Identity{quint64(info.st_dev), quint64(info.st_ino)} != name.folderIdentity)
+            continue;
+        struct stat there;
+        if (FileStatus::lookUp(handle, name.name, there, false)
+            && FileStatus::Identity{quint64(there.st_dev), quint64(there.st_ino)} == file)
+            return name.by;
+    }
+    return std::nullopt;
+}
+
+void ReplacingFile::PlacedFiles::add(const FileStatus::Identity &file, const QString &folderPath,
+                                     const FileStatus::Identity &folderIdentity, const QByteArray &name,
+                                     const QString &by)
 {
     const std::lock_guard lock(m_mutex);
-    m_placed[{file.device, file.inode}] = by;
+    m_placed[{file.device, file.inode}].push_back({folderPath, folderIdentity, name, by});
 }
 
 void ReplacingFile::setRun(std::shared_ptr<PlacedFiles> placed, QString by)
@@ -692,6 +934,11 @@ void ReplacingFile::setRun(std::shared_ptr<PlacedFiles> placed, QString by)
 void ReplacingFile::setPlacingSeam(void (*seam)(PlacingStep))
 {
     placingSeam.store(seam);
+}
+
+void ReplacingFile::setRenameFlagsRefused(bool refused)
+{
+    renameFlagsRefused.store(refused);
 }
 
 bool ReplacingFile::isTemporaryName(const QString &name)
@@ -728,6 +975,11 @@ int ReplacingFile::removeLeftovers(const QString &folder, const FileStatus::Stor
         if (::fstatat(handle.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
             || (info.st_uid != ::getuid() && ::getuid() != 0)
             || kept.holds({quint64(info.st_dev), quint64(info.st_ino)}))
+            continue;
+        // Only while the name tells the file under it: another program's file
+        // put under it, or the file a killed write had just exchanged for its
+        // temporary, is not the run's.
+        if (!carriesItsMark(handle.get(), name, qint64(pid)))
             continue;
         if (::unlinkat(handle.get(), name.constData(), 0) == 0)
             ++removed;

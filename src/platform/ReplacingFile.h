@@ -9,18 +9,23 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <sys/types.h>
 
 // Writes a file whole or not at all. The bytes go to a temporary file of
 // this program's own name in the file's folder (".tavrel-<process id>-<8
-// letters or digits>.part", made 0600 whatever the umask), which takes the
-// file's name only once every byte was written and synced. Just before it
-// does, it gets the permissions of the file it replaces (a new file the
-// umask's), and its owner and group where the system lets this process give
-// them, so that the file at that name always has its own. A temporary
-// left by a program that was killed is recognised by its name and removed
-// by the next write into that folder (removeLeftovers).
+// letters>.part", made 0600 whatever the umask), which takes the file's name
+// only once every byte was written and synced. Just before it does, it gets
+// the permissions of the file it replaces (a new file the umask's), and its
+// owner and group where the system lets this process give them, so that the
+// file at that name always has its own. The 8 letters of a temporary's name
+// tell its file (its number and, where the file system keeps one, its birth
+// time): the file gets that name only once made (made without a name, or
+// under another name first). A temporary left by a program that was killed
+// is removed by the next write into that folder (removeLeftovers) only while
+// the name still tells the file under it: whatever another program put
+// under such a name, or the file a killed write had just displaced, stays.
 //
 // Every call works relative to the folder (openat, renameat, unlinkat on a
 // handle of the folder), so only the length of a name counts, never that of
@@ -46,7 +51,13 @@ public:
     // their names, or one of them standing at the name, gets nothing
     // (refusal() StoreFile); nor does a link standing at the name (Link), a
     // FIFO, a socket or a device (NotRegularFile), or a file that another
-    // write of the same run placed there (SameFile, see PlacedFiles).
+    // write of the same run placed and that is still at its name (SameFile,
+    // see PlacedFiles). A regular file is replaced by exchanging the two
+    // names: what the exchange took from the name is removed only when it
+    // is the file the look passed, else put back. Should the temporary's
+    // name then hold another file than this write's (another program moved
+    // the names meanwhile), that file is moved to a name beside the file
+    // that tells it (keptAs()), and the write is not placed.
     explicit ReplacingFile(QString file, FileStatus::StoreFiles refused = {});
     // A temporary that was not committed is removed.
     ~ReplacingFile();
@@ -108,20 +119,39 @@ public:
     Refusal refusal() const { return m_refusal; }
     // What a link refused at the name led to when it was looked at.
     FileStatus::Kind linkLeadsTo() const { return m_linkLeadsTo; }
+    // Where the file that another program left under the temporary's name
+    // is kept (a name beside the file, or the temporary's own where it could
+    // not be moved); empty when there was none.
+    QString keptAs() const { return m_keptAs; }
 
-    // The files that the writes of one run placed, each with the text its
-    // write was given (setRun): a write whose name its folder takes for one
-    // of them is refused, never placed over it. Any thread.
+    // Files that the names of one run's writes led to, each with its name
+    // (its folder's path and identity, and the name in it) and the text its
+    // write was given (setRun). The files placed by a run's writes are such:
+    // a write whose name its folder takes for one of them is refused, never
+    // placed over it. Any thread.
     class PlacedFiles
     {
     public:
-        // The text of the write that placed the file, if one did.
-        std::optional<QString> placedBy(const FileStatus::Identity &file) const;
-        void add(const FileStatus::Identity &file, const QString &by);
+        // The text of the write whose name still leads to the file, looked
+        // at again through its folder's handle: `folder` (a handle) where it
+        // is that folder, else one opened by the folder's path, which must
+        // still be that folder. None when no name does: a file another
+        // program made since, which the system gave a freed number, is no
+        // write's.
+        std::optional<QString> placedBy(const FileStatus::Identity &file, int folder) const;
+        void add(const FileStatus::Identity &file, const QString &folderPath, const FileStatus::Identity &folderIdentity,
+                 const QByteArray &name, const QString &by);
 
     private:
+        struct Name
+        {
+            QString folder;
+            FileStatus::Identity folderIdentity;
+            QByteArray name;
+            QString by;
+        };
         mutable std::mutex m_mutex;
-        std::map<std::pair<quint64, quint64>, QString> m_placed;
+        std::map<std::pair<quint64, quint64>, std::vector<Name>> m_placed;
     };
     // Makes this write one of the run's: refused over a file the run placed,
     // and, once placed, known to the run by `by` (the card's stored path).
@@ -138,11 +168,12 @@ public:
     static bool isTemporaryName(const QString &name);
     // Removes the temporaries in the folder that a program no longer running
     // left (killed while writing or placing): only regular files of this
-    // class's names, owned by this user and no one else's (any owner's for
-    // root, which gives a temporary the owner of the file it replaces),
-    // whose process has ended, and none of the kept files (the card store's,
-    // whatever its name). Such a temporary is 0600, or has the permissions
-    // of the file it was about to replace. The number removed.
+    // class's names whose letters still tell the file under them, owned by
+    // this user and no one else's (any owner's for root, which gives a
+    // temporary the owner of the file it replaces), whose process has ended,
+    // and none of the kept files (the card store's, whatever its name). Such
+    // a temporary is 0600, or has the permissions of the file it was about
+    // to replace. The number removed.
     static int removeLeftovers(const QString &folder, const FileStatus::StoreFiles &kept = {});
     // Whether the folder's file system tells names apart by letter case,
     // tried with a temporary of this class's names made there and removed at
@@ -152,11 +183,16 @@ public:
     // Test seam: while set, a write calls it with the step it has reached,
     // on the write's thread. Set it before any write starts.
     enum class PlacingStep {
-        Renaming, // the temporary has its final permissions; the file is as it was
-        Renamed,  // the temporary has taken the file's name
-        Opening,  // open(): the folder is about to be opened by its path
+        Renaming,       // the temporary has its final permissions; the file is as it was
+        Renamed,        // the temporary has taken the file's name
+        Opening,        // open(): the folder is about to be opened by its path
+        Exchanging,     // the look passed a regular file at the name; the two are about to be exchanged
+        ExchangingBack, // the exchange took another file than that from the name; it is about to be put back
     };
     static void setPlacingSeam(void (*seam)(PlacingStep));
+    // Test seam: while set, a rename with a flag (exchange, no replace)
+    // fails as on a file system that has none, and the plain rename is used.
+    static void setRenameFlagsRefused(bool refused);
 
 private:
     // An open handle on a file system, made before any of the temporaries
@@ -172,6 +208,11 @@ private:
     // The rename itself, over nothing or over the regular file that the
     // look just before passed; m_refusal or m_error say why not.
     bool takeName(int folder);
+    // After the temporary was exchanged with the regular file `there` that
+    // the look passed: that file removed (placed), or what the exchange took
+    // put back and looked at again, or refused.
+    enum class Exchanged { Placed, LookAgain, Failed };
+    Exchanged afterExchange(int folder, const struct stat &there);
     // Why what stands at the name in the held folder (`there`, its st_mode
     // 0 when nothing does) may not be replaced, if it may not; m_error is
     // set for a folder or a failed look.
@@ -179,6 +220,12 @@ private:
     // Why the file that stands at the temporary's name after an exchange
     // (what was at the file's name) may not be removed.
     Refusal refusalOf(int folder, const struct stat &file);
+    // Whether the temporary's name holds the file this instance made.
+    bool holdsOwnFile(int folder) const;
+    // Moves what another program left under the temporary's name to a name
+    // beside the file that no clean-up removes; where it is now. The
+    // temporary is this instance's no longer.
+    QString keepFound(int folder);
     // Removes the temporary through the folder's handle, if what has its
     // name is still the file this instance made.
     void removeTemporary();
@@ -190,6 +237,7 @@ private:
     std::shared_ptr<PlacedFiles> m_placed;
     QString m_placedBy;
     QString m_sameFileAs;
+    QString m_keptAs;
     QString m_folder;
     std::shared_ptr<HeldFolder> m_heldFolder; // while a temporary is made
     QByteArray m_name;          // the file's own name, as the system takes it

@@ -2,45 +2,79 @@
 
 #include "platform/ReplacingFile.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
-// Another program's swap of a path, made once, on the writing thread, when a
-// write reaches the step: between the export's checks and its use of the
-// path. While the object lives it is the writes' seam.
+struct SwapAtStepEntry
+{
+    ReplacingFile::PlacingStep step = ReplacingFile::PlacingStep::Opening;
+    std::function<bool()> swap;
+    std::atomic<bool> armed{false};
+    std::atomic<bool> made{false};
+};
+
+// Another program's swaps of a path, each made once, on the writing thread,
+// when a write reaches its step: between the export's checks and its use of
+// the path. While the object lives it is the writes' seam.
 class SwapAtStep
 {
 public:
+    using Swap = std::pair<ReplacingFile::PlacingStep, std::function<bool()>>;
+
     // The swap says whether it worked.
     SwapAtStep(ReplacingFile::PlacingStep step, std::function<bool()> swap)
+        : SwapAtStep({Swap{step, std::move(swap)}})
     {
-        s_step = step;
-        s_swap = std::move(swap);
-        s_made = false;
-        s_armed = true;
+    }
+    // One swap for each step (at most four), in any order.
+    explicit SwapAtStep(std::initializer_list<Swap> swaps)
+    {
+        s_count = 0;
+        for (const Swap &swap : swaps) {
+            Entry &entry = s_entries.at(s_count++);
+            entry.step = swap.first;
+            entry.swap = swap.second;
+            entry.made = false;
+            entry.armed = true;
+        }
         ReplacingFile::setPlacingSeam(&reached);
     }
     ~SwapAtStep()
     {
         ReplacingFile::setPlacingSeam(nullptr);
-        s_armed = false;
-        s_swap = {};
+        for (Entry &entry : s_entries) {
+            entry.armed = false;
+            entry.swap = {};
+        }
     }
     SwapAtStep(const SwapAtStep &) = delete;
     SwapAtStep &operator=(const SwapAtStep &) = delete;
 
-    // The swap was made, and worked.
-    bool made() const { return s_made; }
-
-private:
-    static void reached(ReplacingFile::PlacingStep step)
+    // Every swap was made, and worked.
+    bool made() const
     {
-        if (step == s_step && s_armed.exchange(false))
-            s_made = s_swap();
+        for (std::size_t i = 0; i < s_count; ++i) {
+            if (!s_entries[i].made)
+                return false;
+        }
+        return true;
     }
 
-    static inline ReplacingFile::PlacingStep s_step = ReplacingFile::PlacingStep::Opening;
-    static inline std::function<bool()> s_swap;
-    static inline std::atomic<bool> s_armed{false};
-    static inline std::atomic<bool> s_made{false};
+private:
+    using Entry = SwapAtStepEntry;
+
+    static void reached(ReplacingFile::PlacingStep step)
+    {
+        for (std::size_t i = 0; i < s_count; ++i) {
+            Entry &entry = s_entries[i];
+            if (entry.step == step && entry.armed.exchange(false))
+                entry.made = entry.swap();
+        }
+    }
+
+    static inline std::array<Entry, 4> s_entries;
+    static inline std::size_t s_count = 0;
 };

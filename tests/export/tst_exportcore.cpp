@@ -22,6 +22,7 @@
 
 #include <climits>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The export's plain pieces: hex, names, the writer, the summary, and the
@@ -32,6 +33,18 @@ class ExportCoreTest : public QObject
     Q_OBJECT
 
 private:
+    // A file that the system gave another file's freed number: every look
+    // by name finds `s_reused` with the number of `s_freed`.
+    static inline FileStatus::Identity s_reused;
+    static inline FileStatus::Identity s_freed;
+    static int withTheFreedNumber(int folder, const char *name, struct ::stat *found, int flags)
+    {
+        const int looked = ::fstatat(folder, name, found, flags);
+        if (looked == 0 && quint64(found->st_dev) == s_reused.device && quint64(found->st_ino) == s_reused.inode)
+            found->st_ino = ino_t(s_freed.inode);
+        return looked;
+    }
+
     std::unique_ptr<StoreFixture> m_store;
 
     qint64 addBinary(const QString &name, const QByteArray &hex, const QByteArray &text = {})
@@ -401,8 +414,10 @@ private slots:
     // The write checks the file's name once more through the folder's handle
     // it holds, just before the rename: a folder swapped for a link to the
     // store's folder after the check (before the temporary is made in it),
-    // or a link to the store put at the name, is refused there; the store is
-    // the same file, whole, and the outcome names the file.
+    // or a link to the store put at the name, is refused there; so is a link
+    // to the store put at the name after that last look, which the exchange
+    // takes from the name and puts back. The store is the same file, whole,
+    // and the outcome names the file.
     void theNameIsCheckedAgainAtTheRename_data()
     {
         QTest::addColumn<int>("step"); // where the swap is made
@@ -416,6 +431,11 @@ private slots:
         QTest::newRow("the folder swapped: the WAL's name") << opening << "tavrelV3a-wal" << false;
         QTest::newRow("a hard link to the store put at the name") << renaming << "notes.db" << false;
         QTest::newRow("a hard link to the store put at the name, placed in a batch") << renaming << "notes.db" << true;
+        const int exchanging = int(ReplacingFile::PlacingStep::Exchanging);
+        QTest::newRow("a hard link to the store put at the name after the last look") << exchanging << "notes.db"
+                                                                                      << false;
+        QTest::newRow("a hard link to the store put at the name after the last look, placed in a batch")
+            << exchanging << "notes.db" << true;
     }
 
     void theNameIsCheckedAgainAtTheRename()
@@ -538,6 +558,73 @@ private slots:
                 QCOMPARE(readAll(two), QByteArray("second"));
             }
         }
+    }
+
+    // A file this export placed is another card's only while it is still
+    // at the name where it was placed. Another program removes the first
+    // card's file and makes one at the second card's path, which the system
+    // gives the freed number: the second card is written, whether its first
+    // look comes before that or after. A hard link to the placed file made
+    // at that path is the first card's file still, told at either look.
+    void aPlacedFileIsACardsOnlyWhileAtItsName_data()
+    {
+        QTest::addColumn<bool>("reused");        // else a hard link to the placed file
+        QTest::addColumn<bool>("firstLookAfter"); // the second card's first look comes after the change
+        QTest::newRow("its number given to a new file, first looked at before") << true << false;
+        QTest::newRow("its number given to a new file, first looked at after") << true << true;
+        QTest::newRow("a hard link to it, first looked at before") << false << false;
+        QTest::newRow("a hard link to it, first looked at after") << false << true;
+    }
+
+    void aPlacedFileIsACardsOnlyWhileAtItsName()
+    {
+        QFETCH(bool, reused);
+        QFETCH(bool, firstLookAfter);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("IRA.txt"));
+        const QString second = dir.filePath(QStringLiteral("IRB.txt"));
+        ExportWriter::Folders folders;
+        QString why;
+        const std::optional<ExportWriter::Checked> checkedFirst =
+            folders.prepareFor(first, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/IRA.txt"));
+        QVERIFY2(checkedFirst, qPrintable(why));
+        QCOMPARE(folders.takenBy(first, QStringLiteral("/cards/IRA.txt")), std::nullopt);
+        QVERIFY(ExportWriter::writeWhole(*checkedFirst, "first").written);
+        const std::optional<FileStatus::Identity> placed = FileStatus::identityOf(first);
+        QVERIFY(placed);
+
+        std::optional<ExportWriter::Checked> checkedSecond;
+        std::optional<QString> takenAtTheFirstLook;
+        const auto firstLook = [&] {
+            checkedSecond =
+                folders.prepareFor(second, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/IRB.txt"));
+            takenAtTheFirstLook = folders.takenBy(second, QStringLiteral("/cards/IRB.txt"));
+        };
+        if (!firstLookAfter)
+            firstLook();
+        if (reused) {
+            QVERIFY(QFile::remove(first));
+            QFile made(second);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QCOMPARE(made.write("another program's"), 17);
+            made.close();
+            // As the system would give it: the freed number, seen by every look.
+            s_reused = *FileStatus::identityOf(second);
+            s_freed = *placed;
+            FileStatus::setLookUpSeam(&withTheFreedNumber);
+        } else {
+            QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        }
+        const auto unseam = qScopeGuard([] { FileStatus::setLookUpSeam(nullptr); });
+        if (firstLookAfter)
+            firstLook();
+        QVERIFY2(checkedSecond, qPrintable(why));
+        QCOMPARE(takenAtTheFirstLook,
+                 reused || !firstLookAfter ? std::nullopt : std::optional<QString>(QStringLiteral("/cards/IRA.txt")));
+        const ExportWriter::Outcome outcome = ExportWriter::writeWhole(*checkedSecond, "second");
+        QCOMPARE(outcome.written, reused);
+        QCOMPARE(outcome.sameFileAs, reused ? QString() : QStringLiteral("/cards/IRA.txt"));
+        QCOMPARE(readAll(second), reused ? QByteArray("second") : QByteArray("first"));
     }
 
     // A kept temporary is looked at again before it takes its name: one

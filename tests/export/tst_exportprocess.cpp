@@ -480,11 +480,23 @@ private slots:
         int written = 0;
         int kept = 0;
         int leftovers = 0;
+        // A placing killed between its exchange and the removal of what the
+        // exchange took leaves that file's earlier version under the
+        // temporary's name (one placing goes on at a time): it is kept.
+        const auto displacedEarlier = [&](const QString &name, const QByteArray &bytes) {
+            return ReplacingFile::isTemporaryName(name)
+                && std::find(earlier.cbegin(), earlier.cend(), bytes) != earlier.cend();
+        };
+        QStringList displaced;
         for (const QString &folder : std::as_const(folders)) {
             for (const QString &name :
                  QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
                 const QString file = QDir(folder).filePath(name);
                 const QByteArray bytes = readAll(file);
+                if (!cardBytes.contains(file) && displacedEarlier(name, bytes)) {
+                    displaced << file;
+                    continue;
+                }
                 if (!cardBytes.contains(file)) {
                     // A write under way when the kill came, or written and
                     // waiting for its batch to be placed, leaves its temporary
@@ -507,6 +519,7 @@ private slots:
             }
         }
         qInfo("written %d, earlier kept %d, temporaries left %d, of %d cards", written, kept, leftovers, Cards);
+        QVERIFY2(displaced.size() <= 1, qPrintable(displaced.join(QLatin1Char('|'))));
         // Each "Exporting" message comes before its write; a few writes may
         // have been under way, a batch being placed and one waiting.
         QVERIFY(written >= Cards / 2 - ListedExport::WritesInFlight - 2 * ListedExport::KeptPerPlacing - 1);
@@ -522,6 +535,8 @@ private slots:
             for (const QString &name :
                  QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
                 const QString file = QDir(folder).filePath(name);
+                if (displaced.contains(file))
+                    continue;
                 QVERIFY2(cardBytes.contains(file), qPrintable(QStringLiteral("left beside the cards: ") + file));
                 QCOMPARE(readAll(file), cardBytes.value(file));
             }

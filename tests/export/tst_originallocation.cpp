@@ -33,7 +33,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include <sys/socket.h>
@@ -42,6 +45,61 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Holds the first write that starts, at its start (on its own thread),
+// until released; counts the writes started meanwhile.
+class HeldFirstWrite
+{
+public:
+    static void hold()
+    {
+        {
+            const std::lock_guard lock(s_mutex);
+            s_released = false;
+        }
+        s_started = 0;
+        ReplacingFile::setPlacingSeam(&reached);
+    }
+    static void release()
+    {
+        ReplacingFile::setPlacingSeam(nullptr);
+        {
+            const std::lock_guard lock(s_mutex);
+            s_released = true;
+        }
+        s_wake.notify_all();
+    }
+    static int started() { return s_started; }
+
+private:
+    static void reached(ReplacingFile::PlacingStep step)
+    {
+        if (step != ReplacingFile::PlacingStep::Opening || s_started++ != 0)
+            return;
+        std::unique_lock lock(s_mutex);
+        s_wake.wait(lock, [] { return s_released; });
+    }
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_wake;
+    static inline bool s_released = true;
+    static inline std::atomic<int> s_started{0};
+};
+
+// A temporary in the folder holds that many bytes and is open no more: its
+// write has ended.
+static bool writtenAndClosed(const QString &folder, qint64 size)
+{
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (!ReplacingFile::isTemporaryName(entry.fileName()) || entry.size() != size)
+            continue;
+        for (const QFileInfo &open : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+            if (open.symLinkTarget() == entry.absoluteFilePath())
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
 
 // Export to original locations in the main window over a real encrypted
 // store, writing back over real files in a temporary folder.
@@ -945,6 +1003,76 @@ private slots:
         QCOMPARE(everything(), after);
     }
 
+    // Another program exchanges the card's original with a FIFO or a link
+    // just before the export's exchange, and again just before its exchange
+    // back: the original is never lost. Found under the temporary's name,
+    // it is kept beside its path under a name that tells it, which the
+    // card's line names; what the other program put at the path is told
+    // and left; nothing is left under a temporary's name.
+    void anOriginalSwappedAboutIsNeverLost_data()
+    {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("other"); // what the other program exchanges it with
+        for (const bool listed : {false, true}) {
+            const char *run = listed ? "listed" : "current card";
+            for (const char *other : {"FIFO", "dangling link", "link to a folder"})
+                QTest::addRow("%s, a %s", run, other) << listed << other;
+        }
+    }
+
+    void anOriginalSwappedAboutIsNeverLost()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, other);
+        const QString path = original(QStringLiteral("A/SHIM1.txt"));
+        const QString swapped = original(QStringLiteral("A/other"));
+        const QString kept = original(QStringLiteral("A/SHIM1 (kept).txt"));
+        QVERIFY(QDir().mkpath(original(QStringLiteral("B"))));
+        writeOriginal(path, "the original");
+        const QByteArray at = QFile::encodeName(swapped);
+        if (other == QLatin1String("FIFO"))
+            QCOMPARE(::mkfifo(at.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(other == QLatin1String("dangling link") ? original(QStringLiteral("nowhere"))
+                                                                        : original(QStringLiteral("B")),
+                                swapped));
+        const qint64 id = addCard(QStringLiteral("SHIM1.txt"), path, "new");
+        const auto exchange = [&] {
+            return ::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, at.constData(),
+                               RENAME_EXCHANGE)
+                == 0;
+        };
+        const SwapAtStep swap{{ReplacingFile::PlacingStep::Exchanging, exchange},
+                              {ReplacingFile::PlacingStep::ExchangingBack, exchange}};
+        const QString refusal = other == QLatin1String("FIFO") ? ExportWriter::notRegularRefusal(path)
+            : other == QLatin1String("dangling link")          ? ExportWriter::danglingLinkRefusal(path)
+                                                               : QStringLiteral("a folder of that name is in the way.");
+        const QString told =
+            ExportSummary::failureLine(QStringLiteral("SHIM1.txt"), refusal + ExportWriter::keptNote(kept), path);
+        QVERIFY(told.endsWith(QStringLiteral(" What another program put at that name meanwhile is kept as ") + kept
+                              + QLatin1Char('.')));
+
+        const QStringList posted = exportCard(id, listed);
+        QVERIFY(swap.made());
+        if (listed) {
+            // The list may cut the paths; the details hold the line whole.
+            QCOMPARE(posted.size(), 3);
+            QCOMPARE(posted.mid(0, 2),
+                     (QStringList{exporting(path), QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not "
+                                                                  "exported. Click me to close.")}));
+            QVERIFY(posted.at(2).startsWith(QStringLiteral("FailureList: ")));
+            QCOMPARE(m_details, QStringList{told});
+        } else {
+            QCOMPARE(posted, QStringList());
+            QCOMPARE(m_messages, QStringList{told});
+        }
+        QCOMPARE(readAll(kept), QByteArray("the original"));
+        QVERIFY(!ReplacingFile::isTemporaryName(FileStatus::lastPartOf(kept)));
+        QCOMPARE(readAll(swapped), QByteArray("new")); // the card's file, where the other program took it
+        QCOMPARE(FileStatus::isLink(path), other != QLatin1String("FIFO"));
+        QCOMPARE(everything(), (QStringList{"A", "A/SHIM1 (kept).txt", "A/SHIM1.txt", "A/other", "B"}));
+    }
+
     // A link at the card's path is refused as the first look refuses it,
     // whether it stands there at that look or is put there just before the
     // rename: one that leads to no file, or to a folder, is told and left as
@@ -1028,12 +1156,25 @@ private slots:
 
     // Names that a casefold folder takes for one file are one file: of two
     // cards whose paths differ only so, the first listed is written and the
-    // other is told by the stored paths of both, never written over it.
+    // other is told by the stored paths of both, never written over it. So
+    // also over existing originals where the folder's answers are cached
+    // (as FUSE and network file systems cache them) and it has no exchanging
+    // rename: the look before the plain rename would see the earlier file,
+    // but the first look found both names leading to one file.
+    void namesTheFolderTakesForOneAreWrittenOnce_data()
+    {
+        QTest::addColumn<bool>("overOriginals");
+        QTest::newRow("new files") << false;
+        QTest::newRow("over originals, answers cached, a plain rename") << true;
+    }
+
     void namesTheFolderTakesForOneAreWrittenOnce()
     {
+        QFETCH(bool, overOriginals);
         const QStringList pairs{QStringLiteral("Stra\u00dfe.txt"), QStringLiteral("STRASSE.txt"),
-                                QStringLiteral("caf\u00e9.txt"), QStringLiteral("cafe\u0301.txt"),
-                                QStringLiteral("\uFB01le.txt"), QStringLiteral("FILE.txt")};
+                                QStringLiteral("caf\u00e9.txt"),    QStringLiteral("cafe\u0301.txt"),
+                                QStringLiteral("\uFB01le.txt"),     QStringLiteral("FILE.txt"),
+                                QStringLiteral("\u0130x.txt"),      QStringLiteral("i\u0307x.txt")};
         for (const QString &name : pairs)
             addCard(name, original(QStringLiteral("F/") + name), name.toUtf8());
         QVERIFY(QDir().mkpath(original(QStringLiteral("F"))));
@@ -1052,13 +1193,18 @@ private slots:
                             .arg(name, original(QStringLiteral("F/") + name), original(QStringLiteral("F/") + other));
             } else {
                 written << name;
+                // One original for the two names, spelt as the first.
+                if (overOriginals)
+                    writeOriginal(original(QStringLiteral("F/") + name), "the original");
             }
         }
         QVERIFY(show(rows->rowId(0)));
-        const FoldingFolders folding;
+        const FoldingFolders folding(overOriginals ? FoldingFolders::Answers::Cached : FoldingFolders::Answers::Fresh);
+        ReplacingFile::setRenameFlagsRefused(overOriginals);
+        const auto renameFlags = qScopeGuard([] { ReplacingFile::setRenameFlagsRefused(false); });
         const QStringList posted = exportListed();
         QCOMPARE(posted.value(posted.size() - 2),
-                 QStringLiteral("BannerMessage: Export finished: 3 of 6 cards not exported. Click me to close."));
+                 QStringLiteral("BannerMessage: Export finished: 4 of 8 cards not exported. Click me to close."));
         QCOMPARE(m_details, QStringList{told.join(QLatin1Char('\n'))});
         QStringList files;
         for (const QString &name : std::as_const(written)) {
@@ -1068,6 +1214,60 @@ private slots:
         files << QStringLiteral("F");
         files.sort();
         QCOMPARE(everything(), files);
+    }
+
+    // Of two cards whose names the folder takes for one new file, the first
+    // listed is written also when its write ends after the other's: files
+    // are placed in the cards' order, not as their writes end. The first
+    // card's write is held at its start until the cards after it are read,
+    // and the second's has ended before the third is read.
+    void theFirstListedIsWrittenWhicheverWriteEndsFirst()
+    {
+        const QString folder = original(QStringLiteral("F"));
+        const QStringList pair{QStringLiteral("a\u00df.txt"), QStringLiteral("ASS.txt")};
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(original(QStringLiteral("G"))));
+        for (const QString &name : pair)
+            addCard(name, folder + QLatin1Char('/') + name, name.toUtf8().repeated(1000));
+        constexpr int Others = 6;
+        for (int i = 1; i <= Others; ++i) {
+            const QString name = QStringLiteral("z%1.txt").arg(i);
+            addCard(name, original(QStringLiteral("G/") + name), name.toUtf8());
+        }
+        QVERIFY(relist(true));
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QCOMPARE(rows->rowCount(), 2 + Others);
+        const QString first = rows->cell(0, ResultListModel::FileNameColumn);
+        const QString second = rows->cell(1, ResultListModel::FileNameColumn);
+        QVERIFY(pair.contains(first) && pair.contains(second));
+        QVERIFY(show(rows->rowId(0)));
+
+        HeldFirstWrite::hold();
+        const auto release = qScopeGuard([] { HeldFirstWrite::release(); });
+        bool firstHeld = false;
+        bool secondEnded = false;
+        ListedExport::setReadingSeam([&](int order) {
+            if (order == 1)
+                firstHeld = QTest::qWaitFor([] { return HeldFirstWrite::started() >= 1; }, 30000);
+            if (order == 2)
+                secondEnded = QTest::qWaitFor([&] { return writtenAndClosed(folder, second.toUtf8().size() * 1000); },
+                                              30000);
+            if (order == 1 + Others)
+                HeldFirstWrite::release();
+        });
+        const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
+        const FoldingFolders folding;
+        const QStringList posted = exportListed();
+        QVERIFY(firstHeld);
+        QVERIFY(secondEnded);
+        QCOMPARE(posted.value(posted.size() - 2),
+                 QStringLiteral("BannerMessage: Export finished: 1 of %1 cards not exported. Click me to close.")
+                     .arg(2 + Others));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file.")
+                                             .arg(second, folder + QLatin1Char('/') + second,
+                                                  folder + QLatin1Char('/') + first)});
+        QCOMPARE(readAll(folder + QLatin1Char('/') + first), first.toUtf8().repeated(1000));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{first});
     }
 
     // ---- Listed cards ----

@@ -65,6 +65,26 @@ QStringList entriesOf(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The name of the temporary that a run which ended in the middle of a write
+// left in the folder (a child that ends without removing it).
+QString leftByAnEndedRun(const QString &folder)
+{
+    const QStringList before = entriesOf(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ReplacingFile out(folder + QStringLiteral("/notes.txt"));
+        ::_exit(out.open() && out.write("plaintext of a card", 19) == 19 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QString();
+    for (const QString &name : entriesOf(folder)) {
+        if (!before.contains(name))
+            return name;
+    }
+    return QString();
+}
+
 // Where a child writing a file kills itself.
 ReplacingFile::PlacingStep g_killAt = ReplacingFile::PlacingStep::Renaming;
 
@@ -127,6 +147,41 @@ QString whatIsAt(const QString &path)
         return QStringLiteral("link:") + QString::fromLatin1(target, int(std::max<ssize_t>(size, 0)));
     }
     return QStringLiteral("other");
+}
+
+// A child writes "new bytes" to the file with the seam set, which kills it:
+// whether it was killed so.
+bool killedWhileWriting(const QString &file, void (*seam)(ReplacingFile::PlacingStep))
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(30);
+        ReplacingFile::setPlacingSeam(seam);
+        ReplacingFile out(file);
+        if (out.open() && out.write("new bytes", 9) == 9)
+            out.commit();
+        ::_exit(0); // only when the seam was not reached
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// In a child whose write reaches the exchange: another program saves the
+// file as editors do (a new file renamed over it) just before the exchange,
+// and the child is killed before it can put back what the exchange took.
+QByteArray g_savedFile;
+
+void saveThenKill(ReplacingFile::PlacingStep step)
+{
+    if (step == ReplacingFile::PlacingStep::Exchanging) {
+        const QByteArray saving = g_savedFile + ".saving";
+        const int made = ::open(saving.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (made < 0 || ::write(made, "the user's newest text", 22) != 22 || ::close(made) != 0
+            || ::rename(saving.constData(), g_savedFile.constData()) != 0)
+            ::_exit(3);
+    } else if (step == ReplacingFile::PlacingStep::ExchangingBack) {
+        ::raise(SIGKILL);
+    }
 }
 
 // Another program's change of the name right after the write's last look
@@ -361,42 +416,60 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 600);
     }
 
-    // Only a temporary of this program's name and the user's, whose program
-    // has ended, is removed: 0600, or with the mode of the file it was
-    // about to replace.
+    // Only a temporary that an ended run made and left is removed: of this
+    // program's names, the user's, and still the file its name tells (0600,
+    // or with the mode of the file it was about to replace). Whatever else
+    // has such a name stays: another program's file put under an ended run's
+    // temporary's name, a file named so by hand, a running program's
+    // temporary, the card store.
     void removesOnlyTheLeftoversOfEndedRuns()
     {
         QTemporaryDir dir;
         const QString ended = QString::number(endedProcess());
         const QString running = QString::number(::getppid());
         const QString mine = QString::number(::getpid());
+        const QString left = leftByAnEndedRun(dir.path());
+        const QString leftWithTheFilesMode = leftByAnEndedRun(dir.path());
+        const QString leftAndSwapped = leftByAnEndedRun(dir.path());
+        QVERIFY(!left.isEmpty() && !leftWithTheFilesMode.isEmpty() && !leftAndSwapped.isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath(leftWithTheFilesMode)).constData(), 0644), 0);
+        // Another program's file moved under the name (its number is another).
+        writePlain(dir.filePath(QStringLiteral("mine.txt")), "a file of the user's", 0600);
+        QVERIFY(::rename(QFile::encodeName(dir.filePath(QStringLiteral("mine.txt"))).constData(),
+                         QFile::encodeName(dir.filePath(leftAndSwapped)).constData())
+                == 0);
         const struct
         {
             QString name;
-            mode_t mode;
+            mode_t mode; // 0: there already
             bool removed;
         } files[] = {
-            {QStringLiteral(".tavrel-%1-abcdefgh.part").arg(ended), 0600, true},
-            {QStringLiteral(".tavrel-%1-Ab12Cd34.part").arg(ended), 0600, true},
+            {left, 0, true},
+            {leftWithTheFilesMode, 0, true}, // killed as it took the file's mode
+            {leftAndSwapped, 0, false},
+            {QStringLiteral(".tavrel-%1-abcdefgh.part").arg(ended), 0600, false}, // named so by hand
+            {QStringLiteral(".tavrel-%1-Ab12Cd34.part").arg(ended), 0600, false},
             {QStringLiteral(".tavrel-%1-abcdefgh.part").arg(running), 0600, false}, // a running program's
             {QStringLiteral(".tavrel-%1-abcdefgi.part").arg(mine), 0600, false},    // a write of this one
-            {QStringLiteral(".tavrel-%1-abcdefgj.part").arg(ended), 0644, true}, // killed as it took the file's mode
             {QStringLiteral(".tavrel-%1-abcdefg.part").arg(ended), 0600, false},    // not its name
             {QStringLiteral("notes.txt.Ab12Cd"), 0600, false},
             {QStringLiteral("notes.txt"), 0600, false},
             // The card store, which a link elsewhere gave such a name.
             {QStringLiteral(".tavrel-%1-storexyz.part").arg(ended), 0600, false},
         };
-        for (const auto &f : files)
-            writePlain(dir.filePath(f.name), "plaintext of a card", f.mode);
+        for (const auto &f : files) {
+            if (f.mode != 0)
+                writePlain(dir.filePath(f.name), "plaintext of a card", f.mode);
+        }
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))));
         QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("data"))));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral(".tavrel-%1-storexyz.part").arg(ended)),
                             dir.filePath(QStringLiteral("data/tavrelV3a"))));
         const FileStatus::StoreFiles store({dir.filePath(QStringLiteral("data/tavrelV3a"))});
-        QCOMPARE(ReplacingFile::removeLeftovers(dir.path(), store), 3);
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path(), store), 2);
         for (const auto &f : files)
             QVERIFY2(QFileInfo::exists(dir.filePath(f.name)) != f.removed, qPrintable(f.name));
+        QCOMPARE(readAll(dir.filePath(leftAndSwapped)), QByteArray("a file of the user's"));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))).isDir());
     }
 
@@ -463,13 +536,7 @@ private slots:
         QCOMPARE(entries(), (QStringList{name, QStringLiteral("x")}));
 
         // A killed run's leftover there is removed, and letter case is tried there.
-        const QByteArray leftover = ".tavrel-" + QByteArray::number(endedProcess()) + "-abcdefgh.part";
-        const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-        QVERIFY(handle >= 0);
-        const int made = ::openat(handle, leftover.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        ::close(handle);
-        QVERIFY(made >= 0);
-        ::close(made);
+        QVERIFY(!leftByAnEndedRun(folder).isEmpty());
         QCOMPARE(entries().size(), 3);
         QCOMPARE(ReplacingFile::removeLeftovers(folder), 1);
         QCOMPARE(ReplacingFile::tellsCaseApart(folder), std::optional<bool>(true));
@@ -566,19 +633,8 @@ private slots:
             return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == owner
                 && info.st_gid == group;
         };
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::alarm(30);
-            g_killAt = ReplacingFile::PlacingStep(step);
-            ReplacingFile::setPlacingSeam(&killHere);
-            ReplacingFile out(file);
-            if (out.open() && out.write("new bytes", 9) == 9)
-                out.commit();
-            ::_exit(0); // only when the seam was not reached
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        g_killAt = ReplacingFile::PlacingStep(step);
+        QVERIFY(killedWhileWriting(file, &killHere));
         const bool renamed = step == int(ReplacingFile::PlacingStep::Renamed);
         QCOMPARE(readAll(file), renamed ? QByteArray("new bytes") : QByteArray("old"));
         QCOMPARE(modeOf(file), mode_t(0640));
@@ -593,6 +649,28 @@ private slots:
         }
         QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), int(left.size()));
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
+    }
+
+    // A write killed between its exchange and the exchange back, after
+    // another program saved the file anew just before the exchange: the
+    // user's newest text is under the temporary's name, and the clean-up of
+    // that ended run keeps it (the name does not tell it).
+    void aKillBetweenTheExchangesLosesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        writePlain(file, "old", 0644);
+        g_savedFile = QFile::encodeName(file);
+        QVERIFY(killedWhileWriting(file, &saveThenKill));
+        QCOMPARE(readAll(file), QByteArray("new bytes"));
+        QStringList left = entriesOf(dir.path());
+        left.removeOne(QStringLiteral("notes.txt"));
+        QCOMPARE(left.size(), 1);
+        QVERIFY(ReplacingFile::isTemporaryName(left.first()));
+        QCOMPARE(readAll(dir.filePath(left.first())), QByteArray("the user's newest text"));
+
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), 0);
+        QCOMPARE(readAll(dir.filePath(left.first())), QByteArray("the user's newest text"));
     }
 
     // Just before the rename, the name is looked at through the folder's
