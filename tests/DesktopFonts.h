@@ -35,6 +35,12 @@ inline QList<DesktopFont> desktopFonts()
     };
 }
 
+// The font a test that compares pixels draws in, whatever the machine's own.
+inline DesktopFont dejaVuSans()
+{
+    return desktopFonts().first();
+}
+
 // The point sizes desktops set their font to.
 inline QList<int> desktopPointSizes()
 {

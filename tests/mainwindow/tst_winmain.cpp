@@ -647,6 +647,11 @@ void TestWinMain::theFontSliderStandsBesideTheOpenPaneOnly()
 
 void TestWinMain::bannerShowsAndHidesOnClick()
 {
+    // Where the letters' ink lies is the font's: Arial drawn as DejaVu Sans,
+    // from its file.
+    TAVREL_DESKTOP_FONT(dejaVuSans());
+    QFont::insertSubstitution(QStringLiteral("Arial"), dejaVuSans().family);
+    const auto substitutionGone = qScopeGuard([] { QFont::removeSubstitutions(QStringLiteral("Arial")); });
     winMain *window = openMainWindow();
     QVERIFY(window);
     PictureCanvas *banner = window->CanvasBanner;

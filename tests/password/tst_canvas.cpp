@@ -1,4 +1,6 @@
 // The canvas control, the sheet title strip and the banner that the sheets share.
+#include "DesktopFonts.h"
+
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 
@@ -220,7 +222,10 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, lines);
+        // Where the letters' ink lies is the font's: DejaVu Sans, from its file.
+        TAVREL_DESKTOP_FONT(dejaVuSans());
         QWidget sheet;
+        sheet.setFont(QFont(dejaVuSans().family));
         SheetBanner banner(&sheet);
         banner.setGeometry(0, 0, 200, 150);
         banner.setTextSource([text] { return text; });
