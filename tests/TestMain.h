@@ -153,11 +153,29 @@ inline void writeReport(std::initializer_list<const char *> what)
 inline const int fatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGTERM};
 inline struct sigaction earlierActions[std::size(fatalSignals)];
 
+// The thread that got the first fatal signal: it alone reports and ends
+// the process.
+inline std::atomic<pid_t> reportingThread{0};
+
 // The report (the signal, or the watchdog's limit), then the handler that
 // was there before (AddressSanitizer's, which prints its own report and
-// ends the process), then the signal's default action.
+// ends the process), then the signal's default action. Another thread that
+// gets a fatal signal meanwhile waits here for good: a second signal that
+// ended the process would cut both reports short.
 inline void onFatalSignal(int signal, siginfo_t *info, void *context)
 {
+    const pid_t self = ::gettid();
+    pid_t first = 0;
+    if (!reportingThread.compare_exchange_strong(first, self)) {
+        if (first != self) {
+            for (;;)
+                ::pause();
+        }
+        // This thread's own report ended in a signal: it ends here.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        ::_exit(128 + signal);
+    }
     char number[24];
     const long timedOut = timedOutAfterMs.load();
     if (signal == SIGABRT && timedOut > 0) {
@@ -203,7 +221,8 @@ inline void installSignalHandler()
         struct sigaction action = {};
         action.sa_sigaction = &onFatalSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+        // Kept for every signal: a second thread's signal must reach it too.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigaction(fatalSignals[i], &action, &earlierActions[i]);
     }
 #if defined(__SANITIZE_ADDRESS__)
