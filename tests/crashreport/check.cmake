@@ -41,6 +41,14 @@ elseif(CASE STREQUAL "inithang")
 elseif(CASE STREQUAL "cleanuphang")
   set(expected "PASS   : CrashingObjectTest::crashes\\(\\)"
                "FATAL: timed out after ${limit} ms in CrashingObjectTest::cleanupTestCase\\(\\)")
+elseif(CASE STREQUAL "apphang" OR CASE STREQUAL "exithang")
+  # After the last test object, until the process ends.
+  set(part "the application object's destructor")
+  if(CASE STREQUAL "exithang")
+    set(part "the exit handlers and static objects' destructors")
+  endif()
+  set(expected "PASS   : CrashingObjectTest::crashes\\(\\)"
+               "FATAL: timed out after ${limit} ms in the end of the tests: ${part}")
 elseif(CASE STREQUAL "datahang")
   set(expected "FATAL: timed out after ${limit} ms in CrashingObjectTest::crashes_data\\(\\)")
 elseif(CASE STREQUAL "progressing")

@@ -3,7 +3,9 @@
 // so that the process has been through QTest::qExec once already.
 #include "JoinedThread.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 #include <climits>
@@ -31,6 +33,14 @@ class CrashingObjectTest : public QObject
     static bool waitsForever()
     {
         return QTest::qWaitFor([] { return false; }, 10 * 60 * 1000);
+    }
+
+    // A gate that no one opens: what waits at it after the last test
+    // object waits past the limit.
+    static TestGate &never()
+    {
+        static TestGate gate;
+        return gate;
     }
 
     // A page that may not be written (no null pointer: the sanitizer build
@@ -97,6 +107,13 @@ private slots:
             for (int i = 0; i < Others; ++i)
                 others.push_back(std::make_unique<JoinedThread>(crash));
             crash();
+        } else if (how == "apphang") {
+            // The application object waits at its end for a pool whose work
+            // never ends.
+            auto *pool = new QThreadPool(QCoreApplication::instance());
+            pool->start([] { never().wait(); });
+        } else if (how == "exithang") {
+            std::atexit([] { never().wait(); });
         } else if (how == "heap") {
             // Freed twice: glibc aborts, or AddressSanitizer reports it.
             char *volatile block = static_cast<char *>(std::malloc(64));
