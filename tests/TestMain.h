@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -75,8 +76,10 @@ inline QByteArray outputForObject(const QByteArray &value, const QByteArray &obj
 inline char runningObject[128] = "";
 
 // Where the run is, outside a test function, for the report and the
-// watchdog: making an object, running it (QTest::qExec) or destroying it.
-enum class Part { Between, Making, Running, Destroying };
+// watchdog: making an object, running it (QTest::qExec) or destroying it;
+// after the last object, the application object's destructor, then the
+// exit (its handlers and the static objects' destructors).
+enum class Part { Between, Making, Running, Destroying, Ending, Exiting };
 inline std::atomic<Part> runningPart{Part::Between};
 
 // Set by the watchdog before it ends the process: the limit that a part ran
@@ -126,6 +129,10 @@ inline void writeReport(std::initializer_list<const char *> what)
     const char *function = QTest::currentTestFunction();
     if (part == Part::Making) {
         writeText("a test object's constructor");
+    } else if (part == Part::Ending) {
+        writeText("the end of the tests: the application object's destructor");
+    } else if (part == Part::Exiting) {
+        writeText("the end of the tests: the exit handlers and static objects' destructors");
     } else if (!runningObject[0]) {
         writeText("no test object");
     } else {
@@ -153,11 +160,29 @@ inline void writeReport(std::initializer_list<const char *> what)
 inline const int fatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGTERM};
 inline struct sigaction earlierActions[std::size(fatalSignals)];
 
+// The thread that got the first fatal signal: it alone reports and ends
+// the process.
+inline std::atomic<pid_t> reportingThread{0};
+
 // The report (the signal, or the watchdog's limit), then the handler that
 // was there before (AddressSanitizer's, which prints its own report and
-// ends the process), then the signal's default action.
+// ends the process), then the signal's default action. Another thread that
+// gets a fatal signal meanwhile waits here for good: a second signal that
+// ended the process would cut both reports short.
 inline void onFatalSignal(int signal, siginfo_t *info, void *context)
 {
+    const pid_t self = ::gettid();
+    pid_t first = 0;
+    if (!reportingThread.compare_exchange_strong(first, self)) {
+        if (first != self) {
+            for (;;)
+                ::pause();
+        }
+        // This thread's own report ended in a signal: it ends here.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        ::_exit(128 + signal);
+    }
     char number[24];
     const long timedOut = timedOutAfterMs.load();
     if (signal == SIGABRT && timedOut > 0) {
@@ -203,7 +228,8 @@ inline void installSignalHandler()
         struct sigaction action = {};
         action.sa_sigaction = &onFatalSignal;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_NODEFER;
+        // Kept for every signal: a second thread's signal must reach it too.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigaction(fatalSignals[i], &action, &earlierActions[i]);
     }
 #if defined(__SANITIZE_ADDRESS__)
@@ -232,11 +258,12 @@ inline void onDataQuestion(int)
 // QtTest's watchdog times each test function, its rows together with their
 // init() and cleanup(), and nothing else of a test object: not
 // initTestCase_data, initTestCase, cleanupTestCase, a test function's data
-// function, the object's constructor or destructor. This one times those
-// parts, each against the same limit (QTEST_FUNCTION_TIMEOUT, five minutes
-// unless set): one that runs past it ends the process with SIGABRT on the
-// main thread, whose report names the object and the function. A test
-// function's rows are left to QtTest's watchdog.
+// function, the object's constructor or destructor, nor anything after the
+// last object. This one times those parts, each against the same limit
+// (QTEST_FUNCTION_TIMEOUT, five minutes unless set), until the process
+// ends: one that runs past it ends the process with SIGABRT on the main
+// thread, whose report names the object and the function, or the part of
+// the end. A test function's rows are left to QtTest's watchdog.
 class Watchdog
 {
 public:
@@ -359,6 +386,15 @@ private:
     std::thread m_thread;
 };
 
+// The process's watchdog, made by runTests and never destroyed: it watches
+// until the process ends.
+inline Watchdog *watchdog = nullptr;
+
+inline void enterExit()
+{
+    watchdog->enter(Part::Exiting);
+}
+
 // "A,B" as a list; empty names dropped.
 inline QByteArrayList objectNames(const QByteArray &value)
 {
@@ -408,7 +444,15 @@ inline int runTests(int argc, char *argv[], std::initializer_list<QObject *(*)()
     int status = 0;
     QByteArrayList found;
     QByteArrayList objects;
-    TestMain::Watchdog watchdog;
+    TestMain::watchdog = new TestMain::Watchdog;
+    TestMain::Watchdog &watchdog = *TestMain::watchdog;
+    // After the last object: the application object goes, then the exit
+    // runs the handlers registered before this one and the static objects'
+    // destructors.
+    const auto ending = qScopeGuard([&watchdog] {
+        watchdog.enter(TestMain::Part::Ending);
+        std::atexit(&TestMain::enterExit);
+    });
     for (auto make : makers) {
         watchdog.enter(TestMain::Part::Making);
         std::unique_ptr<QObject> test(make());

@@ -2,6 +2,7 @@
 
 #include "app/DefaultSettings.h"
 #include "app/Parameters.h"
+#include "platform/CooperativeThread.h"
 #include "platform/Dialogs.h"
 #include "platform/FileStatus.h"
 #include "platform/FolderLock.h"
@@ -36,6 +37,9 @@ App::App(QObject *parent)
 
 App::~App()
 {
+    // The workers' pool work ends before what it uses goes: this object,
+    // and once main() has returned, the program's static objects.
+    CooperativeThread::endAll();
     p_db.reset();
     if (g_app == this)
         g_app = nullptr;

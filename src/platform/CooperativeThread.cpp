@@ -17,6 +17,11 @@ struct WorkerPool : QThreadPool
 
 Q_GLOBAL_STATIC(WorkerPool, workerPool)
 
+// The workers that exist, made and destroyed on the GUI thread.
+Q_GLOBAL_STATIC(QList<CooperativeThread *>, liveWorkers)
+
+std::function<void()> endingSeam;
+
 } // namespace
 
 QThreadPool *CooperativeThread::pool()
@@ -24,15 +29,35 @@ QThreadPool *CooperativeThread::pool()
     return workerPool();
 }
 
+void CooperativeThread::endAll()
+{
+    if (liveWorkers.exists()) {
+        for (CooperativeThread *worker : std::as_const(*liveWorkers))
+            worker->requestStop();
+    }
+    if (endingSeam)
+        endingSeam();
+    if (workerPool.exists())
+        workerPool->waitForDone();
+}
+
+void CooperativeThread::setEndingSeam(std::function<void()> seam)
+{
+    endingSeam = std::move(seam);
+}
+
 CooperativeThread::CooperativeThread(const QString &name, QObject *parent)
     : QObject(parent)
     , m_name(name)
 {
     setObjectName(name);
+    liveWorkers->append(this);
 }
 
 CooperativeThread::~CooperativeThread()
 {
+    if (!liveWorkers.isDestroyed())
+        liveWorkers->removeOne(this);
     // Work handed to the pool may still read the body's frame: let it end first.
     for (QFutureWatcherBase *watcher : findChildren<QFutureWatcherBase *>()) {
         watcher->disconnect();

@@ -146,6 +146,16 @@ public:
     // long as it ran), nor waits behind it.
     static QThreadPool *pool();
 
+    // The end of the program's work, on the GUI thread while everything the
+    // workers use still exists (the application object calls it as it goes):
+    // every worker is asked to stop, then every job on the pool is waited
+    // for. Work that still ran once main() returned would outlive what it
+    // uses (the static objects go then).
+    static void endAll();
+    // Test seam: while set, called by endAll() once the workers were asked
+    // to stop, before the pool's work is waited for.
+    static void setEndingSeam(std::function<void()> seam);
+
     // Runs blocking work that touches no shared state on a pool thread; the
     // body resumes on the GUI thread with its result.
     template <typename Work>

@@ -480,8 +480,6 @@ void MessageDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     keepWithinAvailable();
     QAccessibleEvent alert(this, QAccessible::Alert);
-    if (alertSeen)
-        alertSeen(&alert);
     QAccessible::updateAccessibility(&alert);
 }
 

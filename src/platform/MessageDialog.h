@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QAccessibleEvent;
 class QFont;
 class QLabel;
 class QPlainTextEdit;
@@ -90,10 +89,6 @@ public:
 
     // The available geometry of the screen a box over `parent` shows on.
     static QRect availableFor(QWidget *parent);
-
-    // Test seam: while set, sees the alert each box sends assistive
-    // technology as it shows (Qt passes it on only while one is running).
-    static inline std::function<void(QAccessibleEvent *)> alertSeen;
 
     QString text() const;         // as shown (without the label's direction marks)
     QString detailedText() const; // empty: no details

@@ -1,11 +1,18 @@
 // Two small test objects for the crash-report check (check.cmake): the first
 // passes, the second ends as TAVREL_TEST_CRASH says, after the first has run,
 // so that the process has been through QTest::qExec once already.
-#include <QTest>
+#include "JoinedThread.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <csignal>
+#include <memory>
+#include <vector>
 #include <sys/mman.h>
 
 class FirstObjectTest : public QObject
@@ -26,6 +33,22 @@ class CrashingObjectTest : public QObject
     static bool waitsForever()
     {
         return QTest::qWaitFor([] { return false; }, 10 * 60 * 1000);
+    }
+
+    // A gate that no one opens: what waits at it after the last test
+    // object waits past the limit.
+    static TestGate &never()
+    {
+        static TestGate gate;
+        return gate;
+    }
+
+    // A page that may not be written (no null pointer: the sanitizer build
+    // would report that before any signal).
+    static volatile int *unwritable()
+    {
+        void *page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return page == MAP_FAILED ? nullptr : static_cast<volatile int *>(page);
     }
 
 private slots:
@@ -64,11 +87,33 @@ private slots:
         if (how == "abort") {
             std::abort();
         } else if (how == "segv") {
-            // A page that may not be written (no null pointer: the
-            // sanitizer build would report that before any signal).
-            void *page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            QVERIFY(page != MAP_FAILED);
-            *static_cast<volatile int *>(page) = 1;
+            volatile int *page = unwritable();
+            QVERIFY(page);
+            *page = 1;
+        } else if (how == "threads") {
+            // The main thread and others, let go together, write to the page
+            // at once.
+            volatile int *page = unwritable();
+            QVERIFY(page);
+            constexpr int Others = 7;
+            std::atomic<int> ready{0};
+            const auto crash = [page, &ready] {
+                ++ready;
+                while (ready.load() < Others + 1) {
+                }
+                *page = 1;
+            };
+            std::vector<std::unique_ptr<JoinedThread>> others;
+            for (int i = 0; i < Others; ++i)
+                others.push_back(std::make_unique<JoinedThread>(crash));
+            crash();
+        } else if (how == "apphang") {
+            // The application object waits at its end for a pool whose work
+            // never ends.
+            auto *pool = new QThreadPool(QCoreApplication::instance());
+            pool->start([] { never().wait(); });
+        } else if (how == "exithang") {
+            std::atexit([] { never().wait(); });
         } else if (how == "heap") {
             // Freed twice: glibc aborts, or AddressSanitizer reports it.
             char *volatile block = static_cast<char *>(std::malloc(64));

@@ -1,6 +1,7 @@
 #include "CardWindowFixture.h"
 #include "DeepFolder.h"
 #include "FileModes.h"
+#include "JoinedThread.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -22,14 +23,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 
 // Exports in a second process, which a test can limit or kill: the child
@@ -71,6 +76,89 @@ void exportThroughSheet(Sheet *sheet, CooperativeThread *thread, bool listed)
     sheet->close();
 }
 
+// The store of the parent's fixture, connected as the login would.
+bool openStore(App &app)
+{
+    app.setDatabaseFolder(Paths::dataFolder());
+    app.setDatabaseFile(Paths::databaseFile());
+    app.setDb(std::make_unique<Database>());
+    app.db()->setDatabaseFile(app.databaseFile());
+    app.setPassword(app.m_encryptPW(QString::fromLatin1(StoreFixture::Password)));
+    app.db()->setEncryptionKey(app.databaseKey());
+    if (app.db()->connect())
+        return true;
+    childSays("NO STORE");
+    return false;
+}
+
+// The quit child's write, held where its temporary is about to take the
+// file's name until the program's end waits for it (or, should nothing wait,
+// until the exit has begun: the static objects made after the pool have
+// gone by then).
+namespace QuitChild {
+
+std::atomic<bool> atRename{false};
+TestGate released;
+
+void onExit()
+{
+    released.open();
+}
+
+void seam(ReplacingFile::PlacingStep step)
+{
+    static std::atomic<bool> registered{false};
+    if (step == ReplacingFile::PlacingStep::Opening && !registered.exchange(true))
+        std::atexit(&onExit);
+    if (step == ReplacingFile::PlacingStep::Renaming) {
+        atRename = true;
+        released.wait();
+    }
+}
+
+} // namespace QuitChild
+
+// argv: --export-child quit-single <rowID>. As the program's main() runs:
+// the event loop, then the application object goes, then the QApplication.
+// The current card is exported and, while its file is being placed, the
+// main window is closed (the quit).
+int runQuitChild(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    Keyboard::install();
+    const qint64 rowId = QByteArray(argv[3]).toLongLong();
+    int code = 0;
+    {
+        App app;
+        if (!openStore(app))
+            return 2;
+        ReplacingFile::setPlacingSeam(&QuitChild::seam);
+        CooperativeThread::setEndingSeam([] { QuitChild::released.open(); });
+        Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
+                              [](QDialog *dialog) {
+                                  if (auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog)) {
+                                      sheet->pbExport->click();
+                                      if (QTest::qWaitFor([] { return QuitChild::atRename.load(); }, 300000))
+                                          childSays("PLACING");
+                                  }
+                              }});
+        winMain *window = openMainWindow();
+        if (!window || !waitForCardShown(window))
+            return 3;
+        app.cardState().setCurrentRowId(rowId);
+        window->m_cardDisplaySelectedRowID();
+        waitForCardShown(window);
+        QTimer::singleShot(0, window, [window] {
+            window->exporter()->m_filesExport();
+            childSays("QUIT");
+            window->close();
+        });
+        code = QApplication::exec();
+    }
+    childSays("ENDED");
+    return code;
+}
+
 // argv: --export-child <mode> [<rowID>] [fileSizeLimit [openFilesRoom]],
 // the mode one of single, listed (the export folder), original-single,
 // original-listed; a limit of 0 is none. The room is how many more files
@@ -78,6 +166,8 @@ void exportThroughSheet(Sheet *sheet, CooperativeThread *thread, bool listed)
 // (the search's connections and threads) grows with the machine's cores.
 int runExportChild(int argc, char *argv[])
 {
+    if (argc > 3 && std::strcmp(argv[2], "quit-single") == 0)
+        return runQuitChild(argc, argv);
     QApplication application(argc, argv);
     Keyboard::install();
     const QString mode = QString::fromLatin1(argv[2]);
@@ -90,16 +180,8 @@ int runExportChild(int argc, char *argv[])
 
     App app;
     app.setQuitHandler([](int) {});
-    app.setDatabaseFolder(Paths::dataFolder());
-    app.setDatabaseFile(Paths::databaseFile());
-    app.setDb(std::make_unique<Database>());
-    app.db()->setDatabaseFile(app.databaseFile());
-    app.setPassword(app.m_encryptPW(QString::fromLatin1(StoreFixture::Password)));
-    app.db()->setEncryptionKey(app.databaseKey());
-    if (!app.db()->connect()) {
-        childSays("NO STORE");
+    if (!openStore(app))
         return 2;
-    }
     const auto limitFileSize = [limit, openFilesRoom] {
         if (limit > 0) {
             // Writes past the limit are cut short, not killed.
@@ -347,6 +429,30 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("big.bin")});
         QCOMPARE(readAll(file), big);
+    }
+
+    // A quit while the current card's file is being placed: the program
+    // waits for the write, which completes (the file holds the card whole,
+    // nothing is left beside it), before what the write uses goes, and ends
+    // with exit code 0.
+    void aQuitWaitsForTheCurrentCardsWrite()
+    {
+        const QString file = QDir(exports()).filePath(QStringLiteral("quit.bin"));
+        const QByteArray bytes = bytesOf(4, 200000);
+        const qint64 id = addCard(QStringLiteral("quit.bin"), bytes, true);
+        writeFile(file, "earlier");
+        std::unique_ptr<QProcess> child(startChild({QStringLiteral("quit-single"), QString::number(id)}));
+        QVERIFY(child->waitForFinished(300000));
+        const bool endedWell = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
+        if (!endedWell)
+            qWarning("child: %s", qPrintable(QString::fromUtf8(child->readAllStandardError()).left(8000)));
+        const QStringList lines =
+            QString::fromUtf8(child->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines, (QStringList{QStringLiteral("PLACING"), QStringLiteral("QUIT"), QStringLiteral("ENDED")}));
+        QVERIFY(endedWell);
+        QCOMPARE(readAll(file), bytes);
+        QCOMPARE(QDir(exports()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("quit.bin")});
     }
 
     // Many small files where the process may open few (the written files

@@ -31,10 +31,34 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+
+namespace {
+
+// The objects of the alerts the program hands to Qt's accessibility while
+// watched: this program's own definition of Qt's function takes the calls
+// (the executable's comes before the library's), and passes each on to Qt's.
+// Qt hands events on only while assistive technology runs, so that Qt's
+// own path shows nothing here.
+std::optional<QList<const QObject *>> alertsSent;
+
+} // namespace
+
+void QAccessible::updateAccessibility(QAccessibleEvent *event)
+{
+    using Update = void (*)(QAccessibleEvent *);
+    static const auto qts = reinterpret_cast<Update>(
+        dlsym(RTLD_NEXT, "_ZN11QAccessible19updateAccessibilityEP16QAccessibleEvent"));
+    if (alertsSent && event->type() == QAccessible::Alert)
+        alertsSent->append(event->object());
+    if (qts)
+        qts(event);
+}
 
 namespace {
 
@@ -682,9 +706,9 @@ private slots:
     // stock one, and is told of it as it shows.
     void aMessageBoxIsAnAlert()
     {
-        QList<std::pair<const QObject *, QAccessible::Event>> sent;
-        MessageDialog::alertSeen = [&](QAccessibleEvent *event) { sent.append({event->object(), event->type()}); };
-        const auto unwatch = qScopeGuard([] { MessageDialog::alertSeen = nullptr; });
+        alertsSent.emplace();
+        const auto unwatch = qScopeGuard([] { alertsSent.reset(); });
+        const QList<const QObject *> &sent = *alertsSent;
         const QObject *shown = nullptr;
         QAccessible::Role role = QAccessible::NoRole;
         qsizetype sentWhileShown = -1;
@@ -698,9 +722,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(role, QAccessible::AlertMessage);
         QCOMPARE(sentWhileShown, 1);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().first, shown);
-        QCOMPARE(sent.first().second, QAccessible::Alert);
+        QCOMPARE(sent, QList<const QObject *>{shown});
     }
 
     // A line too wide is cut in the middle of the paths it names, the longest
