@@ -4,7 +4,6 @@
 #include "platform/MessageDialog.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
@@ -334,9 +333,9 @@ QString screenName(const QRect &available)
 }
 
 // The lines a box shows of `text` on the screen.
-QStringList shownLines(const QString &text, const QRect &available, const QString &details = QString())
+QStringList shownLines(const QString &text, const QRect &available)
 {
-    const MessageDialog box(nullptr, text, details, available);
+    const MessageDialog box(nullptr, text, QString(), available);
     return box.text().split(QLatin1Char('\n'));
 }
 
