@@ -1,21 +1,25 @@
 #pragma once
 
-// The fonts that desktops draw their windows in, each loaded from its file,
-// for the tests that check that a text shows whole whatever font the machine
-// gives: DejaVu Sans (Debian's default), Noto Sans (KDE Plasma, Fedora),
-// Liberation Sans (what Arial resolves to wherever LibreOffice is installed)
-// and Cantarell (GNOME). The test set-up installs their packages; a row whose
-// file is missing is skipped, never passed.
+// The fonts that desktops draw their windows in, each named by its family
+// and loaded from its file, so that a test that measures text names the font
+// it measures: DejaVu Sans (Debian's default), Noto Sans (KDE Plasma,
+// Fedora), Liberation Sans (what Arial resolves to wherever LibreOffice is
+// installed) and Cantarell (GNOME). The test set-up installs their packages;
+// a row whose file is missing is skipped, never passed.
 
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+#include <optional>
 
 struct DesktopFont
 {
@@ -41,30 +45,71 @@ inline DesktopFont dejaVuSans()
     return desktopFonts().first();
 }
 
-// The point sizes desktops set their font to.
-inline QList<int> desktopPointSizes()
+// The sizes in points desktops set their fonts to.
+inline QList<int> desktopFontSizes()
 {
     return {9, 10, 11};
 }
 
-// Loads the font's file (once per process) and says whether a font of its
-// family now draws from it; false where the file is missing or the family
-// resolves to another font.
-inline bool loadDesktopFont(const DesktopFont &font)
+// The font loaded from its file (once), at `points`; none where the file is
+// missing, holds another family, or a font of that family is drawn from
+// another file.
+inline std::optional<QFont> loadedDesktopFont(const DesktopFont &font, int points)
 {
-    if (!QFile::exists(font.file))
-        return false;
-    const int id = QFontDatabase::addApplicationFont(font.file);
-    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(font.family))
-        return false;
-    return QFontInfo(QFont(font.family)).family() == font.family;
+    static QHash<QString, QStringList> loaded; // the families of each file
+    if (!loaded.contains(font.file)) {
+        const int id = QFile::exists(font.file) ? QFontDatabase::addApplicationFont(font.file) : -1;
+        loaded.insert(font.file, id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id));
+    }
+    if (!loaded.value(font.file).contains(font.family))
+        return std::nullopt;
+    QFont drawn(font.family);
+    drawn.setPointSize(points);
+    if (QFontInfo(drawn).family() != font.family)
+        return std::nullopt;
+    return drawn;
 }
 
-// A font of the family, its file loaded; the calling test function is skipped
-// where that font is not on this machine.
-#define TAVREL_DESKTOP_FONT(desktopFont)                                                                         \
-    do {                                                                                                         \
-        if (!loadDesktopFont(desktopFont))                                                                       \
-            QSKIP(qPrintable(QStringLiteral("%1 is not on this machine (%2)")                                    \
-                                 .arg((desktopFont).family, (desktopFont).file)));                             \
+// Data rows of a test, one for each font at each size: "family", "file" and
+// "points"; the test takes them with DESKTOP_FONT.
+inline void addDesktopFontRows()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("points");
+    for (const DesktopFont &font : desktopFonts()) {
+        for (const int points : desktopFontSizes()) {
+            const QByteArray name = font.family.toUtf8() + ' ' + QByteArray::number(points) + " pt";
+            QTest::newRow(name.constData()) << font.family << font.file << points;
+        }
+    }
+}
+
+// The row's font, loaded; a row whose font file is missing is skipped.
+#define DESKTOP_FONT(font)                                                                                            \
+    QFETCH(QString, family);                                                                                          \
+    QFETCH(QString, file);                                                                                            \
+    QFETCH(int, points);                                                                                              \
+    const std::optional<QFont> font##Loaded = loadedDesktopFont({family, file}, points);                              \
+    if (!font##Loaded)                                                                                                \
+        QSKIP(qPrintable(file + QStringLiteral(" is not there")));                                                    \
+    const QFont font = *font##Loaded
+
+// The font's file loaded, for a test over fonts alone; the test is skipped
+// where the font is not on this machine.
+#define TAVREL_DESKTOP_FONT(desktopFont)                                                                             \
+    do {                                                                                                              \
+        if (!loadedDesktopFont(desktopFont, 10))                                                                      \
+            QSKIP(qPrintable(QStringLiteral("%1 is not on this machine (%2)")                                         \
+                                 .arg((desktopFont).family, (desktopFont).file)));                                  \
     } while (false)
+
+// The application's font, which windows and message boxes take, while it
+// lives.
+struct ApplicationFont
+{
+    const QFont before = QApplication::font();
+
+    explicit ApplicationFont(const QFont &font) { QApplication::setFont(font); }
+    ~ApplicationFont() { QApplication::setFont(before); }
+};

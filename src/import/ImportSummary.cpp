@@ -18,38 +18,91 @@ QString named(const QString &name, Detail detail)
     return detail == Detail::ShortNames ? shortName(name) : name;
 }
 
-// "a, b, c and N more." of the first names of a list of `count`.
-QString namesAndMore(const QStringList &shown, qsizetype count)
+// A name of a list, and what follows it there (" (why)").
+struct Item
 {
-    QString text = shown.join(QStringLiteral(", "));
-    if (count > shown.size())
-        text += QStringLiteral(" and %1 more").arg(count - shown.size());
+    QString name;
+    QString after;
+};
+
+using Spans = QList<std::pair<qsizetype, qsizetype>>;
+
+// "<lead>a (why), b (why), c (why) and N more." of the first items of a list
+// of `count`; where each name lies in it.
+QString listed(const QString &lead, const QList<Item> &items, qsizetype count, Spans *names = nullptr)
+{
+    QString text = lead;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral(", ");
+        if (names)
+            names->append({text.size(), text.size() + items.at(i).name.size()});
+        text += items.at(i).name + items.at(i).after;
+    }
+    if (count > items.size())
+        text += QStringLiteral(" and %1 more").arg(count - items.size());
     return text + QLatin1Char('.');
 }
 
-// "<count> <what>: a, b, c and N more." (without names: "<count> <what>.")
-QString namedCount(const QStringList &shown, qsizetype count, const QString &what)
+// The first names of a list, as a summary names them.
+QList<Item> firstNames(const QStringList &names, Detail detail)
 {
-    if (shown.isEmpty())
-        return QStringLiteral("%1 %2.").arg(count).arg(what);
-    return QStringLiteral("%1 %2: ").arg(count).arg(what) + namesAndMore(shown, count);
+    QList<Item> items;
+    for (qsizetype i = 0; detail < Detail::NoNames && i < names.size() && i < NamesShown; ++i)
+        items << Item{named(names.at(i), detail), QString()};
+    return items;
 }
 
+QList<Item> notImportedItems(const QList<NotImported> &entries, Detail detail)
+{
+    QList<Item> items;
+    for (qsizetype i = 0; i < entries.size() && i < NamesShown; ++i) {
+        const NotImported &entry = entries.at(i);
+        items << Item{named(entry.name, detail), entry.named(QString())};
+    }
+    return items;
+}
+
+QString withoutDataLead(qsizetype count)
+{
+    return QStringLiteral("%1 over 100 MB, stored without its data").arg(count);
+}
+
+// "<count> over 100 MB, stored without its data: a, b, c and N more."
+// (without names, up to the colon and a full stop)
 QString withoutDataText(const QStringList &stored, Detail detail)
 {
-    QStringList shown;
-    for (qsizetype i = 0; detail < Detail::NoNames && i < stored.size() && i < NamesShown; ++i)
-        shown << named(stored.at(i), detail);
-    return namedCount(shown, stored.size(), QStringLiteral("over 100 MB, stored without its data"));
+    const QList<Item> items = firstNames(stored, detail);
+    if (items.isEmpty())
+        return withoutDataLead(stored.size()) + QLatin1Char('.');
+    return listed(withoutDataLead(stored.size()) + QStringLiteral(": "), items, stored.size());
 }
+
+const QString NotImportedLead = QStringLiteral("Not imported: ");
 
 // "Not imported: a (why), b (why) and N more."
 QString notImportedNames(const QList<NotImported> &entries, Detail detail)
 {
-    QStringList shown;
-    for (qsizetype i = 0; i < entries.size() && i < NamesShown; ++i)
-        shown << entries.at(i).named(named(entries.at(i).name, detail));
-    return QStringLiteral("Not imported: ") + namesAndMore(shown, entries.size());
+    return listed(NotImportedLead, notImportedItems(entries, detail), entries.size());
+}
+
+// A name of a box's list keeps this many graphemes at least.
+constexpr qsizetype NameLeastKept = ShortNameLength / 2;
+
+// A list in a box's line of `width`: each name cut in its middle, never
+// across two, what follows it whole; fewer names, the others counted, where
+// they do not fit so.
+QString fittedList(const QString &lead, const QList<Item> &items, qsizetype count, int width,
+                   const MessageFit::WidthOf &widthOf)
+{
+    for (qsizetype shown = items.size(); shown >= 1; --shown) {
+        Spans names;
+        const QString text = listed(lead, items.first(shown), count, &names);
+        const QString cut = MessageFit::cutInside(text, names, NameLeastKept, width, widthOf);
+        if (!cut.isNull())
+            return cut;
+    }
+    return MessageFit::shortened(listed(lead, items.first(1), count), width, widthOf);
 }
 
 // How many were not imported and why: the stop's reason, or the count of
@@ -143,6 +196,21 @@ QString detailsText(const Outcome &outcome)
     return lines.join(QLatin1Char('\n'));
 }
 
+MessageFit::LineFit messageLineFit(const Outcome &outcome)
+{
+    return [outcome](const QString &line, int width, const MessageFit::WidthOf &widthOf) {
+        const QList<NotImported> &entries = outcome.notImported;
+        if (!entries.isEmpty() && line == notImportedNames(entries, Detail::Whole))
+            return fittedList(NotImportedLead, notImportedItems(entries, Detail::Whole), entries.size(), width,
+                              widthOf);
+        const QStringList &stored = outcome.storedWithoutData;
+        if (!stored.isEmpty() && line == withoutDataText(stored, Detail::Whole))
+            return fittedList(withoutDataLead(stored.size()) + QStringLiteral(": "), firstNames(stored, Detail::Whole),
+                              stored.size(), width, widthOf);
+        return QString();
+    };
+}
+
 Told tell(const Outcome &outcome, const std::function<bool(const QString &text)> &bannerHoldsWhole)
 {
     // A summary without names, or with "and N more", has left out what a
@@ -152,7 +220,8 @@ Told tell(const Outcome &outcome, const std::function<bool(const QString &text)>
     const auto told = [&](const QString &banner, bool namesLeftOut) {
         if (!namesLeftOut)
             return Told{banner, QString(), QString()};
-        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString()};
+        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString(),
+                    messageLineFit(outcome)};
     };
     for (const Detail detail : {Detail::Whole, Detail::ShortNames, Detail::NoNames, Detail::CountOnly}) {
         const QString text = bannerText(outcome, detail);

@@ -553,7 +553,7 @@ CoTask Importer::Thread_ImportFiles_Run()
     props.setOutcomeBanner(told.banner);
     post(KeyBanner, told.banner);
     if (!told.message.isEmpty())
-        post(KeyOutcomeMessage, QStringList{told.message, told.details});
+        post(KeyOutcomeMessage, QVariant::fromValue(told));
     co_await thread->yieldNow();
     if (!changedNothing) {
         post(KeyGotoLastLine);
@@ -592,7 +592,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     std::optional<int> select;
     std::optional<int> scrollTo;
     std::optional<int> sliderValue;
-    std::optional<QStringList> outcome; // the text and its details
+    std::optional<ImportSummary::Told> outcome; // its message
     bool banner = false;
     bool focusList = false;
     enum class Display { None, IfIdle, Rerun } display = Display::None;
@@ -630,7 +630,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
         } else if (message.is(KeySliderValues)) {
             sliderValue = rows->rowCount();
         } else if (message.is(KeyOutcomeMessage)) {
-            outcome = message.value.toStringList();
+            outcome = message.value.value<ImportSummary::Told>();
         }
     }
 
@@ -657,10 +657,10 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     } else if (display == Display::IfIdle && !ui.Thread_CardDisplayRequestedID->isRunning()) {
         ui.Thread_CardDisplayRequestedID->start();
     }
-    if (outcome && outcome->size() == 2) {
+    if (outcome) {
         // Said once the delivery has been applied, with the banner on screen.
         QTimer::singleShot(0, this, [this, told = *outcome] {
-            Dialogs::message(win.windowWidget(), told.at(0), told.at(1));
+            Dialogs::message(win.windowWidget(), told.message, told.details, told.fitLine);
         });
     }
 }

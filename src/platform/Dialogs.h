@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageDialog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +32,10 @@ inline constexpr int TitleBarControls = 180;
 // when given, are shown under the box's "Show Details..." button (a list too
 // long for the text). The box fits the screen it is on, its details shown or
 // not: a line too long is cut in the middle of the paths it names (else in
-// its own middle), lines past the height are left out, and the whole text is
-// then in the details (MessageDialog).
-void message(QWidget *parent, const QString &text, const QString &details = QString());
+// its own middle), or as `fitLine` cuts it, lines past the height are left
+// out, and the whole text is then in the details (MessageDialog).
+void message(QWidget *parent, const QString &text, const QString &details = QString(),
+             const MessageFit::LineFit &fitLine = {});
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
 // Opens a file with the system's default application. When the system has

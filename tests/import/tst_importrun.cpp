@@ -1,3 +1,4 @@
+#include "DesktopFonts.h"
 #include "HeldWriteLock.h"
 #include "JoinedThread.h"
 #include "FoldingFolder.h"
@@ -8,12 +9,16 @@
 
 #include "import/CardImport.h"
 #include "import/ImportSummary.h"
+#include "platform/MessageDialog.h"
 #include "platform/PictureCanvas.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -73,6 +78,63 @@ QStringList textFile(int k, int n, const QString &name)
     return saving(k, n, name) << stored(name);
 }
 
+// Lists of files not imported whose names a box cannot show whole on every
+// screen: a pipe, a Hebrew and an Arabic name, and more; names that differ
+// only in their middles; long reasons.
+QList<QList<ImportSummary::NotImported>> notImportedLists()
+{
+    const QString notFound = QStringLiteral("not found");
+    return {
+        {{QStringLiteral("pipe_with_a_rather_long_english_name_for_the_fifo.txt"), QStringLiteral("cannot be read")},
+         {QStringLiteral("gone_\u05e9\u05dd_\u05e7\u05d5\u05d1\u05e5_\u05d0\u05e8\u05d5\u05da_\u05de\u05d0\u05d5\u05d3_"
+                         "\u05d1\u05e2\u05d1\u05e8\u05d9\u05ea.txt"),
+          notFound},
+         {QStringLiteral("gone_\u0645\u0644\u0641_\u0627\u062e\u062a\u0628\u0627\u0631_\u0631\u0642\u0645_"
+                         "\u0648\u0627\u062d\u062f.txt"),
+          notFound},
+         {QStringLiteral("gone_d.txt"), notFound}},
+        {{QStringLiteral("01 scanned contract from the notary public office.pdf"), notFound},
+         {QStringLiteral("02 scanned contract from the notary public office.pdf"), QStringLiteral("not saved"),
+          QStringLiteral("database or disk is full")},
+         {QStringLiteral("03 scanned contract from the notary public office.pdf"), notFound},
+         {QStringLiteral("04 scanned contract from the notary public office.pdf"), notFound},
+         {QStringLiteral("05.pdf"), notFound}},
+    };
+}
+
+// Why a box's row of files not imported does not read as their list
+// ("Not imported: a (why), b (why) and N more."), or nothing: each name
+// shown one name, whole or its two ends about an ellipsis; each reason
+// whole; the names shown and N as many as the files.
+QString notListed(const QString &row, const QList<ImportSummary::NotImported> &entries)
+{
+    const QChar ellipsis(0x2026);
+    for (qsizetype shown = std::min<qsizetype>(3, entries.size()); shown >= 1; --shown) {
+        QString pattern = QStringLiteral("^Not imported: ");
+        for (qsizetype i = 0; i < shown; ++i) {
+            pattern += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(.+?)")
+                + QRegularExpression::escape(QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')'));
+        }
+        if (entries.size() > shown)
+            pattern += QRegularExpression::escape(QStringLiteral(" and %1 more").arg(entries.size() - shown));
+        const QRegularExpressionMatch match = QRegularExpression(pattern + QStringLiteral("\\.$")).match(row);
+        if (!match.hasMatch())
+            continue;
+        for (qsizetype i = 0; i < shown; ++i) {
+            const QString name = match.captured(int(i) + 1);
+            const QString &whole = entries.at(i).name;
+            const QString head = name.section(ellipsis, 0, 0);
+            const QString tail = name.section(ellipsis, 1);
+            if (name != whole
+                && (name.count(ellipsis) != 1 || head.isEmpty() || tail.isEmpty() || !whole.startsWith(head)
+                    || !whole.endsWith(tail)))
+                return QStringLiteral("\"%1\" is not one name of the list: %2").arg(name, row);
+        }
+        return {};
+    }
+    return QStringLiteral("not the list of those files: ") + row;
+}
+
 } // namespace
 
 // The import thread's messages, in order, over a real store and real files.
@@ -83,6 +145,17 @@ class ImportRunTest : public QObject
 private:
     std::unique_ptr<ImportWindowFixture> m_import;
     QStringList m_details; // the details of each message, beside its text in the store's messages
+
+    // Message boxes are answered, their texts and details kept.
+    void answerMessages()
+    {
+        Dialogs::Answerer answerer;
+        answerer.messageWithDetails = [this](const QString &text, const QString &details) {
+            m_import->store->messages << text;
+            m_details << details;
+        };
+        Dialogs::setAnswerer(answerer);
+    }
 
     // Makes the entries of a row: "x/" a folder, "gone…" a path that is not
     // there, "pipe…" a named pipe, "memory…" a file whose read fails,
@@ -116,12 +189,7 @@ private slots:
     {
         m_import = std::make_unique<ImportWindowFixture>();
         QVERIFY(m_import->ok());
-        Dialogs::Answerer answerer;
-        answerer.messageWithDetails = [this](const QString &text, const QString &details) {
-            m_import->store->messages << text;
-            m_details << details;
-        };
-        Dialogs::setAnswerer(answerer);
+        answerMessages();
         // A banner that holds every summary here whole.
         m_import->window->resizeContent(1600, 900);
         QTRY_VERIFY(m_import->window->CanvasBanner->width() > 1000);
@@ -343,6 +411,63 @@ private slots:
                                               "tavrelV3a (the card store)\na.txt (cannot be read)\nd.txt (not found)\n"
                                               "\nOver 100 MB, stored without its data:\n"
                                               "h1.bin\nh2.bin\nh3.bin\nh4.bin"));
+    }
+
+    // The box that names the files not imported, in each desktop font on
+    // each screen: a long name is cut inside itself, never joined to
+    // another's end, each reason whole, and fewer names where they do not
+    // fit, "and N more" counting the others.
+    void theBoxCutsInsideOneName_data() { addDesktopFontRows(); }
+
+    void theBoxCutsInsideOneName()
+    {
+        DESKTOP_FONT(font);
+        const ApplicationFont applied(font);
+        const QList<QRect> screens = {QRect(0, 27, 800, 573), QRect(0, 27, 1024, 741), QRect(0, 27, 1440, 873)};
+        for (const QList<ImportSummary::NotImported> &entries : notImportedLists()) {
+            ImportSummary::Outcome outcome;
+            outcome.entries = entries.size() + 1;
+            outcome.notImported = entries;
+            const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return false; });
+            QVERIFY(!told.message.isEmpty());
+            for (const QRect &available : screens) {
+                const MessageDialog box(nullptr, told.message, told.details, available, told.fitLine);
+                const QString row = box.text().section(QLatin1Char('\n'), 2, 2);
+                const QString why = notListed(row, entries);
+                QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("on %1: ").arg(available.width()) + why));
+            }
+        }
+    }
+
+    // The real box of a run whose files were not imported cuts its list as
+    // the summary says.
+    void theRunsBoxCutsInsideOneName()
+    {
+        const QList<ImportSummary::NotImported> entries = notImportedLists().constFirst();
+        QStringList specs;
+        for (const ImportSummary::NotImported &entry : entries)
+            specs << entry.name;
+        ImportFiles files;
+        const QStringList paths = makeEntries(files, specs);
+        Dialogs::Answerer answerer; // the real box
+        Dialogs::setAnswerer(answerer);
+        QStringList shown;
+        MessageDialog::alertSeen = [&shown](QAccessibleEvent *event) {
+            auto *box = qobject_cast<MessageDialog *>(event->object());
+            if (!box)
+                return;
+            shown << box->text();
+            QTimer::singleShot(0, box, &QDialog::accept);
+        };
+        const auto restore = qScopeGuard([this] {
+            MessageDialog::alertSeen = nullptr;
+            answerMessages();
+        });
+        m_import->run(paths);
+        QVERIFY(m_import->waitForImport());
+        QTRY_COMPARE(shown.size(), 1);
+        const QString row = shown.first().section(QLatin1Char('\n'), 2, 2);
+        QVERIFY2(notListed(row, entries).isEmpty(), qPrintable(notListed(row, entries)));
     }
 
     // A name over 32 characters is shortened in its middle, and a character

@@ -6,8 +6,6 @@
 #include "mainwindow/winAbout_MACOS_sheet.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -20,39 +18,20 @@ class TestTextsShown : public QObject
 
 private:
     std::unique_ptr<App> m_app;
-    QFont m_appFont;
 
 private slots:
-    void initTestCase()
-    {
-        m_app = startStorelessWindowTests();
-        m_appFont = QApplication::font();
-    }
+    void initTestCase() { m_app = startStorelessWindowTests(); }
 
     void cleanupTestCase() { finishWindowTests(m_app); }
 
-    void cleanup()
-    {
-        closeMainWindow();
-        QApplication::setFont(m_appFont);
-    }
+    void cleanup() { closeMainWindow(); }
 
-    void everyTextIsWhole_data()
-    {
-        QTest::addColumn<DesktopFont>("font");
-        QTest::addColumn<int>("points");
-        for (const DesktopFont &font : desktopFonts()) {
-            for (const int points : desktopPointSizes())
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2 pt").arg(font.family).arg(points))) << font << points;
-        }
-    }
+    void everyTextIsWhole_data() { addDesktopFontRows(); }
 
     void everyTextIsWhole()
     {
-        QFETCH(DesktopFont, font);
-        QFETCH(int, points);
-        TAVREL_DESKTOP_FONT(font);
-        QApplication::setFont(QFont(font.family, points));
+        DESKTOP_FONT(font);
+        const ApplicationFont applied(font);
         winMain *window = openMainWindow();
         QVERIFY(window);
         QStringList problems = TextShown::notWhole(window);

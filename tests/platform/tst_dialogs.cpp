@@ -1,3 +1,4 @@
+#include "DesktopFonts.h"
 #include "FileProbes.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
@@ -347,6 +348,21 @@ QStringList exportLineKeeps(const QString &name, int form)
     }
 }
 
+// The screens a box is looked at on, each with a panel along its top.
+const QList<QRect> desktopScreens = {QRect(0, 27, 800, 573), QRect(0, 27, 1024, 741), QRect(0, 27, 1440, 873)};
+
+QString screenName(const QRect &available)
+{
+    return QStringLiteral("on %1x%2").arg(available.width()).arg(available.height() + available.top());
+}
+
+// The lines a box shows of `text` on the screen.
+QStringList shownLines(const QString &text, const QRect &available)
+{
+    const MessageDialog box(nullptr, text, QString(), available);
+    return box.text().split(QLatin1Char('\n'));
+}
+
 // Whether the parts come in `text` in this order, none before `from`.
 bool inOrder(const QString &text, qsizetype from, const QStringList &parts)
 {
@@ -573,9 +589,11 @@ private slots:
         };
         for (const Script &script : scripts) {
             for (int form = 0; form < 3; ++form) {
+                // The same-file line's three paths keep what tells them apart
+                // first: at 800 pixels its name may give way.
                 const QByteArray name = QByteArray(script.name) + ", " + forms[form];
                 add(name.constData(), message(script, form), QString(), false, false,
-                    exportLineKeeps(script.card, form), 800);
+                    exportLineKeeps(script.card, form), form == 1 ? 1024 : 800);
             }
         }
         for (const Script &script : scripts.mid(1, 2)) {
@@ -726,10 +744,11 @@ private slots:
     }
 
     // A line too wide is cut in the middle of the paths it names, the longest
-    // first, each keeping both ends, while the rest fits whole; then between
-    // its card's name and its reason, while those fit whole; only past that
-    // anywhere. Whatever the width, the line fits it as drawn and reads as
-    // the line with parts left out.
+    // first, each keeping both ends and the folder where it parts from
+    // another path of the line, while the rest fits whole; then in its card's
+    // name, while the sentence's words and its reason fit whole; only past
+    // that anywhere. Whatever the width, the line fits it as drawn and reads
+    // as the line with parts left out.
     void aShortenedLineKeepsItsNameAndReason_data()
     {
         QTest::addColumn<QString>("line");
@@ -744,6 +763,8 @@ private slots:
         const QString spaces = QStringLiteral("/home/someone/a folder that is gone/card 1.txt");
         QTest::newRow("could not be created") << exportLine(QStringLiteral("notes.txt"), exports + "notes.txt", 0)
                                               << QStringList{exports + "notes.txt"};
+        const QString minutes = QStringLiteral("Minutes of the meeting with the notary in March 2017.txt");
+        QTest::newRow("a long name") << exportLine(minutes, exports + minutes, 0) << QStringList{exports + minutes};
         QTest::newRow("another card goes to the same file")
             << QStringLiteral("\"changelog.Debian.gz\" was not exported to %1: the card of %2 took that file; this is "
                               "the card of %3.")
@@ -780,8 +801,23 @@ private slots:
         const QFont font = QApplication::font();
         const MessageFit::WidthOf widthOf = [&](const QString &text) { return MessageFit::drawnSize(text, font).width(); };
         const QChar ellipsis(0x2026);
+        // Where a path parts from the others of the line: the end of the
+        // folder where they first differ (0 where it shares no folder).
+        const auto partsAt = [&](const QString &path) {
+            qsizetype end = 0;
+            for (const QString &other : paths) {
+                qsizetype same = 0;
+                while (same < path.size() && same < other.size() && path.at(same) == other.at(same))
+                    ++same;
+                const qsizetype folderEnd = path.indexOf(QLatin1Char('/'), same);
+                if (other != path && same > 1)
+                    end = std::max(end, folderEnd < 0 ? path.size() : folderEnd);
+            }
+            return end;
+        };
         const auto least = [&](const QString &path) {
-            return path.size() > 13 ? path.left(6) + ellipsis + path.right(6) : path;
+            const qsizetype head = std::max<qsizetype>(6, partsAt(path));
+            return path.size() > head + 7 ? path.left(head) + ellipsis + path.right(6) : path;
         };
         // The line as it is, each path taken for a group of its own; the
         // pieces between the paths; the line with its paths at their least
@@ -803,15 +839,18 @@ private slots:
         pathsLeast += pieces.last();
         const QRegularExpression parts(pattern);
         QVERIFY(parts.match(line).hasMatch());
-        // A line that opens with a card's name: the name, and the line with
-        // all between the name and the first path's end left out.
+        // A line that opens with a card's name: the name, the words after
+        // it, and the line with its paths at their least and its name at
+        // its ends.
         QString name;
-        QString nameAndReason;
+        QStringList words;
+        QString nameLeast;
         if (line.startsWith(QLatin1Char('"')) && !paths.isEmpty()) {
             name = line.left(line.lastIndexOf(QLatin1Char('"'), line.indexOf(paths.first())) + 1);
-            nameAndReason = name + ellipsis + pieces.at(1);
-            for (qsizetype i = 1; i < paths.size(); ++i)
-                nameAndReason += least(paths.at(i)) + pieces.at(i + 1);
+            words = QStringList{name.right(3) + pieces.first().mid(name.size())} + pieces.mid(1);
+            nameLeast = pathsLeast;
+            if (name.size() > 8)
+                nameLeast.replace(0, name.size(), name.left(3) + ellipsis + name.right(3));
         }
 
         const int whole = widthOf(line);
@@ -822,15 +861,16 @@ private slots:
             QVERIFY2(shortenedFrom(shortened, line), qPrintable(where + shortened));
             if (width == whole)
                 QCOMPARE(shortened, line);
-            // The name and the reason whole, after the name the pieces that
-            // follow the first path in order and at the end.
-            if (!name.isEmpty() && widthOf(nameAndReason) <= width) {
-                QVERIFY2(shortened.startsWith(name) && inOrder(shortened, name.size(), pieces.mid(1))
+            // The sentence's words and the reason whole, after the name's
+            // start in order and at the end.
+            if (!name.isEmpty() && widthOf(nameLeast) <= width) {
+                QVERIFY2(shortened.startsWith(name.left(3)) && inOrder(shortened, 0, words)
                              && shortened.endsWith(pieces.last()),
                          qPrintable(where + shortened));
             }
             // All but the paths whole; each path its two ends about an
-            // ellipsis; no path cut while a longer one is shown longer.
+            // ellipsis; no path cut while a longer one is shown longer (but
+            // for the folder where that one parts from another).
             if (paths.isEmpty() || widthOf(pathsLeast) > width)
                 continue;
             const QRegularExpressionMatch match = parts.match(shortened);
@@ -846,10 +886,335 @@ private slots:
                          qPrintable(where + seen));
                 for (qsizetype j = 0; j < paths.size(); ++j) {
                     if (paths.at(j).size() > path.size())
-                        QVERIFY2(match.captured(int(j) + 1).size() <= seen.size() + 1,
+                        QVERIFY2(match.captured(int(j) + 1).size()
+                                     <= std::max(seen.size() + 1, least(paths.at(j)).size()),
                                  qPrintable(where + shortened));
                 }
             }
+        }
+    }
+
+    // The same-file line names two (or three) paths that may differ only in
+    // a folder: in a box of each desktop font on each screen, no two of them
+    // are shown alike, each reads as its whole with a part left out, and
+    // from 1024 pixels on each keeps the folder where it parts from the
+    // other whole, the sentence's words whole.
+    void theSameFileLineTellsThePathsApart_data() { addDesktopFontRows(); }
+
+    void theSameFileLineTellsThePathsApart()
+    {
+        DESKTOP_FONT(font);
+        const ApplicationFont applied(font);
+        struct Case
+        {
+            QString name;
+            QStringList paths;
+            QStringList parting; // the folder where each path parts from the others
+        };
+        const QString projects = QStringLiteral("/home/someone/Documents/Projects/2024/");
+        const QString customers = QStringLiteral("/home/someone/Documents/Customers/");
+        const QList<Case> cases = {
+            {QStringLiteral("one.txt"),
+             {projects + QStringLiteral("real/one.txt"), projects + QStringLiteral("link/one.txt")},
+             {QStringLiteral("/real/"), QStringLiteral("/link/")}},
+            {QStringLiteral("one.txt"),
+             {QStringLiteral("/home/someone/Documents/org.tavrel.Tavrel.Exports/one.txt"),
+              QStringLiteral("/home/someone/Documents/org.tavrel.Tavrel.Exports/linked/one.txt")},
+             {QStringLiteral("/org.tavrel.Tavrel.Exports/one.txt"), QStringLiteral("/linked/")}},
+            {QStringLiteral("one.txt"),
+             {projects + QStringLiteral("linked folder/notes/one.txt"),
+              projects + QStringLiteral("real folder/notes/one.txt")},
+             {QStringLiteral("/linked folder/"), QStringLiteral("/real folder/")}},
+            {QStringLiteral("Quarterly report.txt"),
+             {customers + QStringLiteral("Notes/Quarterly report.txt"),
+              customers + QStringLiteral("notes/Quarterly report.txt")},
+             {QStringLiteral("/Notes/"), QStringLiteral("/notes/")}},
+            {QStringLiteral("a.txt"),
+             {QStringLiteral("/home/someone/x/a.txt"), customers + QStringLiteral("link/a.txt"),
+              customers + QStringLiteral("real/a.txt")},
+             {QString(), QStringLiteral("/link/"), QStringLiteral("/real/")}},
+        };
+        for (const Case &each : cases) {
+            QString line = QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file")
+                               .arg(each.name, each.paths.at(0), each.paths.at(1));
+            QString pattern = QStringLiteral("^\"%1\" was not exported to (.+): the card of (.+) took that file")
+                                  .arg(QRegularExpression::escape(each.name));
+            if (each.paths.size() > 2) {
+                line += QStringLiteral("; this is the card of ") + each.paths.at(2);
+                pattern += QStringLiteral("; this is the card of (.+)");
+            }
+            line += QLatin1Char('.');
+            const QRegularExpression parts(pattern + QStringLiteral("\\.$"));
+            for (const QRect &available : desktopScreens) {
+                const QString shown = shownLines(line, available).constFirst();
+                const QString where = screenName(available) + QStringLiteral(": ") + shown;
+                const QRegularExpressionMatch match = parts.match(shown);
+                if (available.width() >= 1024)
+                    QVERIFY2(match.hasMatch(), qPrintable(where));
+                if (!match.hasMatch())
+                    continue;
+                QStringList seen;
+                for (qsizetype i = 0; i < each.paths.size(); ++i) {
+                    seen << match.captured(int(i) + 1);
+                    QVERIFY2(shortenedFrom(seen.last(), each.paths.at(i)), qPrintable(where));
+                    if (available.width() >= 1024)
+                        QVERIFY2(seen.last().contains(each.parting.at(i)), qPrintable(where));
+                }
+                for (qsizetype i = 0; i < seen.size(); ++i)
+                    QVERIFY2(seen.indexOf(seen.at(i), i + 1) < 0, qPrintable(where));
+            }
+        }
+    }
+
+    // The export's refusal lines, seven cards in one box: in each desktop
+    // font on each screen, every line keeps "was not exported" and its
+    // reason whole (at 800x600 in 11 points some are wider than the screen
+    // even with their paths and name at their least), and from 1024 pixels
+    // on its card's name whole; the paths give way first, then the name in
+    // its middle.
+    void theExportsRefusalsKeepTheirWords_data() { addDesktopFontRows(); }
+
+    void theExportsRefusalsKeepTheirWords()
+    {
+        DESKTOP_FONT(font);
+        const ApplicationFont applied(font);
+        const QString folder = QStringLiteral("/home/someone/Documents/Scans from the office/2017/");
+        const QString stored = QStringLiteral("/home/someone/Documents/Archive/Scans/2017/");
+        struct Refusal
+        {
+            QString name;
+            QString reason; // after the card's path
+            QStringList keeps; // the words after its name, in order
+        };
+        const QString to = QStringLiteral(" was not exported to /");
+        const QString colon = QStringLiteral(" was not exported: /");
+        const QList<Refusal> refusals = {
+            {QStringLiteral("Lease agreement 17.dat"),
+             QStringLiteral(": the file could not be created: Permission denied"),
+             {to, QStringLiteral(": the file could not be created: Permission denied")}},
+            {QStringLiteral("Notary letter 17.dat"),
+             QStringLiteral(": the card of %1Notary letter 17.dat took that file.").arg(stored),
+             {to, QStringLiteral(": the card of /"), QStringLiteral(" took that file.")}},
+            {QStringLiteral("Garden invoice 17.dat"),
+             QStringLiteral(": only 1024 of 52133 bytes could be written: No space left on device"),
+             {to, QStringLiteral(": only 1024 of 52133 bytes could be written: No space left on device")}},
+            {QStringLiteral("pipe 17.dat"),
+             QStringLiteral(" is not a regular file (a FIFO, a socket or a device), which an export never replaces."),
+             {colon, QStringLiteral(" is not a regular file (a FIFO, a socket or a device), which an export "
+                                    "never replaces.")}},
+            {QStringLiteral("Old link 17.dat"),
+             QStringLiteral(" is a link that leads to no file, which an export does not write through."),
+             {colon, QStringLiteral(" is a link that leads to no file, which an export does not write through.")}},
+            {QStringLiteral("Folder 17.dat"), QStringLiteral(": a folder of that name is in the way."),
+             {to, QStringLiteral(": a folder of that name is in the way.")}},
+            {QStringLiteral("tavrelV3a"), QStringLiteral(" is the card store, which an export never writes over."),
+             {colon, QStringLiteral(" is the card store, which an export never writes over.")}},
+        };
+        QStringList lines;
+        for (const Refusal &refusal : refusals) {
+            const QString opening = refusal.keeps.first() == to ? QStringLiteral("\"%1\" was not exported to %2")
+                                                                 : QStringLiteral("\"%1\" was not exported: %2");
+            lines << opening.arg(refusal.name, folder + refusal.name) + refusal.reason;
+        }
+        for (const QRect &available : desktopScreens) {
+            const QStringList shown = shownLines(lines.join(QLatin1Char('\n')), available);
+            QCOMPARE(shown.size(), lines.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const Refusal &refusal = refusals.at(i);
+                const QString where = screenName(available) + QStringLiteral(": ") + shown.at(i);
+                QVERIFY2(shortenedFrom(shown.at(i), lines.at(i)), qPrintable(where));
+                const QString name = QLatin1Char('"') + refusal.name + QLatin1Char('"');
+                QVERIFY2(shown.at(i).startsWith(available.width() >= 1024 ? name : name.left(3)), qPrintable(where));
+                if (available.width() < 1024 && points > 10)
+                    continue;
+                const QStringList words = QStringList{name.right(3) + refusal.keeps.first()} + refusal.keeps.mid(1);
+                QVERIFY2(inOrder(shown.at(i), 0, words) && shown.at(i).endsWith(refusal.keeps.last()),
+                         qPrintable(where));
+            }
+        }
+    }
+
+    // Where no program opens web pages, Help's message names the page to
+    // open: in each desktop font on each screen the path is shown whole, on
+    // a row of its own where the line cannot hold it; a path wider than the
+    // box runs on over rows, broken before its "/", and the details hold
+    // the message to copy it from.
+    void helpsPageIsShownWhole_data() { addDesktopFontRows(); }
+
+    void helpsPageIsShownWhole()
+    {
+        DESKTOP_FONT(font);
+        const ApplicationFont applied(font);
+        const QString words = QStringLiteral("The help page could not be opened: the system has no program that "
+                                             "shows it. Open it in a web browser: ");
+        QString deep = QStringLiteral("/tmp/.mount_TavrelAbCdEf");
+        for (int i = 0; i < 12; ++i)
+            deep += QStringLiteral("/a folder of the program %1").arg(i);
+        const QStringList pages = {
+            QStringLiteral("/usr/share/tavrel/TavrelHelp/TavrelHelp.html"),
+            QStringLiteral("/tmp/.mount_TavrelAbCdEf/usr/share/tavrel/TavrelHelp/TavrelHelp.html"),
+            deep + QStringLiteral("/TavrelHelp/TavrelHelp.html"),
+        };
+        for (const QString &page : pages) {
+            for (const QRect &available : desktopScreens) {
+                const MessageDialog box(nullptr, words + page, QString(), available);
+                const QStringList shown = box.text().split(QLatin1Char('\n'));
+                const QString where = screenName(available) + QStringLiteral(": ") + box.text();
+                if (shown.size() == 1) {
+                    QCOMPARE(shown.first(), words + page);
+                    continue;
+                }
+                QVERIFY2(shown.first().startsWith(QStringLiteral("The help page could not be opened: "))
+                             && shown.first().endsWith(QStringLiteral("Open it in a web browser:")),
+                         qPrintable(where));
+                QCOMPARE(shown.mid(1).join(QString()), page);
+                if (shown.size() > 2)
+                    QVERIFY2(box.detailedText().contains(words + page), qPrintable(where));
+            }
+        }
+    }
+
+    // A box is as wide as the screen lets it be before it cuts a line: a
+    // line wider than two thirds of the screen and narrower than the room
+    // is shown whole, in each desktop font.
+    void aBoxTakesTheScreensWidth_data() { addDesktopFontRows(); }
+
+    void aBoxTakesTheScreensWidth()
+    {
+        DESKTOP_FONT(font);
+        const ApplicationFont applied(font);
+        for (const QRect &available : desktopScreens) {
+            const int room = available.width() - MessageDialog::FrameAllowance.width() - 40;
+            QString line = QStringLiteral("\"notes.txt\" was not exported:");
+            while (MessageFit::drawnSize(line + QStringLiteral(" it is gone"), font).width() <= room)
+                line += QStringLiteral(" it is gone");
+            QVERIFY(MessageFit::drawnSize(line, font).width() > available.width() * 2 / 3);
+            const MessageDialog box(nullptr, line, QString(), available);
+            QVERIFY2(box.text() == line, qPrintable(screenName(available) + QStringLiteral(": ") + box.text()));
+            QVERIFY(box.LabelText->width() >= MessageFit::drawnSize(line, font).width());
+        }
+    }
+
+    // A path with a Hebrew folder and an Arabic one inside it reads in its
+    // order whatever the box's width: each folder left of the next, also
+    // about an ellipsis that left out the "/" between them; the two ends of
+    // one folder cut in its middle right to left, as the folder reads.
+    void aPathReadsInItsOrder()
+    {
+        const DesktopFont dejaVu = desktopFonts().constFirst();
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVu, 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        // The Hebrew folder long, so that cuts fall inside it as well as
+        // across both.
+        const QString hebrew =
+            QStringLiteral("\u05de\u05e1\u05de\u05db\u05d9\u05dd\u05d7\u05e9\u05d5\u05d1\u05d9\u05dd").repeated(2);
+        const QString arabic = QStringLiteral("\u0627\u0644\u0645\u0633\u062a\u0646\u062f\u0627\u062a");
+        const QString line = QStringLiteral("\"n.txt\" was not exported: /home/%1/%2/n.txt is not a regular "
+                                            "file (a FIFO, a socket or a device), which an export never replaces.")
+                                 .arg(hebrew, arabic);
+        // 1 Hebrew, 2 Arabic, 0 any other.
+        const auto script = [](QChar letter) {
+            if (letter.unicode() >= 0x0590 && letter.unicode() < 0x0600)
+                return 1;
+            return letter.unicode() >= 0x0600 && letter.unicode() < 0x0700 ? 2 : 0;
+        };
+        int cutAcross = 0;
+        int cutWithin = 0;
+        for (int width = 420; width <= 1200; width += 6) {
+            const MessageDialog box(nullptr, line, QString(), QRect(0, 0, width, 600));
+            const QString drawn = box.LabelText->text();
+            QTextLayout layout(drawn, box.LabelText->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            // The runs of Hebrew or Arabic letters, in the line's order.
+            QList<std::pair<qsizetype, qsizetype>> runs;
+            for (qsizetype i = 0; i < drawn.size(); ++i) {
+                if (script(drawn.at(i)) == 0)
+                    continue;
+                if (!runs.isEmpty() && runs.last().second == i && script(drawn.at(i - 1)) == script(drawn.at(i)))
+                    ++runs.last().second;
+                else
+                    runs.append({i, i + 1});
+            }
+            for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
+                const auto [from, to] = runs.at(i);
+                const auto [nextFrom, nextTo] = runs.at(i + 1);
+                const QRectF first = drawnAt(layout, from, to - from);
+                const QRectF next = drawnAt(layout, nextFrom, nextTo - nextFrom);
+                const QString where = QStringLiteral("at %1: %2").arg(width).arg(box.text());
+                const bool oneFolder = script(drawn.at(from)) == script(drawn.at(nextFrom));
+                if (oneFolder) {
+                    ++cutWithin;
+                    QVERIFY2(first.left() >= next.right() - 0.5, qPrintable(where));
+                } else {
+                    cutAcross += drawn.mid(to, nextFrom - to).contains(QChar(0x2026)) ? 1 : 0;
+                    QVERIFY2(next.left() >= first.right() - 0.5, qPrintable(where));
+                }
+            }
+        }
+        QVERIFY(cutAcross > 0);
+        QVERIFY(cutWithin > 0);
+    }
+
+    // Assistive technology reads a box's text as it is shown: without the
+    // marks that keep its lines left to right, and without the "\r" of a
+    // "\r\n".
+    void assistiveTechnologyReadsTheTextAsShown()
+    {
+        const QString text = QStringLiteral("Restart\r\n\r\n\"\u05d4\u05e2\u05e8\u05d5\u05ea.txt\" was not exported: "
+                                            "/home/someone/\u05de\u05e1\u05de\u05db\u05d9\u05dd/n.txt is gone");
+        const MessageDialog box(nullptr, text, QString(), QRect(0, 27, 1024, 741));
+        QCOMPARE(box.text(), QStringLiteral("Restart\n\n\"\u05d4\u05e2\u05e8\u05d5\u05ea.txt\" was not exported: "
+                                            "/home/someone/\u05de\u05e1\u05de\u05db\u05d9\u05dd/n.txt is gone"));
+        QVERIFY(box.LabelText->text().contains(QChar(0x200E)));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box.LabelText);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::StaticText);
+        QCOMPARE(face->text(QAccessible::Name), box.text());
+    }
+
+    // A line is measured as the label draws it, in each desktop font: its
+    // rows as tall as the label lays them out (their leading included),
+    // its width reaching past the ink of its last letter.
+    void aLineIsMeasuredAsDrawn_data() { addDesktopFontRows(); }
+
+    void aLineIsMeasuredAsDrawn()
+    {
+        DESKTOP_FONT(font);
+        const QStringList lines = {QStringLiteral("Restart"), QStringLiteral("Permission denied: staff"),
+                                   QStringLiteral("\"notes.txt\" was not exported: its folder is gone, of"),
+                                   QStringLiteral("Wolf"), QStringLiteral("a brief")};
+        QStringList rows;
+        int height = 0;
+        while (rows.size() < 20) {
+            rows << lines.at(rows.size() % lines.size());
+            height += MessageFit::drawnSize(rows.last(), font).height();
+        }
+        QLabel label(rows.join(QLatin1Char('\n')));
+        label.setFont(font);
+        label.setTextFormat(Qt::PlainText);
+        QVERIFY2(label.sizeHint().height() <= height,
+                 qPrintable(QStringLiteral("%1 > %2").arg(label.sizeHint().height()).arg(height)));
+        for (const QString &line : lines) {
+            label.setText(line);
+            label.resize(label.sizeHint() + QSize(32, 0));
+            QImage drawn(label.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+            int right = -1;
+            for (int y = 0; y < drawn.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+                for (int x = right + 1; x < drawn.width(); ++x) {
+                    if (qAlpha(row[x]) != 0)
+                        right = x;
+                }
+            }
+            const int width = MessageFit::drawnSize(line, font).width();
+            QVERIFY2(right < width,
+                     qPrintable(QStringLiteral("%1: ink to %2, measured %3").arg(line).arg(right).arg(width)));
         }
     }
 

@@ -17,7 +17,6 @@
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -25,7 +24,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 
 using VacuumSheet = winConfirmVacuum_MACOS_sheet;
 
@@ -310,9 +308,7 @@ private slots:
     {
         QFETCH(DesktopFont, font);
         TAVREL_DESKTOP_FONT(font);
-        const QFont appFont = QApplication::font();
-        const auto fontBack = qScopeGuard([&appFont] { QApplication::setFont(appFont); });
-        QApplication::setFont(QFont(font.family, 10));
+        const ApplicationFont applied(QFont(font.family, 10));
         QPointer<VacuumSheet> sheet = openSheet();
         QVERIFY(sheet);
         startNow(sheet);
