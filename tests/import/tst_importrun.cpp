@@ -12,7 +12,7 @@
 #include "platform/MessageDialog.h"
 #include "platform/PictureCanvas.h"
 
-#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -451,18 +451,22 @@ private slots:
         const QStringList paths = makeEntries(files, specs);
         Dialogs::Answerer answerer; // the real box
         Dialogs::setAnswerer(answerer);
+        // Each box is read once it shows, then closed.
         QStringList shown;
-        MessageDialog::alertSeen = [&shown](QAccessibleEvent *event) {
-            auto *box = qobject_cast<MessageDialog *>(event->object());
-            if (!box)
-                return;
-            shown << box->text();
-            QTimer::singleShot(0, box, &QDialog::accept);
-        };
-        const auto restore = qScopeGuard([this] {
-            MessageDialog::alertSeen = nullptr;
-            answerMessages();
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&shown] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<MessageDialog *>(widget);
+                if (!box || !box->isVisible() || box->property("read").toBool())
+                    continue;
+                box->setProperty("read", true);
+                shown << box->text();
+                QTimer::singleShot(0, box, &QDialog::accept);
+            }
         });
+        watch.start();
+        const auto restore = qScopeGuard([this] { answerMessages(); });
         m_import->run(paths);
         QVERIFY(m_import->waitForImport());
         QTRY_COMPARE(shown.size(), 1);
