@@ -522,17 +522,22 @@ QSize drawnSize(const QString &line, const QFont &font)
     QTextLine row = layout.createLine();
     row.setLeadingIncluded(true);
     layout.endLayout();
-    // A letter's ink may reach past its advance ("f"): as far as the glyphs'
-    // own outlines go.
+    // A letter's ink may reach past its advance ("f"), and below its font's
+    // descent (a fallback font's Arabic letters): as far as the glyphs' own
+    // outlines go.
     qreal right = row.naturalTextWidth();
+    qreal bottom = row.height();
     for (const QGlyphRun &run : layout.glyphRuns()) {
         const QRawFont glyphs = run.rawFont();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
-            right = std::max(right, positions.at(i).x() + glyphs.boundingRect(indexes.at(i)).right());
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+            const QRectF ink = glyphs.boundingRect(indexes.at(i)).translated(positions.at(i));
+            right = std::max(right, ink.right());
+            bottom = std::max(bottom, ink.bottom() - row.y());
+        }
     }
-    return QSize(int(std::ceil(right)), int(std::ceil(row.height())));
+    return QSize(int(std::ceil(right)), int(std::ceil(bottom)));
 }
 
 QString shortened(const QString &line, int width, const WidthOf &widthOf)
