@@ -90,4 +90,13 @@ inline QStringList notWhole(QWidget *window)
     return problems;
 }
 
+// The same, each line led by the window's name and by what it showed then.
+inline QStringList notWhole(QWidget *window, const QString &showing)
+{
+    QStringList problems;
+    for (const QString &problem : notWhole(window))
+        problems << QStringLiteral("%1 (%2): %3").arg(window->objectName(), showing, problem);
+    return problems;
+}
+
 } // namespace TextShown

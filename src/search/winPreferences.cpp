@@ -37,10 +37,7 @@ QLabel *makePreferencesHeading(QWidget *parent, const QString &name, const QStri
 
 QCheckBox *makePreferencesBox(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setGeometry(geometry);
-    return box;
+    return placeControl(new QCheckBox(caption, parent), name, geometry);
 }
 
 QPushButton *makePreferencesButton(QWidget *parent, const QString &name, const QString &caption,

@@ -8,6 +8,7 @@ QObject *makeDisplayTest();
 QObject *makeCardEditsTest();
 QObject *makeEditingTest();
 QObject *makeReliabilityTest();
+QObject *makeTextsShownTest();
 int runSaveLoopIfAsked();
 
 int main(int argc, char *argv[])
@@ -17,5 +18,5 @@ int main(int argc, char *argv[])
         QCoreApplication application(argc, argv);
         return runSaveLoopIfAsked();
     }
-    return runTests(argc, argv, {makeCardTextTest, makeCardAreaTextTest, makeDisplayTest, makeCardEditsTest, makeEditingTest, makeReliabilityTest});
+    return runTests(argc, argv, {makeCardTextTest, makeCardAreaTextTest, makeDisplayTest, makeCardEditsTest, makeEditingTest, makeReliabilityTest, makeTextsShownTest});
 }

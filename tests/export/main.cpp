@@ -6,6 +6,7 @@ QObject *makeExportCoreTest();
 QObject *makeExportWindowTest();
 QObject *makeExportProcessTest();
 QObject *makeOriginalLocationTest();
+QObject *makeTextsShownTest();
 int runExportChild(int argc, char *argv[]);
 
 int main(int argc, char *argv[])
@@ -14,5 +15,5 @@ int main(int argc, char *argv[])
     if (argc > 1 && std::strcmp(argv[1], "--export-child") == 0)
         return runExportChild(argc, argv);
     return runTests(argc, argv, {makeExportCoreTest, makeExportWindowTest, makeOriginalLocationTest,
-                                    makeExportProcessTest});
+                                    makeExportProcessTest, makeTextsShownTest});
 }

@@ -7,9 +7,10 @@ QObject *makeCreateSheetTest();
 QObject *makeLoginTest();
 QObject *makeChangeSheetTest();
 QObject *makeRekeyKillTest();
+QObject *makeTextsShownTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv, {makeDigestTest, makeRulesTest, makeCanvasTest, makeCreateSheetTest, makeLoginTest,
-                                 makeChangeSheetTest, makeRekeyKillTest});
+                                 makeChangeSheetTest, makeRekeyKillTest, makeTextsShownTest});
 }

@@ -11,11 +11,12 @@ QObject *makeSearchMouseTest();
 QObject *makeCardSliderTest();
 QObject *makePreferencesTest();
 QObject *makeParallelSearchTest();
+QObject *makeTextsShownTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv,
                     {makeWordSearchTest, makeResultListTest, makeFindWordsTest, makeWinMainOpenTest,
                      makeSearchSettingsTest, makeFindExactTest, makeSearchKeysTest, makeSearchMouseTest,
-                     makeCardSliderTest, makePreferencesTest, makeParallelSearchTest});
+                     makeCardSliderTest, makePreferencesTest, makeParallelSearchTest, makeTextsShownTest});
 }

@@ -5,10 +5,11 @@ QObject *makeCompactionSheetTest();
 QObject *makeDeletionTest();
 QObject *makeUpkeepKillTest();
 QObject *makeWholeStoreCommandTest();
+QObject *makeTextsShownTest();
 
 int main(int argc, char *argv[])
 {
     return runTests(argc, argv,
                     {makeUpkeepStoreTest, makeCompactionSheetTest, makeDeletionTest, makeUpkeepKillTest,
-                     makeWholeStoreCommandTest});
+                     makeWholeStoreCommandTest, makeTextsShownTest});
 }
