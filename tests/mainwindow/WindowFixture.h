@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ModeTimer.h"
 #include "platform/WindowSplitter.h"
+#include "upkeep/CardDeletionStore.h"
 
 #include <QDialog>
 #include <QMouseEvent>
@@ -45,6 +46,21 @@ inline std::unique_ptr<App> startStorelessWindowTests()
     Dialogs::setAnswerer({[](const QString &) {}, [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {},
                           [](QDialog *sheet) { sheet->reject(); }});
     return app;
+}
+
+// A card with a long name in a deep folder, as the single-card deletion's
+// summary names it.
+inline QString longCardSummary()
+{
+    CardDeletionStore::CardDetails card;
+    card.fileName = QStringLiteral("Minutes of the annual general meeting 2024.txt");
+    card.size = QStringLiteral("48213");
+    card.path = QStringLiteral("/home/somebody/Documents/Association/Minutes of the annual general meeting 2024.txt");
+    card.creationDate = QStringLiteral("2024-01-02 03:04:05");
+    card.modificationDate = QStringLiteral("2024-03-04 05:06:07");
+    card.timeZone = QStringLiteral("CET");
+    card.secondsFromGMT = QStringLiteral("3600");
+    return CardDeletionStore::cardSummary(QStringLiteral("12"), card);
 }
 
 // Closes the window and the App and puts the seams back.

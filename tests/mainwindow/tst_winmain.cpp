@@ -789,15 +789,7 @@ void checkDrawn(const BannerText &banner, const QSizeF &canvas, const QStringLis
 
 QStringList deletionSummaryParts()
 {
-    CardDeletionStore::CardDetails card;
-    card.fileName = QStringLiteral("Minutes of the annual general meeting 2024.txt");
-    card.size = QStringLiteral("48213");
-    card.path = QStringLiteral("/home/somebody/Documents/Association/Minutes of the annual general meeting 2024.txt");
-    card.creationDate = QStringLiteral("2024-01-02 03:04:05");
-    card.modificationDate = QStringLiteral("2024-03-04 05:06:07");
-    card.timeZone = QStringLiteral("CET");
-    card.secondsFromGMT = QStringLiteral("3600");
-    return CardDeletionStore::cardSummary(QStringLiteral("12"), card).split(QStringLiteral("\r\n"));
+    return longCardSummary().split(QStringLiteral("\r\n"));
 }
 
 // A message too tall for its banner is drawn smaller, down to a readable

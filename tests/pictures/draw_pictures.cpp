@@ -155,16 +155,7 @@ void drawMainWindow(StoreFixture &store)
     window->resizeContent(640, 400);
     waited(QTest::qWaitFor([window] { return window->centralWidget()->size() == QSize(640, 400); }), "640 x 400");
     window->WindowSplitterWest->setPosition(350);
-    CardDeletionStore::CardDetails card;
-    card.fileName = QStringLiteral("Minutes of the annual general meeting 2024.txt");
-    card.size = QStringLiteral("48213");
-    card.path = QStringLiteral("/home/somebody/Documents/Association/Minutes of the annual general meeting 2024.txt");
-    card.creationDate = QStringLiteral("2024-01-02 03:04:05");
-    card.modificationDate = QStringLiteral("2024-03-04 05:06:07");
-    card.timeZone = QStringLiteral("CET");
-    card.secondsFromGMT = QStringLiteral("3600");
-    window->setBannerMessage(CardDeletionStore::cardSummary(QStringLiteral("12"), card),
-                             CardDeletionStore::SummaryKeeps);
+    window->setBannerMessage(longCardSummary(), CardDeletionStore::SummaryKeeps);
     window->CanvasBanner->update();
     save(window, QStringLiteral("banner_deletion_640x400"));
     window->CanvasBanner->setVisible(false);
