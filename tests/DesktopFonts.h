@@ -70,6 +70,15 @@ inline std::optional<QFont> loadedDesktopFont(const DesktopFont &font, int point
     return drawn;
 }
 
+// Data rows of a test, one for each font: "font" (a DesktopFont); the test
+// takes it with TAVREL_DESKTOP_FONT.
+inline void addDesktopFamilyRows()
+{
+    QTest::addColumn<DesktopFont>("font");
+    for (const DesktopFont &font : desktopFonts())
+        QTest::newRow(qPrintable(font.family)) << font;
+}
+
 // Data rows of a test, one for each font at each size: "family", "file" and
 // "points"; the test takes them with DESKTOP_FONT.
 inline void addDesktopFontRows()

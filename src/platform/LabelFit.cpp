@@ -13,9 +13,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 
 #include <cmath>
-#include <QStylePainter>
 
 namespace LabelFit {
 
@@ -323,10 +323,6 @@ bool installed(const QAbstractButton *button)
 {
     return helperOf<Painter>(button) != nullptr;
 }
-
-} // namespace LabelFit
-
-namespace LabelFit {
 
 Shown fitPlaceholder(const QLineEdit *field)
 {

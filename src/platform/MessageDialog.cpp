@@ -502,7 +502,7 @@ QString leftToRight(const QString &text)
     for (QString &line : lines) {
         if (!holdsRightToLeft(line))
             continue;
-        line.replace(QLatin1Char('/'), QStringLiteral("/\u200E"));
+        line.replace(QLatin1Char('/'), QString(QLatin1Char('/')) + LeftToRightMark);
         line.prepend(LeftToRightMark);
     }
     return lines.join(QLatin1Char('\n'));

@@ -3,8 +3,8 @@
 
 #include "DesktopFonts.h"
 
-#include <QFontMetrics>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,12 +98,7 @@ private slots:
     // room above and below its letters): in each desktop font, a label just
     // as high as its letters with a pixel to spare keeps its size, one two
     // pixels lower shrinks, and each draws no letter across its edges.
-    void lettersNotLineBoxesDecide_data()
-    {
-        QTest::addColumn<DesktopFont>("font");
-        for (const DesktopFont &font : desktopFonts())
-            QTest::newRow(qPrintable(font.family)) << font;
-    }
+    void lettersNotLineBoxesDecide_data() { addDesktopFamilyRows(); }
 
     void lettersNotLineBoxesDecide()
     {

@@ -297,12 +297,7 @@ private slots:
 
     // The last banner, in each desktop font the sheet may be drawn in: the
     // start, the time it took and the outcome, each whole.
-    void theLastBannerIsWholeInEveryFont_data()
-    {
-        QTest::addColumn<DesktopFont>("font");
-        for (const DesktopFont &font : desktopFonts())
-            QTest::newRow(qPrintable(font.family)) << font;
-    }
+    void theLastBannerIsWholeInEveryFont_data() { addDesktopFamilyRows(); }
 
     void theLastBannerIsWholeInEveryFont()
     {
