@@ -30,13 +30,15 @@ ExportSheet::ExportSheet(Exporter &owner)
     , m_exporter(owner)
     , m_cardRowID(App::instance().cardState().shownRowId())
 {
-    // A quit stops the run between files; the writes under way end first.
+    // A quit ends the run between files: the writes under way end, and the
+    // files written are placed.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ExportSheet::quitting);
 }
 
 ExportSheet::~ExportSheet()
 {
-    // The run's body goes before the run it steps through; its writes end.
+    // The run's body goes before the run it steps through, which then ends
+    // (its writes end and what they wrote is placed).
     if (m_worker) {
         m_worker->requestStop();
         delete m_worker;
@@ -49,8 +51,9 @@ void ExportSheet::quitting()
 {
     if (m_worker)
         m_worker->requestStop();
+    // The body is never resumed once the event loop has ended: the run ends here.
     if (m_listed)
-        m_listed->waitForWrites();
+        m_listed->endNow();
 }
 
 // ---- Window settings and controls made alike ----

@@ -24,13 +24,25 @@ ListedExport::ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::
 
 ListedExport::~ListedExport()
 {
-    endReading();
-    waitForWrites();
+    endNow();
 }
 
-void ListedExport::waitForWrites()
+void ListedExport::endNow()
 {
+    m_ended = true;
+    endReading();
+    // The writes under way and the batch being placed end; then the files
+    // written since are placed as the last batch of a stopped run is, here:
+    // the body that would place them does not run again.
     m_pool.waitForDone();
+    collectEnded(true);
+    if (m_placingBatch)
+        tellPlaced(*std::exchange(m_placingBatch, nullptr));
+    if (!m_kept.isEmpty()) {
+        startPlacing();
+        m_placing.waitForFinished();
+        tellPlaced(*std::exchange(m_placingBatch, nullptr));
+    }
 }
 
 ListedExport::TargetRule ListedExport::exportFolderRule(const QString &folder)
@@ -331,7 +343,9 @@ void ListedExport::startPlacing()
 CoTask ListedExport::run(CooperativeThread &thread)
 {
     m_sinceYield.start();
-    for (int order = 0; order < m_rowIds.size() && m_busyAt < 0 && !thread.stopRequested(); ++order) {
+    // After each pause: a run ended meanwhile (endNow) has placed what it
+    // wrote, and starts nothing more.
+    for (int order = 0; order < m_rowIds.size() && m_busyAt < 0 && !thread.stopRequested() && !m_ended; ++order) {
         ExportContent::Card card;
         QString name;
         if (std::optional<ExportWriter::Checked> target = prepare(order, card, name)) {
@@ -345,6 +359,8 @@ CoTask ListedExport::run(CooperativeThread &thread)
                 // a co_await expression twice.
                 auto waitForIt = thread.inPool([wait = blocking->outcome]() mutable { wait.waitForFinished(); });
                 co_await waitForIt;
+                if (m_ended)
+                    co_return;
                 collectEnded(false);
             }
             Write write{order, name, target->file(), card.path, size, {}};
@@ -360,6 +376,8 @@ CoTask ListedExport::run(CooperativeThread &thread)
                 endReading();
                 auto placed = thread.inPool([wait = m_placing]() mutable { wait.waitForFinished(); });
                 co_await placed;
+                if (m_ended)
+                    co_return;
                 tellPlaced(*std::exchange(m_placingBatch, nullptr));
             }
             startPlacing();
@@ -384,16 +402,18 @@ CoTask ListedExport::run(CooperativeThread &thread)
     collectEnded(true);
     // Every file written is placed, also when the run was stopped: the
     // batch under way, then the rest.
-    while (m_placingBatch || !m_kept.isEmpty()) {
+    while (!m_ended && (m_placingBatch || !m_kept.isEmpty())) {
         if (m_placingBatch) {
             auto placed = thread.inPool([wait = m_placing]() mutable { wait.waitForFinished(); });
             co_await placed;
+            if (m_ended)
+                co_return;
             tellPlaced(*std::exchange(m_placingBatch, nullptr));
         }
         if (!m_kept.isEmpty())
             startPlacing();
     }
-    if (thread.stopRequested())
+    if (thread.stopRequested() || m_ended)
         co_return;
     if (m_busyAt >= 0) {
         const int notRead = int(m_rowIds.size()) - m_busyAt;

@@ -88,17 +88,21 @@ public:
     };
 
     ListedExport(QList<qint64> rowIds, TargetRule rule, ExportWriter::Links links);
-    // Waits for the writes in flight: no write is left half done.
+    // Ends the run (endNow) if it has not ended.
     ~ListedExport();
     ListedExport(const ListedExport &) = delete;
     ListedExport &operator=(const ListedExport &) = delete;
 
-    // The run's body. Ends early, between cards, once the thread is asked to stop.
+    // The run's body. Ends early, between cards, once the thread is asked to
+    // stop, or once the run was ended (endNow).
     CoTask run(CooperativeThread &thread);
 
     const ExportSummary &summary() const { return m_summary; }
-    // Blocks until every write started has ended (used when the program quits).
-    void waitForWrites();
+    // Ends the run at once, where its body may not run again (a quit): no
+    // card is read or written from now on, the writes under way end, and
+    // every file written is placed, as at the end of a stopped run, so that
+    // no temporary outlives the run. Blocks until then; tells nothing.
+    void endNow();
 
     // The file the export folder's rule gives a card: its stored name in that folder.
     static TargetRule exportFolderRule(const QString &folder);
@@ -214,6 +218,8 @@ private:
     // The batch being placed on the pool while the next one is written.
     std::shared_ptr<QList<Kept>> m_placingBatch;
     QFuture<void> m_placing;
+    // Set by endNow(): a body that resumes after it does nothing more.
+    bool m_ended = false;
     QElapsedTimer m_sinceYield;
     QThreadPool m_pool;
 };
