@@ -1,7 +1,6 @@
 #include "CardWindowFixture.h"
 #include "DeepFolder.h"
 #include "FileModes.h"
-#include "JoinedThread.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -16,13 +15,16 @@
 #include "search/ParallelSearch.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +38,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // Exports in a second process, which a test can limit or kill: the child
 // opens the store of the parent's fixture in its main window and exports
@@ -91,18 +95,32 @@ bool openStore(App &app)
     return false;
 }
 
-// The quit child's write, held where its temporary is about to take the
-// file's name until the program's end waits for it (or, should nothing wait,
-// until the exit has begun: the static objects made after the pool have
-// gone by then).
+// The quit children. quit-single: the current card's write is held where its
+// temporary is about to take the file's name until the program's end waits
+// for it, as the state of the process shows: the end has asked the workers
+// to stop and the main thread is blocked on a lock or a condition (or, should
+// nothing wait, until the exit has begun; the static objects made after the
+// pool go then). A missing wait lets the main thread go on, and the write
+// ends after "ENDED" or never. quit-listed: the run is held, just before it
+// reads the card at the given place, until every card before it is written
+// whole into its temporary, waiting for its batch; the quit comes then.
 namespace QuitChild {
 
 std::atomic<bool> atRename{false};
-TestGate released;
+std::atomic<bool> ending{false};
+std::atomic<bool> exiting{false};
 
 void onExit()
 {
-    released.open();
+    exiting = true;
+}
+
+// Whether the main thread is blocked in the system's wait for a lock or a
+// condition (a pool's wait for its jobs is one).
+bool mainThreadWaits()
+{
+    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(::getpid()));
+    return call.open(QIODevice::ReadOnly) && call.readAll().split(' ').value(0).toLong() == SYS_futex;
 }
 
 void seam(ReplacingFile::PlacingStep step)
@@ -112,47 +130,106 @@ void seam(ReplacingFile::PlacingStep step)
         std::atexit(&onExit);
     if (step == ReplacingFile::PlacingStep::Renaming) {
         atRename = true;
-        released.wait();
+        const QDeadlineTimer limit(300000);
+        while (!exiting && !(ending && mainThreadWaits()) && !limit.hasExpired())
+            QThread::usleep(200);
     }
+    if (step == ReplacingFile::PlacingStep::Renamed)
+        childSays("PLACED");
+}
+
+// How many temporaries of `size` bytes the folder holds.
+int writtenTemporaries(const QString &folder, qint64 size)
+{
+    int written = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        written += ReplacingFile::isTemporaryName(file.fileName()) && file.size() == size ? 1 : 0;
+    return written;
 }
 
 } // namespace QuitChild
 
-// argv: --export-child quit-single <rowID>. As the program's main() runs:
-// the event loop, then the application object goes, then the QApplication.
-// The current card is exported and, while its file is being placed, the
-// main window is closed (the quit).
+// argv: --export-child quit-single <rowID>, or --export-child quit-listed
+// <order> <folder> <size>. As the program's main() runs: the event loop,
+// then the application object goes, then the QApplication. quit-single: the
+// current card is exported and, while its file is being placed, the main
+// window is closed (the quit). quit-listed: the listed cards (of <size>
+// bytes) go back to their originals in <folder>; the sheet is closed as Esc
+// closes it once the run has begun, and the main window once the cards
+// before <order> wait for their batch.
 int runQuitChild(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     Keyboard::install();
-    const qint64 rowId = QByteArray(argv[3]).toLongLong();
+    const bool listed = std::strcmp(argv[2], "quit-listed") == 0;
+    const qint64 number = QByteArray(argv[3]).toLongLong();
     int code = 0;
     {
         App app;
         if (!openStore(app))
             return 2;
-        ReplacingFile::setPlacingSeam(&QuitChild::seam);
-        CooperativeThread::setEndingSeam([] { QuitChild::released.open(); });
+        winMain *window = nullptr;
+        if (listed && argc > 5) {
+            const QString folder = QString::fromLocal8Bit(argv[4]);
+            const qint64 size = QByteArray(argv[5]).toLongLong();
+            // The quit is asked for here and comes at the run's next pause:
+            // once this card is read and its write started, since the run's
+            // slice is spent by then (it gives way every GiveWayAfterMs).
+            ListedExport::setReadingSeam([&window, number, folder, size](int order) {
+                if (order != number)
+                    return;
+                QElapsedTimer slice;
+                slice.start();
+                const QDeadlineTimer limit(300000);
+                while (QuitChild::writtenTemporaries(folder, size) < number && !limit.hasExpired())
+                    QThread::msleep(1);
+                while (slice.elapsed() <= ListedExport::GiveWayAfterMs)
+                    QThread::msleep(1);
+                childSays("WAITING " + QByteArray::number(QuitChild::writtenTemporaries(folder, size)));
+                childSays("QUIT");
+                window->close();
+            });
+            // Connected before the sheet's: what waits when the quit comes.
+            QObject::connect(&application, &QCoreApplication::aboutToQuit, [folder] {
+                const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+                childSays("AT QUIT " + QByteArray::number(std::count_if(names.cbegin(), names.cend(),
+                                                                         &ReplacingFile::isTemporaryName)));
+            });
+        } else {
+            ReplacingFile::setPlacingSeam(&QuitChild::seam);
+            CooperativeThread::setEndingSeam([] { QuitChild::ending = true; });
+        }
         Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
                               [](QDialog *dialog) {
-                                  if (auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog)) {
+                                  if (auto *confirm = qobject_cast<winConfirmOverwriteOriginalFiles *>(dialog)) {
+                                      confirm->TextFieldConfirm->setText(winConfirmOverwriteOriginalFiles::phrase());
+                                      confirm->PushButtonOVERWRITE->click();
+                                  } else if (auto *sheet = qobject_cast<winExportToOriginalLocation *>(dialog)) {
+                                      sheet->RadioButtonListedCards->setChecked(true);
+                                      sheet->pbExport->click();
+                                      sheet->close();
+                                      childSays("CLOSED");
+                                  } else if (auto *sheet = qobject_cast<winExportDialog_MACOS_sheet *>(dialog)) {
                                       sheet->pbExport->click();
                                       if (QTest::qWaitFor([] { return QuitChild::atRename.load(); }, 300000))
                                           childSays("PLACING");
                                   }
                               }});
-        winMain *window = openMainWindow();
+        window = openMainWindow();
         if (!window || !waitForCardShown(window))
             return 3;
-        app.cardState().setCurrentRowId(rowId);
-        window->m_cardDisplaySelectedRowID();
-        waitForCardShown(window);
-        QTimer::singleShot(0, window, [window] {
-            window->exporter()->m_filesExport();
-            childSays("QUIT");
-            window->close();
-        });
+        if (listed) {
+            QTimer::singleShot(0, window, [window] { window->exporter()->m_filesExportToOriginalLocation(); });
+        } else {
+            app.cardState().setCurrentRowId(number);
+            window->m_cardDisplaySelectedRowID();
+            waitForCardShown(window);
+            QTimer::singleShot(0, window, [window] {
+                window->exporter()->m_filesExport();
+                childSays("QUIT");
+                window->close();
+            });
+        }
         code = QApplication::exec();
     }
     childSays("ENDED");
@@ -166,7 +243,7 @@ int runQuitChild(int argc, char *argv[])
 // (the search's connections and threads) grows with the machine's cores.
 int runExportChild(int argc, char *argv[])
 {
-    if (argc > 3 && std::strcmp(argv[2], "quit-single") == 0)
+    if (argc > 3 && std::strncmp(argv[2], "quit-", 5) == 0)
         return runQuitChild(argc, argv);
     QApplication application(argc, argv);
     Keyboard::install();
@@ -306,6 +383,21 @@ private:
         return lines;
     }
 
+    // Runs a quit child to its end: its lines, and whether it ended with
+    // exit code 0.
+    QStringList runQuittingChild(const QStringList &arguments, bool &endedWell)
+    {
+        std::unique_ptr<QProcess> child(startChild(arguments));
+        if (!child->waitForFinished(300000)) {
+            child->kill();
+            child->waitForFinished();
+        }
+        endedWell = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
+        if (!endedWell)
+            qWarning("child: %s", qPrintable(QString::fromUtf8(child->readAllStandardError()).left(8000)));
+        return QString::fromUtf8(child->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     QByteArray storeDigest()
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -434,25 +526,72 @@ private slots:
     // A quit while the current card's file is being placed: the program
     // waits for the write, which completes (the file holds the card whole,
     // nothing is left beside it), before what the write uses goes, and ends
-    // with exit code 0.
+    // with exit code 0. The write goes on only once the end waits for it, so
+    // an end that does not wait finishes first.
     void aQuitWaitsForTheCurrentCardsWrite()
     {
         const QString file = QDir(exports()).filePath(QStringLiteral("quit.bin"));
         const QByteArray bytes = bytesOf(4, 200000);
         const qint64 id = addCard(QStringLiteral("quit.bin"), bytes, true);
         writeFile(file, "earlier");
-        std::unique_ptr<QProcess> child(startChild({QStringLiteral("quit-single"), QString::number(id)}));
-        QVERIFY(child->waitForFinished(300000));
-        const bool endedWell = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
-        if (!endedWell)
-            qWarning("child: %s", qPrintable(QString::fromUtf8(child->readAllStandardError()).left(8000)));
-        const QStringList lines =
-            QString::fromUtf8(child->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines, (QStringList{QStringLiteral("PLACING"), QStringLiteral("QUIT"), QStringLiteral("ENDED")}));
+        bool endedWell = false;
+        const QStringList lines = runQuittingChild({QStringLiteral("quit-single"), QString::number(id)}, endedWell);
+        QCOMPARE(lines, (QStringList{QStringLiteral("PLACING"), QStringLiteral("QUIT"), QStringLiteral("PLACED"),
+                                     QStringLiteral("ENDED")}));
         QVERIFY(endedWell);
         QCOMPARE(readAll(file), bytes);
         QCOMPARE(QDir(exports()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("quit.bin")});
+    }
+
+    // A quit during a listed run back to the originals, the sheet closed (the
+    // run goes on hidden) and the files written so far waiting for their
+    // batch: those files are placed, no temporary (a whole copy of a card) is
+    // left beside the originals, every original holds its earlier bytes or
+    // its card's, and the program ends with exit code 0.
+    void aQuitDuringAListedRunLeavesNoCopyOfACard()
+    {
+        constexpr int Cards = 40;
+        constexpr int QuitAt = 20;
+        constexpr int Size = 1 << 20;
+        const QString folder = m_store->m_home.filePath(QStringLiteral("originals"));
+        QVERIFY(QDir().mkpath(folder));
+        QHash<QString, QByteArray> cardBytes; // by name
+        QHash<QString, QByteArray> earlier;
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i) {
+            const QString name = QStringLiteral("c%1.bin").arg(i, 2, 10, QLatin1Char('0'));
+            const QString file = QDir(folder).filePath(name);
+            cardBytes.insert(name, bytesOf(i, Size));
+            earlier.insert(name, bytesOf(i + 1000, 1000 + i));
+            addCard(name, cardBytes.value(name), i % 2 == 1, file);
+            writeFile(file, earlier.value(name));
+        }
+        m_store->db().commit();
+
+        bool endedWell = false;
+        const QStringList lines = runQuittingChild(
+            {QStringLiteral("quit-listed"), QString::number(QuitAt), folder, QString::number(Size)}, endedWell);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("CLOSED"), QStringLiteral("WAITING %1").arg(QuitAt),
+                                               QStringLiteral("QUIT")}));
+        QCOMPARE(lines.at(4), QStringLiteral("ENDED"));
+        // The quit came while the files written waited for their batch.
+        const QString atQuit = lines.at(3);
+        QVERIFY2(atQuit.startsWith(QStringLiteral("AT QUIT ")) && atQuit.mid(8).toInt() >= QuitAt, qPrintable(atQuit));
+        QVERIFY(endedWell);
+
+        QStringList names = cardBytes.keys();
+        names.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names);
+        int written = 0;
+        for (const QString &name : std::as_const(names)) {
+            const QByteArray now = readAll(QDir(folder).filePath(name));
+            QVERIFY2(now == cardBytes.value(name) || now == earlier.value(name), qPrintable(name));
+            written += now == cardBytes.value(name) ? 1 : 0;
+        }
+        // What waited for its batch was placed, as a stopped run places it.
+        QVERIFY2(written >= QuitAt, qPrintable(QString::number(written)));
     }
 
     // Many small files where the process may open few (the written files
