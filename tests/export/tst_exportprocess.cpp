@@ -161,7 +161,7 @@ int runQuitChild(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     Keyboard::install();
-    const bool listed = std::strcmp(argv[2], "quit-listed") == 0;
+    const bool listed = argc > 5 && std::strcmp(argv[2], "quit-listed") == 0;
     const qint64 number = QByteArray(argv[3]).toLongLong();
     int code = 0;
     {
@@ -169,7 +169,7 @@ int runQuitChild(int argc, char *argv[])
         if (!openStore(app))
             return 2;
         winMain *window = nullptr;
-        if (listed && argc > 5) {
+        if (listed) {
             const QString folder = QString::fromLocal8Bit(argv[4]);
             const qint64 size = QByteArray(argv[5]).toLongLong();
             // The quit is asked for here and comes at the run's next pause:
