@@ -421,6 +421,7 @@ private slots:
         add("two lines with details", "Two files" + join + "not written", "a.txt\nb.txt", true);
         add("paragraphs", "Import ended.\r\n\r\nNot imported: a.txt.\r\n\r\nClick me.", QString(), true);
         add("60 short lines", shortLines.mid(0, 60).join(join), QString(), false);
+        add("60 short paragraphs", shortLines.mid(0, 60).join(QStringLiteral("\r\n\r\n")), QString(), false);
         add("60 short lines with details", shortLines.mid(0, 60).join(join), shortLines.mid(0, 60).join(join), false);
         add("3 lines of 1200 characters", longLines.join(join), QString(), false);
         add("25 lines of 230 characters", failureLines(25, 230).join(join), QString(), false);
