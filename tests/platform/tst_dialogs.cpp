@@ -617,7 +617,7 @@ private slots:
             QString row; // where given, each row of the line after the one ending in it starts with "/"
         };
         QList<Case> cases;
-        // An export of FIFOs whose names differ only in their middles.
+            // An export of FIFOs whose names differ only in their middles.
         QStringList refusals;
         for (int i = 13; i <= 37; ++i) {
             const QString name = QStringLiteral("Invoice 2024-01 customer number 000%1.txt").arg(i);
@@ -625,7 +625,9 @@ private slots:
                                        "socket or a device), which an export never replaces.")
                             .arg(name);
         }
-        cases << Case{QStringLiteral("25 refusals"), refusals.join(QLatin1Char('\n')),
+        // A last line that the details do not hold.
+        cases << Case{QStringLiteral("25 refusals"),
+                      refusals.join(QLatin1Char('\n')) + QStringLiteral("\nThe other 22 cards were exported."),
                       refusals.join(QLatin1Char('\n')), false, QString()};
         const QString projects = QStringLiteral("/home/someone/Documents/Projects/2024/");
         cases << Case{QStringLiteral("the same file"),
