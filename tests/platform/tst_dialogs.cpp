@@ -647,8 +647,8 @@ private slots:
             deep += QStringLiteral("/a_folder_of_the_program_%1").arg(i);
         cases << Case{QStringLiteral("a path wider than the box"), help + deep + QStringLiteral("/TavrelHelp.html"),
                       QString(), true, QStringLiteral("browser:")};
-        // Letters with a combining accent and a letter of two UTF-16 units.
-        const QString name = QStringLiteral("Re\u0301sume\u0301\U0001F4C1").repeated(40) + QStringLiteral(".txt");
+        // Letters with a combining accent, and a letter of two UTF-16 units.
+        const QString name = QStringLiteral("Re\u0301sume\u0301\U0001D400").repeated(40) + QStringLiteral(".txt");
         cases << Case{QStringLiteral("a name with no break"),
                       QStringLiteral("\"%1\" was not exported: its folder is gone.").arg(name), QString(), true,
                       QString()};
