@@ -647,8 +647,10 @@ private slots:
             deep += QStringLiteral("/a_folder_of_the_program_%1").arg(i);
         cases << Case{QStringLiteral("a path wider than the box"), help + deep + QStringLiteral("/TavrelHelp.html"),
                       QString(), true, QStringLiteral("browser:")};
-        // Letters with a combining accent, and a letter of two UTF-16 units.
-        const QString name = QStringLiteral("Re\u0301sume\u0301\U0001D400").repeated(40) + QStringLiteral(".txt");
+        // Letters with a combining accent, a letter of two UTF-16 units, and
+        // a Devanagari letter with the vowel sign drawn before it.
+        const QString name =
+            QStringLiteral("Re\u0301sume\u0301\U0001D400\u0915\u093F").repeated(40) + QStringLiteral(".txt");
         cases << Case{QStringLiteral("a name with no break"),
                       QStringLiteral("\"%1\" was not exported: its folder is gone.").arg(name), QString(), true,
                       QString()};
@@ -675,9 +677,9 @@ private slots:
                 QList<QStringList> rowsOf;
                 QVERIFY(MessageShown::rowsNotLines(MessageShown::labelRows(box), shown, &rowsOf).isEmpty());
                 for (const QString &row : rowsOf.first()) {
-                    // Never inside a letter: before an accent, or between the two units of one.
-                    QVERIFY2(!row.isEmpty() && row.front().category() != QChar::Mark_NonSpacing
-                                 && !row.front().isLowSurrogate(),
+                    // Never inside a letter: before its accent or vowel sign, or
+                    // between the two units of one.
+                    QVERIFY2(!row.isEmpty() && !row.front().isMark() && !row.front().isLowSurrogate(),
                              qPrintable(where + ": " + row));
                 }
                 if (each.row.isEmpty())
