@@ -200,6 +200,30 @@ struct TallFallbackFont
     ~TallFallbackFont() { QApplication::setFont(before); }
 };
 
+// Why the box leaves out a line its screen had room for, or nothing: the
+// next line, wrapped at the label's width as a label wraps it, would have
+// fit beside the details pane at the rows it keeps, with a row to spare.
+// (Looked at with the details hidden.)
+QString roomLeft(const MessageDialog &box, const QString &text, const QRect &available)
+{
+    const QStringList shown = box.text().split(QLatin1Char('\n'));
+    if (MessageShown::countedIn(shown.last()) <= 0)
+        return {};
+    const QStringList given = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    qsizetype next = shown.size() - 1;
+    while (next < given.size() && given.at(next).trimmed().isEmpty())
+        ++next;
+    QLabel label(given.value(next));
+    label.setFont(box.LabelText->font());
+    label.setWordWrap(true);
+    const int nextHeight = label.heightForWidth(box.LabelText->width());
+    const int row = QFontMetrics(box.TextDetails->font()).lineSpacing();
+    const int room = available.height() - MessageDialog::FrameAllowance.height();
+    if (box.height() + nextHeight + (MessageFit::PaneKeptRows + 2) * row >= room)
+        return {};
+    return QStringLiteral("a line %1 high left out of a box %2 high, in %3").arg(nextHeight).arg(box.height()).arg(room);
+}
+
 // Where the characters [from, from + length) of a laid-out line are drawn.
 QRectF drawnAt(const QTextLayout &layout, qsizetype from, qsizetype length)
 {
@@ -509,6 +533,8 @@ private slots:
             QVERIFY(face);
             QCOMPARE(face->role(), QAccessible::AlertMessage);
             QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(where + ": " + outside(box, available)));
+            const QString room = roomLeft(box, text, available);
+            QVERIFY2(room.isEmpty(), qPrintable(where + ": " + room));
             if (!box.detailedText().isEmpty()) {
                 QTest::mouseClick(box.ButtonDetails, Qt::LeftButton);
                 QVERIFY(box.TextDetails->isVisible());
@@ -661,6 +687,8 @@ private slots:
                 box.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&box));
                 QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(where + ": " + outside(box, available)));
+                const QString room = roomLeft(box, each.text, available);
+                QVERIFY2(room.isEmpty(), qPrintable(where + ": " + room));
                 if (!box.detailedText().isEmpty()) {
                     box.setDetailsShown(true);
                     QTRY_VERIFY2(outside(box, available).isEmpty(),
