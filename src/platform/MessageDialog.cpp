@@ -89,10 +89,20 @@ QList<qsizetype> wordBreaks(const QString &line)
     return breaks;
 }
 
-// The rows of a line at most `width` wide as drawn, as a stock box wraps
-// it: after spaces; a word wider than a row on rows of its own, broken
-// before a "/" of it where a piece fits, else between its graphemes. Each
-// row is as long as it can be; a row leaves out the spaces it ends with.
+// What a line takes on one row, measured as far as needed to tell whether
+// it is wider than `width`: a line of more characters than that is
+// measured by its start first.
+QSize drawnUpTo(const QString &line, int width, const QFont &font)
+{
+    if (line.size() > width) {
+        const QSize start = drawnSize(line.left(width), font);
+        if (start.width() > width)
+            return start;
+    }
+    return drawnSize(line, font);
+}
+
+// A line's rows and what each takes as drawn.
 struct Rows
 {
     QStringList rows;
@@ -101,6 +111,11 @@ struct Rows
     bool whole = true; // false: taller than it was let be, the rest not laid out
 };
 
+// The rows of a line at most `width` wide as drawn, as a stock box wraps
+// it: after spaces; a word wider than a row on rows of its own, broken
+// before a "/" of it where a piece fits, else between its graphemes. Each
+// row is as long as it can be; a row leaves out the spaces it ends with.
+// Laid out only while the rows are at most `most` high together.
 Rows wrapped(const QString &line, int width, const QFont &font, int most)
 {
     Rows wrapped;
@@ -110,13 +125,13 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
             --to;
         return line.mid(from, to - from);
     };
-    // The furthest of the ends (in order, all past `from`) that leaves a row
-    // that fits, or -1: tried at growing steps, then halved.
-    const auto furthest = [&](qsizetype from, const QList<qsizetype> &ends) {
-        const auto fits = [&](qsizetype end) { return drawnSize(rowOf(from, end), font).width() <= width; };
-        qsizetype fit = -1;
+    // The furthest of the ends from `first` on (in order, all past `from`)
+    // that leaves a row that fits, or -1: tried at growing steps, then halved.
+    const auto furthest = [&](qsizetype from, const QList<qsizetype> &ends, qsizetype first = 0) {
+        const auto fits = [&](qsizetype end) { return drawnUpTo(rowOf(from, end), width, font).width() <= width; };
+        qsizetype fit = first - 1;
         qsizetype tooFar = ends.size();
-        for (qsizetype step = 1, at = 0; at < ends.size(); at += step, step *= 2) {
+        for (qsizetype step = 1, at = first; at < ends.size(); at += step, step *= 2) {
             if (!fits(ends.at(at))) {
                 tooFar = at;
                 break;
@@ -127,7 +142,7 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
             const qsizetype middle = (fit + tooFar) / 2;
             (fits(ends.at(middle)) ? fit : tooFar) = middle;
         }
-        return fit < 0 ? qsizetype(-1) : ends.at(fit);
+        return fit < first ? qsizetype(-1) : ends.at(fit);
     };
     qsizetype from = 0;
     qsizetype word = 0; // the first word break past `from`
@@ -138,7 +153,7 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
         }
         while (words.at(word) <= from)
             ++word;
-        qsizetype to = furthest(from, words.mid(word));
+        qsizetype to = furthest(from, words, word);
         if (to < 0) {
             // A word wider than the row: before a "/" of it, else between
             // its graphemes (a window of them: each is a pixel wide at least).
@@ -170,19 +185,6 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
         wrapped.height = wrapped.sizes.last().height();
     }
     return wrapped;
-}
-
-// What a line takes on one row, measured as far as needed to tell whether
-// it is wider than `width`: a line of more characters than that is
-// measured by its start first.
-QSize drawnUpTo(const QString &line, int width, const QFont &font)
-{
-    if (line.size() > width) {
-        const QSize start = drawnSize(line.left(width), font);
-        if (start.width() > width)
-            return start;
-    }
-    return drawnSize(line, font);
 }
 
 } // namespace
