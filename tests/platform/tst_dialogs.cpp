@@ -712,12 +712,12 @@ private slots:
                 }
                 if (each.row.isEmpty())
                     continue;
-                QVERIFY2(rowsOf.first().size() > 2, qPrintable(where));
-                const qsizetype words = rowsOf.first().indexOf(
-                    *std::find_if(rowsOf.first().cbegin(), rowsOf.first().cend(),
-                                  [&](const QString &row) { return row.endsWith(each.row); }));
-                for (const QString &row : rowsOf.first().mid(words + 1))
-                    QVERIFY2(row.startsWith(QLatin1Char('/')), qPrintable(where + ": " + row));
+                const QStringList &rows = rowsOf.first();
+                const auto words = std::find_if(rows.cbegin(), rows.cend(),
+                                                [&](const QString &row) { return row.endsWith(each.row); });
+                QVERIFY2(words != rows.cend() && rows.cend() - words > 2, qPrintable(where));
+                for (auto row = words + 1; row != rows.cend(); ++row)
+                    QVERIFY2(row->startsWith(QLatin1Char('/')), qPrintable(where + ": " + *row));
             }
         }
     }
