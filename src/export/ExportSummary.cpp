@@ -1,7 +1,5 @@
 #include "export/ExportSummary.h"
 
-#include "platform/MessageDialog.h"
-
 #include <QDir>
 #include <QStringList>
 
@@ -60,12 +58,8 @@ QString ExportSummary::bannerText() const
 QString ExportSummary::failureList() const
 {
     QStringList lines;
-    // Each line's card and reason whole: the paths it names are cut first.
-    const MessageFit::WidthOf characters = [](const QString &line) { return int(line.size()); };
-    for (qsizetype i = 0; i < m_failures.size() && i < ListedLines; ++i)
-        lines << MessageFit::shortened(m_failures.at(i).line, int(ListedLineLength), characters);
-    if (m_failures.size() > ListedLines)
-        lines << QStringLiteral("\u2026 and %1 more").arg(m_failures.size() - ListedLines);
+    for (const Failure &failure : m_failures)
+        lines << failure.line;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -9,12 +9,6 @@
 class ExportSummary
 {
 public:
-    static constexpr int ListedLines = 20;
-    // A listed line longer than this is shortened (the paths it names cut in
-    // their middles first, so that the card's name and the reason stay), so
-    // that the box of 20 lines fits on the screen whatever the paths they name.
-    static constexpr qsizetype ListedLineLength = 200;
-
     // The line that tells one card's failure: the name rule's own message, or
     // "\"<name>\" was not exported: <reason>".
     static QString failureLine(const QString &name, const QString &reason);
@@ -45,8 +39,8 @@ public:
     // "Export complete. Click me to close." when every card was written, else
     // "Export finished: N of M cards not exported. Click me to close."
     QString bannerText() const;
-    // The failures in list order, for a message box: the first 20 lines,
-    // each shortened to 200 characters, then "… and K more".
+    // The failures in list order, one whole line each, for a message box,
+    // which shows what its screen holds and counts the others.
     QString failureList() const;
     // Every failure in list order, one whole line each: the box's details.
     QString detailsText() const;

@@ -25,18 +25,14 @@ struct Item
     QString after;
 };
 
-using Spans = QList<std::pair<qsizetype, qsizetype>>;
-
 // "<lead>a (why), b (why), c (why) and N more." of the first items of a list
-// of `count`; where each name lies in it.
-QString listed(const QString &lead, const QList<Item> &items, qsizetype count, Spans *names = nullptr)
+// of `count`.
+QString listed(const QString &lead, const QList<Item> &items, qsizetype count)
 {
     QString text = lead;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i > 0)
             text += QStringLiteral(", ");
-        if (names)
-            names->append({text.size(), text.size() + items.at(i).name.size()});
         text += items.at(i).name + items.at(i).after;
     }
     if (count > items.size())
@@ -84,25 +80,6 @@ const QString NotImportedLead = QStringLiteral("Not imported: ");
 QString notImportedNames(const QList<NotImported> &entries, Detail detail)
 {
     return listed(NotImportedLead, notImportedItems(entries, detail), entries.size());
-}
-
-// A name of a box's list keeps this many graphemes at least.
-constexpr qsizetype NameLeastKept = ShortNameLength / 2;
-
-// A list in a box's line of `width`: each name cut in its middle, never
-// across two, what follows it whole; fewer names, the others counted, where
-// they do not fit so.
-QString fittedList(const QString &lead, const QList<Item> &items, qsizetype count, int width,
-                   const MessageFit::WidthOf &widthOf)
-{
-    for (qsizetype shown = items.size(); shown >= 1; --shown) {
-        Spans names;
-        const QString text = listed(lead, items.first(shown), count, &names);
-        const QString cut = MessageFit::cutInside(text, names, NameLeastKept, width, widthOf);
-        if (!cut.isNull())
-            return cut;
-    }
-    return MessageFit::shortened(listed(lead, items.first(1), count), width, widthOf);
 }
 
 // How many were not imported and why: the stop's reason, or the count of
@@ -196,21 +173,6 @@ QString detailsText(const Outcome &outcome)
     return lines.join(QLatin1Char('\n'));
 }
 
-MessageFit::LineFit messageLineFit(const Outcome &outcome)
-{
-    return [outcome](const QString &line, int width, const MessageFit::WidthOf &widthOf) {
-        const QList<NotImported> &entries = outcome.notImported;
-        if (!entries.isEmpty() && line == notImportedNames(entries, Detail::Whole))
-            return fittedList(NotImportedLead, notImportedItems(entries, Detail::Whole), entries.size(), width,
-                              widthOf);
-        const QStringList &stored = outcome.storedWithoutData;
-        if (!stored.isEmpty() && line == withoutDataText(stored, Detail::Whole))
-            return fittedList(withoutDataLead(stored.size()) + QStringLiteral(": "), firstNames(stored, Detail::Whole),
-                              stored.size(), width, widthOf);
-        return QString();
-    };
-}
-
 Told tell(const Outcome &outcome, const std::function<bool(const QString &text)> &bannerHoldsWhole)
 {
     // A summary without names, or with "and N more", has left out what a
@@ -220,8 +182,7 @@ Told tell(const Outcome &outcome, const std::function<bool(const QString &text)>
     const auto told = [&](const QString &banner, bool namesLeftOut) {
         if (!namesLeftOut)
             return Told{banner, QString(), QString()};
-        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString(),
-                    messageLineFit(outcome)};
+        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString()};
     };
     for (const Detail detail : {Detail::Whole, Detail::ShortNames, Detail::NoNames, Detail::CountOnly}) {
         const QString text = bannerText(outcome, detail);

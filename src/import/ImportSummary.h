@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/MessageDialog.h"
-
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -79,17 +77,11 @@ QString detailsText(const Outcome &outcome);
 inline constexpr qsizetype ShortNameLength = 32;
 QString shortName(const QString &name);
 
-// How the message's lines that name files fit a box: each name cut in its
-// middle, never across two, its reason whole; where they do not fit so,
-// fewer names, "and N more" counting the others.
-MessageFit::LineFit messageLineFit(const Outcome &outcome);
-
 struct Told
 {
     QString banner;
     QString message; // empty: the banner says it all
     QString details; // the message's list of every file it concerns
-    MessageFit::LineFit fitLine = {}; // the message's box's cut of its lines
 };
 // The fullest summary the banner holds whole; where it leaves out names (it
 // cannot hold them, or there are more than it names), a message says the

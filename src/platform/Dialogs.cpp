@@ -73,7 +73,7 @@ void clearAnswerer()
     answerer() = Answerer{};
 }
 
-void message(QWidget *parent, const QString &text, const QString &details, const MessageFit::LineFit &fitLine)
+void message(QWidget *parent, const QString &text, const QString &details)
 {
     if (answerer().messageWithDetails) {
         answerer().messageWithDetails(text, details);
@@ -85,7 +85,7 @@ void message(QWidget *parent, const QString &text, const QString &details, const
     }
     // A box of no window goes back to the window that had the keyboard.
     const QPointer<QWidget> under = parent ? parent : QApplication::activeWindow();
-    MessageDialog box(parent, text, details, MessageDialog::availableFor(under), fitLine);
+    MessageDialog box(parent, text, details, MessageDialog::availableFor(under));
     box.exec();
     giveKeyboardBack(under);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/MessageDialog.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -31,11 +29,9 @@ inline constexpr int TitleBarControls = 180;
 // never too narrow to show it; returns when the user has closed it. Details,
 // when given, are shown under the box's "Show Details..." button (a list too
 // long for the text). The box fits the screen it is on, its details shown or
-// not: a line too long is cut in the middle of the paths it names (else in
-// its own middle), or as `fitLine` cuts it, lines past the height are left
-// out, and the whole text is then in the details (MessageDialog).
-void message(QWidget *parent, const QString &text, const QString &details = QString(),
-             const MessageFit::LineFit &fitLine = {});
+// not: a line too long wraps, the lines past the height are left out and
+// counted, and the details then hold them whole (MessageDialog).
+void message(QWidget *parent, const QString &text, const QString &details = QString());
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
 // Opens a file with the system's default application. When the system has

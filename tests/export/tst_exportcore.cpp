@@ -374,41 +374,25 @@ private slots:
             summary.addFailure(order, ExportSummary::failureLine(QStringLiteral("n%1").arg(order),
                                                                  QStringLiteral("why.")));
         QCOMPARE(summary.bannerText(), QStringLiteral("Export finished: 25 of 30 cards not exported. Click me to close."));
+        // The box's list and its details name every one, whole, in order: the
+        // box shows what its screen holds and counts the others.
         const QStringList lines = summary.failureList().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 21);
-        QCOMPARE(lines.first(), QStringLiteral("\"n0\" was not exported: why."));
-        QCOMPARE(lines.at(19), QStringLiteral("\"n19\" was not exported: why."));
-        QCOMPARE(lines.last(), QStringLiteral("\u2026 and 5 more"));
-        // The details name every one, whole, in order.
         const QStringList every = summary.detailsText().split(QLatin1Char('\n'));
-        QCOMPARE(every.size(), 25);
+        QCOMPARE(lines.size(), 25);
+        QCOMPARE(every, lines);
         for (int order = 0; order < 25; ++order)
             QCOMPARE(every.at(order), ExportSummary::failureLine(QStringLiteral("n%1").arg(order), QStringLiteral("why.")));
 
-        // A long line is shortened in the box, never in the details: in the
-        // middle of the path it names, so that the card's name and the
-        // reason stay whole; a line without a path, in its own middle.
+        // A long line is whole in the list and in the details.
         const QString deep = QStringLiteral("/home/someone") + QStringLiteral("/folder").repeated(40);
         const QString withPath = ExportSummary::failureLine(
             QStringLiteral("notes.txt"), QStringLiteral("the file could not be saved: No space left on device."),
             deep + QStringLiteral("/notes.txt"));
-        const QString withoutPath =
-            ExportSummary::failureLine(QString(300, QLatin1Char('a')), QStringLiteral("the end."));
-        for (const QString &line : {withPath, withoutPath}) {
-            ExportSummary longLine;
-            longLine.addCard();
-            longLine.addFailure(0, line);
-            const QString shown = longLine.failureList();
-            QVERIFY2(shown.size() <= ExportSummary::ListedLineLength && shown.contains(QChar(0x2026)),
-                     qPrintable(shown));
-            QCOMPARE(longLine.detailsText(), line);
-        }
-        ExportSummary pathLine;
-        pathLine.addCard();
-        pathLine.addFailure(0, withPath);
-        QVERIFY(pathLine.failureList().startsWith(QStringLiteral("\"notes.txt\" was not exported to /home/")));
-        QVERIFY(pathLine.failureList().endsWith(
-            QStringLiteral("/notes.txt: the file could not be saved: No space left on device.")));
+        ExportSummary longLine;
+        longLine.addCard();
+        longLine.addFailure(0, withPath);
+        QCOMPARE(longLine.failureList(), withPath);
+        QCOMPARE(longLine.detailsText(), withPath);
     }
 
     // The write checks the file's name once more through the folder's handle

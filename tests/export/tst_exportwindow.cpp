@@ -719,12 +719,8 @@ private slots:
                 .arg(exported(QStringLiteral("same.txt")), paths.first(), paths.at(refused));
         };
         QCOMPARE(result.details, QStringList{told(1) + QLatin1Char('\n') + told(2)});
-        // The box's lines, shortened where too long, keep the name and the reason.
-        for (const QString &shown : result.failureLists.value(0).split(QLatin1Char('\n')))
-            QVERIFY2(shown.startsWith(QStringLiteral("\"same.txt\" was not exported to "))
-                         && shown.contains(QStringLiteral(": the card of /f0/same.txt took that file; this is the card "
-                                                          "of /f")),
-                     qPrintable(shown));
+        // The box's lines are those lines, whole.
+        QCOMPARE(result.failureLists, result.details);
         QCOMPARE(exportedFiles(), (QStringList{QStringLiteral("ChangeLog.gz"), QStringLiteral("changelog.gz"),
                                                QStringLiteral("same.txt")}));
         QCOMPARE(readAll(exported(QStringLiteral("same.txt"))), first);

@@ -3,6 +3,7 @@
 #include "JoinedThread.h"
 #include "FoldingFolder.h"
 #include "LinkedStore.h"
+#include "MessageShown.h"
 #include "ImportWindowFixture.h"
 #include "FileProbes.h"
 #include "SearchWait.h"
@@ -78,12 +79,32 @@ QStringList textFile(int k, int n, const QString &name)
     return saving(k, n, name) << stored(name);
 }
 
-// Lists of files not imported whose names a box cannot show whole on every
+// Lists of files not imported whose names are wider than a box on some
 // screen: a pipe, a Hebrew and an Arabic name, and more; names that differ
-// only in their middles; long reasons.
+// only in their middles, in English and in Hebrew; long reasons.
 QList<QList<ImportSummary::NotImported>> notImportedLists()
 {
     const QString notFound = QStringLiteral("not found");
+    QList<ImportSummary::NotImported> regions;
+    QList<ImportSummary::NotImported> hebrew;
+    for (const char *region : {"northern", "southern", "eastern", "western", "central"}) {
+        regions << ImportSummary::NotImported{
+            QStringLiteral("quarterly report draft for the %1 region sales team final version.txt")
+                .arg(QLatin1String(region)),
+            notFound};
+    }
+    // "Quarterly report, draft, for the sales team of the <region> region, final version."
+    for (const QString &region : {QStringLiteral("\u05e6\u05e4\u05d5\u05df"), QStringLiteral("\u05d3\u05e8\u05d5\u05dd"),
+                                 QStringLiteral("\u05de\u05d6\u05e8\u05d7"), QStringLiteral("\u05de\u05e2\u05e8\u05d1"),
+                                 QStringLiteral("\u05de\u05e8\u05db\u05d6")}) {
+        hebrew << ImportSummary::NotImported{
+            QStringLiteral("\u05d3\u05d5\u05d7 \u05e8\u05d1\u05e2\u05d5\u05e0\u05d9 \u05d8\u05d9\u05d5\u05d8\u05d4 "
+                           "\u05dc\u05e6\u05d5\u05d5\u05ea \u05d4\u05de\u05db\u05d9\u05e8\u05d5\u05ea \u05e9\u05dc "
+                           "\u05d0\u05d6\u05d5\u05e8 \u05d4%1 \u05d2\u05e8\u05e1\u05d4 "
+                           "\u05e1\u05d5\u05e4\u05d9\u05ea.txt")
+                .arg(region),
+            notFound};
+    }
     return {
         {{QStringLiteral("pipe_with_a_rather_long_english_name_for_the_fifo.txt"), QStringLiteral("cannot be read")},
          {QStringLiteral("gone_\u05e9\u05dd_\u05e7\u05d5\u05d1\u05e5_\u05d0\u05e8\u05d5\u05da_\u05de\u05d0\u05d5\u05d3_"
@@ -99,40 +120,27 @@ QList<QList<ImportSummary::NotImported>> notImportedLists()
          {QStringLiteral("03 scanned contract from the notary public office.pdf"), notFound},
          {QStringLiteral("04 scanned contract from the notary public office.pdf"), notFound},
          {QStringLiteral("05.pdf"), notFound}},
+        regions,
+        hebrew,
     };
 }
 
-// Why a box's row of files not imported does not read as their list
-// ("Not imported: a (why), b (why) and N more."), or nothing: each name
-// shown one name, whole or its two ends about an ellipsis; each reason
-// whole; the names shown and N as many as the files.
-QString notListed(const QString &row, const QList<ImportSummary::NotImported> &entries)
+// Why a box's line of files not imported does not read as their list
+// ("Not imported: a (why), b (why) and N more."), or nothing: the first
+// names of the list, each whole with its reason, and N as many as the others.
+QString notListed(const QString &line, const QList<ImportSummary::NotImported> &entries)
 {
-    const QChar ellipsis(0x2026);
     for (qsizetype shown = std::min<qsizetype>(3, entries.size()); shown >= 1; --shown) {
-        QString pattern = QStringLiteral("^Not imported: ");
-        for (qsizetype i = 0; i < shown; ++i) {
-            pattern += (i > 0 ? QStringLiteral(", ") : QString()) + QStringLiteral("(.+?)")
-                + QRegularExpression::escape(QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')'));
-        }
+        QStringList named;
+        for (qsizetype i = 0; i < shown; ++i)
+            named << entries.at(i).name + QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')');
+        QString list = QStringLiteral("Not imported: ") + named.join(QStringLiteral(", "));
         if (entries.size() > shown)
-            pattern += QRegularExpression::escape(QStringLiteral(" and %1 more").arg(entries.size() - shown));
-        const QRegularExpressionMatch match = QRegularExpression(pattern + QStringLiteral("\\.$")).match(row);
-        if (!match.hasMatch())
-            continue;
-        for (qsizetype i = 0; i < shown; ++i) {
-            const QString name = match.captured(int(i) + 1);
-            const QString &whole = entries.at(i).name;
-            const QString head = name.section(ellipsis, 0, 0);
-            const QString tail = name.section(ellipsis, 1);
-            if (name != whole
-                && (name.count(ellipsis) != 1 || head.isEmpty() || tail.isEmpty() || !whole.startsWith(head)
-                    || !whole.endsWith(tail)))
-                return QStringLiteral("\"%1\" is not one name of the list: %2").arg(name, row);
-        }
-        return {};
+            list += QStringLiteral(" and %1 more").arg(entries.size() - shown);
+        if (line == list + QLatin1Char('.'))
+            return {};
     }
-    return QStringLiteral("not the list of those files: ") + row;
+    return QStringLiteral("not the list of those files: ") + line;
 }
 
 } // namespace
@@ -414,12 +422,12 @@ private slots:
     }
 
     // The box that names the files not imported, in each desktop font on
-    // each screen: a long name is cut inside itself, never joined to
-    // another's end, each reason whole, and fewer names where they do not
-    // fit, "and N more" counting the others.
-    void theBoxCutsInsideOneName_data() { addDesktopFontRows(); }
+    // each screen: every name whole, wrapped where the line is wider than the
+    // box, never cut; each reason whole; the box tells its text truly and
+    // draws its rows inside its label.
+    void theBoxNamesEachFileWhole_data() { addDesktopFontRows(); }
 
-    void theBoxCutsInsideOneName()
+    void theBoxNamesEachFileWhole()
     {
         DESKTOP_FONT(font);
         const ApplicationFont applied(font);
@@ -431,17 +439,22 @@ private slots:
             const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return false; });
             QVERIFY(!told.message.isEmpty());
             for (const QRect &available : screens) {
-                const MessageDialog box(nullptr, told.message, told.details, available, told.fitLine);
-                const QString row = box.text().section(QLatin1Char('\n'), 2, 2);
-                const QString why = notListed(row, entries);
-                QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("on %1: ").arg(available.width()) + why));
+                const QString where = QStringLiteral("on %1: ").arg(available.width());
+                MessageDialog box(nullptr, told.message, told.details, available);
+                box.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&box));
+                const QString why = notListed(box.text().section(QLatin1Char('\n'), 2, 2), entries);
+                QVERIFY2(why.isEmpty(), qPrintable(where + why));
+                const QString untrue = MessageShown::notTold(box, told.message, told.details);
+                QVERIFY2(untrue.isEmpty(), qPrintable(where + untrue));
+                const QString cut = MessageShown::rowsCut(box);
+                QVERIFY2(cut.isEmpty(), qPrintable(where + cut));
             }
         }
     }
 
-    // The real box of a run whose files were not imported cuts its list as
-    // the summary says.
-    void theRunsBoxCutsInsideOneName()
+    // The real box of a run whose files were not imported names them whole.
+    void theRunsBoxNamesEachFileWhole()
     {
         const QList<ImportSummary::NotImported> entries = notImportedLists().constFirst();
         QStringList specs;
