@@ -23,6 +23,7 @@
 #include <climits>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // The export's plain pieces: hex, names, the writer, the summary, and the
@@ -37,11 +38,12 @@ private:
     // by name finds `s_reused` with the number of `s_freed`.
     static inline FileStatus::Identity s_reused;
     static inline FileStatus::Identity s_freed;
-    static int withTheFreedNumber(int folder, const char *name, struct ::stat *found, int flags)
+    static int withTheFreedNumber(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
     {
-        const int looked = ::fstatat(folder, name, found, flags);
-        if (looked == 0 && quint64(found->st_dev) == s_reused.device && quint64(found->st_ino) == s_reused.inode)
-            found->st_ino = ino_t(s_freed.inode);
+        const int looked = ::statx(folder, name, flags, mask, found);
+        if (looked == 0 && quint64(makedev(found->stx_dev_major, found->stx_dev_minor)) == s_reused.device
+            && found->stx_ino == s_reused.inode)
+            found->stx_ino = s_freed.inode;
         return looked;
     }
 
@@ -353,7 +355,7 @@ private slots:
         QVERIFY2(again.written, qPrintable(again.reason));
         QCOMPARE(readAll(file), QByteArray(70000, 'x'));
         QVERIFY(!blocked.written);
-        QVERIFY(blocked.reason.startsWith(QStringLiteral("the file could not be saved: ")));
+        QCOMPARE(blocked.reason, ExportWriter::folderRefusal()); // as the first look tells it
         QVERIFY(QFileInfo(other).isDir());
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));

@@ -186,21 +186,25 @@ void saveThenKill(ReplacingFile::PlacingStep step)
 
 // Another program's change of the name right after the write's last look
 // at it: armed when the write reaches the rename, made by the look itself,
-// once it has seen what was there.
+// once it has seen what was there. The exchanges the write tried are
+// counted.
 QByteArray s_swapPath;
 QString s_swap;
 std::atomic<bool> s_armed{false};
 bool s_swapped = false;
+std::atomic<int> s_exchanges{0};
 
 void armSwap(ReplacingFile::PlacingStep step)
 {
     if (step == ReplacingFile::PlacingStep::Renaming)
         s_armed = true;
+    else if (step == ReplacingFile::PlacingStep::Exchanging)
+        ++s_exchanges;
 }
 
-int swapAfterLook(int folder, const char *name, struct ::stat *found, int flags)
+int swapAfterLook(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
 {
-    const int looked = ::fstatat(folder, name, found, flags);
+    const int looked = ::statx(folder, name, flags, mask, found);
     const int error = errno;
     if (s_armed && (flags & AT_SYMLINK_NOFOLLOW) && s_swapPath.endsWith(QByteArray("/") + name)
         && s_armed.exchange(false)) {
@@ -679,35 +683,37 @@ private slots:
     // or a folder stays as it is; and so does one put there after the look
     // (a rename that makes the name fails where something came, and one
     // that exchanges the two puts back what it displaced unless it is the
-    // file the look passed). No temporary is left either way.
+    // file the look passed). No temporary is left either way, and an
+    // exchange is tried again only where another regular file came.
     void onlyWhatTheLastLookPassedIsReplaced_data()
     {
         QTest::addColumn<QString>("atLook"); // what stands at the name when it is looked at
         QTest::addColumn<QString>("after");  // what takes the name right after the look, if anything
         QTest::addColumn<QString>("left");   // what stands at the name in the end
         QTest::addColumn<int>("refusal");
+        QTest::addColumn<int>("exchanges");
         const auto row = [](const char *tag, const char *atLook, const char *after, const char *left,
-                            ReplacingFile::Refusal refusal) {
+                            ReplacingFile::Refusal refusal, int exchanges) {
             QTest::newRow(tag) << QString::fromLatin1(atLook) << QString::fromLatin1(after)
-                               << QString::fromLatin1(left) << int(refusal);
+                               << QString::fromLatin1(left) << int(refusal) << exchanges;
         };
         using R = ReplacingFile::Refusal;
-        row("nothing", "", "", "file:new", R::None);
-        row("a regular file", "file", "", "file:new", R::None);
-        row("a dangling link", "dangling", "", "link:nowhere", R::Link);
-        row("a link to a folder", "linkToFolder", "", "link:sub", R::Link);
-        row("a link to a file", "linkToFile", "", "link:other.txt", R::Link);
-        row("a link in a loop", "loop", "", "link:name.txt", R::Link);
-        row("a link through a file", "notDir", "", "link:other.txt/x", R::Link);
-        row("a FIFO", "fifo", "", "fifo", R::NotRegularFile);
-        row("a folder", "folder", "", "folder", R::None);
-        row("nothing, then a FIFO", "", "fifo", "fifo", R::NotRegularFile);
-        row("nothing, then a file", "", "file", "file:new", R::None);
-        row("a file, then a FIFO", "file", "fifo", "fifo", R::NotRegularFile);
-        row("a file, then a dangling link", "file", "dangling", "link:nowhere", R::Link);
-        row("a file, then a folder", "file", "folder", "folder", R::None);
-        row("a file, then another file", "file", "file", "file:new", R::None);
-        row("a file, then nothing", "file", "nothing", "file:new", R::None);
+        row("nothing", "", "", "file:new", R::None, 0);
+        row("a regular file", "file", "", "file:new", R::None, 1);
+        row("a dangling link", "dangling", "", "link:nowhere", R::Link, 0);
+        row("a link to a folder", "linkToFolder", "", "link:sub", R::Link, 0);
+        row("a link to a file", "linkToFile", "", "link:other.txt", R::Link, 0);
+        row("a link in a loop", "loop", "", "link:name.txt", R::Link, 0);
+        row("a link through a file", "notDir", "", "link:other.txt/x", R::Link, 0);
+        row("a FIFO", "fifo", "", "fifo", R::NotRegularFile, 0);
+        row("a folder", "folder", "", "folder", R::Folder, 0);
+        row("nothing, then a FIFO", "", "fifo", "fifo", R::NotRegularFile, 0);
+        row("nothing, then a file", "", "file", "file:new", R::None, 1);
+        row("a file, then a FIFO", "file", "fifo", "fifo", R::NotRegularFile, 1);
+        row("a file, then a dangling link", "file", "dangling", "link:nowhere", R::Link, 1);
+        row("a file, then a folder", "file", "folder", "folder", R::Folder, 1);
+        row("a file, then another file", "file", "file", "file:new", R::None, 2);
+        row("a file, then nothing", "file", "nothing", "file:new", R::None, 1);
     }
 
     void onlyWhatTheLastLookPassedIsReplaced()
@@ -716,6 +722,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, left);
         QFETCH(int, refusal);
+        QFETCH(int, exchanges);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         writePlain(dir.filePath(QStringLiteral("other.txt")), "other", 0600);
@@ -727,6 +734,7 @@ private slots:
         s_swapPath = QFile::encodeName(file);
         s_swap = after;
         s_swapped = false;
+        s_exchanges = 0;
         FileStatus::setLookUpSeam(after.isEmpty() ? nullptr : &swapAfterLook);
         ReplacingFile::setPlacingSeam(&armSwap);
         const auto unseam = qScopeGuard([] {
@@ -737,6 +745,7 @@ private slots:
         const bool placed = out.commit();
         QCOMPARE(s_swapped, !after.isEmpty());
         QCOMPARE(int(out.refusal()), refusal);
+        QCOMPARE(s_exchanges.load(), exchanges);
         QCOMPARE(placed, left == QLatin1String("file:new"));
         QVERIFY(placed || !out.errorString().isEmpty());
         QCOMPARE(whatIsAt(file), left);
