@@ -85,6 +85,15 @@ private:
     static inline std::atomic<int> s_started{0};
 };
 
+// Every look by name as on a file system that keeps no birth times.
+static int withoutBirthTimes(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
+{
+    const int looked = ::statx(folder, name, flags, mask, found);
+    if (looked == 0)
+        found->stx_mask &= ~STATX_BTIME;
+    return looked;
+}
+
 // A temporary in the folder holds that many bytes and is open no more: its
 // write has ended.
 static bool writtenAndClosed(const QString &folder, qint64 size)
@@ -1214,6 +1223,65 @@ private slots:
         files << QStringLiteral("F");
         files.sort();
         QCOMPARE(everything(), files);
+    }
+
+    // Two hard links to one original are one file for the whole run: of
+    // their cards the first listed is written and the other is told,
+    // whether it comes right after it or 600 cards later, when the first
+    // card's batch has long been placed (its name leads to the file written
+    // for it then, and the original lives on under the other name alone).
+    // So also where the file system keeps no birth times.
+    void hardLinksToOneOriginalAreOneFileForTheWholeRun_data()
+    {
+        QTest::addColumn<bool>("unborn");
+        QTest::newRow("birth times kept") << false;
+        QTest::newRow("no birth times kept") << true;
+    }
+
+    void hardLinksToOneOriginalAreOneFileForTheWholeRun()
+    {
+        QFETCH(bool, unborn);
+        constexpr int Cards = 602;
+        static_assert(600 > 2 * ListedExport::KeptPerPlacing, "the first card's batch is placed by then");
+        const auto path = [this](int card) { return original(QStringLiteral("H/c%1.txt").arg(card, 3, 10, QLatin1Char('0'))); };
+        const auto name = [](int card) { return QStringLiteral("c%1.txt").arg(card, 3, 10, QLatin1Char('0')); };
+        // Listed by name: c000 and c600 are links to one original, c300 and c301 to another.
+        writeOriginal(path(0), "the far original");
+        writeOriginal(path(300), "the near original");
+        for (const auto &[first, second] : {std::pair{0, 600}, std::pair{300, 301}})
+            QCOMPARE(::link(QFile::encodeName(path(first)).constData(), QFile::encodeName(path(second)).constData()),
+                     0);
+        m_store->db().execute(QStringLiteral("BEGIN;"));
+        for (int card = 0; card < Cards; ++card)
+            addCard(name(card), path(card), name(card).toUtf8());
+        m_store->db().execute(QStringLiteral("COMMIT;"));
+        QVERIFY(relist(true));
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QCOMPARE(rows->rowCount(), Cards);
+        QCOMPARE(rows->cell(600, ResultListModel::FileNameColumn), name(600));
+        QVERIFY(show(rows->rowId(0)));
+        if (unborn)
+            FileStatus::setLookUpSeam(&withoutBirthTimes);
+        const auto unseam = qScopeGuard([] { FileStatus::setLookUpSeam(nullptr); });
+
+        const QStringList posted = exportListed();
+        const auto sameFile = [&](int card, int took) {
+            return QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file.")
+                .arg(name(card), path(card), path(took));
+        };
+        const QString failures = sameFile(301, 300) + QLatin1Char('\n') + sameFile(600, 0);
+        QCOMPARE(posted.mid(posted.size() - 2),
+                 (QStringList{QStringLiteral("BannerMessage: Export finished: 2 of %1 cards not exported. Click me "
+                                             "to close.")
+                                  .arg(Cards),
+                              QStringLiteral("FailureList: ") + failures}));
+        QCOMPARE(m_messages, QStringList{failures});
+        for (int card = 0; card < Cards; ++card) {
+            const QByteArray expected = card == 600 ? QByteArray("the far original")
+                : card == 301                      ? QByteArray("the near original")
+                                                   : name(card).toUtf8();
+            QCOMPARE(readAll(path(card)), expected);
+        }
     }
 
     // Of two cards whose names the folder takes for one new file, the first
