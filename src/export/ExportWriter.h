@@ -181,7 +181,7 @@ public:
     // finds it, to the existing file that the other card's name led to at
     // its first look, whatever their spelling, for the whole run (by device
     // and inode and birth time; see foundFirstBy), or to the file this
-    // export placed for it, while that is still at its name.
+    // export placed for it (see ReplacingFile::PlacedFiles::placedBy).
     std::optional<QString> takenBy(const QString &file, const QString &card);
 
 private:

@@ -961,11 +961,19 @@ std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::In
     struct stat held;
     const bool knownFolder = ::fstat(folder, &held) == 0;
     for (const Name &name : names) {
-        // Born at another time: a new file that was given the freed number.
-        if (!file.mayBe({file.identity, name.born}))
+        // Born when the placed file was: that file, wherever its names are
+        // now (a look by name may give a cached answer). Born at another
+        // time: a new file that was given the freed number.
+        const FileStatus::Instance placed{file.identity, name.born};
+        if (file.bornKnownWith(placed)) {
+            if (file.mayBe(placed))
+                return name.by;
             continue;
-        // Through the folder's handle: the one given where it is that
-        // folder, else one opened by its path that is still that folder.
+        }
+        // Where no birth time is kept, only while the name it was placed at
+        // leads to it, looked up through the folder's handle: the one given
+        // where it is that folder, else one opened by its path that is
+        // still that folder.
         int handle = folder;
         if (!knownFolder || FileStatus::Identity{quint64(held.st_dev), quint64(held.st_ino)} != name.folderIdentity)
             handle = ::open(NativeName::encode(name.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -975,9 +983,8 @@ std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::In
             || FileStatus::Identity{quint64(info.st_dev), quint64(info.st_ino)} != name.folderIdentity)
             continue;
         struct stat there;
-        FileStatus::Birth born;
-        if (FileStatus::lookUp(handle, name.name, there, false, &born)
-            && FileStatus::instanceOf(there, born).mayBe(file))
+        if (FileStatus::lookUp(handle, name.name, there, false)
+            && FileStatus::Identity{quint64(there.st_dev), quint64(there.st_ino)} == file.identity)
             return name.by;
     }
     return std::nullopt;

@@ -136,14 +136,14 @@ public:
     class PlacedFiles
     {
     public:
-        // The text of the write that placed the file (its identity, and its
-        // birth time where both are known) and whose name still leads to
-        // it, looked at again through its folder's handle: `folder` (a
+        // The text of the write that placed the file: its identity and its
+        // birth time, for the whole run. Where no birth time is kept, the
+        // identity only while the name the write placed it at still leads
+        // to it, looked at again through its folder's handle: `folder` (a
         // handle) where it is that folder, else one opened by the folder's
-        // path, which must still be that folder. None when no name does: a
-        // file another program made since, which the system gave a freed
-        // number, is no write's (born at another time, or where no birth
-        // time is kept, not at the name the write placed its file at).
+        // path, which must still be that folder. None for a file another
+        // program made since, which the system gave a freed number: it is
+        // no write's (born at another time, or not at that name).
         std::optional<QString> placedBy(const FileStatus::Instance &file, int folder) const;
         void add(const FileStatus::Instance &file, const QString &folderPath,
                  const FileStatus::Identity &folderIdentity, const QByteArray &name, const QString &by);

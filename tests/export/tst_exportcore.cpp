@@ -605,10 +605,11 @@ private slots:
     }
 
     // A file this export placed is another card's only while it is still
-    // that file, at the name where it was placed. Another program removes
-    // the first card's file and makes one at the second card's path, which
-    // the system gives the freed number (and links it at the first card's
-    // name too, where the number alone would name the first card): the
+    // that file: born when it was (where no birth time is kept, while it is
+    // at the name where it was placed). Another program removes the first
+    // card's file and makes one at the second card's path, which the system
+    // gives the freed number (and links it at the first card's name too,
+    // where the number and the name would tell the first card's file): the
     // second card is written, whether its first look comes before that or
     // after. A hard link to the placed file made at that path is the first
     // card's file still, told at either look.
@@ -616,12 +617,15 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("firstLookAfter"); // the second card's first look comes after the change
+        QTest::addColumn<bool>("unborn");
         for (const bool after : {false, true}) {
             const char *when = after ? "after" : "before";
-            QTest::addRow("its number given to a new file, first looked at %s", when) << "reused" << after;
+            QTest::addRow("its number given to a new file, first looked at %s", when) << "reused" << after << false;
             QTest::addRow("its number given to a new file at both names, first looked at %s", when)
-                << "reused at both" << after;
-            QTest::addRow("a hard link to it, first looked at %s", when) << "hard link" << after;
+                << "reused at both" << after << false;
+            QTest::addRow("a hard link to it, first looked at %s", when) << "hard link" << after << false;
+            QTest::addRow("its number given to a new file, first looked at %s, no birth times kept", when)
+                << "reused" << after << true;
         }
     }
 
@@ -629,6 +633,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, firstLookAfter);
+        QFETCH(bool, unborn);
         const bool reused = change != QLatin1String("hard link");
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("IRA.txt"));
@@ -650,12 +655,16 @@ private slots:
         };
         if (!firstLookAfter)
             firstLook();
-        const auto unseam = qScopeGuard([] { FileStatus::setLookUpSeam(nullptr); });
+        const auto unseam = qScopeGuard([] {
+            FileStatus::setLookUpSeam(nullptr);
+            s_unborn = false;
+        });
         if (reused) {
             // As the system would give it: the freed number, seen by every look.
             const std::optional<Made> placed = madeAt(first);
             QVERIFY(placed && QFile::remove(first));
             QVERIFY(madeWithTheFreedNumber(second, *placed));
+            s_unborn = unborn;
             if (change == QLatin1String("reused at both"))
                 QCOMPARE(::link(QFile::encodeName(second).constData(), QFile::encodeName(first).constData()), 0);
         } else {
