@@ -50,6 +50,17 @@ private:
             found->stx_mask &= ~STATX_BTIME;
         return looked;
     }
+    // The first card of an export, "first" to the file: its first look
+    // finds the file no other card's, and it is written.
+    static bool writtenFirst(ExportWriter::Folders &folders, const QString &file, const QString &card)
+    {
+        QString why;
+        const std::optional<ExportWriter::Checked> checked =
+            folders.prepareFor(file, ExportWriter::Links::Follow, &why, card);
+        return checked && folders.takenBy(file, card) == std::nullopt
+            && ExportWriter::writeWhole(*checked, "first").written;
+    }
+
     // A file's identity and birth time, by its path.
     struct Made
     {
@@ -640,11 +651,7 @@ private slots:
         const QString second = dir.filePath(QStringLiteral("IRB.txt"));
         ExportWriter::Folders folders;
         QString why;
-        const std::optional<ExportWriter::Checked> checkedFirst =
-            folders.prepareFor(first, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/IRA.txt"));
-        QVERIFY2(checkedFirst, qPrintable(why));
-        QCOMPARE(folders.takenBy(first, QStringLiteral("/cards/IRA.txt")), std::nullopt);
-        QVERIFY(ExportWriter::writeWhole(*checkedFirst, "first").written);
+        QVERIFY(writtenFirst(folders, first, QStringLiteral("/cards/IRA.txt")));
 
         std::optional<ExportWriter::Checked> checkedSecond;
         std::optional<QString> takenAtTheFirstLook;
@@ -723,13 +730,8 @@ private slots:
             s_unborn = false;
         });
         ExportWriter::Folders folders;
-        QString why;
-        const std::optional<ExportWriter::Checked> checkedFirst =
-            folders.prepareFor(first, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/EXA.txt"));
-        QVERIFY2(checkedFirst, qPrintable(why));
-        QCOMPARE(folders.takenBy(first, QStringLiteral("/cards/EXA.txt")), std::nullopt);
         // Unless linked, the write takes the original's last name: its number is free.
-        QVERIFY(ExportWriter::writeWhole(*checkedFirst, "first").written);
+        QVERIFY(writtenFirst(folders, first, QStringLiteral("/cards/EXA.txt")));
         if (!linked)
             QVERIFY(madeWithTheFreedNumber(second, *original));
         QCOMPARE(folders.takenBy(second, QStringLiteral("/cards/EXB.txt")),
