@@ -197,9 +197,10 @@ private:
 
     QHash<QString, Folder> m_folders;
     std::shared_ptr<ReplacingFile::PlacedFiles> m_placed = std::make_shared<ReplacingFile::PlacedFiles>();
-    // The files taken so far: by identity, and the existing files their
-    // names led to at the first look (by device and inode).
+    // The files taken so far, by identity.
     QHash<QString, QString> m_takenNames;
+    // The existing files the cards' names led to at their first looks, by
+    // device and inode.
     struct FoundFirst
     {
         FileStatus::Birth born;

@@ -151,8 +151,8 @@ void ListedExport::tellPlaced(const QList<Kept> &batch)
         // Met at the rename: the file another card of the run was placed in.
         const QString reason = kept.outcome.sameFileAs.isEmpty()
             ? kept.outcome.reason
-            : ExportWriter::withKeptNote(ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file),
-                                         kept.outcome.keptAs);
+            : ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file)
+                + ExportWriter::keptNote(kept.outcome.keptAs);
         m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, reason, kept.file));
     }
 }
