@@ -62,7 +62,7 @@ private:
     {
         int result = -1;
         int error = ENOENT;
-        struct ::stat found = {};
+        struct ::statx found = {};
     };
     static inline std::atomic<bool> s_cached{false};
     static std::mutex &cacheMutex()
@@ -77,11 +77,11 @@ private:
         return answers;
     }
 
-    static int lookUp(int folder, const char *name, struct ::stat *found, int flags)
+    static int lookUp(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
     {
         struct ::stat held;
         if (!s_cached || ::fstat(folder, &held) != 0)
-            return foldedLookUp(folder, name, found, flags);
+            return foldedLookUp(folder, name, flags, mask, found);
         const auto key = std::make_tuple(held.st_dev, held.st_ino, QByteArray(name));
         {
             const std::lock_guard lock(cacheMutex());
@@ -93,7 +93,7 @@ private:
             }
         }
         Answer answer;
-        answer.result = foldedLookUp(folder, name, &answer.found, flags);
+        answer.result = foldedLookUp(folder, name, flags, mask, &answer.found);
         answer.error = errno;
         const std::lock_guard lock(cacheMutex());
         cache().emplace(key, answer);
@@ -102,9 +102,9 @@ private:
         return answer.result;
     }
 
-    static int foldedLookUp(int folder, const char *name, struct ::stat *found, int flags)
+    static int foldedLookUp(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
     {
-        if (::fstatat(folder, name, found, flags) == 0)
+        if (::statx(folder, name, flags, mask, found) == 0)
             return 0;
         if (errno != ENOENT)
             return -1;
@@ -120,7 +120,7 @@ private:
         int result = -1;
         while (const dirent *entry = ::readdir(entries)) {
             if (folded(QString::fromUtf8(entry->d_name)) == wanted) {
-                result = ::fstatat(folder, entry->d_name, found, flags);
+                result = ::statx(folder, entry->d_name, flags, mask, found);
                 break;
             }
         }

@@ -29,7 +29,7 @@ QString refusalReason(const ReplacingFile &file, Links links);
 // program left under the temporary's name is kept, if anything was.
 QString notSavedReason(const ReplacingFile &file, Links links)
 {
-    return refusalReason(file, links) + keptNote(file.keptAs());
+    return withKeptNote(refusalReason(file, links), file.keptAs());
 }
 
 // What the look just before the rename found at the name (one of the
@@ -42,11 +42,12 @@ QString refusalReason(const ReplacingFile &file, Links links)
     case ReplacingFile::Refusal::StoreFile: return storeRefusal(file.file());
     case ReplacingFile::Refusal::NotRegularFile: return notRegularRefusal(file.file());
     case ReplacingFile::Refusal::SameFile: return sameFileReason(file.sameFileAs(), QString(), QString());
+    case ReplacingFile::Refusal::Folder: return folderRefusal();
     case ReplacingFile::Refusal::Link:
         if (links == Links::Refuse)
             return QStringLiteral("a link of that name is in the export folder.");
         switch (file.linkLeadsTo()) {
-        case FileStatus::Kind::Folder: return QStringLiteral("a folder of that name is in the way.");
+        case FileStatus::Kind::Folder: return folderRefusal();
         case FileStatus::Kind::Other: return notRegularRefusal(file.file());
         case FileStatus::Kind::File:
             return QStringLiteral("%1 was made a link while the card was written, which an export does not replace.")
@@ -138,7 +139,7 @@ Outcome writeIntoTemporary(const Checked &checked, QByteArrayView bytes, bool fi
     // resolved again.
     const QString &target = checked.written();
     if (FileStatus::isFolder(target)) {
-        outcome.reason = QStringLiteral("a folder of that name is in the way.");
+        outcome.reason = folderRefusal();
         return outcome;
     }
     auto kept = std::make_shared<ReplacingFile>(target, checked.storeFiles());
@@ -230,12 +231,27 @@ QString sameFileReason(const QString &written, const QString &refused, const QSt
     return reason + QLatin1Char('.');
 }
 
+QString folderRefusal()
+{
+    return QStringLiteral("a folder of that name is in the way.");
+}
+
 QString keptNote(const QString &keptAs)
 {
     if (keptAs.isEmpty())
         return QString();
     return QStringLiteral(" What another program put at that name meanwhile is kept as %1.")
         .arg(QDir::toNativeSeparators(keptAs));
+}
+
+QString withKeptNote(const QString &reason, const QString &keptAs)
+{
+    if (keptAs.isEmpty())
+        return reason;
+    // The reason (a system's words, it may be) ends before the note begins.
+    const bool ended = reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!'))
+        || reason.endsWith(QLatin1Char('?'));
+    return (ended ? reason : reason + QLatin1Char('.')) + keptNote(keptAs);
 }
 
 bool tellsCaseApart(const QString &folder)
@@ -299,24 +315,43 @@ std::optional<QString> Folders::takenBy(const QString &file, const QString &card
     // folder's handle: another card's name may lead to it too, spelt
     // otherwise.
     std::optional<QString> by;
-    const QString folderPath = FileStatus::folderOf(file);
-    const int folder = ::open(NativeName::encode(folderPath).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat held;
+    const int folder =
+        ::open(NativeName::encode(FileStatus::folderOf(file)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat found;
-    const QByteArray name = NativeName::encode(FileStatus::lastPartOf(file));
-    if (folder >= 0 && ::fstat(folder, &held) == 0 && FileStatus::lookUp(folder, name, found, false)) {
-        const FileStatus::Identity existing{quint64(found.st_dev), quint64(found.st_ino)};
-        by = m_taken.placedBy(existing, folder);
+    FileStatus::Birth born;
+    if (folder >= 0
+        && FileStatus::lookUp(folder, NativeName::encode(FileStatus::lastPartOf(file)), found, false, &born)) {
+        const FileStatus::Instance existing = FileStatus::instanceOf(found, born);
+        by = foundFirstBy(existing);
         if (!by)
             by = m_placed->placedBy(existing, folder);
         if (!by)
-            m_taken.add(existing, folderPath, {quint64(held.st_dev), quint64(held.st_ino)}, name, card);
+            m_foundFirst[{existing.identity.device, existing.identity.inode}].push_back(
+                {born, m_placed->timesFreed(existing.identity), card});
     }
     if (folder >= 0)
         ::close(folder);
     if (!by)
         m_takenNames.insert(named, card);
     return by;
+}
+
+std::optional<QString> Folders::foundFirstBy(const FileStatus::Instance &file) const
+{
+    const auto found = m_foundFirst.find({file.identity.device, file.identity.inode});
+    if (found == m_foundFirst.end())
+        return std::nullopt;
+    for (const FoundFirst &first : found->second) {
+        // Born when that file was: the same for the whole run, wherever its
+        // names are now. Where no birth time is kept, the number tells it
+        // unless a write of this run took the last name of a file of that
+        // number since (the system may have given it to a new file).
+        const FileStatus::Instance known{file.identity, first.born};
+        if (file.bornKnownWith(known) ? file.mayBe(known)
+                                      : m_placed->timesFreed(file.identity) == first.timesFreed)
+            return first.card;
+    }
+    return std::nullopt;
 }
 
 } // namespace ExportWriter

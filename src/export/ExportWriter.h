@@ -8,8 +8,10 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Writes a whole file or leaves what is there as it was. Safe to call on a
 // pool thread: it touches no shared state but ReplacingFile's guarded one.
@@ -133,10 +135,16 @@ QString danglingLinkRefusal(const QString &path);
 // latter left out where it is the file itself, which the line names).
 QString sameFileReason(const QString &written, const QString &refused, const QString &file);
 
+// "a folder of that name is in the way.", at the first look or at the rename.
+QString folderRefusal();
+
 // The words added to a card's line when another program moved the names
 // while its file was replaced: " What another program put at that name
 // meanwhile is kept as <path>." (nothing when keptAs is empty).
 QString keptNote(const QString &keptAs);
+// The reason, ended with a full stop where the system's words lack one,
+// and that note (the reason alone when keptAs is empty).
+QString withKeptNote(const QString &reason, const QString &keptAs);
 
 // Whether the folder's file system tells names apart by letter case (tried
 // with a file made there and removed); true where no file can be made.
@@ -170,9 +178,10 @@ public:
     // written (Checked::written) is, if an earlier card of this export took
     // it; else it is this card's from now on. A file is another card's when
     // its identity is that card's, or when its name leads, as its folder
-    // finds it, to the existing file that the other card's name leads to
-    // now, whatever their spelling (or to the file this export placed for
-    // it, while it is still at its name).
+    // finds it, to the existing file that the other card's name led to at
+    // its first look, whatever their spelling, for the whole run (by device
+    // and inode and birth time; see foundFirstBy), or to the file this
+    // export placed for it (see ReplacingFile::PlacedFiles::placedBy).
     std::optional<QString> takenBy(const QString &file, const QString &card);
 
 private:
@@ -181,12 +190,24 @@ private:
         bool cleaned = false;
         std::optional<bool> caseApart;
     };
+    // The card whose name led to the existing file at its first look: one
+    // of its device and inode and, where both are known, its birth time;
+    // where not, one whose last name no write of this run took since.
+    std::optional<QString> foundFirstBy(const FileStatus::Instance &file) const;
+
     QHash<QString, Folder> m_folders;
     std::shared_ptr<ReplacingFile::PlacedFiles> m_placed = std::make_shared<ReplacingFile::PlacedFiles>();
-    // The files taken so far: by identity, and the existing files their
-    // names led to at the first look.
+    // The files taken so far, by identity.
     QHash<QString, QString> m_takenNames;
-    ReplacingFile::PlacedFiles m_taken;
+    // The existing files the cards' names led to at their first looks, by
+    // device and inode.
+    struct FoundFirst
+    {
+        FileStatus::Birth born;
+        int timesFreed; // of its number, when it was found
+        QString card;
+    };
+    std::map<std::pair<quint64, quint64>, std::vector<FoundFirst>> m_foundFirst;
 };
 
 } // namespace ExportWriter

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace FileStatus {
@@ -105,14 +106,56 @@ namespace {
 
 std::atomic<LookUpSeam> lookUpSeam{nullptr};
 
+Birth birthOf(const struct ::statx &info)
+{
+    if (!(info.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+}
+
 } // namespace
 
-bool lookUp(int folder, const QByteArray &name, struct ::stat &found, bool followLink)
+Instance instanceOf(const struct ::stat &info, Birth born)
 {
-    const int flags = followLink ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (LookUpSeam seam = lookUpSeam.load())
-        return seam(folder, name.constData(), &found, flags) == 0;
-    return ::fstatat(folder, name.constData(), &found, flags) == 0;
+    return {{quint64(info.st_dev), quint64(info.st_ino)}, born};
+}
+
+Birth bornOf(int descriptor)
+{
+    struct ::statx info;
+    if (::statx(descriptor, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &info) != 0)
+        return std::nullopt;
+    return birthOf(info);
+}
+
+bool lookUp(int folder, const QByteArray &name, struct ::stat &found, bool followLink, Birth *born)
+{
+    // One look gives both what stat gives and the birth time.
+    const int flags = (followLink ? 0 : AT_SYMLINK_NOFOLLOW) | AT_STATX_SYNC_AS_STAT;
+    const unsigned int mask = STATX_BASIC_STATS | STATX_BTIME;
+    struct ::statx info;
+    const LookUpSeam seam = lookUpSeam.load();
+    if ((seam ? seam(folder, name.constData(), flags, mask, &info)
+              : ::statx(folder, name.constData(), flags, mask, &info))
+        != 0)
+        return false;
+    found = {};
+    found.st_dev = makedev(info.stx_dev_major, info.stx_dev_minor);
+    found.st_ino = ino_t(info.stx_ino);
+    found.st_mode = mode_t(info.stx_mode);
+    found.st_nlink = nlink_t(info.stx_nlink);
+    found.st_uid = uid_t(info.stx_uid);
+    found.st_gid = gid_t(info.stx_gid);
+    found.st_rdev = makedev(info.stx_rdev_major, info.stx_rdev_minor);
+    found.st_size = off_t(info.stx_size);
+    found.st_blksize = blksize_t(info.stx_blksize);
+    found.st_blocks = blkcnt_t(info.stx_blocks);
+    found.st_atim = {time_t(info.stx_atime.tv_sec), long(info.stx_atime.tv_nsec)};
+    found.st_mtim = {time_t(info.stx_mtime.tv_sec), long(info.stx_mtime.tv_nsec)};
+    found.st_ctim = {time_t(info.stx_ctime.tv_sec), long(info.stx_ctime.tv_nsec)};
+    if (born)
+        *born = birthOf(info);
+    return true;
 }
 
 void setLookUpSeam(LookUpSeam seam)

@@ -44,6 +44,31 @@ struct Identity
 // None when nothing is at the path (or it cannot be looked at).
 std::optional<Identity> identityOf(const QString &path);
 
+// When a file was made, in nanoseconds since the epoch; none where the file
+// system keeps no birth time.
+using Birth = std::optional<qint64>;
+
+// A file while it lives: the system gives a freed number to a new file,
+// which is born at another time.
+struct Instance
+{
+    Identity identity;
+    Birth born;
+
+    // Both birth times are known: whether two of one identity are one file
+    // can be told.
+    bool bornKnownWith(const Instance &other) const { return born && other.born; }
+    // One file as far as can be told: one identity, and one birth time where
+    // both are known.
+    bool mayBe(const Instance &other) const
+    {
+        return identity == other.identity && (!bornKnownWith(other) || *born == *other.born);
+    }
+};
+Instance instanceOf(const struct ::stat &info, Birth born);
+// The birth time of an open file.
+Birth bornOf(int descriptor);
+
 // What a path's last part stands in, as text: the path up to its last "/"
 // (the folder, "/" for a file at the root, "." for a bare name), and the
 // part after it. Nothing is tidied: "a/b/.." stays in "a/b", which the
@@ -63,11 +88,12 @@ QString absolutePathOf(const QString &path);
 // normalised and case-folded, as Linux casefold folders do), so two names
 // are one file when this finds one for both, never because their text
 // agrees. A link at the name is followed when followLink. False, with
-// errno, when nothing is found or the folder cannot be searched.
-bool lookUp(int folder, const QByteArray &name, struct ::stat &found, bool followLink);
-// Test seam: while set, lookUp asks it in place of fstatat (same arguments
+// errno, when nothing is found or the folder cannot be searched. Where born
+// is given, it gets the birth time of what was found, from the same look.
+bool lookUp(int folder, const QByteArray &name, struct ::stat &found, bool followLink, Birth *born = nullptr);
+// Test seam: while set, lookUp asks it in place of statx (same arguments
 // and result). Any thread; set it while no look is under way.
-using LookUpSeam = int (*)(int folder, const char *name, struct ::stat *found, int flags);
+using LookUpSeam = int (*)(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found);
 void setLookUpSeam(LookUpSeam seam);
 
 // The card store's files: the store and the files SQLite keeps beside it

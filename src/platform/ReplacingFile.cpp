@@ -107,6 +107,8 @@ bool carriesItsMark(int folder, const QByteArray &name, qint64 pid)
 }
 
 std::atomic<bool> renameFlagsRefused{false};
+std::atomic<bool> unnamedFilesRefused{false};
+std::atomic<int> leftNameRemovalRefused{0};
 
 // renameat2 within one folder, as a file system without that flag answers
 // while the test seam says so.
@@ -131,31 +133,63 @@ bool sameFile(const struct stat &one, const struct stat &other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+// Removes a name that a rename left to a file (the old name of a file
+// linked under a new one, what an exchange took from the file's name), as a
+// file system that refuses it does while the test seam says so.
+int removeLeftName(int folder, const char *name)
+{
+    if (const int refused = leftNameRemovalRefused.load()) {
+        errno = refused;
+        return -1;
+    }
+    return ::unlinkat(folder, name, 0);
+}
+
 // Gives the file at `from` the name `to` in the folder, never over another
 // file: renamed where the file system can rename so, else linked under the
 // new name and the old name removed (while it still is that file). -1 with
-// errno (EEXIST where the name is taken) when neither can be done.
+// errno (EEXIST where the name is taken) when neither can be done; so also
+// when the old name cannot be removed, and the new one goes again (where
+// the file keeps another name): the file is left under its old name alone.
 int renameNoReplace(int folder, const char *from, const char *to)
 {
     if (renameWithFlag(folder, from, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (!renameFlagUnknown(errno))
         return -1;
-    if (::linkat(folder, from, folder, to, 0) != 0)
+    struct stat file;
+    if (::fstatat(folder, from, &file, AT_SYMLINK_NOFOLLOW) != 0 || ::linkat(folder, from, folder, to, 0) != 0)
         return -1;
     struct stat linked;
+    if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!sameFile(linked, file)) {
+        // Another file took the new name at once: the link is not there to undo.
+        errno = EEXIST;
+        return -1;
+    }
     struct stat left;
-    if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) == 0
-        && ::fstatat(folder, from, &left, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(linked, left))
-        ::unlinkat(folder, from, 0);
-    return 0;
+    if (::fstatat(folder, from, &left, AT_SYMLINK_NOFOLLOW) != 0) {
+        // The old name went meanwhile: the file has the new one alone.
+        if (errno == ENOENT)
+            return 0;
+    } else if (!sameFile(left, file) || removeLeftName(folder, from) == 0) {
+        return 0; // another file under the old name is not this one's to remove
+    }
+    const int failure = errno;
+    if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(linked, file) && linked.st_nlink > 1)
+        ::unlinkat(folder, to, 0);
+    errno = failure;
+    return -1;
 }
 
 // Where the file system makes no file without a name (O_TMPFILE): made
 // under a provisional name, then given its marked one before any byte is
 // written. A kill between the two leaves that empty file, which no clean-up
 // removes; so does a file system that can give no new name without risking
-// to replace a file, where the temporary keeps its provisional name.
+// to replace a file, or where the provisional name cannot be removed once
+// the file is linked under its marked one: the temporary keeps its
+// provisional name, and that alone.
 int makeNamedTemporaryIn(int folder, QByteArray &name)
 {
     QByteArray provisional;
@@ -226,6 +260,8 @@ private:
 // is known. Its descriptor, or -1 with errno.
 int makeTemporaryIn(int folder, QByteArray &name)
 {
+    if (unnamedFilesRefused.load())
+        return makeNamedTemporaryIn(folder, name);
     const int descriptor = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (descriptor < 0)
         return makeNamedTemporaryIn(folder, name);
@@ -504,6 +540,7 @@ bool ReplacingFile::open()
         (m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/')) + NativeName::decode(name);
     m_device = made.st_dev;
     m_inode = made.st_ino;
+    m_born = FileStatus::bornOf(descriptor);
     // The anchor is opened before any byte is written.
     m_anchor = Anchor::of(made.st_dev, m_heldFolder->handle(), descriptor);
     if (!m_anchor) {
@@ -659,19 +696,20 @@ bool ReplacingFile::placeWith(bool syncData, bool syncName)
         ::fchmod(file, mode);
     reachPlacingStep(PlacingStep::Renaming);
     if (!takeName(folder)) {
-        if (m_refusal == Refusal::StoreFile)
-            m_error = QStringLiteral("It is one of the card store's files.");
-        else if (m_refusal == Refusal::NotRegularFile)
-            m_error = QStringLiteral("It is not a regular file.");
-        else if (m_refusal == Refusal::Link)
-            m_error = QStringLiteral("It is a link.");
-        else if (m_refusal == Refusal::SameFile)
-            m_error = QStringLiteral("Another file of this run was placed there.");
+        switch (m_refusal) {
+        case Refusal::StoreFile: m_error = QStringLiteral("It is one of the card store's files."); break;
+        case Refusal::NotRegularFile: m_error = QStringLiteral("It is not a regular file."); break;
+        case Refusal::Link: m_error = QStringLiteral("It is a link."); break;
+        case Refusal::Folder: m_error = QStringLiteral("It is a folder."); break;
+        case Refusal::SameFile: m_error = QStringLiteral("Another file of this run was placed there."); break;
+        case Refusal::None: break;
+        }
         cancel();
         return false;
     }
     if (m_placed)
-        m_placed->add({quint64(m_device), quint64(m_inode)}, m_folder, m_heldFolder->identity(), m_name, m_placedBy);
+        m_placed->add({{quint64(m_device), quint64(m_inode)}, m_born}, m_folder, m_heldFolder->identity(), m_name,
+                      m_placedBy);
     reachPlacingStep(PlacingStep::Renamed);
     m_temporaryName.clear();
     m_temporary.clear();
@@ -699,7 +737,8 @@ bool ReplacingFile::takeName(int folder)
     // it, between the look and the rename.
     for (int look = 0; look < 8; ++look) {
         struct stat there;
-        m_refusal = refusalAt(folder, there);
+        FileStatus::Birth thereBorn;
+        m_refusal = refusalAt(folder, there, thereBorn);
         if (m_refusal != Refusal::None || !m_error.isEmpty())
             return false;
         if (there.st_mode == 0) {
@@ -712,7 +751,7 @@ bool ReplacingFile::takeName(int folder)
         } else {
             reachPlacingStep(PlacingStep::Exchanging);
             if (renameWithFlag(folder, temporary, name, RENAME_EXCHANGE) == 0) {
-                const Exchanged exchanged = afterExchange(folder, there);
+                const Exchanged exchanged = afterExchange(folder, there, thereBorn);
                 if (exchanged == Exchanged::LookAgain)
                     continue;
                 return exchanged == Exchanged::Placed;
@@ -726,8 +765,11 @@ bool ReplacingFile::takeName(int folder)
         }
         // Where the file system has neither rename, the plain one, right
         // after the look.
-        if (::renameat(folder, temporary, folder, name) == 0)
+        if (::renameat(folder, temporary, folder, name) == 0) {
+            if (S_ISREG(there.st_mode))
+                noteRemoved(there);
             return true;
+        }
         m_error = qt_error_string(errno);
         return false;
     }
@@ -735,26 +777,37 @@ bool ReplacingFile::takeName(int folder)
     return false;
 }
 
-ReplacingFile::Exchanged ReplacingFile::afterExchange(int folder, const struct stat &there)
+ReplacingFile::Exchanged ReplacingFile::afterExchange(int folder, const struct stat &there,
+                                                      const FileStatus::Birth &thereBorn)
 {
     // What had the name now has the temporary's, and is looked at once more.
     // Only the file the look passed is removed; anything else is put back
-    // where it was.
+    // where it was, and so is that file where it cannot be removed.
     const char *temporary = m_temporaryName.constData();
     struct stat displaced;
-    if (!FileStatus::lookUp(folder, m_temporaryName, displaced, false))
+    FileStatus::Birth displacedBorn;
+    if (!FileStatus::lookUp(folder, m_temporaryName, displaced, false, &displacedBorn))
         return Exchanged::Placed; // gone already: nothing to remove
-    if (sameFile(displaced, there) && S_ISREG(displaced.st_mode)) {
-        ::unlinkat(folder, temporary, 0);
-        return Exchanged::Placed;
+    int notRemoved = 0;
+    if (S_ISREG(displaced.st_mode)
+        && FileStatus::instanceOf(displaced, displacedBorn).mayBe(FileStatus::instanceOf(there, thereBorn))) {
+        if (removeLeftName(folder, temporary) == 0) {
+            noteRemoved(displaced);
+            return Exchanged::Placed;
+        }
+        notRemoved = errno;
     }
     reachPlacingStep(PlacingStep::ExchangingBack);
     if (renameWithFlag(folder, temporary, m_name.constData(), RENAME_EXCHANGE) != 0) {
         // Left under the temporary's name, or a name beside the file;
         // neither is ever removed as ours.
-        m_error = QStringLiteral("Something else came to that name while it was replaced, and could not "
-                                 "be put back: it is at %1.")
-                      .arg(keepFound(folder));
+        const QString keptAt = keepFound(folder);
+        m_error = notRemoved != 0
+            ? QStringLiteral("The file it replaced could not be removed (%1), nor put back: it is at %2.")
+                  .arg(qt_error_string(notRemoved), keptAt)
+            : QStringLiteral("Something else came to that name while it was replaced, and could not "
+                             "be put back: it is at %1.")
+                  .arg(keptAt);
         return Exchanged::Failed;
     }
     // Put back only if the temporary's name holds this write's file again:
@@ -762,35 +815,46 @@ ReplacingFile::Exchanged ReplacingFile::afterExchange(int folder, const struct s
     // there (the user's own file, it may be) is kept, never removed.
     if (!holdsOwnFile(folder)) {
         m_keptAs = keepFound(folder);
-        m_refusal = refusalOf(folder, displaced);
+        m_refusal = refusalOf(folder, displaced, displacedBorn);
         if (m_refusal == Refusal::None && m_error.isEmpty())
             m_error = QStringLiteral("Its temporary file was replaced.");
         return Exchanged::Failed;
     }
-    m_refusal = refusalOf(folder, displaced);
+    if (notRemoved != 0) {
+        m_error = qt_error_string(notRemoved);
+        return Exchanged::Failed;
+    }
+    m_refusal = refusalOf(folder, displaced, displacedBorn);
     if (m_refusal != Refusal::None || !m_error.isEmpty())
         return Exchanged::Failed;
     return Exchanged::LookAgain; // another regular file: looked at as any other
 }
 
-ReplacingFile::Refusal ReplacingFile::refusalAt(int folder, struct stat &there)
+void ReplacingFile::noteRemoved(const struct stat &file)
+{
+    if (m_placed && file.st_nlink <= 1)
+        m_placed->addFreed({quint64(file.st_dev), quint64(file.st_ino)});
+}
+
+ReplacingFile::Refusal ReplacingFile::refusalAt(int folder, struct stat &there, FileStatus::Birth &born)
 {
     m_error.clear();
     there = {};
+    born.reset();
     // A name the folder takes for one of the store's, whether its file is
     // there or not (a journal has none between two writes).
     if (!m_refused.isEmpty() && m_refused.holdsName(folder, FileStatus::lastPartOf(m_file)))
         return Refusal::StoreFile;
-    if (!FileStatus::lookUp(folder, m_name, there, false)) {
+    if (!FileStatus::lookUp(folder, m_name, there, false, &born)) {
         if (errno != ENOENT)
             m_error = qt_error_string(errno);
         there = {};
         return Refusal::None;
     }
-    return refusalOf(folder, there);
+    return refusalOf(folder, there, born);
 }
 
-ReplacingFile::Refusal ReplacingFile::refusalOf(int folder, const struct stat &file)
+ReplacingFile::Refusal ReplacingFile::refusalOf(int folder, const struct stat &file, const FileStatus::Birth &born)
 {
     if (S_ISLNK(file.st_mode)) {
         // What it leads to, looked at without opening it (a FIFO would hold
@@ -805,14 +869,12 @@ ReplacingFile::Refusal ReplacingFile::refusalOf(int folder, const struct stat &f
     const FileStatus::Identity identity{quint64(file.st_dev), quint64(file.st_ino)};
     if (m_refused.holds(identity))
         return Refusal::StoreFile;
-    if (S_ISDIR(file.st_mode)) {
-        m_error = qt_error_string(EISDIR);
-        return Refusal::None;
-    }
+    if (S_ISDIR(file.st_mode))
+        return Refusal::Folder;
     if (!S_ISREG(file.st_mode))
         return Refusal::NotRegularFile;
     if (m_placed) {
-        if (std::optional<QString> by = m_placed->placedBy(identity, folder)) {
+        if (std::optional<QString> by = m_placed->placedBy(FileStatus::instanceOf(file, born), folder)) {
             m_sameFileAs = *by;
             return Refusal::SameFile;
         }
@@ -886,12 +948,12 @@ QString ReplacingFile::keepFound(int folder)
     return keptAt;
 }
 
-std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Identity &file, int folder) const
+std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Instance &file, int folder) const
 {
     std::vector<Name> names;
     {
         const std::lock_guard lock(m_mutex);
-        const auto found = m_placed.find({file.device, file.inode});
+        const auto found = m_placed.find({file.identity.device, file.identity.inode});
         if (found == m_placed.end())
             return std::nullopt;
         names = found->second;
@@ -899,8 +961,19 @@ std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Id
     struct stat held;
     const bool knownFolder = ::fstat(folder, &held) == 0;
     for (const Name &name : names) {
-        // Through the folder's handle: the one given where it is that
-        // folder, else one opened by its path that is still that folder.
+        // Born when the placed file was: that file, wherever its names are
+        // now (a look by name may give a cached answer). Born at another
+        // time: a new file that was given the freed number.
+        const FileStatus::Instance placed{file.identity, name.born};
+        if (file.bornKnownWith(placed)) {
+            if (file.mayBe(placed))
+                return name.by;
+            continue;
+        }
+        // Where no birth time is kept, only while the name it was placed at
+        // leads to it, looked up through the folder's handle: the one given
+        // where it is that folder, else one opened by its path that is
+        // still that folder.
         int handle = folder;
         if (!knownFolder || FileStatus::Identity{quint64(held.st_dev), quint64(held.st_ino)} != name.folderIdentity)
             handle = ::open(NativeName::encode(name.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -911,18 +984,31 @@ std::optional<QString> ReplacingFile::PlacedFiles::placedBy(const FileStatus::Id
             continue;
         struct stat there;
         if (FileStatus::lookUp(handle, name.name, there, false)
-            && FileStatus::Identity{quint64(there.st_dev), quint64(there.st_ino)} == file)
+            && FileStatus::Identity{quint64(there.st_dev), quint64(there.st_ino)} == file.identity)
             return name.by;
     }
     return std::nullopt;
 }
 
-void ReplacingFile::PlacedFiles::add(const FileStatus::Identity &file, const QString &folderPath,
+void ReplacingFile::PlacedFiles::add(const FileStatus::Instance &file, const QString &folderPath,
                                      const FileStatus::Identity &folderIdentity, const QByteArray &name,
                                      const QString &by)
 {
     const std::lock_guard lock(m_mutex);
-    m_placed[{file.device, file.inode}].push_back({folderPath, folderIdentity, name, by});
+    m_placed[{file.identity.device, file.identity.inode}].push_back({folderPath, folderIdentity, name, by, file.born});
+}
+
+void ReplacingFile::PlacedFiles::addFreed(const FileStatus::Identity &file)
+{
+    const std::lock_guard lock(m_mutex);
+    ++m_freed[{file.device, file.inode}];
+}
+
+int ReplacingFile::PlacedFiles::timesFreed(const FileStatus::Identity &file) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_freed.find({file.device, file.inode});
+    return found == m_freed.end() ? 0 : found->second;
 }
 
 void ReplacingFile::setRun(std::shared_ptr<PlacedFiles> placed, QString by)
@@ -939,6 +1025,16 @@ void ReplacingFile::setPlacingSeam(void (*seam)(PlacingStep))
 void ReplacingFile::setRenameFlagsRefused(bool refused)
 {
     renameFlagsRefused.store(refused);
+}
+
+void ReplacingFile::setUnnamedFilesRefused(bool refused)
+{
+    unnamedFilesRefused.store(refused);
+}
+
+void ReplacingFile::setLeftNameRemovalRefused(int error)
+{
+    leftNameRemovalRefused.store(error);
 }
 
 bool ReplacingFile::isTemporaryName(const QString &name)

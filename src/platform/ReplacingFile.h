@@ -50,14 +50,16 @@ public:
     // is replaced: a folder that is one of the refused files', with one of
     // their names, or one of them standing at the name, gets nothing
     // (refusal() StoreFile); nor does a link standing at the name (Link), a
-    // FIFO, a socket or a device (NotRegularFile), or a file that another
-    // write of the same run placed and that is still at its name (SameFile,
-    // see PlacedFiles). A regular file is replaced by exchanging the two
-    // names: what the exchange took from the name is removed only when it
-    // is the file the look passed, else put back. Should the temporary's
-    // name then hold another file than this write's (another program moved
-    // the names meanwhile), that file is moved to a name beside the file
-    // that tells it (keptAs()), and the write is not placed.
+    // folder (Folder), a FIFO, a socket or a device (NotRegularFile), or a
+    // file that another write of the same run placed and that is still at
+    // its name (SameFile, see PlacedFiles). A regular file is replaced by
+    // exchanging the two names: what the exchange took from the name is
+    // removed only when it is the file the look passed, else put back (so
+    // is that file where it cannot be removed, and the write fails). Should
+    // the temporary's name then hold another file than this write's
+    // (another program moved the names meanwhile), that file is moved to a
+    // name beside the file that tells it (keptAs()), and the write is not
+    // placed.
     explicit ReplacingFile(QString file, FileStatus::StoreFiles refused = {});
     // A temporary that was not committed is removed.
     ~ReplacingFile();
@@ -114,6 +116,7 @@ public:
         StoreFile,      // the name was one of the refused files'
         NotRegularFile, // a FIFO, a socket or a device stands at the name
         Link,           // a symbolic link stands at the name (linkLeadsTo() says to what)
+        Folder,         // a folder stands at the name
         SameFile,       // a file another write of the run placed is at the name (sameFileAs())
     };
     Refusal refusal() const { return m_refusal; }
@@ -124,23 +127,31 @@ public:
     // not be moved); empty when there was none.
     QString keptAs() const { return m_keptAs; }
 
-    // Files that the names of one run's writes led to, each with its name
-    // (its folder's path and identity, and the name in it) and the text its
-    // write was given (setRun). The files placed by a run's writes are such:
-    // a write whose name its folder takes for one of them is refused, never
-    // placed over it. Any thread.
+    // The files placed by one run's writes, each with its name (its
+    // folder's path and identity, and the name in it) and the text its write
+    // was given (setRun): a write whose name its folder takes for one of
+    // them is refused, never placed over it. And the files whose last name
+    // the run's writes took (the files they replaced), whose numbers the
+    // system may give to new files. Any thread.
     class PlacedFiles
     {
     public:
-        // The text of the write whose name still leads to the file, looked
-        // at again through its folder's handle: `folder` (a handle) where it
-        // is that folder, else one opened by the folder's path, which must
-        // still be that folder. None when no name does: a file another
-        // program made since, which the system gave a freed number, is no
-        // write's.
-        std::optional<QString> placedBy(const FileStatus::Identity &file, int folder) const;
-        void add(const FileStatus::Identity &file, const QString &folderPath, const FileStatus::Identity &folderIdentity,
-                 const QByteArray &name, const QString &by);
+        // The text of the write that placed the file: its identity and its
+        // birth time, for the whole run. Where no birth time is kept, the
+        // identity only while the name the write placed it at still leads
+        // to it, looked at again through its folder's handle: `folder` (a
+        // handle) where it is that folder, else one opened by the folder's
+        // path, which must still be that folder. None for a file another
+        // program made since, which the system gave a freed number: it is
+        // no write's (born at another time, or not at that name).
+        std::optional<QString> placedBy(const FileStatus::Instance &file, int folder) const;
+        void add(const FileStatus::Instance &file, const QString &folderPath,
+                 const FileStatus::Identity &folderIdentity, const QByteArray &name, const QString &by);
+        // A write of the run took the file's last name.
+        void addFreed(const FileStatus::Identity &file);
+        // How many times a write of the run took the last name of a file
+        // of that identity.
+        int timesFreed(const FileStatus::Identity &file) const;
 
     private:
         struct Name
@@ -149,9 +160,11 @@ public:
             FileStatus::Identity folderIdentity;
             QByteArray name;
             QString by;
+            FileStatus::Birth born;
         };
         mutable std::mutex m_mutex;
         std::map<std::pair<quint64, quint64>, std::vector<Name>> m_placed;
+        std::map<std::pair<quint64, quint64>, int> m_freed;
     };
     // Makes this write one of the run's: refused over a file the run placed,
     // and, once placed, known to the run by `by` (the card's stored path).
@@ -193,6 +206,15 @@ public:
     // Test seam: while set, a rename with a flag (exchange, no replace)
     // fails as on a file system that has none, and the plain rename is used.
     static void setRenameFlagsRefused(bool refused);
+    // Test seam: while set, no file is made without a name (O_TMPFILE), as
+    // on a file system that cannot: a temporary is made under a provisional
+    // name first.
+    static void setUnnamedFilesRefused(bool refused);
+    // Test seam: while not 0, the removal of a name that a rename left to a
+    // file (a temporary's provisional name once it was linked under its
+    // marked one, where no rename can refuse to replace; what an exchange
+    // took from the file's name) fails with that error.
+    static void setLeftNameRemovalRefused(int error);
 
 private:
     // An open handle on a file system, made before any of the temporaries
@@ -212,14 +234,17 @@ private:
     // the look passed: that file removed (placed), or what the exchange took
     // put back and looked at again, or refused.
     enum class Exchanged { Placed, LookAgain, Failed };
-    Exchanged afterExchange(int folder, const struct stat &there);
+    Exchanged afterExchange(int folder, const struct stat &there, const FileStatus::Birth &thereBorn);
+    // A write of the run took the name of that file (replaced it): its
+    // number may be given to a new file once it had no other.
+    void noteRemoved(const struct stat &file);
     // Why what stands at the name in the held folder (`there`, its st_mode
-    // 0 when nothing does) may not be replaced, if it may not; m_error is
-    // set for a folder or a failed look.
-    Refusal refusalAt(int folder, struct stat &there);
+    // 0 when nothing does, and its birth time) may not be replaced, if it
+    // may not; m_error is set for a failed look.
+    Refusal refusalAt(int folder, struct stat &there, FileStatus::Birth &born);
     // Why the file that stands at the temporary's name after an exchange
     // (what was at the file's name) may not be removed.
-    Refusal refusalOf(int folder, const struct stat &file);
+    Refusal refusalOf(int folder, const struct stat &file, const FileStatus::Birth &born);
     // Whether the temporary's name holds the file this instance made.
     bool holdsOwnFile(int folder) const;
     // Moves what another program left under the temporary's name to a name
@@ -246,6 +271,7 @@ private:
     int m_descriptor = -1; // the temporary's, while it is written
     dev_t m_device = 0;
     ino_t m_inode = 0;
+    FileStatus::Birth m_born;
     std::shared_ptr<Anchor> m_anchor;
     quint64 m_writtenBefore = 0; // the anchor's syncs begun when the writing ended
     QString m_error;

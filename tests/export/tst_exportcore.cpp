@@ -23,6 +23,7 @@
 #include <climits>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // The export's plain pieces: hex, names, the writer, the summary, and the
@@ -34,15 +35,69 @@ class ExportCoreTest : public QObject
 
 private:
     // A file that the system gave another file's freed number: every look
-    // by name finds `s_reused` with the number of `s_freed`.
+    // by name finds `s_reused` with the number of `s_freed`; and, while
+    // s_unborn, no birth time, as on a file system that keeps none.
     static inline FileStatus::Identity s_reused;
     static inline FileStatus::Identity s_freed;
-    static int withTheFreedNumber(int folder, const char *name, struct ::stat *found, int flags)
+    static inline bool s_unborn = false;
+    static int withTheFreedNumber(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
     {
-        const int looked = ::fstatat(folder, name, found, flags);
-        if (looked == 0 && quint64(found->st_dev) == s_reused.device && quint64(found->st_ino) == s_reused.inode)
-            found->st_ino = ino_t(s_freed.inode);
+        const int looked = ::statx(folder, name, flags, mask, found);
+        if (looked == 0 && quint64(makedev(found->stx_dev_major, found->stx_dev_minor)) == s_reused.device
+            && found->stx_ino == s_reused.inode)
+            found->stx_ino = s_freed.inode;
+        if (looked == 0 && s_unborn)
+            found->stx_mask &= ~STATX_BTIME;
         return looked;
+    }
+    // The first card of an export, "first" to the file: its first look
+    // finds the file no other card's, and it is written.
+    static bool writtenFirst(ExportWriter::Folders &folders, const QString &file, const QString &card)
+    {
+        QString why;
+        const std::optional<ExportWriter::Checked> checked =
+            folders.prepareFor(file, ExportWriter::Links::Follow, &why, card);
+        return checked && folders.takenBy(file, card) == std::nullopt
+            && ExportWriter::writeWhole(*checked, "first").written;
+    }
+
+    // A file's identity and birth time, by its path.
+    struct Made
+    {
+        FileStatus::Identity identity;
+        std::optional<std::pair<qint64, quint32>> born;
+    };
+    static std::optional<Made> madeAt(const QString &path)
+    {
+        struct ::statx info;
+        if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,
+                    STATX_BASIC_STATS | STATX_BTIME, &info)
+            != 0)
+            return std::nullopt;
+        Made made{{quint64(makedev(info.stx_dev_major, info.stx_dev_minor)), info.stx_ino}, std::nullopt};
+        if (info.stx_mask & STATX_BTIME)
+            made.born = {info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
+        return made;
+    }
+    // Another program's new file at the path, which the system gives the
+    // number of the file `freed` that is gone: born after it (birth times
+    // come from a coarse clock, so it is made again until they differ). The
+    // seam is set.
+    static bool madeWithTheFreedNumber(const QString &path, const Made &freed)
+    {
+        const bool made = QTest::qWaitFor([&] {
+            QFile file(path);
+            file.remove();
+            if (!file.open(QIODevice::WriteOnly) || file.write("another program's") != 17)
+                return false;
+            file.close();
+            const std::optional<Made> now = madeAt(path);
+            return now && (!freed.born || now->born != freed.born);
+        });
+        s_reused = FileStatus::identityOf(path).value_or(FileStatus::Identity{});
+        s_freed = freed.identity;
+        FileStatus::setLookUpSeam(&withTheFreedNumber);
+        return made;
     }
 
     std::unique_ptr<StoreFixture> m_store;
@@ -353,7 +408,7 @@ private slots:
         QVERIFY2(again.written, qPrintable(again.reason));
         QCOMPARE(readAll(file), QByteArray(70000, 'x'));
         QVERIFY(!blocked.written);
-        QVERIFY(blocked.reason.startsWith(QStringLiteral("the file could not be saved: ")));
+        QCOMPARE(blocked.reason, ExportWriter::folderRefusal()); // as the first look tells it
         QVERIFY(QFileInfo(other).isDir());
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -545,37 +600,42 @@ private slots:
     }
 
     // A file this export placed is another card's only while it is still
-    // at the name where it was placed. Another program removes the first
+    // that file: born when it was (where no birth time is kept, while it is
+    // at the name where it was placed). Another program removes the first
     // card's file and makes one at the second card's path, which the system
-    // gives the freed number: the second card is written, whether its first
-    // look comes before that or after. A hard link to the placed file made
-    // at that path is the first card's file still, told at either look.
+    // gives the freed number (and links it at the first card's name too,
+    // where the number and the name would tell the first card's file): the
+    // second card is written, whether its first look comes before that or
+    // after. A hard link to the placed file made at that path is the first
+    // card's file still, told at either look.
     void aPlacedFileIsACardsOnlyWhileAtItsName_data()
     {
-        QTest::addColumn<bool>("reused");        // else a hard link to the placed file
+        QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("firstLookAfter"); // the second card's first look comes after the change
-        QTest::newRow("its number given to a new file, first looked at before") << true << false;
-        QTest::newRow("its number given to a new file, first looked at after") << true << true;
-        QTest::newRow("a hard link to it, first looked at before") << false << false;
-        QTest::newRow("a hard link to it, first looked at after") << false << true;
+        QTest::addColumn<bool>("unborn");
+        for (const bool after : {false, true}) {
+            const char *when = after ? "after" : "before";
+            QTest::addRow("its number given to a new file, first looked at %s", when) << "reused" << after << false;
+            QTest::addRow("its number given to a new file at both names, first looked at %s", when)
+                << "reused at both" << after << false;
+            QTest::addRow("a hard link to it, first looked at %s", when) << "hard link" << after << false;
+            QTest::addRow("its number given to a new file, first looked at %s, no birth times kept", when)
+                << "reused" << after << true;
+        }
     }
 
     void aPlacedFileIsACardsOnlyWhileAtItsName()
     {
-        QFETCH(bool, reused);
+        QFETCH(QString, change);
         QFETCH(bool, firstLookAfter);
+        QFETCH(bool, unborn);
+        const bool reused = change != QLatin1String("hard link");
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("IRA.txt"));
         const QString second = dir.filePath(QStringLiteral("IRB.txt"));
         ExportWriter::Folders folders;
         QString why;
-        const std::optional<ExportWriter::Checked> checkedFirst =
-            folders.prepareFor(first, ExportWriter::Links::Follow, &why, QStringLiteral("/cards/IRA.txt"));
-        QVERIFY2(checkedFirst, qPrintable(why));
-        QCOMPARE(folders.takenBy(first, QStringLiteral("/cards/IRA.txt")), std::nullopt);
-        QVERIFY(ExportWriter::writeWhole(*checkedFirst, "first").written);
-        const std::optional<FileStatus::Identity> placed = FileStatus::identityOf(first);
-        QVERIFY(placed);
+        QVERIFY(writtenFirst(folders, first, QStringLiteral("/cards/IRA.txt")));
 
         std::optional<ExportWriter::Checked> checkedSecond;
         std::optional<QString> takenAtTheFirstLook;
@@ -586,20 +646,21 @@ private slots:
         };
         if (!firstLookAfter)
             firstLook();
+        const auto unseam = qScopeGuard([] {
+            FileStatus::setLookUpSeam(nullptr);
+            s_unborn = false;
+        });
         if (reused) {
-            QVERIFY(QFile::remove(first));
-            QFile made(second);
-            QVERIFY(made.open(QIODevice::WriteOnly));
-            QCOMPARE(made.write("another program's"), 17);
-            made.close();
             // As the system would give it: the freed number, seen by every look.
-            s_reused = *FileStatus::identityOf(second);
-            s_freed = *placed;
-            FileStatus::setLookUpSeam(&withTheFreedNumber);
+            const std::optional<Made> placed = madeAt(first);
+            QVERIFY(placed && QFile::remove(first));
+            QVERIFY(madeWithTheFreedNumber(second, *placed));
+            s_unborn = unborn;
+            if (change == QLatin1String("reused at both"))
+                QCOMPARE(::link(QFile::encodeName(second).constData(), QFile::encodeName(first).constData()), 0);
         } else {
             QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
         }
-        const auto unseam = qScopeGuard([] { FileStatus::setLookUpSeam(nullptr); });
         if (firstLookAfter)
             firstLook();
         QVERIFY2(checkedSecond, qPrintable(why));
@@ -609,6 +670,57 @@ private slots:
         QCOMPARE(outcome.written, reused);
         QCOMPARE(outcome.sameFileAs, reused ? QString() : QStringLiteral("/cards/IRA.txt"));
         QCOMPARE(readAll(second), reused ? QByteArray("second") : QByteArray("first"));
+        if (change == QLatin1String("reused at both"))
+            QCOMPARE(readAll(first), QByteArray("another program's"));
+    }
+
+    // The existing file that a card's name leads to at its first look is
+    // that card's for the whole run, wherever its names lead later: a hard
+    // link to it at a later card's path is told by the first card after its
+    // own name led to the file written for it. A new file that the system
+    // gave its number once the first card's write took its last name is no
+    // card's. So also where no birth time is kept (the number tells it,
+    // unless a write of the run took that file's last name).
+    void anExistingFileIsTheFirstCardsForTheWholeRun_data()
+    {
+        QTest::addColumn<bool>("linked"); // else its number given to a new file
+        QTest::addColumn<bool>("unborn");
+        for (const bool unborn : {false, true}) {
+            const char *births = unborn ? ", no birth times kept" : "";
+            QTest::addRow("a hard link to it%s", births) << true << unborn;
+            QTest::addRow("its number given to a new file%s", births) << false << unborn;
+        }
+    }
+
+    void anExistingFileIsTheFirstCardsForTheWholeRun()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, unborn);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("EXA.txt"));
+        const QString second = dir.filePath(QStringLiteral("EXB.txt"));
+        QFile existing(first);
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("the original") == 12);
+        existing.close();
+        if (linked)
+            QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        const std::optional<Made> original = madeAt(first);
+        QVERIFY(original);
+        s_unborn = unborn;
+        s_reused = {};
+        FileStatus::setLookUpSeam(&withTheFreedNumber);
+        const auto unseam = qScopeGuard([] {
+            FileStatus::setLookUpSeam(nullptr);
+            s_unborn = false;
+        });
+        ExportWriter::Folders folders;
+        // Unless linked, the write takes the original's last name: its number is free.
+        QVERIFY(writtenFirst(folders, first, QStringLiteral("/cards/EXA.txt")));
+        if (!linked)
+            QVERIFY(madeWithTheFreedNumber(second, *original));
+        QCOMPARE(folders.takenBy(second, QStringLiteral("/cards/EXB.txt")),
+                 linked ? std::optional<QString>(QStringLiteral("/cards/EXA.txt")) : std::nullopt);
+        QCOMPARE(readAll(first), QByteArray("first"));
     }
 
     // A kept temporary is looked at again before it takes its name: one

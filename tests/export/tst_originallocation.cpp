@@ -85,6 +85,15 @@ private:
     static inline std::atomic<int> s_started{0};
 };
 
+// Every look by name as on a file system that keeps no birth times.
+static int withoutBirthTimes(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
+{
+    const int looked = ::statx(folder, name, flags, mask, found);
+    if (looked == 0)
+        found->stx_mask &= ~STATX_BTIME;
+    return looked;
+}
+
 // A temporary in the folder holds that many bytes and is open no more: its
 // write has ended.
 static bool writtenAndClosed(const QString &folder, qint64 size)
@@ -1003,20 +1012,24 @@ private slots:
         QCOMPARE(everything(), after);
     }
 
-    // Another program exchanges the card's original with a FIFO or a link
-    // just before the export's exchange, and again just before its exchange
-    // back: the original is never lost. Found under the temporary's name,
-    // it is kept beside its path under a name that tells it, which the
-    // card's line names; what the other program put at the path is told
-    // and left; nothing is left under a temporary's name.
+    // Another program exchanges the card's original with a FIFO, a link or
+    // a folder just before the export's exchange, and again just before its
+    // exchange back: the original is never lost. Found under the
+    // temporary's name, it is kept beside its path under a name that tells
+    // it and that no file had (an earlier kept file stays as it is), which
+    // the card's line names after the reason's full stop; what the other
+    // program put at the path is told as the first look tells it, and left;
+    // nothing is left under a temporary's name.
     void anOriginalSwappedAboutIsNeverLost_data()
     {
         QTest::addColumn<bool>("listed");
         QTest::addColumn<QString>("other"); // what the other program exchanges it with
+        QTest::addColumn<bool>("keptTaken"); // a file is there under the kept name already
         for (const bool listed : {false, true}) {
             const char *run = listed ? "listed" : "current card";
-            for (const char *other : {"FIFO", "dangling link", "link to a folder"})
-                QTest::addRow("%s, a %s", run, other) << listed << other;
+            for (const char *other : {"FIFO", "dangling link", "link to a folder", "folder"})
+                QTest::addRow("%s, a %s", run, other) << listed << other << false;
+            QTest::addRow("%s, a FIFO, the kept name taken", run) << listed << "FIFO" << true;
         }
     }
 
@@ -1024,14 +1037,20 @@ private slots:
     {
         QFETCH(bool, listed);
         QFETCH(QString, other);
+        QFETCH(bool, keptTaken);
         const QString path = original(QStringLiteral("A/SHIM1.txt"));
         const QString swapped = original(QStringLiteral("A/other"));
-        const QString kept = original(QStringLiteral("A/SHIM1 (kept).txt"));
+        const QString taken = original(QStringLiteral("A/SHIM1 (kept).txt"));
+        const QString kept = keptTaken ? original(QStringLiteral("A/SHIM1 (kept 2).txt")) : taken;
         QVERIFY(QDir().mkpath(original(QStringLiteral("B"))));
         writeOriginal(path, "the original");
+        if (keptTaken)
+            writeOriginal(taken, "kept by an earlier export");
         const QByteArray at = QFile::encodeName(swapped);
         if (other == QLatin1String("FIFO"))
             QCOMPARE(::mkfifo(at.constData(), 0600), 0);
+        else if (other == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(swapped));
         else
             QVERIFY(QFile::link(other == QLatin1String("dangling link") ? original(QStringLiteral("nowhere"))
                                                                         : original(QStringLiteral("B")),
@@ -1047,6 +1066,7 @@ private slots:
         const QString refusal = other == QLatin1String("FIFO") ? ExportWriter::notRegularRefusal(path)
             : other == QLatin1String("dangling link")          ? ExportWriter::danglingLinkRefusal(path)
                                                                : QStringLiteral("a folder of that name is in the way.");
+        QVERIFY(refusal.endsWith(QLatin1Char('.')));
         const QString told =
             ExportSummary::failureLine(QStringLiteral("SHIM1.txt"), refusal + ExportWriter::keptNote(kept), path);
         QVERIFY(told.endsWith(QStringLiteral(" What another program put at that name meanwhile is kept as ") + kept
@@ -1068,19 +1088,26 @@ private slots:
         }
         QCOMPARE(readAll(kept), QByteArray("the original"));
         QVERIFY(!ReplacingFile::isTemporaryName(FileStatus::lastPartOf(kept)));
+        if (keptTaken)
+            QCOMPARE(readAll(taken), QByteArray("kept by an earlier export"));
         QCOMPARE(readAll(swapped), QByteArray("new")); // the card's file, where the other program took it
-        QCOMPARE(FileStatus::isLink(path), other != QLatin1String("FIFO"));
-        QCOMPARE(everything(), (QStringList{"A", "A/SHIM1 (kept).txt", "A/SHIM1.txt", "A/other", "B"}));
+        QCOMPARE(FileStatus::isLink(path), other.contains(QLatin1String("link")));
+        QCOMPARE(FileStatus::isFolder(path), other.contains(QLatin1String("folder")));
+        QStringList left{"A", "A/SHIM1 (kept).txt", "A/SHIM1.txt", "A/other", "B"};
+        if (keptTaken)
+            left << QStringLiteral("A/SHIM1 (kept 2).txt");
+        left.sort();
+        QCOMPARE(everything(), left);
     }
 
-    // A link at the card's path is refused as the first look refuses it,
-    // whether it stands there at that look or is put there just before the
-    // rename: one that leads to no file, or to a folder, is told and left as
-    // it is, with no temporary beside it.
-    void aLinkAtTheNameIsRefusedAtTheRenameToo_data()
+    // A link or a folder at the card's path is refused as the first look
+    // refuses it, whether it stands there at that look or is put there just
+    // before the rename: a link that leads to no file, or to a folder, or a
+    // folder, is told and left as it is, with no temporary beside it.
+    void aLinkOrAFolderAtTheNameIsRefusedAtTheRenameToo_data()
     {
         QTest::addColumn<bool>("listed");
-        QTest::addColumn<QString>("leadsTo");
+        QTest::addColumn<QString>("leadsTo"); // empty for a folder
         QTest::addColumn<bool>("atRename");
         for (const bool listed : {false, true}) {
             const char *run = listed ? "listed" : "current card";
@@ -1088,11 +1115,12 @@ private slots:
                 const char *when = atRename ? "put there before the rename" : "there at the look";
                 QTest::addRow("%s, a link to no file %s", run, when) << listed << "nowhere" << atRename;
                 QTest::addRow("%s, a link to a folder %s", run, when) << listed << "B" << atRename;
+                QTest::addRow("%s, a folder %s", run, when) << listed << "" << atRename;
             }
         }
     }
 
-    void aLinkAtTheNameIsRefusedAtTheRenameToo()
+    void aLinkOrAFolderAtTheNameIsRefusedAtTheRenameToo()
     {
         QFETCH(bool, listed);
         QFETCH(QString, leadsTo);
@@ -1100,6 +1128,8 @@ private slots:
         const QString path = original(QStringLiteral("A/linked.txt"));
         QVERIFY(QDir().mkpath(original(QStringLiteral("B"))));
         const auto make = [&] {
+            if (leadsTo.isEmpty())
+                return QFile::remove(path) && QDir().mkdir(path);
             return QFile::remove(path) && QFile::link(original(leadsTo), path);
         };
         writeOriginal(path, "a regular file at the look");
@@ -1110,21 +1140,24 @@ private slots:
         if (atRename)
             swap.emplace(ReplacingFile::PlacingStep::Renaming, make);
         const QStringList before = everything();
-        const QString told = leadsTo == QLatin1String("B")
+        const QString told = leadsTo != QLatin1String("nowhere")
             ? ExportSummary::failureLine(QStringLiteral("linked.txt"),
                                          QStringLiteral("a folder of that name is in the way."), path)
             : ExportSummary::failureLine(QStringLiteral("linked.txt"), ExportWriter::danglingLinkRefusal(path));
         QStringList listedRun{QStringLiteral("BannerMessage: Export finished: 1 of 1 cards not exported. Click me to "
                                              "close."),
                               QStringLiteral("FailureList: ") + told};
-        // A link to a folder is resolved by the first look, and the folder is
-        // met as the file is written.
-        if (atRename || leadsTo == QLatin1String("B"))
+        // A folder (a link to one is resolved by the first look) is met as
+        // the file is written.
+        if (atRename || leadsTo != QLatin1String("nowhere"))
             listedRun.prepend(exporting(path));
         QCOMPARE(exportCard(id, listed), listed ? listedRun : QStringList());
         QVERIFY(!swap || swap->made());
         QCOMPARE(m_messages, QStringList{told});
-        QCOMPARE(QFile::symLinkTarget(path), original(leadsTo));
+        if (leadsTo.isEmpty())
+            QVERIFY(FileStatus::isFolder(path) && !FileStatus::isLink(path));
+        else
+            QCOMPARE(QFile::symLinkTarget(path), original(leadsTo));
         QCOMPARE(everything(), before);
     }
 
@@ -1214,6 +1247,65 @@ private slots:
         files << QStringLiteral("F");
         files.sort();
         QCOMPARE(everything(), files);
+    }
+
+    // Two hard links to one original are one file for the whole run: of
+    // their cards the first listed is written and the other is told,
+    // whether it comes right after it or 600 cards later, when the first
+    // card's batch has long been placed (its name leads to the file written
+    // for it then, and the original lives on under the other name alone).
+    // So also where the file system keeps no birth times.
+    void hardLinksToOneOriginalAreOneFileForTheWholeRun_data()
+    {
+        QTest::addColumn<bool>("unborn");
+        QTest::newRow("birth times kept") << false;
+        QTest::newRow("no birth times kept") << true;
+    }
+
+    void hardLinksToOneOriginalAreOneFileForTheWholeRun()
+    {
+        QFETCH(bool, unborn);
+        constexpr int Cards = 602;
+        static_assert(600 > 2 * ListedExport::KeptPerPlacing, "the first card's batch is placed by then");
+        const auto path = [this](int card) { return original(QStringLiteral("H/c%1.txt").arg(card, 3, 10, QLatin1Char('0'))); };
+        const auto name = [](int card) { return QStringLiteral("c%1.txt").arg(card, 3, 10, QLatin1Char('0')); };
+        // Listed by name: c000 and c600 are links to one original, c300 and c301 to another.
+        writeOriginal(path(0), "the far original");
+        writeOriginal(path(300), "the near original");
+        for (const auto &[first, second] : {std::pair{0, 600}, std::pair{300, 301}})
+            QCOMPARE(::link(QFile::encodeName(path(first)).constData(), QFile::encodeName(path(second)).constData()),
+                     0);
+        m_store->db().execute(QStringLiteral("BEGIN;"));
+        for (int card = 0; card < Cards; ++card)
+            addCard(name(card), path(card), name(card).toUtf8());
+        m_store->db().execute(QStringLiteral("COMMIT;"));
+        QVERIFY(relist(true));
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QCOMPARE(rows->rowCount(), Cards);
+        QCOMPARE(rows->cell(600, ResultListModel::FileNameColumn), name(600));
+        QVERIFY(show(rows->rowId(0)));
+        if (unborn)
+            FileStatus::setLookUpSeam(&withoutBirthTimes);
+        const auto unseam = qScopeGuard([] { FileStatus::setLookUpSeam(nullptr); });
+
+        const QStringList posted = exportListed();
+        const auto sameFile = [&](int card, int took) {
+            return QStringLiteral("\"%1\" was not exported to %2: the card of %3 took that file.")
+                .arg(name(card), path(card), path(took));
+        };
+        const QString failures = sameFile(301, 300) + QLatin1Char('\n') + sameFile(600, 0);
+        QCOMPARE(posted.mid(posted.size() - 2),
+                 (QStringList{QStringLiteral("BannerMessage: Export finished: 2 of %1 cards not exported. Click me "
+                                             "to close.")
+                                  .arg(Cards),
+                              QStringLiteral("FailureList: ") + failures}));
+        QCOMPARE(m_messages, QStringList{failures});
+        for (int card = 0; card < Cards; ++card) {
+            const QByteArray expected = card == 600 ? QByteArray("the far original")
+                : card == 301                      ? QByteArray("the near original")
+                                                   : name(card).toUtf8();
+            QCOMPARE(readAll(path(card)), expected);
+        }
     }
 
     // Of two cards whose names the folder takes for one new file, the first
@@ -1411,9 +1503,23 @@ private slots:
 
     // One file, one card, as the system knows the file: cards whose folders
     // are links to one folder name one file, and only the first is written.
+    // So also where no original is there, the folder's answers are cached
+    // (the look before the rename still finds no file there) and it has no
+    // exchanging rename: the first look took the name for the first card.
+    void oneFileIsOneCardThroughLinkedFolders_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("over an original") << false;
+        QTest::newRow("a new file, answers cached, a plain rename") << true;
+    }
+
     void oneFileIsOneCardThroughLinkedFolders()
     {
-        writeOriginal(original(QStringLiteral("C/same.txt")), "old");
+        QFETCH(bool, cached);
+        if (cached)
+            QVERIFY(QDir().mkpath(original(QStringLiteral("C"))));
+        else
+            writeOriginal(original(QStringLiteral("C/same.txt")), "old");
         QVERIFY(QFile::link(original(QStringLiteral("C")), original(QStringLiteral("L"))));
         QVERIFY(QFile::link(original(QStringLiteral("L")), original(QStringLiteral("M"))));
         // Listed by their stored names: a, b, c.
@@ -1428,6 +1534,11 @@ private slots:
                      QDir::toNativeSeparators(original(QStringLiteral("C/same.txt"))));
         };
         const QString failures = sameFile("L/same.txt") + QLatin1Char('\n') + sameFile("M/same.txt");
+        std::optional<FoldingFolders> answers;
+        if (cached)
+            answers.emplace(FoldingFolders::Answers::Cached);
+        ReplacingFile::setRenameFlagsRefused(cached);
+        const auto renameFlags = qScopeGuard([] { ReplacingFile::setRenameFlagsRefused(false); });
 
         QCOMPARE(exportListed(), (QStringList{exporting(original(QStringLiteral("C/same.txt"))),
                                               QStringLiteral("BannerMessage: Export finished: 2 of 3 cards not "

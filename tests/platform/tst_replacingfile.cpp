@@ -2,6 +2,7 @@
 // own name that is 0600 until it takes the file's permissions just before
 // its name, and the leftovers of killed runs.
 #include "DeepFolder.h"
+#include "export/SwapAtStep.h"
 #include "platform/ReplacingFile.h"
 
 #include <QDir>
@@ -186,21 +187,25 @@ void saveThenKill(ReplacingFile::PlacingStep step)
 
 // Another program's change of the name right after the write's last look
 // at it: armed when the write reaches the rename, made by the look itself,
-// once it has seen what was there.
+// once it has seen what was there. The exchanges the write tried are
+// counted.
 QByteArray s_swapPath;
 QString s_swap;
 std::atomic<bool> s_armed{false};
 bool s_swapped = false;
+std::atomic<int> s_exchanges{0};
 
 void armSwap(ReplacingFile::PlacingStep step)
 {
     if (step == ReplacingFile::PlacingStep::Renaming)
         s_armed = true;
+    else if (step == ReplacingFile::PlacingStep::Exchanging)
+        ++s_exchanges;
 }
 
-int swapAfterLook(int folder, const char *name, struct ::stat *found, int flags)
+int swapAfterLook(int folder, const char *name, int flags, unsigned int mask, struct ::statx *found)
 {
-    const int looked = ::fstatat(folder, name, found, flags);
+    const int looked = ::statx(folder, name, flags, mask, found);
     const int error = errno;
     if (s_armed && (flags & AT_SYMLINK_NOFOLLOW) && s_swapPath.endsWith(QByteArray("/") + name)
         && s_armed.exchange(false)) {
@@ -387,12 +392,24 @@ private slots:
 
     // Temporaries whose writing ended wait for their sync with no file of
     // their own open (their folder's handle and one handle on the file
-    // system are shared by all of them), however many wait.
+    // system are shared by all of them), however many wait. Only the
+    // process's open files in the test's folder count: others come and go.
     void waitingTemporariesHoldNoOpenFile()
     {
         QTemporaryDir dir;
-        const auto openFiles = [] {
-            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        const QString folder = QDir(dir.path()).canonicalPath();
+        const auto openFiles = [&folder] {
+            qsizetype inFolder = 0;
+            const QDir descriptors(QStringLiteral("/proc/self/fd"));
+            for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                char target[PATH_MAX];
+                const ssize_t size =
+                    ::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target);
+                const QString opened = QFile::decodeName(QByteArray(target, int(std::max<ssize_t>(size, 0))));
+                if (opened == folder || opened.startsWith(folder + QLatin1Char('/')))
+                    ++inFolder;
+            }
+            return inFolder;
         };
         const qsizetype before = openFiles();
         std::vector<std::unique_ptr<ReplacingFile>> waiting;
@@ -673,41 +690,163 @@ private slots:
         QCOMPARE(readAll(dir.filePath(left.first())), QByteArray("the user's newest text"));
     }
 
+    // Where no file can be made without a name, a temporary is made under a
+    // provisional name and given its marked one before a byte is written:
+    // renamed, or, where no rename can refuse to replace a file, linked
+    // under it and the provisional name removed. A removal that fails is
+    // told and the link undone: the temporary keeps its provisional name,
+    // and that alone. A run killed then leaves one name, which the clean-up
+    // removes only where it is the marked one; a write placed leaves none.
+    void aTemporaryMadeUnderAProvisionalNameKeepsOneName_data()
+    {
+        QTest::addColumn<bool>("renameFlags");    // a rename can refuse to replace
+        QTest::addColumn<bool>("removalRefused"); // the provisional name cannot be removed
+        QTest::newRow("renamed") << true << false;
+        QTest::newRow("linked, its provisional name removed") << false << false;
+        QTest::newRow("linked, its provisional name not removable") << false << true;
+    }
+
+    void aTemporaryMadeUnderAProvisionalNameKeepsOneName()
+    {
+        QFETCH(bool, renameFlags);
+        QFETCH(bool, removalRefused);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        writePlain(file, "old", 0644);
+        ReplacingFile::setUnnamedFilesRefused(true);
+        ReplacingFile::setRenameFlagsRefused(!renameFlags);
+        ReplacingFile::setLeftNameRemovalRefused(removalRefused ? EIO : 0);
+        const auto unseam = qScopeGuard([] {
+            ReplacingFile::setUnnamedFilesRefused(false);
+            ReplacingFile::setRenameFlagsRefused(false);
+            ReplacingFile::setLeftNameRemovalRefused(0);
+        });
+
+        const QString left = leftByAnEndedRun(dir.path());
+        QVERIFY(ReplacingFile::isTemporaryName(left));
+        QCOMPARE(entriesOf(dir.path()), (QStringList{left, QStringLiteral("notes.txt")}));
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path()), removalRefused ? 0 : 1);
+        QVERIFY(QFile::remove(dir.filePath(left)) == removalRefused);
+
+        ReplacingFile out(file);
+        QVERIFY(out.open());
+        QCOMPARE(entriesOf(dir.path()),
+                 (QStringList{FileStatus::lastPartOf(out.temporaryPath()), QStringLiteral("notes.txt")}));
+        QCOMPARE(out.write("new", 3), qint64(3));
+        QVERIFY2(out.commit(), qPrintable(out.errorString()));
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("notes.txt")});
+        QCOMPARE(readAll(file), QByteArray("new"));
+    }
+
+    // A regular file that the exchange took from the name and that cannot
+    // be removed is put back: the write fails and says why, the file is as
+    // it was. Where it cannot be put back either (the name went meanwhile),
+    // it is kept beside the file under a name that tells it, and so is what
+    // another program put at the name before the exchange: the error says
+    // where, nothing is removed and no temporary is left.
+    void whatCannotBePutBackIsKeptAndTold_data()
+    {
+        QTest::addColumn<bool>("removalRefused");
+        QTest::addColumn<bool>("fifoAtTheName"); // exchanged with the file before the write's exchange
+        QTest::addColumn<bool>("nameGone");      // moved away before the exchange back
+        QTest::addColumn<QString>("error");      // %1: the kept file's path
+        QTest::addColumn<QStringList>("left");   // what stands where, in the end
+        QTest::newRow("the replaced file cannot be removed") << true << false << false << qt_error_string(EIO)
+                                                             << QStringList{"notes.txt=file:old"};
+        QTest::newRow("the replaced file cannot be removed nor put back")
+            << true << false << true
+            << QStringLiteral("The file it replaced could not be removed (%1), nor put back: it is at %2.")
+                   .arg(qt_error_string(EIO), QStringLiteral("%1"))
+            << QStringList{"moved.txt=file:new", "notes (kept).txt=file:old"};
+        QTest::newRow("another program's FIFO taken, and not put back")
+            << false << true << true
+            << QStringLiteral("Something else came to that name while it was replaced, and could not be put back: "
+                              "it is at %1.")
+            << QStringList{"fifo=file:old", "moved.txt=file:new", "notes (kept).txt=fifo"};
+    }
+
+    void whatCannotBePutBackIsKeptAndTold()
+    {
+        QFETCH(bool, removalRefused);
+        QFETCH(bool, fifoAtTheName);
+        QFETCH(bool, nameGone);
+        QFETCH(QString, error);
+        QFETCH(QStringList, left);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        const QString fifo = dir.filePath(QStringLiteral("fifo"));
+        writePlain(file, "old", 0644);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        ReplacingFile::setLeftNameRemovalRefused(removalRefused ? EIO : 0);
+        const auto unseam = qScopeGuard([] { ReplacingFile::setLeftNameRemovalRefused(0); });
+        std::atomic<int> exchangedBack{0};
+        const SwapAtStep swaps{
+            {ReplacingFile::PlacingStep::Exchanging,
+             [&] {
+                 return !fifoAtTheName
+                     || ::renameat2(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD,
+                                    QFile::encodeName(fifo).constData(), RENAME_EXCHANGE)
+                     == 0;
+             }},
+            {ReplacingFile::PlacingStep::ExchangingBack, [&] {
+                 ++exchangedBack;
+                 return !nameGone || QFile::rename(file, dir.filePath(QStringLiteral("moved.txt")));
+             }}};
+
+        ReplacingFile out(file);
+        QVERIFY(out.open());
+        QCOMPARE(out.write("new", 3), qint64(3));
+        QVERIFY(!out.commit());
+        QVERIFY(swaps.made());
+        QCOMPARE(exchangedBack.load(), 1);
+        QCOMPARE(out.errorString(), error.arg(dir.filePath(QStringLiteral("notes (kept).txt"))));
+        QStringList found;
+        for (const QString &entry :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            found << entry + QLatin1Char('=') + whatIsAt(dir.filePath(entry));
+        left << (fifoAtTheName ? QString() : QStringLiteral("fifo=fifo"));
+        left.removeAll(QString());
+        left.sort();
+        QCOMPARE(found, left);
+    }
+
     // Just before the rename, the name is looked at through the folder's
     // handle, and the rename replaces only what that look passed: nothing,
     // or a regular file. A link at the name (whatever it leads to), a FIFO
     // or a folder stays as it is; and so does one put there after the look
     // (a rename that makes the name fails where something came, and one
     // that exchanges the two puts back what it displaced unless it is the
-    // file the look passed). No temporary is left either way.
+    // file the look passed). No temporary is left either way, and an
+    // exchange is tried again only where another regular file came.
     void onlyWhatTheLastLookPassedIsReplaced_data()
     {
         QTest::addColumn<QString>("atLook"); // what stands at the name when it is looked at
         QTest::addColumn<QString>("after");  // what takes the name right after the look, if anything
         QTest::addColumn<QString>("left");   // what stands at the name in the end
         QTest::addColumn<int>("refusal");
+        QTest::addColumn<int>("exchanges");
         const auto row = [](const char *tag, const char *atLook, const char *after, const char *left,
-                            ReplacingFile::Refusal refusal) {
+                            ReplacingFile::Refusal refusal, int exchanges) {
             QTest::newRow(tag) << QString::fromLatin1(atLook) << QString::fromLatin1(after)
-                               << QString::fromLatin1(left) << int(refusal);
+                               << QString::fromLatin1(left) << int(refusal) << exchanges;
         };
         using R = ReplacingFile::Refusal;
-        row("nothing", "", "", "file:new", R::None);
-        row("a regular file", "file", "", "file:new", R::None);
-        row("a dangling link", "dangling", "", "link:nowhere", R::Link);
-        row("a link to a folder", "linkToFolder", "", "link:sub", R::Link);
-        row("a link to a file", "linkToFile", "", "link:other.txt", R::Link);
-        row("a link in a loop", "loop", "", "link:name.txt", R::Link);
-        row("a link through a file", "notDir", "", "link:other.txt/x", R::Link);
-        row("a FIFO", "fifo", "", "fifo", R::NotRegularFile);
-        row("a folder", "folder", "", "folder", R::None);
-        row("nothing, then a FIFO", "", "fifo", "fifo", R::NotRegularFile);
-        row("nothing, then a file", "", "file", "file:new", R::None);
-        row("a file, then a FIFO", "file", "fifo", "fifo", R::NotRegularFile);
-        row("a file, then a dangling link", "file", "dangling", "link:nowhere", R::Link);
-        row("a file, then a folder", "file", "folder", "folder", R::None);
-        row("a file, then another file", "file", "file", "file:new", R::None);
-        row("a file, then nothing", "file", "nothing", "file:new", R::None);
+        row("nothing", "", "", "file:new", R::None, 0);
+        row("a regular file", "file", "", "file:new", R::None, 1);
+        row("a dangling link", "dangling", "", "link:nowhere", R::Link, 0);
+        row("a link to a folder", "linkToFolder", "", "link:sub", R::Link, 0);
+        row("a link to a file", "linkToFile", "", "link:other.txt", R::Link, 0);
+        row("a link in a loop", "loop", "", "link:name.txt", R::Link, 0);
+        row("a link through a file", "notDir", "", "link:other.txt/x", R::Link, 0);
+        row("a FIFO", "fifo", "", "fifo", R::NotRegularFile, 0);
+        row("a folder", "folder", "", "folder", R::Folder, 0);
+        row("nothing, then a FIFO", "", "fifo", "fifo", R::NotRegularFile, 0);
+        row("nothing, then a file", "", "file", "file:new", R::None, 1);
+        row("a file, then a FIFO", "file", "fifo", "fifo", R::NotRegularFile, 1);
+        row("a file, then a dangling link", "file", "dangling", "link:nowhere", R::Link, 1);
+        row("a file, then a folder", "file", "folder", "folder", R::Folder, 1);
+        row("a file, then another file", "file", "file", "file:new", R::None, 2);
+        row("a file, then nothing", "file", "nothing", "file:new", R::None, 1);
     }
 
     void onlyWhatTheLastLookPassedIsReplaced()
@@ -716,6 +855,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, left);
         QFETCH(int, refusal);
+        QFETCH(int, exchanges);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         writePlain(dir.filePath(QStringLiteral("other.txt")), "other", 0600);
@@ -727,6 +867,7 @@ private slots:
         s_swapPath = QFile::encodeName(file);
         s_swap = after;
         s_swapped = false;
+        s_exchanges = 0;
         FileStatus::setLookUpSeam(after.isEmpty() ? nullptr : &swapAfterLook);
         ReplacingFile::setPlacingSeam(&armSwap);
         const auto unseam = qScopeGuard([] {
@@ -737,6 +878,7 @@ private slots:
         const bool placed = out.commit();
         QCOMPARE(s_swapped, !after.isEmpty());
         QCOMPARE(int(out.refusal()), refusal);
+        QCOMPARE(s_exchanges.load(), exchanges);
         QCOMPARE(placed, left == QLatin1String("file:new"));
         QVERIFY(placed || !out.errorString().isEmpty());
         QCOMPARE(whatIsAt(file), left);
