@@ -79,7 +79,8 @@ bool fits(const QString &text, const QFont &font, const QSize &box, bool wordWra
     else if (alignment & Qt::AlignBottom)
         top = box.height() - block;
     const auto row = [](qreal y) { return int(std::floor(y + 0.5)); }; // a half pixel goes down
-    return row(top + exact.ascent()) + ink.top() >= 0 && row(top + block - exact.descent()) + ink.bottom() < box.height();
+    return row(top + exact.ascent()) + ink.top() >= 0
+        && row(top + block - exact.descent()) + ink.bottom() < box.height();
 }
 
 // The longest start of the text that fits with an ellipsis after it; text

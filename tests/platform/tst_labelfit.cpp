@@ -193,7 +193,8 @@ private slots:
         QVERIFY(LabelFit::installed(push) && LabelFit::installed(radio));
         for (QAbstractButton *button : {static_cast<QAbstractButton *>(push), static_cast<QAbstractButton *>(radio)}) {
             const LabelFit::Shown shown = LabelFit::fit(button);
-            QVERIFY2(shown.shrunk && !shown.elided, qPrintable(button->text() + QStringLiteral(" at %1 px").arg(shown.font.pixelSize())));
+            QVERIFY2(shown.shrunk && !shown.elided,
+                     qPrintable(button->text() + QStringLiteral(" at %1 px").arg(shown.font.pixelSize())));
             QCOMPARE(shown.text, button->text());
             QVERIFY(shown.font.pixelSize() < 15);
             // Drawn whole, it leaves the button's own font as it was.
