@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 using VacuumSheet = winConfirmVacuum_MACOS_sheet;
 
 class CompactionSheetTest : public QObject
