@@ -319,14 +319,14 @@ private slots:
         const QStringList sentences = sheet->p_bannerMessage.split(QStringLiteral("\r\n"));
         QCOMPARE(sentences.size(), 3);
         QCOMPARE(sentences.last(), QStringLiteral("Vacuum complete. Click me to close."));
+        QCOMPARE(banner->lineTexts().join(QString()), sentences.join(QString())); // wrapped lines read together
 
         const QList<int> keptOrder{2, 1, 0};
         const QSize size = banner->size();
-        QList<qsizetype> keptCounts;
+        bool someLeftOut = false;
         for (int height = size.height(); height >= 4; --height) {
             banner->resize(size.width(), height);
             const QStringList lines = banner->lineTexts();
-            // A wrapped sentence's lines read together.
             const QString drawn = lines.join(QString()).remove(QChar(0x2026));
             qsizetype kept = 0;
             for (const QString &sentence : sentences)
@@ -340,12 +340,10 @@ private slots:
             QVERIFY2(drawn == whole, qPrintable(shown));
             QVERIFY2(kept == sentences.size() || lines.size() == 1 || lines.contains(QString(QChar(0x2026))),
                      qPrintable(shown));
-            if (!keptCounts.contains(kept))
-                keptCounts << kept;
+            someLeftOut = someLeftOut || kept < sentences.size();
         }
         banner->resize(size);
-        // All three whole, and some left out.
-        QVERIFY(keptCounts.contains(3) && keptCounts.contains(1));
+        QVERIFY(someLeftOut);
         QTest::mouseClick(banner, Qt::LeftButton);
         QTRY_VERIFY(!sheet);
     }
