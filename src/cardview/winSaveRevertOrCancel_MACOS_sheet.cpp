@@ -5,6 +5,7 @@
 #include "platform/ControlEvents.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/LabelFit.h"
 #include "platform/SheetBanner.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ QPushButton *makeAnswerButton(QWidget *sheet, const QString &name, const QString
     button->setGeometry(geometry);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::StrongFocus);
+    LabelFit::install(button);
     // Return and Enter act on the focused button only (its key handler).
     Sheet::withoutDefaultHabits(button);
     return button;

@@ -37,6 +37,7 @@ QPushButton *makeChangeNameButton(QWidget *sheet, const QString &name, const QSt
     auto *button = new QPushButton(caption, sheet);
     button->setObjectName(name);
     button->setGeometry(left, 144, 80, 20);
+    LabelFit::install(button);
     // Return and Enter are the sheet's keys (its table), not the dialog's.
     Sheet::withoutDefaultHabits(button);
     EdgeLocks::set(button, EdgeLocks::Left | EdgeLocks::Bottom);

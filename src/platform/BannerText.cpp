@@ -214,7 +214,8 @@ void BannerText::layOutKept(const QStringList &parts, const Metrics &metrics, co
     }
     // Not even one sentence and an ellipsis fit: the start of the first kept
     // sentence alone.
-    const bool alone = rowsTaken() == 0;
+    const bool alone =
+        std::all_of(sentences.begin(), sentences.end(), [&](int part) { return shown[std::size_t(part)] == 0; });
     if (alone)
         shown[std::size_t(order.front())] = qMin(capacity, linesOf(order.front()));
 

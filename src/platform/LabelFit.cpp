@@ -52,37 +52,35 @@ QFont withPixels(QFont font, int pixels)
 // of lines placed as aligned), lies whole inside the box: no line wider
 // than the box, and the ink of the first and the last line inside it. A
 // font's line box may be taller than its letters (Noto Sans leaves room for
-// stacked accents): only the letters drawn count.
+// stacked accents): only the letters drawn count. The block is as high as
+// its lines are drawn (each starts on a whole pixel), and each line's
+// letters stand on its baseline rounded to a whole pixel.
 bool fits(const QString &text, const QFont &font, const QSize &box, bool wordWrap, Qt::Alignment alignment)
 {
     const QFontMetrics metrics(font);
     int width = 0;
-    int lines = 1;
     if (wordWrap) {
-        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), QSize(box.width(), 1 << 20)),
-                                                  Qt::TextWordWrap, text);
-        width = needed.width();
-        lines = qMax(1, qRound(qreal(needed.height() - metrics.height()) / metrics.lineSpacing()) + 1);
+        width = metrics.boundingRect(QRect(QPoint(0, 0), QSize(box.width(), 1 << 20)), Qt::TextWordWrap, text).width();
     } else {
-        const QStringList parts = text.split(QLatin1Char('\n'));
-        for (const QString &part : parts)
+        for (const QString &part : text.split(QLatin1Char('\n')))
             width = qMax(width, metrics.horizontalAdvance(part));
-        lines = int(parts.size());
     }
     if (width > box.width())
         return false;
     QString letters = text;
     letters.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QRect ink = metrics.tightBoundingRect(letters); // about the baseline
-    const int block = metrics.height() + (lines - 1) * metrics.lineSpacing();
-    int top = 0;
+    const QFontMetricsF exact(font);
+    const qreal block =
+        exact.boundingRect(QRectF(0, 0, box.width(), 1 << 20), wordWrap ? Qt::TextWordWrap : 0, text).height();
+    qreal top = 0;
     if (alignment & Qt::AlignVCenter)
-        top = int(std::ceil((box.height() - block) / 2.0)); // a half pixel goes down, as drawn
+        top = (box.height() - block) / 2;
     else if (alignment & Qt::AlignBottom)
         top = box.height() - block;
-    const int firstBaseline = top + metrics.ascent();
-    const int lastBaseline = firstBaseline + (lines - 1) * metrics.lineSpacing();
-    return firstBaseline + ink.top() >= 0 && lastBaseline + ink.bottom() < box.height();
+    const auto row = [](qreal y) { return int(std::floor(y + 0.5)); }; // a half pixel goes down
+    return row(top + exact.ascent()) + ink.top() >= 0
+        && row(top + block - exact.descent()) + ink.bottom() < box.height();
 }
 
 // The longest start of the text that fits with an ellipsis after it; text
@@ -112,8 +110,8 @@ QString elided(const QString &text, const QFont &font, const QSize &box, bool wo
 }
 
 // The room a button's caption is drawn in: right of a check box's or radio
-// button's indicator to the button's edge; a push button's face inside its
-// frame. Its text is drawn unclipped up to the button's edges.
+// button's indicator to the button's edge, unclipped up to the button's
+// edges; a push button's face inside its frame, where its style clips it.
 QRect captionRoom(const QAbstractButton *button)
 {
     QStyleOptionButton option;
@@ -124,8 +122,9 @@ QRect captionRoom(const QAbstractButton *button)
         const int left = button->style()->subElementRect(element, &option, button).left();
         return QRect(left, 0, button->width() - left, button->height());
     }
-    const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
-    return button->rect().adjusted(frame, 0, -frame, 0);
+    if (const auto *push = qobject_cast<const QPushButton *>(button); push && push->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }
 
 // The caption drawn by the button's own style, in the font and text given.

@@ -701,7 +701,9 @@ void TestWinMain::bannerClosesAfterOneSecond()
 
 void TestWinMain::bannerTextWrapsInsideItsWidth()
 {
-    QFont font(QStringLiteral("Arial"));
+    // How the lines wrap is the font's: DejaVu Sans, from its file.
+    TAVREL_DESKTOP_FONT(dejaVuSans());
+    QFont font(dejaVuSans().family);
     font.setPixelSize(22);
     const QSizeF canvas(539, 400); // tall enough for the whole message
     const QString message = QStringLiteral("Importing file 12 of 40: a rather long file name that runs on and on.txt\r\n"

@@ -235,7 +235,7 @@ private slots:
         const QList<qreal> baselines = banner.lineBaselines();
         QCOMPARE(baselines.size(), lines);
         QCOMPARE(baselines.first(), 0.33 * 150);
-        QFont font = banner.font();
+        QFont font(dejaVuSans().family);
         font.setPixelSize(28);
         const qreal spacing = QFontMetricsF(font).lineSpacing();
         for (int i = 1; i < lines; ++i)
@@ -258,12 +258,15 @@ private slots:
     void aLineWrapsBeforeTheRightEdge()
     {
         const QString text = QStringLiteral("Vacuum failed. Click me to close.");
+        // Where a line wraps is the font's: DejaVu Sans, from its file.
+        TAVREL_DESKTOP_FONT(dejaVuSans());
         QWidget sheet;
+        sheet.setFont(QFont(dejaVuSans().family));
         SheetBanner banner(&sheet);
         banner.setTextSource([text] { return text; });
         banner.setTextSize(14);
         banner.setTextOrigin({15, 0, 0.33});
-        QFont font = banner.font();
+        QFont font(dejaVuSans().family);
         font.setPixelSize(14);
         const int textWidth = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
         banner.setGeometry(0, 0, textWidth + 15, 150);
@@ -286,7 +289,9 @@ private slots:
 
     void aBannerThatFollowsTheSheetWrapsAtItsNewWidth()
     {
+        TAVREL_DESKTOP_FONT(dejaVuSans());
         QWidget sheet;
+        sheet.setFont(QFont(dejaVuSans().family));
         sheet.resize(200, 200);
         SheetBanner banner(&sheet);
         banner.setGeometry(20, 40, 160, 120);

@@ -2,6 +2,7 @@
 #include "platform/LabelFit.h"
 
 #include "DesktopFonts.h"
+#include "TextShown.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -17,14 +18,19 @@ class TestLabelFit : public QObject
 {
     Q_OBJECT
 
+    // DejaVu Sans from its file, at that size.
     static QFont font(int pixels)
     {
-        QFont f(QStringLiteral("DejaVu Sans"));
+        QFont f(dejaVuSans().family);
         f.setPixelSize(pixels);
         return f;
     }
 
 private slots:
+    // What these tests measure is drawn in DejaVu Sans, whatever the machine's
+    // own fonts.
+    void initTestCase() { TAVREL_DESKTOP_FONT(dejaVuSans()); }
+
     void fit_data()
     {
         QTest::addColumn<QString>("text");
@@ -93,58 +99,82 @@ private slots:
         QCOMPARE(label->toolTip(), QStringLiteral("own tip"));
     }
 
-    // A label is shrunk only when its letters would not lie inside its box,
-    // not when the font's line box is taller than the box (Noto Sans leaves
-    // room above and below its letters): in each desktop font, a label just
-    // as high as its letters with a pixel to spare keeps its size, one two
-    // pixels lower shrinks, and each draws no letter across its edges.
-    void lettersNotLineBoxesDecide_data() { addDesktopFamilyRows(); }
+    // A label is shrunk only when its letters, drawn as a label draws them,
+    // would not lie inside its box, not when the font's line box is taller
+    // than the box (Noto Sans leaves room above and below its letters), and
+    // is then drawn whole. In each desktop font, at a size in pixels and one
+    // in points (a fraction of a pixel), a line and a paragraph wrapped over
+    // lines (whose first and last lines hold its tallest and deepest
+    // letters): at each height from a few pixels too low to roomy, a fitted
+    // label shows its letters whole, and keeps its size wherever a plain
+    // label shows them whole with a pixel to spare.
+    void lettersNotLineBoxesDecide_data()
+    {
+        QTest::addColumn<DesktopFont>("font");
+        QTest::addColumn<bool>("inPoints");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        const QString title = QStringLiteral("Export / Overwrite Files (Ågé)");
+        const QString paragraph = QStringLiteral("(Ågé) Vacuuming takes several minutes per GB and gives unused "
+                                                 "space back to the system (Ågé)");
+        for (const DesktopFont &font : desktopFonts()) {
+            for (const bool inPoints : {false, true}) {
+                const QString size = inPoints ? QStringLiteral("10 pt") : QStringLiteral("16 px");
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, a line").arg(font.family, size)))
+                    << font << inPoints << title << 0;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, wrapped").arg(font.family, size)))
+                    << font << inPoints << paragraph << 260;
+            }
+        }
+    }
 
     void lettersNotLineBoxesDecide()
     {
         QFETCH(DesktopFont, font);
+        QFETCH(bool, inPoints);
+        QFETCH(QString, text);
+        QFETCH(int, width);
         TAVREL_DESKTOP_FONT(font);
-        QFont drawn(font.family);
-        drawn.setPixelSize(16);
-        const QString title = QStringLiteral("Export / Overwrite Files (Ågé)");
-        const QFontMetrics metrics(drawn);
-        const QRect letters = metrics.tightBoundingRect(title);
-        const int width = metrics.horizontalAdvance(title) + 4;
-        // The lowest box the letters fit in, centred as the label centres them.
-        int high = letters.height();
-        while (LabelFit::fit(title, drawn, QSize(width, high), false).shrunk)
-            ++high;
-        for (const int height : {high, high - 2}) {
+        QFont given(font.family);
+        if (inPoints)
+            given.setPointSize(10);
+        else
+            given.setPixelSize(16);
+        const bool wrapped = width > 0;
+        if (!wrapped)
+            width = QFontMetrics(given).horizontalAdvance(text) + 4;
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | (wrapped ? Qt::TextWordWrap : 0);
+        const QSize whole = TextShown::wholeInk(text, given, flags, width);
+        const auto label = [&](QWidget *window, int height, bool fitted) {
+            auto *shown = new QLabel(text, window);
+            shown->setGeometry(0, 0, width, height);
+            shown->setFont(given);
+            shown->setWordWrap(wrapped);
+            if (fitted)
+                LabelFit::install(shown);
+            return shown;
+        };
+        int plainFrom = 0; // the lowest height a plain label shows it whole in
+        for (int height = whole.height() - 3; height <= whole.height() + 24; ++height) {
             QWidget window;
-            QLabel *label = placeControl(new QLabel(title, &window), QStringLiteral("title"), QRect(0, 0, width, height));
-            label->setFont(drawn);
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::Window, Qt::white);
-            palette.setColor(QPalette::WindowText, Qt::black);
-            label->setPalette(palette);
-            label->setAutoFillBackground(true);
-            const LabelFit::Shown shown = LabelFit::fit(title, drawn, label->size(), false);
-            QCOMPARE(shown.shrunk, height < high);
-            QVERIFY(!shown.elided);
-            // Every row of the letters is drawn: none is cut off at an edge.
-            const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            int inkedRows = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (qGray(image.pixel(x, y)) < 250) {
-                        ++inkedRows;
-                        break;
-                    }
-                }
-            }
-            const int drawnLetters = QFontMetrics(shown.font).tightBoundingRect(title).height();
-            QVERIFY2(inkedRows >= drawnLetters - 1,
-                     qPrintable(QStringLiteral("%1 px high, drawn at %2 px: %3 of %4 rows")
-                                    .arg(height)
-                                    .arg(shown.font.pixelSize())
-                                    .arg(inkedRows)
-                                    .arg(drawnLetters)));
+            if (plainFrom == 0 && TextShown::sameInk(TextShown::inkOf(label(&window, height, false)), whole))
+                plainFrom = height;
+            QLabel *fitted = label(&window, height, true);
+            const QString problem = TextShown::problemOf(fitted);
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("%1 px high: %2").arg(height).arg(problem)));
+            const QRect ink = TextShown::inkOf(fitted);
+            if (plainFrom > 0 && height > plainFrom)
+                QVERIFY2(TextShown::sameInk(ink, whole),
+                         qPrintable(QStringLiteral("%1 px high, a plain label whole from %2: drawn %3x%4 of %5x%6")
+                                        .arg(height)
+                                        .arg(plainFrom)
+                                        .arg(ink.width())
+                                        .arg(ink.height())
+                                        .arg(whole.width())
+                                        .arg(whole.height())));
         }
+        // Both sides of the threshold were looked at.
+        QVERIFY(plainFrom > whole.height() - 3);
     }
 
     // A button's caption too wide or too tall for the room its style leaves
@@ -157,17 +187,19 @@ private slots:
                                   QRect(0, 0, 73, 22));
         auto *radio = placeControl(new QRadioButton(QStringLiteral("WRITE ALL LISTED CARDS\n(Search results must be open)"),
                                                     &window),
-                                   QStringLiteral("radio"), QRect(0, 30, 400, 20));
+                                   QStringLiteral("radio"), QRect(0, 30, 400, 26));
         auto *roomy = placeControl(new QCheckBox(QStringLiteral("Name"), &window), QStringLiteral("check"),
                                    QRect(0, 60, 200, 24));
         QVERIFY(LabelFit::installed(push) && LabelFit::installed(radio));
         for (QAbstractButton *button : {static_cast<QAbstractButton *>(push), static_cast<QAbstractButton *>(radio)}) {
             const LabelFit::Shown shown = LabelFit::fit(button);
-            QVERIFY2(shown.shrunk && !shown.elided, qPrintable(button->text()));
+            QVERIFY2(shown.shrunk && !shown.elided,
+                     qPrintable(button->text() + QStringLiteral(" at %1 px").arg(shown.font.pixelSize())));
             QCOMPARE(shown.text, button->text());
             QVERIFY(shown.font.pixelSize() < 15);
-            // Drawn, it leaves the button's own font as it was.
-            button->grab();
+            // Drawn whole, it leaves the button's own font as it was.
+            const QString problem = TextShown::problemOf(button);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
             QCOMPARE(button->font().pixelSize(), 15);
         }
         QVERIFY(!LabelFit::fit(roomy).shrunk);

@@ -25,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 using VacuumSheet = winConfirmVacuum_MACOS_sheet;
 
 class CompactionSheetTest : public QObject
@@ -296,7 +298,11 @@ private slots:
     }
 
     // The last banner, in each desktop font the sheet may be drawn in: the
-    // start, the time it took and the outcome, each whole.
+    // start, the time it took and the outcome, each whole. On a banner too
+    // low for all three even at its smallest size, at every height down to
+    // room for one line, the sentences it draws are the first of the
+    // outcome, the time it took and the start (in that order), each whole,
+    // in the message's order, an ellipsis line standing for those left out.
     void theLastBannerIsWholeInEveryFont_data() { addDesktopFamilyRows(); }
 
     void theLastBannerIsWholeInEveryFont()
@@ -308,12 +314,37 @@ private slots:
         QVERIFY(sheet);
         startNow(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->Timer_countSeconds->isArmed(), 15000);
-        QCOMPARE(QFontInfo(sheet->CanvasBanner->font()).family(), font.family);
-        const QString drawn = sheet->CanvasBanner->lineTexts().join(QString());
-        for (const QString &line : sheet->p_bannerMessage.split(QStringLiteral("\r\n")))
-            QVERIFY2(drawn.contains(line), qPrintable(QStringLiteral("\"%1\" is not whole in %2").arg(line, drawn)));
-        QVERIFY(drawn.contains(QStringLiteral("Vacuum complete. Click me to close.")));
-        QTest::mouseClick(sheet->CanvasBanner, Qt::LeftButton);
+        SheetBanner *banner = sheet->CanvasBanner;
+        QCOMPARE(QFontInfo(banner->font()).family(), font.family);
+        const QStringList sentences = sheet->p_bannerMessage.split(QStringLiteral("\r\n"));
+        QCOMPARE(sentences.size(), 3);
+        QCOMPARE(sentences.last(), QStringLiteral("Vacuum complete. Click me to close."));
+        QCOMPARE(banner->lineTexts().join(QString()), sentences.join(QString())); // wrapped lines read together
+
+        const QList<int> keptOrder{2, 1, 0};
+        const QSize size = banner->size();
+        bool someLeftOut = false;
+        for (int height = size.height(); height >= 4; --height) {
+            banner->resize(size.width(), height);
+            const QStringList lines = banner->lineTexts();
+            const QString drawn = lines.join(QString()).remove(QChar(0x2026));
+            qsizetype kept = 0;
+            for (const QString &sentence : sentences)
+                kept += drawn.contains(sentence) ? 1 : 0;
+            QList<int> expected = keptOrder.first(qMax<qsizetype>(1, kept));
+            std::sort(expected.begin(), expected.end());
+            QString whole;
+            for (const int sentence : expected)
+                whole += sentences.at(sentence);
+            const QString shown = QStringLiteral("%1 px high: %2").arg(height).arg(lines.join(QLatin1Char('|')));
+            QVERIFY2(drawn == whole, qPrintable(shown));
+            QVERIFY2(kept == sentences.size() || lines.size() == 1 || lines.contains(QString(QChar(0x2026))),
+                     qPrintable(shown));
+            someLeftOut = someLeftOut || kept < sentences.size();
+        }
+        banner->resize(size);
+        QVERIFY(someLeftOut);
+        QTest::mouseClick(banner, Qt::LeftButton);
         QTRY_VERIFY(!sheet);
     }
 
