@@ -161,21 +161,22 @@ int renameNoReplace(int folder, const char *from, const char *to)
     if (::fstatat(folder, from, &file, AT_SYMLINK_NOFOLLOW) != 0 || ::linkat(folder, from, folder, to, 0) != 0)
         return -1;
     struct stat linked;
-    if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) != 0)
-        return -1;
-    if (!sameFile(linked, file)) {
-        // Another file took the new name at once: the link is not there to undo.
-        errno = EEXIST;
-        return -1;
+    if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!sameFile(linked, file)) {
+            // Another file took the new name at once: the link is not there to undo.
+            errno = EEXIST;
+            return -1;
+        }
+        struct stat left;
+        if (::fstatat(folder, from, &left, AT_SYMLINK_NOFOLLOW) != 0) {
+            // The old name went meanwhile: the file has the new one alone.
+            if (errno == ENOENT)
+                return 0;
+        } else if (!sameFile(left, file) || removeLeftName(folder, from) == 0) {
+            return 0; // another file under the old name is not this one's to remove
+        }
     }
-    struct stat left;
-    if (::fstatat(folder, from, &left, AT_SYMLINK_NOFOLLOW) != 0) {
-        // The old name went meanwhile: the file has the new one alone.
-        if (errno == ENOENT)
-            return 0;
-    } else if (!sameFile(left, file) || removeLeftName(folder, from) == 0) {
-        return 0; // another file under the old name is not this one's to remove
-    }
+    // The new name could not be looked at, or the old one not removed.
     const int failure = errno;
     if (::fstatat(folder, to, &linked, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(linked, file) && linked.st_nlink > 1)
         ::unlinkat(folder, to, 0);
@@ -800,20 +801,24 @@ ReplacingFile::Exchanged ReplacingFile::afterExchange(int folder, const struct s
     reachPlacingStep(PlacingStep::ExchangingBack);
     if (renameWithFlag(folder, temporary, m_name.constData(), RENAME_EXCHANGE) != 0) {
         // Left under the temporary's name, or a name beside the file;
-        // neither is ever removed as ours.
+        // neither is ever removed as ours. The write's file may have the
+        // name still (the names were left as the exchange made them), which
+        // is told.
+        const bool atTheName = holdsOwnFile(folder, m_name);
         const QString keptAt = keepFound(folder);
         m_error = notRemoved != 0
-            ? QStringLiteral("The file it replaced could not be removed (%1), nor put back: it is at %2.")
+            ? QStringLiteral("The file it replaced could not be removed (%1), nor put back: it is at %2")
                   .arg(qt_error_string(notRemoved), keptAt)
             : QStringLiteral("Something else came to that name while it was replaced, and could not "
-                             "be put back: it is at %1.")
+                             "be put back: it is at %1")
                   .arg(keptAt);
+        m_error += atTheName ? QStringLiteral(", and the new file at %1.").arg(m_file) : QStringLiteral(".");
         return Exchanged::Failed;
     }
     // Put back only if the temporary's name holds this write's file again:
     // another program may have moved the names meanwhile, and what it left
     // there (the user's own file, it may be) is kept, never removed.
-    if (!holdsOwnFile(folder)) {
+    if (!holdsOwnFile(folder, m_temporaryName)) {
         m_keptAs = keepFound(folder);
         m_refusal = refusalOf(folder, displaced, displacedBorn);
         if (m_refusal == Refusal::None && m_error.isEmpty())
@@ -904,10 +909,10 @@ void ReplacingFile::removeTemporary()
         ::unlinkat(m_heldFolder->handle(), m_temporaryName.constData(), 0);
 }
 
-bool ReplacingFile::holdsOwnFile(int folder) const
+bool ReplacingFile::holdsOwnFile(int folder, const QByteArray &name) const
 {
     struct stat found;
-    return ::fstatat(folder, m_temporaryName.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fstatat(folder, name.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0
         && found.st_dev == m_device && found.st_ino == m_inode;
 }
 

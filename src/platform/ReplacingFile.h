@@ -245,8 +245,8 @@ private:
     // Why the file that stands at the temporary's name after an exchange
     // (what was at the file's name) may not be removed.
     Refusal refusalOf(int folder, const struct stat &file, const FileStatus::Birth &born);
-    // Whether the temporary's name holds the file this instance made.
-    bool holdsOwnFile(int folder) const;
+    // Whether the name (in the held folder) holds the file this instance made.
+    bool holdsOwnFile(int folder, const QByteArray &name) const;
     // Moves what another program left under the temporary's name to a name
     // beside the file that no clean-up removes; where it is now. The
     // temporary is this instance's no longer.

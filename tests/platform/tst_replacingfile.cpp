@@ -749,17 +749,25 @@ private slots:
         QTest::addColumn<bool>("removalRefused");
         QTest::addColumn<bool>("fifoAtTheName"); // exchanged with the file before the write's exchange
         QTest::addColumn<bool>("nameGone");      // moved away before the exchange back
-        QTest::addColumn<QString>("error");      // %1: the kept file's path
+        QTest::addColumn<bool>("backRefused");   // the exchange back refused, the names left as they are
+        QTest::addColumn<QString>("error");      // %1: the kept file's path, %2: the file's
         QTest::addColumn<QStringList>("left");   // what stands where, in the end
-        QTest::newRow("the replaced file cannot be removed") << true << false << false << qt_error_string(EIO)
+        QTest::newRow("the replaced file cannot be removed") << true << false << false << false
+                                                             << qt_error_string(EIO)
                                                              << QStringList{"notes.txt=file:old"};
         QTest::newRow("the replaced file cannot be removed nor put back")
-            << true << false << true
+            << true << false << true << false
             << QStringLiteral("The file it replaced could not be removed (%1), nor put back: it is at %2.")
                    .arg(qt_error_string(EIO), QStringLiteral("%1"))
             << QStringList{"moved.txt=file:new", "notes (kept).txt=file:old"};
+        QTest::newRow("the replaced file cannot be removed nor put back, the new file at the name")
+            << true << false << false << true
+            << QStringLiteral("The file it replaced could not be removed (%1), nor put back: it is at %2, "
+                              "and the new file at %3.")
+                   .arg(qt_error_string(EIO), QStringLiteral("%1"), QStringLiteral("%2"))
+            << QStringList{"notes.txt=file:new", "notes (kept).txt=file:old"};
         QTest::newRow("another program's FIFO taken, and not put back")
-            << false << true << true
+            << false << true << true << false
             << QStringLiteral("Something else came to that name while it was replaced, and could not be put back: "
                               "it is at %1.")
             << QStringList{"fifo=file:old", "moved.txt=file:new", "notes (kept).txt=fifo"};
@@ -770,6 +778,7 @@ private slots:
         QFETCH(bool, removalRefused);
         QFETCH(bool, fifoAtTheName);
         QFETCH(bool, nameGone);
+        QFETCH(bool, backRefused);
         QFETCH(QString, error);
         QFETCH(QStringList, left);
         QTemporaryDir dir;
@@ -778,7 +787,10 @@ private slots:
         writePlain(file, "old", 0644);
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         ReplacingFile::setLeftNameRemovalRefused(removalRefused ? EIO : 0);
-        const auto unseam = qScopeGuard([] { ReplacingFile::setLeftNameRemovalRefused(0); });
+        const auto unseam = qScopeGuard([] {
+            ReplacingFile::setLeftNameRemovalRefused(0);
+            ReplacingFile::setRenameFlagsRefused(false);
+        });
         std::atomic<int> exchangedBack{0};
         const SwapAtStep swaps{
             {ReplacingFile::PlacingStep::Exchanging,
@@ -790,6 +802,11 @@ private slots:
              }},
             {ReplacingFile::PlacingStep::ExchangingBack, [&] {
                  ++exchangedBack;
+                 if (backRefused) {
+                     // What is left where it stands is moved beside the file as it can be.
+                     ReplacingFile::setLeftNameRemovalRefused(0);
+                     ReplacingFile::setRenameFlagsRefused(true);
+                 }
                  return !nameGone || QFile::rename(file, dir.filePath(QStringLiteral("moved.txt")));
              }}};
 
@@ -799,7 +816,10 @@ private slots:
         QVERIFY(!out.commit());
         QVERIFY(swaps.made());
         QCOMPARE(exchangedBack.load(), 1);
-        QCOMPARE(out.errorString(), error.arg(dir.filePath(QStringLiteral("notes (kept).txt"))));
+        const QString kept = dir.filePath(QStringLiteral("notes (kept).txt"));
+        if (error.contains(QLatin1String("%1")))
+            error = backRefused ? error.arg(kept, file) : error.arg(kept);
+        QCOMPARE(out.errorString(), error);
         QStringList found;
         for (const QString &entry :
              QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
