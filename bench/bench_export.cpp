@@ -17,6 +17,11 @@
 //   exported file to a fresh name on the same file system, plus `sync`.
 //   Goal: within 4 times. Also timed: reading the card's hex alone from the
 //   store, the floor that its decryption sets.
+// - the message box that ends a listed export whose every card failed (its
+//   original a FIFO), for 25 cards and for all the cards, in DejaVu Sans 11
+//   on the offscreen screen (800x600): from the list given to the box shown
+//   and painted. Reference: the stock message box given the lines the box
+//   shows and the same details, shown and painted.
 // Each export also prints the longest time the window did not answer (the
 // click on Export, or one event) while it ran; goal: none over 500 ms.
 // Program and reference alternate in the same run; each figure is the
@@ -28,6 +33,8 @@
 
 #include "app/App.h"
 #include "export/ExportBytes.h"
+#include "export/ExportSummary.h"
+#include "export/ExportWriter.h"
 #include "export/Exporter.h"
 #include "export/winConfirmOverwriteOriginalFiles.h"
 #include "export/winExportDialog_MACOS_sheet.h"
@@ -35,6 +42,7 @@
 #include "mainwindow/winMain.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageDialog.h"
 #include "platform/ModeTimer.h"
 #include "platform/Paths.h"
 #include "platform/SheetBanner.h"
@@ -46,6 +54,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -460,6 +469,50 @@ int main(int argc, char *argv[])
         figures.add(storeRead, clock.nsecsElapsed() / 1e6);
     }
 
+    // The box that ends a run whose every card failed, in the font of a
+    // desktop that draws at 11 points.
+    const QFont appFont = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    QStringList boxFigures;
+    for (const int failed : {25, cards}) {
+        ExportSummary summary;
+        for (int i = 0; i < failed; ++i) {
+            const QString name = QStringLiteral("Invoice 2024-01 customer number %1.txt").arg(i, 5, 10, QLatin1Char('0'));
+            const QString file = QStringLiteral("%1/folder %2/%3").arg(originals).arg(i % 100).arg(name);
+            summary.addCard();
+            summary.addFailure(i, ExportSummary::failureLine(name, ExportWriter::notRegularRefusal(file), file));
+        }
+        const QString list = summary.failureList();
+        const QString details = summary.detailsText();
+        const QRect available = MessageDialog::availableFor(nullptr);
+        const QString shown = MessageDialog(nullptr, list, details, available).text();
+        const QString box = QStringLiteral("the box of %1 failed cards").arg(failed);
+        const QString stock = QStringLiteral("the stock box with its lines, %1 failed cards").arg(failed);
+        boxFigures << box << stock;
+        for (int run = 0; run < runs; ++run) {
+            alternate(
+                run,
+                [&] {
+                    clock.restart();
+                    MessageDialog dialog(nullptr, list, details, available);
+                    dialog.show();
+                    dialog.repaint();
+                    figures.add(box, clock.nsecsElapsed() / 1e6);
+                },
+                [&] {
+                    clock.restart();
+                    QMessageBox dialog;
+                    dialog.setText(shown);
+                    dialog.setDetailedText(details);
+                    dialog.show();
+                    dialog.repaint();
+                    figures.add(stock, clock.nsecsElapsed() / 1e6);
+                });
+            QApplication::processEvents();
+        }
+    }
+    QApplication::setFont(appFont);
+
     std::printf("\nExport, %d runs, platform %s; min and median ms:\n", runs,
                 qPrintable(QGuiApplication::platformName()));
     figures.print();
@@ -469,6 +522,8 @@ int main(int argc, char *argv[])
     figures.printRatio(QStringLiteral("big card / cp + sync"), single, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("big card to its original location / cp + sync"), singleBack, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("store read alone / cp + sync"), storeRead, singleRef);
+    for (int i = 0; i + 1 < boxFigures.size(); i += 2)
+        figures.printRatio(boxFigures[i] + QStringLiteral(" / stock box"), boxFigures[i], boxFigures[i + 1]);
     std::printf("\nfiles exact: listed %s, original locations %s, big card %s\n", allExact ? "yes" : "NO",
                 backExact ? "yes" : "NO", bigExact ? "yes" : "NO");
     std::printf("peak memory: %.0f MB after the listed runs, %.0f MB after the big card\n", listedPeak,
