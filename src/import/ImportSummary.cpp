@@ -2,6 +2,8 @@
 
 #include "shared/ShortText.h"
 
+#include <algorithm>
+
 namespace ImportSummary {
 
 namespace {
@@ -9,9 +11,6 @@ namespace {
 const QString Complete = QStringLiteral("Import complete.");
 const QString ClickToClose = QStringLiteral("Click me to close.");
 const QString Paragraph = QStringLiteral("\r\n\r\n");
-
-// A summary names this many entries of each list.
-constexpr qsizetype NamesShown = 3;
 
 QString named(const QString &name, Detail detail)
 {
@@ -66,9 +65,10 @@ QString withoutDataLead(qsizetype count)
 
 // "<count> over 100 MB, stored without its data: a, b, c and N more."
 // (without names, up to the colon and a full stop)
-QString withoutDataText(const QStringList &stored, Detail detail)
+QString withoutDataText(const QStringList &stored, Detail detail, qsizetype names = NamesShown)
 {
-    const QList<Item> items = firstNames(stored, detail);
+    QList<Item> items = firstNames(stored, detail);
+    items = items.first(std::min(names, items.size()));
     if (items.isEmpty())
         return withoutDataLead(stored.size()) + QLatin1Char('.');
     return listed(withoutDataLead(stored.size()) + QStringLiteral(": "), items, stored.size());
@@ -77,9 +77,10 @@ QString withoutDataText(const QStringList &stored, Detail detail)
 const QString NotImportedLead = QStringLiteral("Not imported: ");
 
 // "Not imported: a (why), b (why) and N more."
-QString notImportedNames(const QList<NotImported> &entries, Detail detail)
+QString notImportedNames(const QList<NotImported> &entries, Detail detail, qsizetype names = NamesShown)
 {
-    return listed(NotImportedLead, notImportedItems(entries, detail), entries.size());
+    const QList<Item> items = notImportedItems(entries, detail);
+    return listed(NotImportedLead, items.first(std::min(names, items.size())), entries.size());
 }
 
 // How many were not imported and why: the stop's reason, or the count of
@@ -142,16 +143,16 @@ QString bannerText(const Outcome &outcome, Detail detail)
     return parts.join(Paragraph);
 }
 
-QString messageText(const Outcome &outcome)
+QString messageText(const Outcome &outcome, qsizetype names)
 {
     QStringList parts;
     if (!outcome.complete()) {
         parts << lead(outcome, Detail::Whole);
         if (!outcome.notImported.isEmpty())
-            parts << notImportedNames(outcome.notImported, Detail::Whole);
+            parts << notImportedNames(outcome.notImported, Detail::Whole, names);
     }
     if (!outcome.storedWithoutData.isEmpty())
-        parts << withoutDataText(outcome.storedWithoutData, Detail::Whole);
+        parts << withoutDataText(outcome.storedWithoutData, Detail::Whole, names);
     if (outcome.complete())
         parts << Complete;
     return parts.join(Paragraph);
@@ -181,8 +182,13 @@ Told tell(const Outcome &outcome, const std::function<bool(const QString &text)>
     const bool namesLeftOver = outcome.notImported.size() > NamesShown || outcome.storedWithoutData.size() > NamesShown;
     const auto told = [&](const QString &banner, bool namesLeftOut) {
         if (!namesLeftOut)
-            return Told{banner, QString(), QString()};
-        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString()};
+            return Told{banner, QString(), QString(), {}};
+        // Where the box cannot show every name whole, it names fewer.
+        QStringList shorter;
+        const qsizetype longest = std::max(outcome.notImported.size(), outcome.storedWithoutData.size());
+        for (qsizetype names = std::min(longest, NamesShown) - 1; names >= 1; --names)
+            shorter << messageText(outcome, names);
+        return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString(), shorter};
     };
     for (const Detail detail : {Detail::Whole, Detail::ShortNames, Detail::NoNames, Detail::CountOnly}) {
         const QString text = bannerText(outcome, detail);

@@ -67,8 +67,12 @@ struct Outcome
 enum class Detail { Whole, ShortNames, NoNames, CountOnly };
 
 QString bannerText(const Outcome &outcome, Detail detail);
-// The whole outcome for a message: every sentence, the names as they are.
-QString messageText(const Outcome &outcome);
+// A summary names this many entries of each list.
+inline constexpr qsizetype NamesShown = 3;
+
+// The whole outcome for a message: every sentence, the names as they are,
+// at most `names` of each list named.
+QString messageText(const Outcome &outcome, qsizetype names = NamesShown);
 // Every entry not imported, one a line with its reason, in the order given;
 // then every file stored without its data.
 QString detailsText(const Outcome &outcome);
@@ -80,8 +84,9 @@ QString shortName(const QString &name);
 struct Told
 {
     QString banner;
-    QString message; // empty: the banner says it all
-    QString details; // the message's list of every file it concerns
+    QString message;     // empty: the banner says it all
+    QString details;     // the message's list of every file it concerns
+    QStringList shorter; // the message naming fewer files of each list, down to one
 };
 // The fullest summary the banner holds whole; where it leaves out names (it
 // cannot hold them, or there are more than it names), a message says the

@@ -660,7 +660,7 @@ void Importer::Thread_ImportFiles_UserInterfaceUpdate(const QList<UpdateMessage>
     if (outcome) {
         // Said once the delivery has been applied, with the banner on screen.
         QTimer::singleShot(0, this, [this, told = *outcome] {
-            Dialogs::message(win.windowWidget(), told.message, told.details);
+            Dialogs::message(win.windowWidget(), told.message, told.details, told.shorter);
         });
     }
 }

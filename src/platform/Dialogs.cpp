@@ -73,7 +73,7 @@ void clearAnswerer()
     answerer() = Answerer{};
 }
 
-void message(QWidget *parent, const QString &text, const QString &details)
+void message(QWidget *parent, const QString &text, const QString &details, const QStringList &shorter)
 {
     if (answerer().messageWithDetails) {
         answerer().messageWithDetails(text, details);
@@ -85,7 +85,7 @@ void message(QWidget *parent, const QString &text, const QString &details)
     }
     // A box of no window goes back to the window that had the keyboard.
     const QPointer<QWidget> under = parent ? parent : QApplication::activeWindow();
-    MessageDialog box(parent, text, details, MessageDialog::availableFor(under));
+    MessageDialog box(parent, text, details, MessageDialog::availableFor(under), shorter);
     box.exec();
     giveKeyboardBack(under);
 }

@@ -29,9 +29,12 @@ inline constexpr int TitleBarControls = 180;
 // never too narrow to show it; returns when the user has closed it. Details,
 // when given, are shown under the box's "Show Details..." button (a list too
 // long for the text). The box fits the screen it is on, its details shown or
-// not: a line too long wraps, the lines past the height are left out and
-// counted, and the details then hold them whole (MessageDialog).
-void message(QWidget *parent, const QString &text, const QString &details = QString());
+// not: a line too long wraps, and where the lines do not all fit, the first
+// of the `shorter` forms of the text that fits shows; else the lines past the
+// height are left out and counted, and the details hold them whole
+// (MessageDialog).
+void message(QWidget *parent, const QString &text, const QString &details = QString(),
+             const QStringList &shorter = {});
 // A multi-select file chooser; the chosen paths in order, none when cancelled.
 QStringList openFiles(QWidget *parent, const OpenFilesRequest &request);
 // Opens a file with the system's default application. When the system has

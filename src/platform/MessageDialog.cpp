@@ -281,6 +281,7 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
         fitted.text = text;
         fitted.label = leftToRight(rowsOf(laid.size()).join(QLatin1Char('\n')));
         fitted.textHeight = height;
+        fitted.whole = true;
         return fitted;
     }
 
@@ -336,6 +337,7 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
         labelRows << countRows.rows;
         fitted.textHeight += countRows.height;
     }
+    fitted.whole = left == 0;
     fitted.text = shown.join(QLatin1Char('\n'));
     fitted.label = leftToRight(labelRows.join(QLatin1Char('\n')));
     fitted.details = missing.join(QLatin1Char('\n'));
@@ -393,7 +395,8 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
 
 } // namespace
 
-MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available)
+MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,
+                             const QStringList &shorter)
     : QDialog(parent)
     , LabelText(new QLabel(this))
     , ButtonDetails(new QPushButton(QStringLiteral("Show Details..."), this))
@@ -465,11 +468,15 @@ MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString
     room.minimumWidth = QFontMetrics(font()).horizontalAdvance(title) + Dialogs::TitleBarControls;
 
     // A line ends at "\r\n" as at "\n"; a "\r" is never shown nor read.
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (lines.endsWith(QLatin1Char('\r')))
-        lines.chop(1);
-    const MessageFit::Fitted fitted = MessageFit::fit(lines, details, LabelText->font(), room);
+    const auto fitOf = [&](QString lines) {
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (lines.endsWith(QLatin1Char('\r')))
+            lines.chop(1);
+        return MessageFit::fit(lines, details, LabelText->font(), room);
+    };
+    MessageFit::Fitted fitted = fitOf(text);
+    for (qsizetype i = 0; !fitted.whole && i < shorter.size(); ++i)
+        fitted = fitOf(shorter.at(i));
     m_text = fitted.text;
     LabelText->setText(fitted.label);
     LabelText->setFixedSize(fitted.width, fitted.textHeight);

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QLabel;
@@ -43,6 +44,7 @@ struct Fitted
     int width = 0;         // the text's and the pane's width
     int textHeight = 0;    // the shown lines' rows
     int detailsHeight = 0; // the pane's, its frame included
+    bool whole = false;    // every line of the text shown
 };
 
 Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room);
@@ -66,7 +68,10 @@ QSize drawnSize(const QString &line, const QFont &font);
 // application's name and wide enough for a title bar to show it. Sized to
 // stay within `available` (a screen's available geometry) with its details
 // shown or hidden, as wide as that lets it be before a line wraps; its
-// lines are the text's, "\r\n" ending a line as "\n" does. Assistive
+// lines are the text's, "\r\n" ending a line as "\n" does. `shorter` may
+// give the same message with less in it (fewer names of a list), fullest
+// first: where the text's lines do not all show, the first of these whose
+// lines do is shown, else the last. Assistive
 // technology reads it as an alert, and is told when it shows; it reads the
 // text as shown, without the marks that keep its lines left to right.
 class MessageDialog : public QDialog
@@ -78,7 +83,8 @@ public:
     // bar and borders. The frame is not known before the window shows.
     static inline constexpr QSize FrameAllowance{16, 48};
 
-    MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available);
+    MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,
+                  const QStringList &shorter = {});
 
     // The available geometry of the screen a box over `parent` shows on.
     static QRect availableFor(QWidget *parent);

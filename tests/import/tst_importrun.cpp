@@ -431,21 +431,36 @@ private slots:
     {
         DESKTOP_FONT(font);
         const ApplicationFont applied(font);
-        const QList<QRect> screens = {QRect(0, 27, 800, 573), QRect(0, 27, 1024, 741), QRect(0, 27, 1440, 873)};
+        // On the first screen, a small one, the lines naming three files do
+        // not all fit in some fonts, nor those naming one in others.
+        const QList<QRect> screens = {QRect(0, 0, 480, 300), QRect(0, 27, 800, 573), QRect(0, 27, 1024, 741),
+                                      QRect(0, 27, 1440, 873)};
         for (const QList<ImportSummary::NotImported> &entries : notImportedLists()) {
             ImportSummary::Outcome outcome;
             outcome.entries = entries.size() + 1;
             outcome.notImported = entries;
             const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return false; });
             QVERIFY(!told.message.isEmpty());
+            const QStringList forms = QStringList{told.message} + told.shorter;
             for (const QRect &available : screens) {
                 const QString where = QStringLiteral("on %1: ").arg(available.width());
-                MessageDialog box(nullptr, told.message, told.details, available);
+                MessageDialog box(nullptr, told.message, told.details, available, told.shorter);
                 box.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&box));
-                const QString why = notListed(box.text().section(QLatin1Char('\n'), 2, 2), entries);
-                QVERIFY2(why.isEmpty(), qPrintable(where + why));
-                const QString untrue = MessageShown::notTold(box, told.message, told.details);
+                // The fullest form that shows every line of its own, else the one naming fewest.
+                qsizetype chosen = -1;
+                for (qsizetype i = 0; i < forms.size() && chosen < 0; ++i) {
+                    const MessageDialog alone(nullptr, forms.at(i), told.details, available);
+                    if (MessageShown::countedIn(alone.text().split(QLatin1Char('\n')).constLast()) < 0)
+                        chosen = i;
+                }
+                if (chosen >= 0) {
+                    const QString why = notListed(box.text().section(QLatin1Char('\n'), 2, 2), entries);
+                    QVERIFY2(why.isEmpty(), qPrintable(where + why));
+                } else {
+                    chosen = forms.size() - 1;
+                }
+                const QString untrue = MessageShown::notTold(box, forms.at(chosen), told.details);
                 QVERIFY2(untrue.isEmpty(), qPrintable(where + untrue));
                 const QString cut = MessageShown::rowsCut(box);
                 QVERIFY2(cut.isEmpty(), qPrintable(where + cut));
