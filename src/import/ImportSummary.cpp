@@ -39,19 +39,19 @@ QString listed(const QString &lead, const QList<Item> &items, qsizetype count)
     return text + QLatin1Char('.');
 }
 
-// The first names of a list, as a summary names them.
-QList<Item> firstNames(const QStringList &names, Detail detail)
+// The first names of a list, as a summary names them, at most `count`.
+QList<Item> firstNames(const QStringList &names, Detail detail, qsizetype count)
 {
     QList<Item> items;
-    for (qsizetype i = 0; detail < Detail::NoNames && i < names.size() && i < NamesShown; ++i)
+    for (qsizetype i = 0; detail < Detail::NoNames && i < names.size() && i < count; ++i)
         items << Item{named(names.at(i), detail), QString()};
     return items;
 }
 
-QList<Item> notImportedItems(const QList<NotImported> &entries, Detail detail)
+QList<Item> notImportedItems(const QList<NotImported> &entries, Detail detail, qsizetype count)
 {
     QList<Item> items;
-    for (qsizetype i = 0; i < entries.size() && i < NamesShown; ++i) {
+    for (qsizetype i = 0; i < entries.size() && i < count; ++i) {
         const NotImported &entry = entries.at(i);
         items << Item{named(entry.name, detail), entry.named(QString())};
     }
@@ -67,8 +67,7 @@ QString withoutDataLead(qsizetype count)
 // (without names, up to the colon and a full stop)
 QString withoutDataText(const QStringList &stored, Detail detail, qsizetype names = NamesShown)
 {
-    QList<Item> items = firstNames(stored, detail);
-    items = items.first(std::min(names, items.size()));
+    const QList<Item> items = firstNames(stored, detail, names);
     if (items.isEmpty())
         return withoutDataLead(stored.size()) + QLatin1Char('.');
     return listed(withoutDataLead(stored.size()) + QStringLiteral(": "), items, stored.size());
@@ -79,8 +78,7 @@ const QString NotImportedLead = QStringLiteral("Not imported: ");
 // "Not imported: a (why), b (why) and N more."
 QString notImportedNames(const QList<NotImported> &entries, Detail detail, qsizetype names = NamesShown)
 {
-    const QList<Item> items = notImportedItems(entries, detail);
-    return listed(NotImportedLead, items.first(std::min(names, items.size())), entries.size());
+    return listed(NotImportedLead, notImportedItems(entries, detail, names), entries.size());
 }
 
 // How many were not imported and why: the stop's reason, or the count of
