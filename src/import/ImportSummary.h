@@ -17,7 +17,7 @@ namespace ImportSummary {
 
 // An entry of the run: its name as shown (the file's name), and its path.
 // Where two entries of a list have names that read alike, each is named with
-// as many of its last folders as tell it apart ("2020/summary.txt").
+// as few of its last folders as tell it apart ("2020/summary.txt").
 struct Entry
 {
     QString name;
@@ -64,8 +64,8 @@ struct Outcome
     qsizetype entries = 0; // the run's entries
     QList<NotImported> notImported;
     QList<Entry> storedWithoutData; // over the limit: stored with the note in place of the data
-    QString stoppedBy;             // why the walk ended early; empty when it did not
-    EntryBanner lastBanner;        // the run's last banner, which a complete run's summary follows
+    QString stoppedBy;              // why the walk ended early; empty when it did not
+    EntryBanner lastBanner;         // the run's last banner, which a complete run's summary follows
 
     bool complete() const { return notImported.isEmpty() && stoppedBy.isEmpty(); }
 };
