@@ -1,6 +1,7 @@
 #include "import/ImportSummary.h"
 
-#include "shared/ShortText.h"
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -12,9 +13,65 @@ const QString Complete = QStringLiteral("Import complete.");
 const QString ClickToClose = QStringLiteral("Click me to close.");
 const QString Paragraph = QStringLiteral("\r\n\r\n");
 
-QString named(const QString &name, Detail detail)
+// A name as it reads: a byte that is not UTF-8 drawn as a replacement mark,
+// a letter and its marks as one.
+QString asRead(const QString &name)
 {
-    return detail == Detail::ShortNames ? shortName(name) : name;
+    QString read = name;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (read.at(i).isHighSurrogate() && i + 1 < read.size() && read.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (read.at(i).isSurrogate())
+            read[i] = QChar::ReplacementCharacter;
+    }
+    return read.normalized(QString::NormalizationForm_C);
+}
+
+// The last part of a path with that many of its folders before it; the
+// whole path where it has no more.
+QString withFolders(const QString &path, qsizetype folders)
+{
+    qsizetype at = path.size();
+    for (qsizetype i = 0; i <= folders; ++i) {
+        at = at > 0 ? path.lastIndexOf(QLatin1Char('/'), at - 1) : -1;
+        if (at < 0)
+            return path;
+    }
+    return path.mid(at + 1);
+}
+
+// The first `count` entries' names as a summary gives them: where another
+// entry of the list (another path) has a name that reads alike, with as few
+// of the last folders of its path as make it read apart from each such one.
+template<typename List>
+QStringList namesApart(const List &entries, qsizetype count)
+{
+    count = std::min(count, entries.size());
+    QHash<QString, QSet<QString>> pathsOf; // the paths of the first entries' names, by how they read
+    for (qsizetype i = 0; i < count; ++i)
+        pathsOf.insert(asRead(entries.at(i).name), {});
+    for (const Entry &entry : entries) {
+        const auto alike = pathsOf.find(asRead(entry.name));
+        if (alike != pathsOf.end())
+            alike->insert(entry.path);
+    }
+    QStringList names;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Entry &entry = entries.at(i);
+        const QSet<QString> &paths = *pathsOf.constFind(asRead(entry.name));
+        // A name that is not the last part of its path has no folders to give.
+        qsizetype folders = 0;
+        const bool apart = paths.size() < 2 || withFolders(entry.path, 0) != entry.name;
+        for (bool alike = !apart; alike;) {
+            ++folders;
+            const QString read = asRead(withFolders(entry.path, folders));
+            alike = read != asRead(entry.path) && std::any_of(paths.cbegin(), paths.cend(), [&](const QString &other) {
+                return other != entry.path && asRead(withFolders(other, folders)) == read;
+            });
+        }
+        names << (folders == 0 ? entry.name : withFolders(entry.path, folders));
+    }
+    return names;
 }
 
 // A name of a list, and what follows it there (" (why)").
@@ -39,22 +96,26 @@ QString listed(const QString &lead, const QList<Item> &items, qsizetype count)
     return text + QLatin1Char('.');
 }
 
-// The first names of a list, as a summary names them, at most `count`.
-QList<Item> firstNames(const QStringList &names, Detail detail, qsizetype count)
+// What follows an entry's name in its list.
+QString after(const NotImported &entry)
 {
-    QList<Item> items;
-    for (qsizetype i = 0; detail < Detail::NoNames && i < names.size() && i < count; ++i)
-        items << Item{named(names.at(i), detail), QString()};
-    return items;
+    return entry.named(QString());
+}
+QString after(const Entry &)
+{
+    return QString();
 }
 
-QList<Item> notImportedItems(const QList<NotImported> &entries, Detail detail, qsizetype count)
+// The first items of a list, as a summary names them, at most `count`.
+template<typename List>
+QList<Item> firstItems(const List &entries, Detail detail, qsizetype count)
 {
     QList<Item> items;
-    for (qsizetype i = 0; i < entries.size() && i < count; ++i) {
-        const NotImported &entry = entries.at(i);
-        items << Item{named(entry.name, detail), entry.named(QString())};
-    }
+    if (detail >= Detail::NoNames)
+        return items;
+    const QStringList names = namesApart(entries, count);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        items << Item{names.at(i), after(entries.at(i))};
     return items;
 }
 
@@ -65,9 +126,9 @@ QString withoutDataLead(qsizetype count)
 
 // "<count> over 100 MB, stored without its data: a, b, c and N more."
 // (without names, up to the colon and a full stop)
-QString withoutDataText(const QStringList &stored, Detail detail, qsizetype names = NamesShown)
+QString withoutDataText(const QList<Entry> &stored, Detail detail, qsizetype names = NamesShown)
 {
-    const QList<Item> items = firstNames(stored, detail, names);
+    const QList<Item> items = firstItems(stored, detail, names);
     if (items.isEmpty())
         return withoutDataLead(stored.size()) + QLatin1Char('.');
     return listed(withoutDataLead(stored.size()) + QStringLiteral(": "), items, stored.size());
@@ -78,7 +139,7 @@ const QString NotImportedLead = QStringLiteral("Not imported: ");
 // "Not imported: a (why), b (why) and N more."
 QString notImportedNames(const QList<NotImported> &entries, Detail detail, qsizetype names = NamesShown)
 {
-    return listed(NotImportedLead, notImportedItems(entries, detail, names), entries.size());
+    return listed(NotImportedLead, firstItems(entries, detail, names), entries.size());
 }
 
 // How many were not imported and why: the stop's reason, or the count of
@@ -113,20 +174,12 @@ QString lead(const Outcome &outcome, Detail detail)
 
 } // namespace
 
-QString shortName(const QString &name)
-{
-    // The start and the end (where the extension is).
-    return shortenedInMiddle(name, ShortNameLength, ShortNameLength * 2 / 3);
-}
-
 QString bannerText(const Outcome &outcome, Detail detail)
 {
     QStringList parts;
     if (outcome.complete()) {
-        if (detail < Detail::NoNames) {
-            const EntryBanner &last = outcome.lastBanner;
-            parts << last.before + named(last.name, detail) + last.after;
-        }
+        if (detail < Detail::NoNames)
+            parts << outcome.lastBanner.text();
         if (!outcome.storedWithoutData.isEmpty() && detail < Detail::CountOnly)
             parts << withoutDataText(outcome.storedWithoutData, detail);
         parts << Complete + QLatin1Char(' ') + ClickToClose;
@@ -162,12 +215,14 @@ QString detailsText(const Outcome &outcome)
     if (!outcome.notImported.isEmpty()) {
         lines << QStringLiteral("Not imported:");
         for (const NotImported &entry : outcome.notImported)
-            lines << entry.named(entry.name);
+            lines << entry.named(entry.path);
     }
     if (!outcome.storedWithoutData.isEmpty()) {
         if (!lines.isEmpty())
             lines << QString();
-        lines << QStringLiteral("Over 100 MB, stored without its data:") << outcome.storedWithoutData;
+        lines << QStringLiteral("Over 100 MB, stored without its data:");
+        for (const Entry &entry : outcome.storedWithoutData)
+            lines << entry.path;
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -188,7 +243,7 @@ Told tell(const Outcome &outcome, const std::function<bool(const QString &text)>
             shorter << messageText(outcome, names);
         return Told{banner, messageText(outcome), namesTold ? detailsText(outcome) : QString(), shorter};
     };
-    for (const Detail detail : {Detail::Whole, Detail::ShortNames, Detail::NoNames, Detail::CountOnly}) {
+    for (const Detail detail : {Detail::Whole, Detail::NoNames, Detail::CountOnly}) {
         const QString text = bannerText(outcome, detail);
         if (bannerHoldsWhole(text))
             return told(text, namesLeftOver || (detail >= Detail::NoNames && namesTold));

@@ -11,24 +11,32 @@
 // ends in "Import complete. Click me to close." after its last banner. Any
 // other run begins with how many entries were not imported and why, then
 // names them, and never reads as complete. Where the banner cannot hold that
-// whole, long names are shortened first, then left out, then the reasons;
-// and a message says the whole.
+// whole, the names are left out, then the reasons; a name is never cut; and
+// a message says the whole.
 namespace ImportSummary {
+
+// An entry of the run: its name as shown (the file's name), and its path.
+// Where two entries of a list have names that read alike, each is named with
+// as few of its last folders as tell it apart ("2020/summary.txt").
+struct Entry
+{
+    QString name;
+    QString path;
+};
 
 // An entry that gave no card: why ("not found", "cannot be read", "the card
 // store", "not saved"), with the store's text where it had one. An entry the
 // walk did not reach has no cause of its own: the stop's reason, said once,
 // is its cause.
-struct NotImported
+struct NotImported : Entry
 {
-    NotImported(const QString &name, const QString &cause, const QString &detail = QString())
-        : name(name)
+    NotImported(const Entry &entry, const QString &cause, const QString &detail = QString())
+        : Entry(entry)
         , cause(cause)
         , detail(detail)
     {
     }
 
-    QString name;
     QString cause;
     QString detail;
 
@@ -55,31 +63,27 @@ struct Outcome
 {
     qsizetype entries = 0; // the run's entries
     QList<NotImported> notImported;
-    QStringList storedWithoutData; // over the limit: stored with the note in place of the data
-    QString stoppedBy;             // why the walk ended early; empty when it did not
-    EntryBanner lastBanner;        // the run's last banner, which a complete run's summary follows
+    QList<Entry> storedWithoutData; // over the limit: stored with the note in place of the data
+    QString stoppedBy;              // why the walk ended early; empty when it did not
+    EntryBanner lastBanner;         // the run's last banner, which a complete run's summary follows
 
     bool complete() const { return notImported.isEmpty() && stoppedBy.isEmpty(); }
 };
 
-// How much a summary shows: everything, with long names shortened, without
-// names (counts and reasons), or the count alone.
-enum class Detail { Whole, ShortNames, NoNames, CountOnly };
+// How much a summary shows: everything, without names (counts and
+// reasons), or the count alone.
+enum class Detail { Whole, NoNames, CountOnly };
 
 QString bannerText(const Outcome &outcome, Detail detail);
 // A summary names this many entries of each list.
 inline constexpr qsizetype NamesShown = 3;
 
-// The whole outcome for a message: every sentence, the names as they are,
-// at most `names` of each list named.
+// The whole outcome for a message: every sentence, at most `names` of each
+// list named.
 QString messageText(const Outcome &outcome, qsizetype names = NamesShown);
-// Every entry not imported, one a line with its reason, in the order given;
-// then every file stored without its data.
+// Every entry not imported, one a line by its path with its reason, in the
+// order given; then every file stored without its data, by its path.
 QString detailsText(const Outcome &outcome);
-
-// A name longer than this is shortened in its middle to this many characters.
-inline constexpr qsizetype ShortNameLength = 32;
-QString shortName(const QString &name);
 
 struct Told
 {

@@ -121,12 +121,16 @@ struct Importer::Run
 struct Importer::StepEntry
 {
     QString name;
+    QString path;
     QList<UpdateMessage> before; // up to and with "Saving name"
     qint64 rowId = 0;            // the card stored, 0 for none
     QString storedName;          // the card's name and path as stored
     QString storedPath;
     bool withoutData = false;    // stored with the over-limit note
     std::optional<NotImported> failure; // why it gave no card
+
+    // As the run's summary names it.
+    ImportSummary::Entry listed() const { return {name, path}; }
 };
 
 Importer::Importer(const Controls &controls, winMainProperties &properties, WindowServices &window)
@@ -307,12 +311,13 @@ void Importer::storeStep(Run &run, Database &db)
             ++run.position;
             StepEntry &step = entries.emplace_back();
             step.name = entry.displayName;
+            step.path = entry.nativePath;
             const QString progress = progressText(run, step.name);
             step.before << UpdateMessage{KeyStatusLine, progress}
                         << UpdateMessage{KeyBanner, entryBanner(run, step.name)};
             const auto refuse = [&](const QString &after, const QString &cause) {
                 step.before << UpdateMessage{KeyBanner, entryBanner(run, step.name, after)};
-                step.failure.emplace(step.name, cause);
+                step.failure.emplace(step.listed(), cause);
             };
             if (entry.cardStore) {
                 refuse(QStringLiteral(" is the card store"), CauseCardStore);
@@ -357,10 +362,10 @@ void Importer::storeStep(Run &run, Database &db)
             } catch (const DatabaseError &error) {
                 if (importStops(error)) {
                     run.stop(error);
-                    step.failure.emplace(step.name, CauseNotSaved);
+                    step.failure.emplace(step.listed(), CauseNotSaved);
                     break;
                 }
-                step.failure.emplace(step.name, CauseNotSaved, error.message());
+                step.failure.emplace(step.listed(), CauseNotSaved, error.message());
                 continue;
             }
             step.withoutData = card.overLimit;
@@ -378,7 +383,7 @@ void Importer::storeStep(Run &run, Database &db)
             run.stop(error);
             for (StepEntry &entry : entries) {
                 if (entry.rowId != 0) {
-                    entry.failure.emplace(entry.name, CauseNotSaved);
+                    entry.failure.emplace(entry.listed(), CauseNotSaved);
                     entry.rowId = 0;
                 }
             }
@@ -393,7 +398,7 @@ void Importer::storeStep(Run &run, Database &db)
             app.cardState().setCurrentRowId(entry.rowId);
             ++run.cardsStored;
             if (entry.withoutData)
-                run.outcome.storedWithoutData << entry.name;
+                run.outcome.storedWithoutData << entry.listed();
         }
         if (entry.failure)
             run.outcome.notImported << *entry.failure;
@@ -410,6 +415,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     ++run.position;
     StepEntry step;
     step.name = entry.displayName;
+    step.path = entry.nativePath;
     const QString progress = progressText(run, step.name);
     post(KeyStatusLine, progress);
     post(KeyBanner, entryBanner(run, step.name));
@@ -426,12 +432,12 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
     CardImport::CardData card = co_await reading;
     if (card.cardStore) {
         post(KeyBanner, entryBanner(run, step.name, QStringLiteral(" is the card store")));
-        run.outcome.notImported << NotImported{step.name, CauseCardStore};
+        run.outcome.notImported << NotImported{step.listed(), CauseCardStore};
         co_return;
     }
     if (card.readFailed) {
         post(KeyBanner, entryBanner(run, step.name, QStringLiteral(" cannot be read")));
-        run.outcome.notImported << NotImported{step.name, CauseUnreadable};
+        run.outcome.notImported << NotImported{step.listed(), CauseUnreadable};
         co_return;
     }
 
@@ -467,9 +473,9 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         step.rowId = 0;
         if (importStops(error)) {
             run.stop(error);
-            run.outcome.notImported << NotImported{step.name, CauseNotSaved};
+            run.outcome.notImported << NotImported{step.listed(), CauseNotSaved};
         } else {
-            run.outcome.notImported << NotImported{step.name, CauseNotSaved, error.message()};
+            run.outcome.notImported << NotImported{step.listed(), CauseNotSaved, error.message()};
         }
     }
     card.data = QByteArray();
@@ -478,7 +484,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         app.cardState().setCurrentRowId(step.rowId);
         ++run.cardsStored;
         if (card.overLimit)
-            run.outcome.storedWithoutData << step.name;
+            run.outcome.storedWithoutData << step.listed();
         postEntry(step, true);
     }
 }
@@ -532,8 +538,10 @@ CoTask Importer::Thread_ImportFiles_Run()
     // run's outcome says it.
     props.setImportTellsBusy(run.stoppedBusy);
     // What the walk did not reach is not imported, for the stop's reason.
-    for (qsizetype i = run.position; !run.outcome.stoppedBy.isEmpty() && i < importQueue().size(); ++i)
-        run.outcome.notImported << NotImported{CardImport::inspect(importQueue().at(i)).displayName, QString()};
+    for (qsizetype i = run.position; !run.outcome.stoppedBy.isEmpty() && i < importQueue().size(); ++i) {
+        const CardImport::Entry entry = CardImport::inspect(importQueue().at(i));
+        run.outcome.notImported << NotImported{{entry.displayName, entry.nativePath}, QString()};
+    }
     run.outcome.entries = importQueue().size() - run.start;
     // A run stopped before it stored a card leaves the list, the card shown
     // and the status line as they were: showing the last card again would

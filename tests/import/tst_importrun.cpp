@@ -11,6 +11,7 @@
 #include "import/CardImport.h"
 #include "import/ImportSummary.h"
 #include "platform/MessageDialog.h"
+#include "platform/NativeName.h"
 #include "platform/PictureCanvas.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -34,7 +36,8 @@
 namespace {
 
 const QString Complete = QStringLiteral("Import complete. Click me to close.");
-const QString Close = QStringLiteral("\r\n\r\nClick me to close.");
+const QString Paragraph = QStringLiteral("\r\n\r\n");
+const QString Close = Paragraph + QStringLiteral("Click me to close.");
 
 QStringList runStart()
 {
@@ -79,65 +82,94 @@ QStringList textFile(int k, int n, const QString &name)
     return saving(k, n, name) << stored(name);
 }
 
+// An entry of a drop, in the folder /drop.
+ImportSummary::Entry inDrop(const QString &name)
+{
+    return {name, QStringLiteral("/drop/") + name};
+}
+
+ImportSummary::NotImported dropped(const QString &name, const QString &cause, const QString &detail = QString())
+{
+    return {inDrop(name), cause, detail};
+}
+
 // Lists of files not imported whose names are wider than a box on some
 // screen: a pipe, a Hebrew and an Arabic name, and more; names that differ
-// only in their middles, in English and in Hebrew; long reasons.
+// only in their middles, in English and in Hebrew; long reasons; and last,
+// names so long that a small screen shows fewer than three.
 QList<QList<ImportSummary::NotImported>> notImportedLists()
 {
     const QString notFound = QStringLiteral("not found");
     QList<ImportSummary::NotImported> regions;
     QList<ImportSummary::NotImported> hebrew;
     for (const char *region : {"northern", "southern", "eastern", "western", "central"}) {
-        regions << ImportSummary::NotImported{
+        regions << dropped(
             QStringLiteral("quarterly report draft for the %1 region sales team final version.txt")
                 .arg(QLatin1String(region)),
-            notFound};
+            notFound);
     }
     // "Quarterly report, draft, for the sales team of the <region> region, final version."
     for (const QString &region : {QStringLiteral("\u05e6\u05e4\u05d5\u05df"), QStringLiteral("\u05d3\u05e8\u05d5\u05dd"),
                                  QStringLiteral("\u05de\u05d6\u05e8\u05d7"), QStringLiteral("\u05de\u05e2\u05e8\u05d1"),
                                  QStringLiteral("\u05de\u05e8\u05db\u05d6")}) {
-        hebrew << ImportSummary::NotImported{
+        hebrew << dropped(
             QStringLiteral("\u05d3\u05d5\u05d7 \u05e8\u05d1\u05e2\u05d5\u05e0\u05d9 \u05d8\u05d9\u05d5\u05d8\u05d4 "
                            "\u05dc\u05e6\u05d5\u05d5\u05ea \u05d4\u05de\u05db\u05d9\u05e8\u05d5\u05ea \u05e9\u05dc "
                            "\u05d0\u05d6\u05d5\u05e8 \u05d4%1 \u05d2\u05e8\u05e1\u05d4 "
                            "\u05e1\u05d5\u05e4\u05d9\u05ea.txt")
                 .arg(region),
-            notFound};
+            notFound);
+    }
+    // Names of 238 characters, three of which take more rows than a small
+    // screen holds.
+    QList<ImportSummary::NotImported> minutes;
+    for (int part = 1; part <= 5; ++part) {
+        minutes << dropped(QStringLiteral("minutes of the meeting of the board of trustees %1 ").arg(part).repeated(4)
+                               + QStringLiteral("with the budget and the appendices.txt"),
+                           notFound);
     }
     return {
-        {{QStringLiteral("pipe_with_a_rather_long_english_name_for_the_fifo.txt"), QStringLiteral("cannot be read")},
-         {QStringLiteral("gone_\u05e9\u05dd_\u05e7\u05d5\u05d1\u05e5_\u05d0\u05e8\u05d5\u05da_\u05de\u05d0\u05d5\u05d3_"
-                         "\u05d1\u05e2\u05d1\u05e8\u05d9\u05ea.txt"),
-          notFound},
-         {QStringLiteral("gone_\u0645\u0644\u0641_\u0627\u062e\u062a\u0628\u0627\u0631_\u0631\u0642\u0645_"
-                         "\u0648\u0627\u062d\u062f.txt"),
-          notFound},
-         {QStringLiteral("gone_d.txt"), notFound}},
-        {{QStringLiteral("01 scanned contract from the notary public office.pdf"), notFound},
-         {QStringLiteral("02 scanned contract from the notary public office.pdf"), QStringLiteral("not saved"),
-          QStringLiteral("database or disk is full")},
-         {QStringLiteral("03 scanned contract from the notary public office.pdf"), notFound},
-         {QStringLiteral("04 scanned contract from the notary public office.pdf"), notFound},
-         {QStringLiteral("05.pdf"), notFound}},
+        {dropped(QStringLiteral("pipe_with_a_rather_long_english_name_for_the_fifo.txt"),
+                 QStringLiteral("cannot be read")),
+         dropped(QStringLiteral("gone_\u05e9\u05dd_\u05e7\u05d5\u05d1\u05e5_\u05d0\u05e8\u05d5\u05da_"
+                                "\u05de\u05d0\u05d5\u05d3_\u05d1\u05e2\u05d1\u05e8\u05d9\u05ea.txt"),
+                 notFound),
+         dropped(QStringLiteral("gone_\u0645\u0644\u0641_\u0627\u062e\u062a\u0628\u0627\u0631_\u0631\u0642\u0645_"
+                                "\u0648\u0627\u062d\u062f.txt"),
+                 notFound),
+         dropped(QStringLiteral("gone_d.txt"), notFound)},
+        {dropped(QStringLiteral("01 scanned contract from the notary public office.pdf"), notFound),
+         dropped(QStringLiteral("02 scanned contract from the notary public office.pdf"), QStringLiteral("not saved"),
+                 QStringLiteral("database or disk is full")),
+         dropped(QStringLiteral("03 scanned contract from the notary public office.pdf"), notFound),
+         dropped(QStringLiteral("04 scanned contract from the notary public office.pdf"), notFound),
+         dropped(QStringLiteral("05.pdf"), notFound)},
         regions,
         hebrew,
+        minutes,
     };
 }
 
+// The list of files not imported that names the first `shown` of them, each
+// whole with its reason, with N as many as the others:
+// "Not imported: a (why), b (why) and N more."
+QString listOf(const QList<ImportSummary::NotImported> &entries, qsizetype shown)
+{
+    QStringList named;
+    for (qsizetype i = 0; i < shown; ++i)
+        named << entries.at(i).name + QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')');
+    QString list = QStringLiteral("Not imported: ") + named.join(QStringLiteral(", "));
+    if (entries.size() > shown)
+        list += QStringLiteral(" and %1 more").arg(entries.size() - shown);
+    return list + QLatin1Char('.');
+}
+
 // Why a box's line of files not imported does not read as their list
-// ("Not imported: a (why), b (why) and N more."), or nothing: the first
-// names of the list, each whole with its reason, and N as many as the others.
+// naming three, two or one of them, or nothing.
 QString notListed(const QString &line, const QList<ImportSummary::NotImported> &entries)
 {
     for (qsizetype shown = std::min<qsizetype>(3, entries.size()); shown >= 1; --shown) {
-        QStringList named;
-        for (qsizetype i = 0; i < shown; ++i)
-            named << entries.at(i).name + QStringLiteral(" (") + entries.at(i).reason() + QLatin1Char(')');
-        QString list = QStringLiteral("Not imported: ") + named.join(QStringLiteral(", "));
-        if (entries.size() > shown)
-            list += QStringLiteral(" and %1 more").arg(entries.size() - shown);
-        if (line == list + QLatin1Char('.'))
+        if (line == listOf(entries, shown))
             return {};
     }
     return QStringLiteral("not the list of those files: ") + line;
@@ -337,43 +369,38 @@ private slots:
         QCOMPARE(m_import->cardNames(), QStringList{"huge.bin"});
     }
 
-    // The fullest summary the banner holds: names shortened before a
-    // sentence would be cut, then left out, with a message saying the whole
-    // and its details naming every file. Only a complete run ends in "Import
-    // complete.". An entry the walk did not reach is named without a reason:
-    // the stop's reason is said once.
+    // The fullest summary the banner holds: names whole, else left out (a
+    // name is never cut), then the count alone, with a message saying the
+    // whole and its details naming every file by its path. Only a complete
+    // run ends in "Import complete.". An entry the walk did not reach is
+    // named without a reason: the stop's reason is said once.
     void theSummaryTheBannerHolds_data()
     {
         QTest::addColumn<bool>("complete");
+        QTest::addColumn<qsizetype>("room"); // how many characters the banner holds
         QTest::addColumn<QString>("banner");
-        QTest::addColumn<bool>("room"); // the banner holds that text, and none longer; or nothing
         QTest::addColumn<QString>("message");
         const QString name = QString(200, QLatin1Char('a')) + QString(25, QLatin1Char('z')) + QStringLiteral(".txt");
-        const QString shortened = QString(21, QLatin1Char('a')) + QChar(0x2026) + QStringLiteral("zzzzzz.txt");
         const QString lead = QStringLiteral("Import stopped: 2 of 4 files not imported.\r\n"
                                             "Cannot write to disk. The disk is full.\r\n\r\n");
-        const QString names = QStringLiteral("Not imported: %1 (not saved), b.txt.");
-        QTest::newRow("stopped, names whole") << false << lead + names.arg(name) + Close << true << "";
-        QTest::newRow("stopped, names shortened") << false << lead + names.arg(shortened) + Close << true << "";
-        QTest::newRow("stopped, names left out")
-            << false << lead + "Click me to close." << true << lead + names.arg(name);
-        QTest::newRow("stopped, the count alone")
-            << false << "Import stopped: 2 of 4 files not imported." + Close << true << lead + names.arg(name);
-        QTest::newRow("stopped, no room")
-            << false << "Import stopped: 2 of 4 files not imported." + Close << false << lead + names.arg(name);
-        QTest::newRow("complete, name whole")
-            << true << "Importing 1 of 1: " + name + "\r\n\r\n" + Complete << true << "";
-        QTest::newRow("complete, name shortened")
-            << true << "Importing 1 of 1: " + shortened + "\r\n\r\n" + Complete << true << "";
-        QTest::newRow("complete, no last banner") << true << Complete << true << "";
-        QTest::newRow("complete, no room") << true << Complete << false << "Import complete.";
+        const QString names = lead + QStringLiteral("Not imported: %1 (not saved), b.txt.").arg(name);
+        const QString count = QStringLiteral("Import stopped: 2 of 4 files not imported.") + Close;
+        QTest::newRow("stopped, names whole") << false << (names + Close).size() << names + Close << "";
+        QTest::newRow("stopped, a character short of the names")
+            << false << (names + Close).size() - 1 << lead + "Click me to close." << names;
+        QTest::newRow("stopped, the count alone") << false << count.size() << count << names;
+        QTest::newRow("stopped, no room") << false << qsizetype(0) << count << names;
+        const QString last = "Importing 1 of 1: " + name + "\r\n\r\n" + Complete;
+        QTest::newRow("complete, name whole") << true << last.size() << last << "";
+        QTest::newRow("complete, a character short of the name") << true << last.size() - 1 << Complete << "";
+        QTest::newRow("complete, no room") << true << qsizetype(0) << Complete << "Import complete.";
     }
 
     void theSummaryTheBannerHolds()
     {
         QFETCH(bool, complete);
+        QFETCH(qsizetype, room);
         QFETCH(QString, banner);
-        QFETCH(bool, room);
         QFETCH(QString, message);
         const QString name = QString(200, QLatin1Char('a')) + QString(25, QLatin1Char('z')) + QStringLiteral(".txt");
         ImportSummary::Outcome outcome;
@@ -381,14 +408,14 @@ private slots:
         outcome.lastBanner = {QStringLiteral("Importing 1 of 1: "), name, QString()};
         if (!complete) {
             outcome.stoppedBy = QStringLiteral("Cannot write to disk. The disk is full.");
-            outcome.notImported = {{name, QStringLiteral("not saved")}, {QStringLiteral("b.txt"), QString()}};
+            outcome.notImported = {dropped(name, QStringLiteral("not saved")),
+                                   dropped(QStringLiteral("b.txt"), QString())};
         }
-        const qsizetype holds = room ? banner.size() : 0;
         const ImportSummary::Told told =
-            ImportSummary::tell(outcome, [holds](const QString &text) { return text.size() <= holds; });
+            ImportSummary::tell(outcome, [room](const QString &text) { return text.size() <= room; });
         QCOMPARE(told.banner, banner);
         QCOMPARE(told.message, message);
-        const QString details = "Not imported:\n" + name + " (not saved)\nb.txt";
+        const QString details = "Not imported:\n/drop/" + name + " (not saved)\n/drop/b.txt";
         QCOMPARE(told.details, message.isEmpty() || complete ? QString() : details);
     }
 
@@ -399,13 +426,13 @@ private slots:
     {
         ImportSummary::Outcome outcome;
         outcome.entries = 9;
-        outcome.notImported = {{QStringLiteral("e.txt"), QStringLiteral("not found")},
-                               {QStringLiteral("b.txt"), QStringLiteral("not saved"), QStringLiteral("refused")},
-                               {QStringLiteral("tavrelV3a"), QStringLiteral("the card store")},
-                               {QStringLiteral("a.txt"), QStringLiteral("cannot be read")},
-                               {QStringLiteral("d.txt"), QStringLiteral("not found")}};
-        outcome.storedWithoutData = {QStringLiteral("h1.bin"), QStringLiteral("h2.bin"), QStringLiteral("h3.bin"),
-                                     QStringLiteral("h4.bin")};
+        outcome.notImported = {dropped(QStringLiteral("e.txt"), QStringLiteral("not found")),
+                               dropped(QStringLiteral("b.txt"), QStringLiteral("not saved"), QStringLiteral("refused")),
+                               dropped(QStringLiteral("tavrelV3a"), QStringLiteral("the card store")),
+                               dropped(QStringLiteral("a.txt"), QStringLiteral("cannot be read")),
+                               dropped(QStringLiteral("d.txt"), QStringLiteral("not found"))};
+        for (const char *name : {"h1.bin", "h2.bin", "h3.bin", "h4.bin"})
+            outcome.storedWithoutData << inDrop(QLatin1String(name));
         const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return true; });
         const QString lead = QStringLiteral("Import ended: 5 of 9 files not imported (2 not found, 1 not saved, 1 the "
                                             "card store, 1 cannot be read).\r\n\r\n"
@@ -415,35 +442,230 @@ private slots:
                                             "more.");
         QCOMPARE(told.banner, lead + Close);
         QCOMPARE(told.message, lead);
-        QCOMPARE(told.details, QStringLiteral("Not imported:\ne.txt (not found)\nb.txt (not saved: refused)\n"
-                                              "tavrelV3a (the card store)\na.txt (cannot be read)\nd.txt (not found)\n"
+        QCOMPARE(told.details, QStringLiteral("Not imported:\n/drop/e.txt (not found)\n"
+                                              "/drop/b.txt (not saved: refused)\n"
+                                              "/drop/tavrelV3a (the card store)\n/drop/a.txt (cannot be read)\n"
+                                              "/drop/d.txt (not found)\n"
                                               "\nOver 100 MB, stored without its data:\n"
-                                              "h1.bin\nh2.bin\nh3.bin\nh4.bin"));
+                                              "/drop/h1.bin\n/drop/h2.bin\n/drop/h3.bin\n/drop/h4.bin"));
+    }
+
+    // Where the box cannot show a message's lists whole, it names fewer
+    // files of each: the shorter forms name two, then one, each with the
+    // count of the others; none where no list is longer than one.
+    void theShorterFormsNameTwoThenOne_data()
+    {
+        QTest::addColumn<int>("notImported");
+        QTest::addColumn<int>("stored"); // without its data
+        QTest::addColumn<QStringList>("forms"); // the message, then its shorter forms
+        const QString lead = QStringLiteral("Import ended: %1 of 9 files not imported (%1 not found).\r\n\r\n");
+        const QString stored = QStringLiteral("\r\n\r\n%1 over 100 MB, stored without its data: ");
+        QTest::newRow("five not imported, four stored")
+            << 5 << 4
+            << QStringList{lead.arg(5) + "Not imported: n1 (not found), n2 (not found), n3 (not found) and 2 more."
+                               + stored.arg(4) + "s1, s2, s3 and 1 more.",
+                           lead.arg(5) + "Not imported: n1 (not found), n2 (not found) and 3 more." + stored.arg(4)
+                               + "s1, s2 and 2 more.",
+                           lead.arg(5) + "Not imported: n1 (not found) and 4 more." + stored.arg(4) + "s1 and 3 more."};
+        QTest::newRow("two not imported, five stored")
+            << 2 << 5
+            << QStringList{lead.arg(2) + "Not imported: n1 (not found), n2 (not found)." + stored.arg(5)
+                               + "s1, s2, s3 and 2 more.",
+                           lead.arg(2) + "Not imported: n1 (not found), n2 (not found)." + stored.arg(5)
+                               + "s1, s2 and 3 more.",
+                           lead.arg(2) + "Not imported: n1 (not found) and 1 more." + stored.arg(5) + "s1 and 4 more."};
+        QTest::newRow("one not imported") << 1 << 0 << QStringList{lead.arg(1) + "Not imported: n1 (not found)."};
+    }
+
+    void theShorterFormsNameTwoThenOne()
+    {
+        QFETCH(int, notImported);
+        QFETCH(int, stored);
+        QFETCH(QStringList, forms);
+        ImportSummary::Outcome outcome;
+        outcome.entries = 9;
+        for (int i = 1; i <= notImported; ++i)
+            outcome.notImported << dropped(QStringLiteral("n%1").arg(i), QStringLiteral("not found"));
+        for (int i = 1; i <= stored; ++i)
+            outcome.storedWithoutData << inDrop(QStringLiteral("s%1").arg(i));
+        // The banner holds no names.
+        const ImportSummary::Told told =
+            ImportSummary::tell(outcome, [](const QString &text) { return !text.contains(QLatin1String("n1")); });
+        QCOMPARE(QStringList{told.message} + told.shorter, forms);
+    }
+
+    // Files of a list whose names read alike are each named with as few of
+    // their last folders as tell them apart from the others of that list
+    // (also from those it does not name); a name alone where no other reads
+    // like it. Both lists, the banner and the message name them so; the
+    // details name each file by its path.
+    void alikeNamesReadApart_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("names");
+        QStringList years;
+        QStringList yearNames;
+        for (int year = 2020; year <= 2024; ++year) {
+            yearNames << QStringLiteral("%1/Annual summary.txt").arg(year);
+            years << QStringLiteral("/home/u/inbox/") + yearNames.last();
+        }
+        QTest::newRow("five alike in five folders") << years << yearNames;
+        QTest::newRow("two alike among others")
+            << QStringList{"/in/a.txt", "/in/x/n.txt", "/in/b.txt", "/in/y/n.txt", "/in/c.txt"}
+            << QStringList{"a.txt", "x/n.txt", "b.txt", "y/n.txt", "c.txt"};
+        QTest::newRow("alike folders too")
+            << QStringList{"/d/a/x/n.txt", "/d/b/x/n.txt"} << QStringList{"a/x/n.txt", "b/x/n.txt"};
+        QTest::newRow("each as few folders as it needs")
+            << QStringList{"/d/x/n.txt", "/d/a/x/n.txt", "/e/y/n.txt"}
+            << QStringList{"d/x/n.txt", "a/x/n.txt", "y/n.txt"};
+        QTest::newRow("a file at the root") << QStringList{"/n.txt", "/x/n.txt"} << QStringList{"/n.txt", "x/n.txt"};
+        QTest::newRow("one file twice") << QStringList{"/d/n.txt", "/d/n.txt"} << QStringList{"n.txt", "n.txt"};
+        QTest::newRow("one file twice and another")
+            << QStringList{"/d/n.txt", "/d/n.txt", "/e/n.txt"} << QStringList{"d/n.txt", "d/n.txt", "e/n.txt"};
+        // Bytes that are not UTF-8 read as replacement marks; a letter and
+        // its mark read as the letter that holds both.
+        const QString e9 = QStringLiteral("r") + NativeName::strayCharacter(0xE9) + QStringLiteral(".txt");
+        const QString e8 = QStringLiteral("r") + NativeName::strayCharacter(0xE8) + QStringLiteral(".txt");
+        QTest::newRow("names that read alike")
+            << QStringList{"/d/a/" + e9, "/d/b/" + e8, "/d/a/Caf\u00e9", "/d/b/Cafe\u0301"}
+            << QStringList{"a/" + e9, "b/" + e8, "a/Caf\u00e9", "b/Cafe\u0301"};
+    }
+
+    void alikeNamesReadApart()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, names);
+        ImportSummary::Outcome outcome;
+        outcome.entries = paths.size();
+        for (const QString &path : paths) {
+            const ImportSummary::Entry entry{path.section(QLatin1Char('/'), -1), path};
+            outcome.notImported << ImportSummary::NotImported{entry, QStringLiteral("not found")};
+            outcome.storedWithoutData << entry;
+        }
+        // Both lists naming the first `shown` files.
+        const auto lists = [&](qsizetype shown) {
+            QStringList notImported = names.mid(0, shown);
+            for (QString &name : notImported)
+                name += QStringLiteral(" (not found)");
+            const QString more =
+                paths.size() > shown ? QStringLiteral(" and %1 more").arg(paths.size() - shown) : QString();
+            return QStringLiteral("Import ended: %1 of %1 files not imported (%1 not found).").arg(paths.size())
+                + Paragraph + "Not imported: " + notImported.join(QStringLiteral(", ")) + more + "." + Paragraph
+                + QStringLiteral("%1 over 100 MB, stored without its data: ").arg(paths.size())
+                + names.mid(0, shown).join(QStringLiteral(", ")) + more + ".";
+        };
+        QCOMPARE(ImportSummary::messageText(outcome, paths.size()), lists(paths.size()));
+        const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return true; });
+        QCOMPARE(told.banner, lists(std::min<qsizetype>(3, paths.size())) + Close);
+        QCOMPARE(ImportSummary::detailsText(outcome),
+                 "Not imported:\n" + paths.join(QStringLiteral(" (not found)\n")) + " (not found)\n\n"
+                     + "Over 100 MB, stored without its data:\n" + paths.join(QLatin1Char('\n')));
+    }
+
+    // A run whose files of one name in five folders were not imported, or
+    // were stored without their data, names each with its folder, on the
+    // banner and in the box; the details name each by its path, also those
+    // the walk did not reach.
+    void aRunNamesAlikeFilesApart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("reasons"); // after each path in the details
+        const QString names = QStringLiteral("2020/Annual summary.txt%1, 2021/Annual summary.txt%2, "
+                                             "2022/Annual summary.txt%2 and 2 more.");
+        const QString notFound = QStringLiteral(" (not found)");
+        QTest::newRow("gone") << "gone"
+                              << "Import ended: 5 of 5 files not imported (5 not found).\r\n\r\nNot imported: "
+                                     + names.arg(notFound, notFound)
+                              << QStringList(5, notFound);
+        const QString unreadable = QStringLiteral(" (cannot be read)");
+        QTest::newRow("FIFOs") << "pipe"
+                               << "Import ended: 5 of 5 files not imported (5 cannot be read).\r\n\r\nNot imported: "
+                                      + names.arg(unreadable, unreadable)
+                               << QStringList(5, unreadable);
+        QTest::newRow("not reached") << "reached"
+                                     << "Import stopped: 5 of 5 files not imported.\r\nAnother program is using the "
+                                        "card store.\r\n\r\nNot imported: "
+                                            + names.arg(QStringLiteral(" (not saved)"), QString())
+                                     << QStringList{" (not saved)", "", "", "", ""};
+        QTest::newRow("over the limit") << "huge"
+                                        << "5 over 100 MB, stored without its data: " + names.arg(QString(), QString())
+                                               + "\r\n\r\nImport complete."
+                                        << QStringList(5, QString());
+    }
+
+    void aRunNamesAlikeFilesApart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QStringList, reasons);
+        ImportFiles files;
+        QStringList paths;
+        for (int year = 2020; year <= 2024; ++year) {
+            const QString path = QStringLiteral("inbox/%1/Annual summary.txt").arg(year);
+            files.folder(QStringLiteral("inbox/%1").arg(year));
+            if (kind == QLatin1String("gone"))
+                paths << files.path(path);
+            else if (kind == QLatin1String("pipe"))
+                paths << files.fifo(path);
+            else if (kind == QLatin1String("huge"))
+                paths << files.sparseFile(path, CardImport::BinaryLimit + 1);
+            else
+                paths << files.file(path, "a");
+        }
+        QVERIFY(!paths.contains(QString()));
+        m_import->importer()->setStepMilliseconds(0); // one entry a step
+        bool ended = false;
+        {
+            std::optional<HeldWriteLock> lock;
+            if (kind == QLatin1String("reached"))
+                lock.emplace(m_import->store->db(), HeldWriteLock::Lock::Read);
+            m_import->run(paths);
+            ended = m_import->waitForImport();
+        }
+        QVERIFY(ended);
+        const int list = kind == QLatin1String("huge") ? 0 : 1; // the paragraph naming the files
+        const QString named = message.section(Paragraph, list, list);
+        const QString banner = m_import->messages.filter(QStringLiteral("BannerMessage=")).constLast();
+        QVERIFY2(banner.contains(named), qPrintable(banner));
+        QTRY_COMPARE(m_import->store->messages, QStringList{message});
+        QStringList details{kind == QLatin1String("huge") ? QStringLiteral("Over 100 MB, stored without its data:")
+                                                          : QStringLiteral("Not imported:")};
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            details << paths.at(i) + reasons.at(i);
+        QCOMPARE(m_details, QStringList{details.join(QLatin1Char('\n'))});
     }
 
     // The box that names the files not imported, in each desktop font on
     // each screen: every name whole, wrapped where the line is wider than the
     // box, never cut; each reason whole; the box tells its text truly and
-    // draws its rows inside its label.
+    // draws its rows inside its label. The message names three files of the
+    // list, and its shorter forms two, then one, each with the count of the
+    // others; the box shows the fullest form whose lines all show, and on a
+    // small screen that names fewer than three.
     void theBoxNamesEachFileWhole_data() { addDesktopFontRows(); }
 
     void theBoxNamesEachFileWhole()
     {
         DESKTOP_FONT(font);
         const ApplicationFont applied(font);
-        // On the first screen, a small one, the lines naming three files do
-        // not all fit in some fonts, nor those naming one in others.
-        const QList<QRect> screens = {QRect(0, 0, 480, 300), QRect(0, 27, 800, 573), QRect(0, 27, 1024, 741),
+        // On the small screens the lines naming three files do not all fit in
+        // some fonts, nor those naming one in others.
+        const QRect small(0, 0, 400, 240);
+        const QList<QRect> screens = {small, QRect(0, 0, 480, 300), QRect(0, 27, 800, 573), QRect(0, 27, 1024, 741),
                                       QRect(0, 27, 1440, 873)};
-        for (const QList<ImportSummary::NotImported> &entries : notImportedLists()) {
+        const QList<QList<ImportSummary::NotImported>> lists = notImportedLists();
+        for (const QList<ImportSummary::NotImported> &entries : lists) {
             ImportSummary::Outcome outcome;
             outcome.entries = entries.size() + 1;
             outcome.notImported = entries;
             const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return false; });
-            QVERIFY(!told.message.isEmpty());
+            const QString lead = told.message.section(Paragraph, 0, 0) + Paragraph;
             const QStringList forms = QStringList{told.message} + told.shorter;
+            QCOMPARE(forms,
+                     (QStringList{lead + listOf(entries, 3), lead + listOf(entries, 2), lead + listOf(entries, 1)}));
             for (const QRect &available : screens) {
-                const QString where = QStringLiteral("on %1: ").arg(available.width());
+                const QString where = QStringLiteral("on %1x%2: ").arg(available.width()).arg(available.height());
                 MessageDialog box(nullptr, told.message, told.details, available, told.shorter);
                 box.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -460,6 +682,9 @@ private slots:
                 } else {
                     chosen = forms.size() - 1;
                 }
+                // Three of the longest names never show whole there.
+                if (available == small && &entries == &lists.constLast())
+                    QVERIFY2(chosen > 0, qPrintable(where + box.text()));
                 const QString untrue = MessageShown::notTold(box, forms.at(chosen), told.details);
                 QVERIFY2(untrue.isEmpty(), qPrintable(where + untrue));
                 const QString cut = MessageShown::rowsCut(box);
@@ -500,50 +725,6 @@ private slots:
         QTRY_COMPARE(shown.size(), 1);
         const QString row = shown.first().section(QLatin1Char('\n'), 2, 2);
         QVERIFY2(notListed(row, entries).isEmpty(), qPrintable(notListed(row, entries)));
-    }
-
-    // A name over 32 characters is shortened in its middle, and a character
-    // outside the Basic Multilingual Plane (two UTF-16 units) is never cut in
-    // half at either end of the cut.
-    void theShortNameNeverSplitsACharacter_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shortName");
-        const QString pair = QString::fromUtf8("\xF0\x9F\x93\x81"); // U+1F4C1, one character in two units
-        const QString ellipsis(QChar(0x2026));
-        const QString tail = QStringLiteral("abcdefghij"); // the last 10 units shown
-        QTest::newRow("short enough") << QString(30, 'x') + pair << QString(30, 'x') + pair;
-        QTest::newRow("one unit too long") << QString(33, 'x') << QString(21, 'x') + ellipsis + QString(10, 'x');
-        // Units 20 and 21 are one character: the head ends before it.
-        QTest::newRow("a pair across the head's end")
-            << QString(20, 'x') + pair + QString(20, 'y') + tail << QString(20, 'x') + ellipsis + tail;
-        QTest::newRow("a pair just inside the head")
-            << QString(19, 'x') + pair + QString(20, 'y') + tail << QString(19, 'x') + pair + ellipsis + tail;
-        // The tail's first unit would be the second half of a pair: it starts after it.
-        QTest::newRow("a pair across the tail's start")
-            << QString(40, 'x') + pair + tail.mid(1) << QString(21, 'x') + ellipsis + tail.mid(1);
-        QTest::newRow("a pair just inside the tail")
-            << QString(40, 'x') + pair + tail.mid(2) << QString(21, 'x') + ellipsis + pair + tail.mid(2);
-        QTest::newRow("pairs across both ends")
-            << QString(20, 'x') + pair + QString(20, 'y') + pair + tail.mid(1)
-            << QString(20, 'x') + ellipsis + tail.mid(1);
-        QTest::newRow("nothing but pairs") << pair.repeated(20) << pair.repeated(10) + ellipsis + pair.repeated(5);
-    }
-
-    void theShortNameNeverSplitsACharacter()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, shortName);
-        const QString shortened = ImportSummary::shortName(name);
-        QCOMPARE(shortened, shortName);
-        QVERIFY(shortened.size() <= ImportSummary::ShortNameLength);
-        for (qsizetype i = 0; i < shortened.size(); ++i) {
-            if (shortened.at(i).isHighSurrogate())
-                QVERIFY2(i + 1 < shortened.size() && shortened.at(i + 1).isLowSurrogate(),
-                         qPrintable(QString::number(i)));
-            if (shortened.at(i).isLowSurrogate())
-                QVERIFY2(i > 0 && shortened.at(i - 1).isHighSurrogate(), qPrintable(QString::number(i)));
-        }
     }
 
     // A store another program holds a write lock on: the import says so.
@@ -835,7 +1016,7 @@ private slots:
     // cannot be written) names its files in the order given, among those
     // that failed before the commit, and then those the walk did not reach,
     // without a reason each: the stop's reason is said once. The message's
-    // details name every file.
+    // details name every file by its path.
     void theOutcomeNamesEveryFileInTheOrderGiven()
     {
         ImportFiles files;
@@ -857,9 +1038,12 @@ private slots:
                                             "and 4 more.");
         QCOMPARE(m_import->messages.filter(QStringLiteral("BannerMessage=")).last(), "BannerMessage=" + lead + Close);
         QTRY_COMPARE(m_import->store->messages, QStringList{lead});
-        QCOMPARE(m_details, QStringList{QStringLiteral("Not imported:\nx.txt (not saved)\ngone.txt (not found)\n"
-                                                       "y.txt (not saved)\npipe.txt (cannot be read)\n"
-                                                       "z.txt (not saved)\nlarge.bin\nw.txt")});
+        const QStringList reasons{" (not saved)", " (not found)",  " (not saved)", " (cannot be read)",
+                                  " (not saved)", QString(), QString()};
+        QStringList details{QStringLiteral("Not imported:")};
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            details << paths.at(i) + reasons.at(i);
+        QCOMPARE(m_details, QStringList{details.join(QLatin1Char('\n'))});
     }
 };
 

@@ -9,7 +9,6 @@
 #include "cardview/CardText.h"
 
 #include "fonts/FontPane.h"
-#include "import/ImportSummary.h"
 #include "platform/DataView.h"
 #include "platform/Keys.h"
 #include "platform/PictureCanvas.h"
@@ -98,7 +97,7 @@ private:
     // The import's summary is on the banner: it begins with how many files
     // were not imported and why (or, where there is no room, how many), and
     // does not read as complete. Where the banner cannot hold it with its
-    // names (whole or shortened), a message says the whole.
+    // names whole, a message says the whole.
     void verifyOutcomeTold(const QString &count, const QString &lead, const QString &names)
     {
         const QString banner = window()->bannerMessage();
@@ -583,8 +582,8 @@ private slots:
     }
 
     // A name of 229 characters, in a window of the design size: the banner
-    // shows the summary whole, its name shortened or left out; what it
-    // leaves out of what was not imported, a message says.
+    // shows the summary whole, its name whole or left out; what it leaves
+    // out of what was not imported, a message says.
     void aLongNameLeavesTheSummaryWhole()
     {
         window()->resizeContent(winMain::DesignWidth, winMain::DesignHeight);
@@ -669,10 +668,9 @@ private slots:
         QVERIFY2(banner.startsWith(lead + QStringLiteral("\r\n\r\n"))
                      || banner.startsWith(count + QStringLiteral("\r\n\r\n")),
                  qPrintable(banner));
-        // A name may be shortened in its middle where the banner holds it so.
         const bool bannerNamesAll =
             banner.startsWith(lead) && std::all_of(names.begin(), names.end(), [&banner](const QString &name) {
-                return banner.contains(name) || banner.contains(ImportSummary::shortName(name));
+                return banner.contains(name);
             });
         QVERIFY(window()->CanvasBanner->isVisibleTo(window()));
         QCOMPARE(m_import->cardNames(), cards);
@@ -696,7 +694,7 @@ private slots:
             QCOMPARE(m_import->store->messages.size(), 1);
             QVERIFY2(m_import->store->messages.first().startsWith(lead), qPrintable(m_import->store->messages.first()));
             // A large file is read before it meets the lock at its insert.
-            QStringList told = names;
+            QStringList told = paths;
             if (large)
                 told.first() += QStringLiteral(" (not saved)");
             QCOMPARE(m_details, QStringList{QStringLiteral("Not imported:\n") + told.join(QLatin1Char('\n'))});
