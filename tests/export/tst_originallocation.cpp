@@ -1313,21 +1313,21 @@ private slots:
     // became of the first's write: "took that file" where it wrote the file;
     // where it failed (its folder moved away as the write began), the same
     // file as a card not exported, and neither name is written. So also
-    // where that write was still under way when the second card was looked
-    // at, and where it had failed before.
+    // where that write could still have written the file when the second
+    // card was looked at.
     void theSecondLinkIsToldByWhatBecameOfTheFirstsWrite_data()
     {
         QTest::addColumn<bool>("firstFails");
-        QTest::addColumn<bool>("underWay"); // at the second card's look
+        QTest::addColumn<bool>("afterTheLook"); // the folder moved after the second card's look
         QTest::newRow("first written") << false << false;
-        QTest::newRow("first failed, under way at the second's look") << true << true;
-        QTest::newRow("first failed before the second's look") << true << false;
+        QTest::newRow("first failed, its folder moved after the second's look") << true << true;
+        QTest::newRow("first failed, its folder moved before the second's look") << true << false;
     }
 
     void theSecondLinkIsToldByWhatBecameOfTheFirstsWrite()
     {
         QFETCH(bool, firstFails);
-        QFETCH(bool, underWay);
+        QFETCH(bool, afterTheLook);
         const QString first = original(QStringLiteral("H/a.txt"));
         const QString second = original(QStringLiteral("K/b.txt"));
         const QString moved = original(QStringLiteral("H.moved/a.txt"));
@@ -1344,39 +1344,22 @@ private slots:
         QVERIFY(show(shown));
 
         // The first write (the only one started before the second card is
-        // read) finds its folder gone: at once, or once the card after the
-        // second is read.
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool letGo = !underWay;
-        std::atomic<bool> waiting{false};
-        const auto release = [&] {
-            {
-                const std::lock_guard lock(mutex);
-                letGo = true;
-            }
-            wake.notify_all();
-        };
-        const auto released = qScopeGuard(release);
-        std::optional<SwapAtStep> swap;
-        if (firstFails) {
-            swap.emplace(ReplacingFile::PlacingStep::Opening, [&] {
-                waiting = true;
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return letGo; });
-                return QDir().rename(original(QStringLiteral("H")), original(QStringLiteral("H.moved")));
-            });
-        }
-        bool looked = !firstFails;
+        // read) is held as it is about to open its folder, which moves away
+        // before the second card is read or after; then the write goes on.
+        if (firstFails)
+            HeldFirstWrite::hold();
+        const auto release = qScopeGuard([] { HeldFirstWrite::release(); });
+        bool folderMoved = !firstFails;
         ListedExport::setReadingSeam([&](int order) {
-            if (order == 1 && firstFails)
-                looked = QTest::qWaitFor([&] { return underWay ? waiting.load() : swap->made(); }, 30000);
-            if (order == 2)
-                release();
+            if (!firstFails || order != (afterTheLook ? 2 : 1))
+                return;
+            folderMoved = QTest::qWaitFor([] { return HeldFirstWrite::started() >= 1; }, 30000)
+                && QDir().rename(original(QStringLiteral("H")), original(QStringLiteral("H.moved")));
+            HeldFirstWrite::release();
         });
         const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
         const QStringList posted = exportListed();
-        QVERIFY(looked);
+        QVERIFY(folderMoved);
 
         const QString failed = QStringLiteral("\"a.txt\" was not exported to %1: the file could not be created: %2")
                                    .arg(first, qt_error_string(ENOENT));
@@ -1395,7 +1378,6 @@ private slots:
         QCOMPARE(readAll(original(QStringLiteral("G/c.txt"))), QByteArray("c"));
         QCOMPARE(readAll(second), QByteArray("the original"));
         if (firstFails) {
-            QVERIFY(swap->made());
             QCOMPARE(readAll(moved), QByteArray("the original"));
             const std::optional<FileStatus::Identity> one = FileStatus::identityOf(moved);
             QVERIFY(one && one == FileStatus::identityOf(second));
