@@ -24,6 +24,16 @@ void ExportSummary::addFailure(int order, const QString &line)
     insertFailure({order, line, 1, {}});
 }
 
+void ExportSummary::addFailures(const QList<std::pair<int, QString>> &lines)
+{
+    const qsizetype before = m_failures.size();
+    for (const auto &[order, line] : lines)
+        m_failures.append({order, line, 1, {}});
+    // Merged, not inserted one by one: each insertion would move the lines after it.
+    std::inplace_merge(m_failures.begin(), m_failures.begin() + before, m_failures.end(),
+                       [](const Failure &a, const Failure &b) { return a.order < b.order; });
+}
+
 void ExportSummary::addNotExported(int order, int cards, const QString &line, const QStringList &named)
 {
     m_cards += cards;

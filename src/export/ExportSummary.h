@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // What an export run did not write, and how it says so: no failure passes as
 // success.
 class ExportSummary
@@ -22,6 +24,9 @@ public:
     // A card the run meant to write; order is its place in the list.
     void addCard() { ++m_cards; }
     void addFailure(int order, const QString &line);
+    // Lines told together, each with its card's order as for addFailure,
+    // in that order: one pass, however many.
+    void addFailures(const QList<std::pair<int, QString>> &lines);
     // Cards from order on that the run did not write, told in one line.
     // The details name each of them, a line each, after that line.
     void addNotExported(int order, int cards, const QString &line, const QStringList &named = {});

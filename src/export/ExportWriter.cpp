@@ -41,7 +41,7 @@ QString refusalReason(const ReplacingFile &file, Links links)
     switch (file.refusal()) {
     case ReplacingFile::Refusal::StoreFile: return storeRefusal(file.file());
     case ReplacingFile::Refusal::NotRegularFile: return notRegularRefusal(file.file());
-    case ReplacingFile::Refusal::SameFile: return sameFileReason(file.sameFileAs(), QString(), QString());
+    case ReplacingFile::Refusal::SameFile: return sameFileReason(file.sameFileAs(), QString(), QString(), true);
     case ReplacingFile::Refusal::Folder: return folderRefusal();
     case ReplacingFile::Refusal::Link:
         if (links == Links::Refuse)
@@ -222,10 +222,12 @@ QString danglingLinkRefusal(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-QString sameFileReason(const QString &written, const QString &refused, const QString &file)
+QString sameFileReason(const QString &taker, const QString &refused, const QString &file, bool takerWritten)
 {
     // Few words: a box shows the reason whole wherever the card's name and it fit.
-    QString reason = QStringLiteral("the card of %1 took that file").arg(QDir::toNativeSeparators(written));
+    QString reason = takerWritten
+        ? QStringLiteral("the card of %1 took that file").arg(QDir::toNativeSeparators(taker))
+        : QStringLiteral("it is the same file as %1, whose card was not exported").arg(QDir::toNativeSeparators(taker));
     if (!refused.isEmpty() && refused != file)
         reason += QStringLiteral("; this is the card of %1").arg(QDir::toNativeSeparators(refused));
     return reason + QLatin1Char('.');

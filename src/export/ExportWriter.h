@@ -130,10 +130,13 @@ QString notRegularRefusal(const QString &path);
 // through."
 QString danglingLinkRefusal(const QString &path);
 // Why a card was not written over a file another card of the same export
-// went to: "the card of <written> took that file; this is the card of
+// went to: "the card of <taker> took that file; this is the card of
 // <refused>.", naming the stored paths of that card and of this one (the
-// latter left out where it is the file itself, which the line names).
-QString sameFileReason(const QString &written, const QString &refused, const QString &file);
+// latter left out where it is the file itself, which the line names). Where
+// that card's file was not written either (takerWritten false): "it is the
+// same file as <taker>, whose card was not exported; this is the card of
+// <refused>."
+QString sameFileReason(const QString &taker, const QString &refused, const QString &file, bool takerWritten);
 
 // "a folder of that name is in the way.", at the first look or at the rename.
 QString folderRefusal();

@@ -158,12 +158,14 @@ bool ListedExport::batchReady() const
 void ListedExport::tellPlaced(const QList<Kept> &batch)
 {
     for (const Kept &kept : batch) {
-        if (kept.outcome.written)
+        if (kept.outcome.written) {
+            m_writtenCards.insert(kept.card);
             continue;
+        }
         // Met at the rename: the file another card of the run was placed in.
         const QString reason = kept.outcome.sameFileAs.isEmpty()
             ? kept.outcome.reason
-            : ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file)
+            : ExportWriter::sameFileReason(kept.outcome.sameFileAs, kept.card, kept.file, true)
                 + ExportWriter::keptNote(kept.outcome.keptAs);
         m_summary.addFailure(kept.order, ExportSummary::failureLine(kept.name, reason, kept.file));
     }
@@ -317,14 +319,29 @@ std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportCont
         return std::nullopt;
     }
     // One file, one card: a later card for a file taken is told, never
-    // written over the earlier one.
+    // written over the earlier one (nor through its own name, which would
+    // make a new file of it). Told at the end, when that card's write has
+    // ended: it may not have written the file either.
     if (const std::optional<QString> taken = m_folders.takenBy(checked->written(), card.path)) {
-        m_summary.addFailure(order, ExportSummary::failureLine(
-                                        name, ExportWriter::sameFileReason(*taken, card.path, target.file),
-                                        target.file));
+        m_sameFiles.append({order, name, target.file, card.path, *taken});
         return std::nullopt;
     }
     return checked;
+}
+
+void ListedExport::tellSameFiles()
+{
+    QList<std::pair<int, QString>> lines;
+    lines.reserve(m_sameFiles.size());
+    for (const SameFile &same : std::as_const(m_sameFiles)) {
+        const bool takerWritten = m_writtenCards.contains(same.takenBy);
+        lines.append({same.order, ExportSummary::failureLine(same.name,
+                                                             ExportWriter::sameFileReason(same.takenBy, same.card,
+                                                                                          same.file, takerWritten),
+                                                             same.file)});
+    }
+    m_summary.addFailures(lines);
+    m_sameFiles.clear();
 }
 
 void ListedExport::startPlacing()
@@ -415,6 +432,7 @@ CoTask ListedExport::run(CooperativeThread &thread)
     }
     if (thread.stopRequested() || m_ended)
         co_return;
+    tellSameFiles();
     if (m_busyAt >= 0) {
         const int notRead = int(m_rowIds.size()) - m_busyAt;
         m_summary.addNotExported(m_busyAt, notRead, busyStopText(notRead, m_busyError), unreadLines(m_busyAt));

@@ -22,12 +22,13 @@
 // thread, checked, and written through a bounded number of writes in flight
 // on threads of the run's own (each write syncs its file, so one at a time
 // would wait on the disk for every card). The card ids are taken once, when
-// the run is made. A card whose file another card of the run was written to
-// (the same name, or one its folder takes for the same: the run's first look
+// the run is made. A card whose file an earlier card of the run took (the
+// same name, or one its folder takes for the same: the run's first look
 // compares names and the existing files they lead to, and the look just
-// before each rename asks the folder) is not written over it: it is counted
-// and told, by the stored paths of both cards, as is a card whose file is the
-// card store's (ExportWriter::Folders::prepareFor). Folder cards are skipped;
+// before each rename asks the folder) is not written: it is counted and
+// told, by the stored paths of both cards and whether the earlier one's file
+// was written, as is a card whose file is the card store's
+// (ExportWriter::Folders::prepareFor). Folder cards are skipped;
 // every other card that is not written is counted and told, by the name of
 // the file it was to be written to. A store that another program holds ends
 // the run at the first card it keeps from being read: that card and those
@@ -167,6 +168,19 @@ private:
     void startPlacing();
     // Tells the batch's files that could not be placed.
     void tellPlaced(const QList<Kept> &batch);
+    // A card not written because an earlier card of the run took its file
+    // at the first look.
+    struct SameFile
+    {
+        int order;
+        QString name;
+        QString file;
+        QString card;
+        QString takenBy; // the stored path of the card that took the file
+    };
+    // Tells those cards once every write has ended, each in words that say
+    // whether the card that took its file wrote it.
+    void tellSameFiles();
     // The write to wait for before this file can start, or none.
     const Write *blockingWrite(qint64 size) const;
     void collectEnded(bool all);
@@ -214,6 +228,9 @@ private:
     qint64 m_bytesInFlight = 0;
     QList<Kept> m_kept;
     qint64 m_keptBytes = 0;
+    QList<SameFile> m_sameFiles;
+    // The stored paths of the cards whose files were written.
+    QSet<QString> m_writtenCards;
     QSet<QString> m_keptFolders;
     // The batch being placed on the pool while the next one is written.
     std::shared_ptr<QList<Kept>> m_placingBatch;

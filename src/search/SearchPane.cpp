@@ -545,7 +545,9 @@ bool SearchPane::ListboxSearchResults_KeyDown(const QString &key)
         ui.cardTextFieldFind->setFocus();
         return true;
     }
-    if ((Keyboard::controlKey() || Keyboard::optionKey()) && code == KeyCode::Tab) {
+    // Control+Tab: the Control key (Qt's Meta) or, as on this system the key
+    // so named, Qt's Control; Option+Tab too.
+    if ((Keyboard::controlKey() || Keyboard::commandKey() || Keyboard::optionKey()) && code == KeyCode::Tab) {
         ui.sliderCardNumber->setFocus();
         return true;
     }

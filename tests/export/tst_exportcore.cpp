@@ -448,6 +448,14 @@ private slots:
         longLine.addFailure(0, withPath);
         QCOMPARE(longLine.failureList(), withPath);
         QCOMPARE(longLine.detailsText(), withPath);
+
+        // Lines told together at the run's end take their places among those
+        // told before.
+        ExportSummary late;
+        for (int order : {4, 0, 2})
+            late.addFailure(order, QString::number(order));
+        late.addFailures({{1, QStringLiteral("1")}, {3, QStringLiteral("3")}, {5, QStringLiteral("5")}});
+        QCOMPARE(late.failureList(), QStringLiteral("0\n1\n2\n3\n4\n5"));
     }
 
     // The write checks the file's name once more through the folder's handle

@@ -34,6 +34,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -1305,6 +1306,83 @@ private slots:
                 : card == 301                      ? QByteArray("the near original")
                                                    : name(card).toUtf8();
             QCOMPARE(readAll(path(card)), expected);
+        }
+    }
+
+    // Of two hard links to one original, the second's card is told by what
+    // became of the first's write: "took that file" where it wrote the file;
+    // where it failed (its folder moved away as the write began), the same
+    // file as a card not exported, and neither name is written. So also
+    // where that write could still have written the file when the second
+    // card was looked at.
+    void theSecondLinkIsToldByWhatBecameOfTheFirstsWrite_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<bool>("afterTheLook"); // the folder moved after the second card's look
+        QTest::newRow("first written") << false << false;
+        QTest::newRow("first failed, its folder moved after the second's look") << true << true;
+        QTest::newRow("first failed, its folder moved before the second's look") << true << false;
+    }
+
+    void theSecondLinkIsToldByWhatBecameOfTheFirstsWrite()
+    {
+        QFETCH(bool, firstFails);
+        QFETCH(bool, afterTheLook);
+        const QString first = original(QStringLiteral("H/a.txt"));
+        const QString second = original(QStringLiteral("K/b.txt"));
+        const QString moved = original(QStringLiteral("H.moved/a.txt"));
+        writeOriginal(first, "the original");
+        QVERIFY(QDir().mkpath(original(QStringLiteral("K"))));
+        QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        QVERIFY(QDir().mkpath(original(QStringLiteral("G"))));
+        const qint64 shown = addCard(QStringLiteral("a.txt"), first, "a");
+        addCard(QStringLiteral("b.txt"), second, "b");
+        addCard(QStringLiteral("c.txt"), original(QStringLiteral("G/c.txt")), "c");
+        QVERIFY(relist(true));
+        const ResultListModel *rows = m_window->searchResultsModel();
+        QCOMPARE(rows->cell(1, ResultListModel::FileNameColumn), QStringLiteral("b.txt"));
+        QVERIFY(show(shown));
+
+        // The first write (the only one started before the second card is
+        // read) is held as it is about to open its folder, which moves away
+        // before the second card is read or after; then the write goes on.
+        if (firstFails)
+            HeldFirstWrite::hold();
+        const auto release = qScopeGuard([] { HeldFirstWrite::release(); });
+        bool folderMoved = !firstFails;
+        ListedExport::setReadingSeam([&](int order) {
+            if (!firstFails || order != (afterTheLook ? 2 : 1))
+                return;
+            folderMoved = QTest::qWaitFor([] { return HeldFirstWrite::started() >= 1; }, 30000)
+                && QDir().rename(original(QStringLiteral("H")), original(QStringLiteral("H.moved")));
+            HeldFirstWrite::release();
+        });
+        const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
+        const QStringList posted = exportListed();
+        QVERIFY(folderMoved);
+
+        const QString failed = QStringLiteral("\"a.txt\" was not exported to %1: the file could not be created: %2")
+                                   .arg(first, qt_error_string(ENOENT));
+        const QString told = firstFails
+            ? failed + QLatin1Char('\n')
+                + QStringLiteral("\"b.txt\" was not exported to %1: it is the same file as %2, whose card was not "
+                                 "exported.")
+                      .arg(second, first)
+            : QStringLiteral("\"b.txt\" was not exported to %1: the card of %2 took that file.").arg(second, first);
+        QCOMPARE(posted.mid(posted.size() - 2),
+                 (QStringList{QStringLiteral("BannerMessage: Export finished: %1 of 3 cards not exported. Click me to "
+                                             "close.")
+                                  .arg(firstFails ? 2 : 1),
+                              QStringLiteral("FailureList: ") + told}));
+        QCOMPARE(m_messages, QStringList{told});
+        QCOMPARE(readAll(original(QStringLiteral("G/c.txt"))), QByteArray("c"));
+        QCOMPARE(readAll(second), QByteArray("the original"));
+        if (firstFails) {
+            QCOMPARE(readAll(moved), QByteArray("the original"));
+            const std::optional<FileStatus::Identity> one = FileStatus::identityOf(moved);
+            QVERIFY(one && one == FileStatus::identityOf(second));
+        } else {
+            QCOMPARE(readAll(first), QByteArray("a"));
         }
     }
 

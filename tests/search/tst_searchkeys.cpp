@@ -84,6 +84,8 @@ private slots:
         row("list: Esc to the find field", "ListboxSearchResults", Qt::Key_Escape, none, "cardTextFieldFind");
         row("list: Control+Tab to the card slider", "ListboxSearchResults", Qt::Key_Tab, Qt::MetaModifier,
             "sliderCardNumber");
+        row("list: Ctrl+Tab to the card slider too", "ListboxSearchResults", Qt::Key_Tab, Qt::ControlModifier,
+            "sliderCardNumber");
         row("list: Option+Tab to the card slider", "ListboxSearchResults", Qt::Key_Tab, Qt::AltModifier,
             "sliderCardNumber");
         row("list: Left to the font-size slider", "ListboxSearchResults", Qt::Key_Left, none, "sliderFontSize");
