@@ -631,7 +631,19 @@ private slots:
         box.setDetailsShown(true);
         QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
         // As the window manager would: the window put elsewhere, then told.
+        struct Told : QObject
+        {
+            int times = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->spontaneous() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+                    ++times;
+                return false;
+            }
+        } told;
+        box.installEventFilter(&told);
         box.windowHandle()->setGeometry(box.geometry().translated(moved).adjusted(0, 0, 0, grown));
+        QTRY_VERIFY(told.times > 0);
         QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
     }
 
