@@ -748,8 +748,9 @@ void MessageDialog::resizeEvent(QResizeEvent *event)
 
 // Moved back where it runs past the available geometry, its frame included
 // (where the window system has not told the frame yet, what a frame takes
-// at least). A frame the window system puts back where it was moved from
-// is left there: the box never moves to and fro.
+// at least). A window system may tell an earlier place after the box was
+// moved, and is answered again; one that keeps the box outside is left to
+// it after a few moves, so that the box never moves to and fro.
 void MessageDialog::keepWithinAvailable()
 {
     QRect frame = frameGeometry();
@@ -757,8 +758,6 @@ void MessageDialog::keepWithinAvailable()
         const int side = FrameAllowance.width() / 2;
         frame.adjust(-side, side - FrameAllowance.height(), side, side);
     }
-    if (frame == m_movedFrom)
-        return;
     QPoint shift;
     if (frame.right() > m_available.right())
         shift.rx() = m_available.right() - frame.right();
@@ -768,7 +767,12 @@ void MessageDialog::keepWithinAvailable()
         shift.ry() = m_available.bottom() - frame.bottom();
     if (frame.top() + shift.y() < m_available.top())
         shift.ry() = m_available.top() - frame.top();
-    m_movedFrom = shift.isNull() ? QRect() : frame;
-    if (!shift.isNull())
-        move(pos() + shift);
+    if (shift.isNull()) {
+        m_movesLeft = MovesOutside;
+        return;
+    }
+    if (m_movesLeft <= 0)
+        return;
+    --m_movesLeft;
+    move(pos() + shift);
 }

@@ -196,6 +196,10 @@ protected:
 private:
     void keepWithinAvailable();
 
+    // The moves made to bring it back while the window system keeps it
+    // outside the available geometry, at most.
+    static constexpr int MovesOutside = 3;
+
     QRect m_available;
-    QRect m_movedFrom; // the frame last moved back within the available geometry
+    int m_movesLeft = MovesOutside;
 };
