@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QScreen>
-#include <QSet>
 #include <QStringList>
 #include <QStringView>
 #include <QStyle>
