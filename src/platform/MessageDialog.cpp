@@ -286,6 +286,13 @@ Shown shownLines(const QString &text)
     }
 }
 
+QMimeData *givenSelected(const Shown &shown, const QTextCursor &selection)
+{
+    auto *data = new QMimeData;
+    data->setText(shown.givenOf(selection.selectionStart(), selection.selectionEnd()));
+    return data;
+}
+
 QString leftToRight(const QString &text)
 {
     return shownLines(text).text();
@@ -493,15 +500,6 @@ int styleSpacing(const QStyle *style, QStyle::PixelMetric metric, const QWidget 
     return value >= 0 ? value : 6;
 }
 
-// What a selection of a shown text gives to the clipboard, the selection
-// and a drag: the text it stands for, plain.
-QMimeData *givenSelected(const MessageFit::Shown &shown, const QTextCursor &selection)
-{
-    auto *data = new QMimeData;
-    data->setText(shown.givenOf(selection.selectionStart(), selection.selectionEnd()));
-    return data;
-}
-
 // A text's lines read left to right, whatever script the names in them are in.
 void readLeftToRight(QWidget *view, QTextDocument *document)
 {
@@ -553,7 +551,7 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
 } // namespace
 
 MessageText::MessageText(QWidget *parent)
-    : QTextEdit(parent)
+    : ShownView(parent)
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
@@ -576,36 +574,14 @@ MessageText::MessageText(QWidget *parent)
     setPalette(colours);
 }
 
-void MessageText::setShown(const MessageFit::Shown &shown)
-{
-    m_shown = shown;
-    setPlainText(shown.text());
-}
-
-QMimeData *MessageText::createMimeDataFromSelection() const
-{
-    return givenSelected(m_shown, textCursor());
-}
-
 MessageDetails::MessageDetails(QWidget *parent)
-    : QPlainTextEdit(parent)
+    : ShownView(parent)
 {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     readLeftToRight(this, document());
-}
-
-void MessageDetails::setShown(const MessageFit::Shown &shown)
-{
-    m_shown = shown;
-    setPlainText(shown.text());
-}
-
-QMimeData *MessageDetails::createMimeDataFromSelection() const
-{
-    return givenSelected(m_shown, textCursor());
 }
 
 MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,

@@ -11,6 +11,7 @@
 
 class QFont;
 class QMimeData;
+class QTextCursor;
 class QPushButton;
 class QWidget;
 
@@ -81,6 +82,9 @@ private:
 // widget that shows them).
 Shown shownLines(const QString &text);
 
+// What a selection of a shown text gives: the text it stands for, plain.
+QMimeData *givenSelected(const Shown &shown, const QTextCursor &selection);
+
 struct Room
 {
     QSize size;           // the text, the spacing and the pane together at most
@@ -115,39 +119,48 @@ QSize drawnSize(const QString &line, const QFont &font);
 
 } // namespace MessageFit
 
-// The box's text: drawn as a label draws it (no frame, no margin, no
-// scroll bars, the window's colours), in the rows the box wrapped it to,
-// selectable by mouse and keyboard; read-only. What is copied from it, put
-// in the selection or dragged is the text it stands for.
-class MessageText : public QTextEdit
+// A read-only view of a shown text: what is copied from it, put in the
+// selection or dragged is the text it stands for (Qt takes all three from
+// createMimeDataFromSelection).
+template <class View>
+class ShownView : public View
 {
-    Q_OBJECT
-
 public:
-    explicit MessageText(QWidget *parent);
-    void setShown(const MessageFit::Shown &shown);
+    using View::View;
+
+    void setShown(const MessageFit::Shown &shown)
+    {
+        m_shown = shown;
+        View::setPlainText(shown.text());
+    }
     const MessageFit::Shown &shown() const { return m_shown; }
-    QMimeData *createMimeDataFromSelection() const override;
+    QMimeData *createMimeDataFromSelection() const override
+    {
+        return MessageFit::givenSelected(m_shown, View::textCursor());
+    }
 
 private:
     MessageFit::Shown m_shown;
 };
 
-// The box's details pane: a scrolling, read-only text whose lines wrap at
-// its width; what is copied from it, put in the selection or dragged is
-// the text it stands for.
-class MessageDetails : public QPlainTextEdit
+// The box's text: drawn as a label draws it (no frame, no margin, no
+// scroll bars, the window's colours), in the rows the box wrapped it to,
+// selectable by mouse and keyboard.
+class MessageText : public ShownView<QTextEdit>
+{
+    Q_OBJECT
+
+public:
+    explicit MessageText(QWidget *parent);
+};
+
+// The box's details pane: a scrolling text whose lines wrap at its width.
+class MessageDetails : public ShownView<QPlainTextEdit>
 {
     Q_OBJECT
 
 public:
     explicit MessageDetails(QWidget *parent);
-    void setShown(const MessageFit::Shown &shown);
-    const MessageFit::Shown &shown() const { return m_shown; }
-    QMimeData *createMimeDataFromSelection() const override;
-
-private:
-    MessageFit::Shown m_shown;
 };
 
 // The program's message box: its text, an OK button and, with details, a
