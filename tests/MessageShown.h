@@ -1,29 +1,36 @@
 #pragma once
 
-// What a message box shows of its text, judged from what its label holds
-// and draws, not from how the box laid it out: every line shown whole, in
-// its order, on rows that join back into it; every row drawn inside the
-// label; the lines left out counted truly and held by the details, each once.
+// What a message box shows of its text, judged from what its text widget
+// holds and draws, not from how the box laid it out: every line shown
+// whole, in its order, on rows that join back into it; every row drawn
+// inside the widget; the lines left out counted truly and held by the
+// details as often as they are left out.
 
+#include "TextShown.h"
 #include "platform/MessageDialog.h"
 
 #include <QDebug>
 #include <QHash>
 #include <QImage>
-#include <QLabel>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 
 #include <algorithm>
 
 namespace MessageShown {
 
-// The label's rows, without the marks that keep them left to right.
+// What the box's text widget holds, its rows apart, marks and all.
+inline QString labelText(const MessageDialog &box)
+{
+    return box.LabelText->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+// Its rows, without the marks that keep them left to right.
 inline QStringList labelRows(const MessageDialog &box)
 {
-    QString text = box.LabelText->text();
-    return text.remove(QChar(0x200E)).split(QLatin1Char('\n'));
+    return labelText(box).remove(QChar(0x200E)).split(QLatin1Char('\n'));
 }
 
 // Why the rows are not the lines, each broken into rows in order, or
@@ -55,46 +62,41 @@ inline QString rowsNotLines(const QStringList &rows, const QStringList &lines, Q
     return {};
 }
 
-// Why the label's rows, drawn as the label draws them, do not all lie whole
-// inside it (or it inside the box), or nothing: its twin, given more room,
-// draws no ink outside the label's size, and the label itself needs no more.
+// Why the text's rows, drawn as the box draws them, do not all lie whole
+// inside its text widget (or that inside the box), or nothing: its twin,
+// given more room, draws no ink outside the widget's size, and the rows
+// need no more than it has.
 inline QString rowsCut(const MessageDialog &box)
 {
-    const QLabel &label = *box.LabelText;
+    const MessageText &label = *box.LabelText;
     QString why;
     if (!box.rect().contains(label.geometry())) {
-        QDebug(&why) << "the label" << label.geometry() << "is not within the box" << box.rect();
+        QDebug(&why) << "the text" << label.geometry() << "is not within the box" << box.rect();
         return why;
     }
-    if (label.sizeHint().width() > label.width() || label.sizeHint().height() > label.height()) {
-        QDebug(&why) << "the label needs" << label.sizeHint() << "and has" << label.size();
+    const QSizeF needed = label.document()->size();
+    if (needed.width() > label.viewport()->width() || needed.height() > label.viewport()->height()) {
+        QDebug(&why) << "the rows need" << needed << "and have" << label.viewport()->size();
         return why;
     }
-    QLabel twin;
+    MessageText twin(nullptr);
     twin.setFont(label.font());
-    twin.setTextFormat(label.textFormat());
-    twin.setTextInteractionFlags(label.textInteractionFlags());
-    twin.setLayoutDirection(label.layoutDirection());
-    twin.setAlignment(label.alignment());
-    twin.setText(label.text());
+    twin.setShown(label.shown());
     twin.resize(label.size() + QSize(64, 64));
-    QImage drawn(twin.size(), QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(Qt::transparent);
-    twin.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-    QPoint topLeft(drawn.width(), drawn.height());
-    QPoint bottomRight(-1, -1);
-    for (int y = 0; y < drawn.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (qAlpha(row[x]) == 0)
-                continue;
-            topLeft = QPoint(std::min(topLeft.x(), x), std::min(topLeft.y(), y));
-            bottomRight = QPoint(std::max(bottomRight.x(), x), std::max(bottomRight.y(), y));
-        }
+    // The ink: the pixels that differ between the rows drawn in black and in white.
+    QImage drawn[2];
+    const QColor colours[2] = {Qt::black, Qt::white};
+    for (int i = 0; i < 2; ++i) {
+        QPalette palette = twin.palette();
+        palette.setColor(QPalette::Text, colours[i]);
+        twin.setPalette(palette);
+        drawn[i] = QImage(twin.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn[i].fill(Qt::gray);
+        twin.render(&drawn[i], QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    const QRect ink(topLeft, bottomRight);
-    if (ink.isValid() && !label.contentsRect().contains(ink))
-        QDebug(&why) << "ink" << ink << "outside the label's" << label.contentsRect();
+    const QRect ink = TextShown::differing(drawn[0], drawn[1]);
+    if (ink.isValid() && !QRect(QPoint(), label.size()).contains(ink))
+        QDebug(&why) << "ink" << ink << "outside the text's" << QRect(QPoint(), label.size());
     return why;
 }
 
@@ -113,9 +115,10 @@ inline qsizetype countedIn(const QString &line)
 
 // Why the box does not tell `text` and its `details` truly, or nothing:
 // its lines are the text's first lines, whole and in order, shown on the
-// label's rows; those left out (blank lines aside) counted in a last row
-// and each in the details, which keep those given and hold no line of the
-// text more often than those given do (once where they do not).
+// text's rows; those left out (blank lines aside) counted in a last row
+// and held by the details as often as they are left out, the details
+// keeping those given and adding no copy of a line they already hold
+// enough of.
 inline QString notTold(const MessageDialog &box, QString text, const QString &details)
 {
     const QStringList given = text.replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
@@ -151,14 +154,18 @@ inline QString notTold(const MessageDialog &box, QString text, const QString &de
     };
     const QHash<QString, qsizetype> held = timesIn(pane);
     const QHash<QString, qsizetype> before = timesIn(details);
-    for (const QString &line : leftOut) {
-        if (!held.contains(line))
-            return QStringLiteral("not in the details: ") + line;
-    }
+    QHash<QString, qsizetype> missing;
+    for (const QString &line : leftOut)
+        ++missing[line];
     for (const QString &line : given) {
         const qsizetype times = held.value(line);
-        if (!line.trimmed().isEmpty() && times > std::max<qsizetype>(1, before.value(line)))
-            return QStringLiteral("%1 times in the details: %2").arg(times).arg(line);
+        const qsizetype due = std::max(missing.value(line), before.value(line));
+        if (!line.trimmed().isEmpty() && times != due)
+            return QStringLiteral("%1 times in the details, %2 due (%3 left out): %4")
+                .arg(times)
+                .arg(due)
+                .arg(missing.value(line))
+                .arg(line);
     }
     return {};
 }

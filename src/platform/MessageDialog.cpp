@@ -10,13 +10,17 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QHash>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QTextCursor>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
 #include <QScreen>
-#include <QSet>
 #include <QStringList>
 #include <QStringView>
 #include <QStyle>
@@ -29,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace MessageFit {
 
@@ -50,7 +55,7 @@ int paneRows(const QStringList &lines, const QFontMetrics &metrics, int width, i
 }
 
 // Whether the text holds a letter of a right-to-left script.
-bool holdsRightToLeft(const QString &text)
+bool holdsRightToLeft(QStringView text)
 {
     const QList<uint> letters = text.toUcs4();
     return std::any_of(letters.cbegin(), letters.cend(), [](uint letter) {
@@ -102,13 +107,15 @@ QSize drawnUpTo(const QString &line, int width, const QFont &font)
     return drawnSize(line, font);
 }
 
-// A line's rows and what each takes as drawn.
+// A line's rows, where each starts in the line, and what each takes as drawn.
 struct Rows
 {
     QStringList rows;
+    QList<qsizetype> starts;
     QList<QSize> sizes;
     int height = 0;
     bool whole = true; // false: taller than it was let be, the rest not laid out
+    int widest = 0;    // the widest piece found that no row held: a run between breaks
 };
 
 // The rows of a line at most `width` wide as drawn, as a stock box wraps
@@ -144,6 +151,9 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
         }
         return fit < first ? qsizetype(-1) : ends.at(fit);
     };
+    // The line's graphemes, found once where a word is broken between them.
+    std::optional<QTextBoundaryFinder> graphemes;
+    qsizetype measuredPiece = -1; // the end of the last piece too wide for a row
     qsizetype from = 0;
     qsizetype word = 0; // the first word break past `from`
     while (from < line.size()) {
@@ -156,7 +166,7 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
         qsizetype to = furthest(from, words, word);
         if (to < 0) {
             // A word wider than the row: before a "/" of it, else between
-            // its graphemes (a window of them: each is a pixel wide at least).
+            // its graphemes.
             const qsizetype end = words.at(word);
             QList<qsizetype> slashes;
             for (qsizetype at = line.indexOf(QLatin1Char('/'), from + 1); at > 0 && at < end;
@@ -164,23 +174,36 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
                 slashes << at;
             to = furthest(from, slashes);
             if (to < 0) {
-                const QString window = line.mid(from, std::min(end - from, qsizetype(width) + 1));
-                QList<qsizetype> graphemes;
-                QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
-                for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-                    graphemes << from + at;
-                to = furthest(from, graphemes);
-                if (to < 0) // one grapheme, however wide
-                    to = graphemes.isEmpty() ? from + 1 : graphemes.first();
+                // The piece up to the next "/" fits no row: how wide it is,
+                // as far as a room of a few times the row tells.
+                const qsizetype piece = slashes.isEmpty() ? end : slashes.first();
+                if (piece != measuredPiece) {
+                    measuredPiece = piece;
+                    wrapped.widest = std::max(wrapped.widest, drawnUpTo(rowOf(from, piece), 4 * width, font).width());
+                }
+                // A window of graphemes (each is a pixel wide at least),
+                // whole ones: the first, however wide, and those after it.
+                if (!graphemes)
+                    graphemes.emplace(QTextBoundaryFinder::Grapheme, line);
+                graphemes->setPosition(from);
+                QList<qsizetype> ends;
+                for (qsizetype at = graphemes->toNextBoundary(); at > 0 && at <= end && ends.size() <= width;
+                     at = graphemes->toNextBoundary())
+                    ends << at;
+                to = furthest(from, ends);
+                if (to < 0)
+                    to = ends.isEmpty() ? end : ends.first();
             }
         }
         wrapped.rows << rowOf(from, to);
+        wrapped.starts << from;
         wrapped.sizes << drawnSize(wrapped.rows.last(), font);
         wrapped.height += wrapped.sizes.last().height();
         from = to;
     }
     if (wrapped.rows.isEmpty()) { // an empty line is a row
         wrapped.rows << QString();
+        wrapped.starts << 0;
         wrapped.sizes << drawnSize(QString(), font);
         wrapped.height = wrapped.sizes.last().height();
     }
@@ -189,20 +212,95 @@ Rows wrapped(const QString &line, int width, const QFont &font, int most)
 
 } // namespace
 
+Shown::Shown(const QString &given)
+    : m_given(given)
+{
+}
+
+void Shown::addRow(qsizetype from, qsizetype to)
+{
+    const QStringView row = QStringView(m_given).mid(from, to - from);
+    if (!holdsRightToLeft(row)) {
+        for (qsizetype at = from; at < to; ++at)
+            addGiven(at);
+        return;
+    }
+    addOwn(LeftToRightMark, from);
+    for (qsizetype at = from; at < to; ++at) {
+        addGiven(at);
+        if (m_given.at(at) == QLatin1Char('/'))
+            addOwn(LeftToRightMark, at + 1);
+    }
+}
+
+void Shown::addGiven(qsizetype at)
+{
+    m_text += m_given.at(at);
+    if (!m_runs.isEmpty()) {
+        Run &last = m_runs.last();
+        if (last.length > 0 && last.given + last.length == at) {
+            ++last.length;
+            m_givenEnd = at + 1;
+            return;
+        }
+    }
+    m_runs.append(Run{m_text.size() - 1, at, 1});
+    m_givenEnd = at + 1;
+}
+
+void Shown::addOwn(QChar own, qsizetype at)
+{
+    m_text += own;
+    m_runs.append(Run{m_text.size() - 1, at, 0});
+    m_givenEnd = at;
+}
+
+qsizetype Shown::givenAt(qsizetype shown) const
+{
+    if (shown >= m_text.size())
+        return m_text.isEmpty() ? m_given.size() : m_givenEnd;
+    const auto after = std::upper_bound(m_runs.cbegin(), m_runs.cend(), shown,
+                                        [](qsizetype at, const Run &run) { return at < run.shown; });
+    const Run &run = *(after - 1);
+    return run.given + (run.length > 0 ? shown - run.shown : 0);
+}
+
+QString Shown::givenOf(qsizetype from, qsizetype to) const
+{
+    const qsizetype start = givenAt(std::clamp<qsizetype>(from, 0, m_text.size()));
+    const qsizetype end = givenAt(std::clamp<qsizetype>(to, 0, m_text.size()));
+    return end > start ? m_given.mid(start, end - start) : QString();
+}
+
+Shown shownLines(const QString &text)
+{
+    Shown shown(text);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        shown.addRow(from, end < 0 ? text.size() : end);
+        if (end < 0)
+            return shown;
+        shown.addGiven(end);
+        from = end + 1;
+    }
+}
+
+QMimeData *givenSelected(const Shown &shown, const QTextCursor &selection)
+{
+    auto *data = new QMimeData;
+    data->setText(shown.givenOf(selection.selectionStart(), selection.selectionEnd()));
+    return data;
+}
+
 QString leftToRight(const QString &text)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (!holdsRightToLeft(line))
-            continue;
-        line.replace(QLatin1Char('/'), QString(QLatin1Char('/')) + LeftToRightMark);
-        line.prepend(LeftToRightMark);
-    }
-    return lines.join(QLatin1Char('\n'));
+    return shownLines(text).text();
 }
+
 QSize drawnSize(const QString &line, const QFont &font)
 {
-    // The label breaks its rows at "\r\n" as at "\n".
+    // The box breaks its rows at "\r\n" as at "\n".
     QString shown = leftToRight(line);
     if (shown.endsWith(QLatin1Char('\r')))
         shown.chop(1);
@@ -238,69 +336,61 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
     const int row = std::max(1, metrics.lineSpacing()); // the pane's
     const QStringList lines = text.split(QLatin1Char('\n'));
     const QStringList detailLines = details.isEmpty() ? QStringList() : details.split(QLatin1Char('\n'));
+    const int roomWidth = room.size.width();
     const int roomHeight = room.size.height();
+    // Rows as wide as half the room keep a long line readable.
+    const int readable = std::min(roomWidth, std::max(roomWidth / 2, ReadableWidth));
 
     // The lines that can show: as many as the height holds at a row each.
-    // As wide as they are and the pane's first lines, within the room.
+    // As wide as they are and the pane's first lines, within that width.
     QList<QSize> drawn;
     int height = 0;
     int natural = 0;
     for (qsizetype i = 0; i < lines.size() && (i == 0 || height <= roomHeight); ++i) {
-        drawn << drawnUpTo(lines.at(i), room.size.width(), font);
+        drawn << drawnUpTo(lines.at(i), readable, font);
         height += drawn.last().height();
         natural = std::max(natural, drawn.last().width());
     }
     for (qsizetype i = 0; i < detailLines.size() && i < PaneMostRows; ++i)
         natural = std::max(natural, metrics.horizontalAdvance(detailLines.at(i)) + room.paneSides);
     Fitted fitted;
-    fitted.width = std::min(std::max(natural, room.minimumWidth), room.size.width());
+    fitted.width = std::min(std::max(std::min(natural, readable), room.minimumWidth), roomWidth);
 
-    // Those lines wrapped to that width, as far as the height holds them.
+    // Those lines wrapped to a width, as far as the height holds them.
     QList<Rows> laid;
-    height = 0;
-    for (qsizetype i = 0; i < drawn.size() && (i == 0 || height <= roomHeight); ++i) {
-        Rows each;
-        if (drawn.at(i).width() <= fitted.width) {
-            each.rows = QStringList{lines.at(i)};
-            each.sizes = QList<QSize>{drawn.at(i)};
-            each.height = drawn.at(i).height();
-        } else {
-            each = wrapped(lines.at(i), fitted.width, font, roomHeight - height);
+    const auto layOut = [&](int width) {
+        laid.clear();
+        height = 0;
+        int widest = 0;
+        for (qsizetype i = 0; i < drawn.size() && (i == 0 || height <= roomHeight); ++i) {
+            Rows each;
+            // (A line measured by its start, being wider than the readable
+            // width, is wrapped whatever the width.)
+            if (drawn.at(i).width() <= std::min(width, readable)) {
+                each.rows = QStringList{lines.at(i)};
+                each.starts = QList<qsizetype>{0};
+                each.sizes = QList<QSize>{drawn.at(i)};
+                each.height = drawn.at(i).height();
+            } else {
+                each = wrapped(lines.at(i), width, font, roomHeight - height);
+            }
+            height += each.height;
+            widest = std::max(widest, each.widest);
+            laid << each;
         }
-        height += each.height;
-        laid << each;
-    }
-    const bool whole = laid.size() == lines.size() && height <= roomHeight;
-    const auto rowsOf = [&laid](qsizetype count) {
-        QStringList rows;
-        for (qsizetype i = 0; i < count; ++i)
-            rows << laid.at(i).rows;
-        return rows;
+        return widest;
     };
-    if (whole && details.isEmpty()) {
-        fitted.text = text;
-        fitted.label = leftToRight(rowsOf(laid.size()).join(QLatin1Char('\n')));
-        fitted.textHeight = height;
-        fitted.whole = true;
-        return fitted;
-    }
-
-    // The pane keeps some rows; the text takes what is left: as many whole
-    // lines as leave a row that counts the others.
-    const int paneWidth = fitted.width - room.paneSides;
-    int rows = paneRows(detailLines, metrics, paneWidth, PaneMostRows);
-    if (!whole)
-        rows += paneRows(lines, metrics, paneWidth, PaneMostRows);
-    const int paneWanted = std::clamp(rows, PaneLeastRows, PaneMostRows) * row + room.paneFrame;
-    const int paneKept = std::min(paneWanted, PaneKeptRows * row + room.paneFrame);
-    const int textRoom = roomHeight - room.spacing - paneKept;
     const auto more = [](qsizetype left) {
         return left == 1 ? QStringLiteral("\u2026 and 1 more line in the details")
                          : QStringLiteral("\u2026 and %1 more lines in the details").arg(left);
     };
-    qsizetype kept = laid.size();
-    fitted.textHeight = height;
-    if (!whole || height > textRoom) {
+    // As many whole lines as leave a row that counts the others in the
+    // height given them, or all where all fit.
+    const auto keptIn = [&](int textRoom, bool whole) {
+        qsizetype kept = laid.size();
+        fitted.textHeight = height;
+        if (whole && height <= textRoom)
+            return kept;
         const int countRow = wrapped(more(lines.size()), fitted.width, font, textRoom).height;
         kept = 0;
         fitted.textHeight = 0;
@@ -309,37 +399,88 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
             fitted.textHeight += laid.at(kept++).height;
         while (kept > 0 && blank(lines.at(kept - 1)))
             fitted.textHeight -= laid.at(--kept).height;
+        return kept;
+    };
+
+    qsizetype kept = 0;
+    int paneWanted = 0;
+    for (;;) {
+        // Wider than the readable width only for a piece no row of it holds.
+        for (int widest = layOut(fitted.width); widest > fitted.width && fitted.width < roomWidth;
+             widest = layOut(fitted.width))
+            fitted.width = std::min(widest, roomWidth);
+        const bool whole = laid.size() == lines.size() && height <= roomHeight;
+        if (whole && details.isEmpty()) {
+            kept = laid.size();
+            fitted.textHeight = height;
+            break;
+        }
+        // The pane keeps some rows; the text takes what is left. Where that
+        // shows no line, the first lines take all but a row of the pane.
+        const int paneWidth = fitted.width - room.paneSides;
+        int rows = paneRows(detailLines, metrics, paneWidth, PaneMostRows);
+        if (!whole)
+            rows += paneRows(lines, metrics, paneWidth, PaneMostRows);
+        paneWanted = std::clamp(rows, PaneLeastRows, PaneMostRows) * row + room.paneFrame;
+        const int paneKept = std::min(paneWanted, PaneKeptRows * row + room.paneFrame);
+        kept = keptIn(roomHeight - room.spacing - paneKept, whole);
+        if (kept == 0)
+            kept = keptIn(roomHeight - room.spacing - row - room.paneFrame, whole);
+        // Rows as wide as the room where no line shows at the readable width.
+        if (kept > 0 || fitted.width >= roomWidth)
+            break;
+        fitted.width = roomWidth;
     }
 
     // The lines not shown, counted; those the details do not hold yet go
-    // before them, each once.
+    // before them, as often as they are left out.
     QStringList shown = lines.first(kept);
-    QStringList labelRows = rowsOf(kept);
     QStringList missing;
     qsizetype left = 0;
     if (kept < lines.size()) {
-        QSet<QString> known(detailLines.cbegin(), detailLines.cend());
+        QHash<QString, qsizetype> held;
+        for (const QString &line : detailLines)
+            ++held[line];
         for (qsizetype i = kept; i < lines.size(); ++i) {
             const QString &line = lines.at(i);
             if (blank(line))
                 continue;
             ++left;
-            if (!known.contains(line)) {
+            qsizetype &copies = held[line];
+            if (copies > 0)
+                --copies;
+            else
                 missing << line;
-                known.insert(line);
-            }
         }
     }
+    Rows countRows;
     if (left > 0) {
-        const QString count = kept == 0 ? QStringLiteral("The message is in the details.") : more(left);
-        const Rows countRows = wrapped(count, fitted.width, font, std::numeric_limits<int>::max());
-        shown << count;
-        labelRows << countRows.rows;
+        shown << (kept == 0 ? QStringLiteral("The message is in the details.") : more(left));
+        countRows = wrapped(shown.last(), fitted.width, font, std::numeric_limits<int>::max());
         fitted.textHeight += countRows.height;
     }
     fitted.whole = left == 0;
     fitted.text = shown.join(QLatin1Char('\n'));
-    fitted.label = leftToRight(labelRows.join(QLatin1Char('\n')));
+
+    // The shown lines in their rows, each row's break standing for the
+    // spaces it left out.
+    fitted.label = Shown(fitted.text);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const Rows &rows = i < kept ? laid.at(i) : countRows;
+        if (i > 0)
+            fitted.label.addGiven(lineStart - 1);
+        for (qsizetype r = 0; r < rows.rows.size(); ++r) {
+            const qsizetype rowStart = lineStart + rows.starts.at(r);
+            if (r > 0)
+                fitted.label.addOwn(QLatin1Char('\n'), lineStart + rows.starts.at(r - 1) + rows.rows.at(r - 1).size());
+            fitted.label.addRow(rowStart, rowStart + rows.rows.at(r).size());
+        }
+        lineStart += shown.at(i).size() + 1;
+    }
+    if (fitted.whole && details.isEmpty())
+        return fitted;
+
     fitted.details = missing.join(QLatin1Char('\n'));
     if (!missing.isEmpty() && !details.isEmpty())
         fitted.details += QStringLiteral("\n\n");
@@ -359,13 +500,22 @@ int styleSpacing(const QStyle *style, QStyle::PixelMetric metric, const QWidget 
     return value >= 0 ? value : 6;
 }
 
+// A text's lines read left to right, whatever script the names in them are in.
+void readLeftToRight(QWidget *view, QTextDocument *document)
+{
+    view->setLayoutDirection(Qt::LeftToRight);
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document->setDefaultTextOption(option);
+}
+
 // A box's text as assistive technology reads it: as shown, without the
-// marks that keep its lines left to right.
+// marks that keep its lines left to right; a static text, as a label is.
 class MessageTextAccessible : public QAccessibleWidget
 {
 public:
-    explicit MessageTextAccessible(QLabel *label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
+    explicit MessageTextAccessible(MessageText *text)
+        : QAccessibleWidget(text, QAccessible::StaticText)
     {
     }
 
@@ -376,6 +526,11 @@ public:
             return box->text();
         return QAccessibleWidget::text(kind);
     }
+
+    // Its viewport and scroll bars are no parts of what it reads.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
 // A message box is an alert to assistive technology, as the stock one is.
@@ -385,23 +540,57 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
         auto *box = qobject_cast<MessageDialog *>(object);
         return box ? new QAccessibleWidget(box, QAccessible::AlertMessage) : nullptr;
     }
-    if (className == QLatin1String(QLabel::staticMetaObject.className())) {
-        auto *label = qobject_cast<QLabel *>(object);
-        if (label && qobject_cast<MessageDialog *>(label->parentWidget()))
-            return new MessageTextAccessible(label);
+    if (className == QLatin1String(MessageText::staticMetaObject.className())) {
+        auto *text = qobject_cast<MessageText *>(object);
+        if (text && qobject_cast<MessageDialog *>(text->parentWidget()))
+            return new MessageTextAccessible(text);
     }
     return nullptr;
 }
 
 } // namespace
 
+MessageText::MessageText(QWidget *parent)
+    : ShownView(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::ClickFocus);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::NoWrap); // in the box's rows
+    document()->setDocumentMargin(0);
+    readLeftToRight(this, document());
+    // The window's colours, as a label has.
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setBrush(group, QPalette::Base, colours.brush(group, QPalette::Window));
+        colours.setBrush(group, QPalette::Text, colours.brush(group, QPalette::WindowText));
+    }
+    setPalette(colours);
+}
+
+MessageDetails::MessageDetails(QWidget *parent)
+    : ShownView(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    readLeftToRight(this, document());
+}
+
 MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,
                              const QStringList &shorter)
     : QDialog(parent)
-    , LabelText(new QLabel(this))
+    , LabelText(new MessageText(this))
     , ButtonDetails(new QPushButton(QStringLiteral("Show Details..."), this))
     , ButtonOK(new QPushButton(QStringLiteral("OK"), this))
-    , TextDetails(new QPlainTextEdit(this))
+    , TextDetails(new MessageDetails(this))
     , m_available(available)
 {
     static const bool accessible = [] {
@@ -417,20 +606,8 @@ MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString
     const QString title = QCoreApplication::applicationName();
     setWindowTitle(title);
 
-    LabelText->setTextFormat(Qt::PlainText); // messages quote names, which are not markup
-    // English sentences, whatever script the names in them are in.
-    LabelText->setLayoutDirection(Qt::LeftToRight);
-    LabelText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ButtonDetails->setAutoDefault(false);
     ButtonOK->setDefault(true);
-    TextDetails->setReadOnly(true);
-    TextDetails->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    TextDetails->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    TextDetails->setLayoutDirection(Qt::LeftToRight);
-    QTextOption detailsOption = TextDetails->document()->defaultTextOption();
-    detailsOption.setTextDirection(Qt::LeftToRight);
-    TextDetails->document()->setDefaultTextOption(detailsOption);
     TextDetails->hide();
 
     const int margin = styleSpacing(style(), QStyle::PM_LayoutLeftMargin, this);
@@ -477,10 +654,9 @@ MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString
     MessageFit::Fitted fitted = fitOf(text);
     for (qsizetype i = 0; !fitted.whole && i < shorter.size(); ++i)
         fitted = fitOf(shorter.at(i));
-    m_text = fitted.text;
-    LabelText->setText(fitted.label);
+    LabelText->setShown(fitted.label);
     LabelText->setFixedSize(fitted.width, fitted.textHeight);
-    TextDetails->setPlainText(fitted.details);
+    TextDetails->setShown(MessageFit::shownLines(fitted.details));
     TextDetails->setFixedSize(fitted.width, fitted.detailsHeight);
     ButtonDetails->setVisible(!fitted.details.isEmpty());
     ButtonOK->setFocus();
@@ -498,12 +674,12 @@ QRect MessageDialog::availableFor(QWidget *parent)
 
 QString MessageDialog::text() const
 {
-    return m_text;
+    return LabelText->shown().given();
 }
 
 QString MessageDialog::detailedText() const
 {
-    return TextDetails->toPlainText();
+    return TextDetails->shown().given();
 }
 
 void MessageDialog::setDetailsShown(bool shown)
@@ -529,10 +705,34 @@ void MessageDialog::showEvent(QShowEvent *event)
     QAccessible::updateAccessibility(&alert);
 }
 
-// Moved back where it runs past the available geometry, its frame included.
+// The window system may place or size the box after it was checked (a
+// window manager applies a resize late): checked again as it tells.
+void MessageDialog::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        keepWithinAvailable();
+}
+
+void MessageDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        keepWithinAvailable();
+}
+
+// Moved back where it runs past the available geometry, its frame included
+// (where the window system has not told the frame yet, what a frame takes
+// at least). A window system may tell an earlier place after the box was
+// moved, and is answered again; one that keeps the box outside is left to
+// it after a few moves, so that the box never moves to and fro.
 void MessageDialog::keepWithinAvailable()
 {
-    const QRect frame = frameGeometry();
+    QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        const int side = FrameAllowance.width() / 2;
+        frame.adjust(-side, side - FrameAllowance.height(), side, side);
+    }
     QPoint shift;
     if (frame.right() > m_available.right())
         shift.rx() = m_available.right() - frame.right();
@@ -542,6 +742,12 @@ void MessageDialog::keepWithinAvailable()
         shift.ry() = m_available.bottom() - frame.bottom();
     if (frame.top() + shift.y() < m_available.top())
         shift.ry() = m_available.top() - frame.top();
-    if (!shift.isNull())
-        move(pos() + shift);
+    if (shift.isNull()) {
+        m_movesLeft = MovesOutside;
+        return;
+    }
+    if (m_movesLeft <= 0)
+        return;
+    --m_movesLeft;
+    move(pos() + shift);
 }

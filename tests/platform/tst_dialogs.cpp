@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDebug>
 #include <QDialog>
 #include <QDirIterator>
@@ -24,6 +25,8 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtEndian>
 
 #include <dlfcn.h>
@@ -38,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -458,6 +463,10 @@ private slots:
         add("a line of 5000 characters with details", huge, huge + join + huge, false);
         add("a short text with 200 lines of details", "200 files were not written.",
             failureLines(200, 230).join(join), true);
+        // Lines left out as often as they are: each copy counted, and held by the details.
+        const QStringList same(40, failureLine(7, 100));
+        add("40 identical lines", same.join(join), QString(), false);
+        add("40 identical lines, the details holding one", same.join(join), same.first(), false);
 
         // The export's lines about cards named in several scripts, in
         // folders named in the same script.
@@ -554,7 +563,7 @@ private slots:
             }
             const QString cut = MessageShown::rowsCut(box);
             QVERIFY2(cut.isEmpty(), qPrintable(where + ": " + cut));
-            for (const QString &row : box.LabelText->text().split(QLatin1Char('\n'))) {
+            for (const QString &row : MessageShown::labelText(box).split(QLatin1Char('\n'))) {
                 const QString why = notLeftToRight(row, box.LabelText->font());
                 QVERIFY2(why.isEmpty(), qPrintable(where + ": " + why));
             }
@@ -597,6 +606,78 @@ private slots:
         QCOMPARE(frames.size(), 2);
         for (const QRect &frame : frames)
             QVERIFY2(outside(frame, available).isEmpty(), qPrintable(outside(frame, available)));
+    }
+
+    // However the window system places or sizes a box after it was checked
+    // (a window manager that applies Show Details' resize late), the box
+    // ends within the available geometry, its frame included.
+    void aBoxStaysWithinWhereverItIsPut_data()
+    {
+        QTest::addColumn<QPoint>("moved");
+        QTest::addColumn<int>("grown");
+        QTest::newRow("moved past the bottom") << QPoint(0, 200) << 0;
+        QTest::newRow("moved past the right") << QPoint(300, 0) << 0;
+        QTest::newRow("grown past the bottom") << QPoint(0, 0) << 200;
+    }
+
+    void aBoxStaysWithinWhereverItIsPut()
+    {
+        QFETCH(QPoint, moved);
+        QFETCH(int, grown);
+        const QRect available(0, 32, 800, 568);
+        MessageDialog box(nullptr, failureLines(240, 230).join(QLatin1Char('\n')), QString(), available);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setDetailsShown(true);
+        QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
+        // As the window manager would: the window put elsewhere, then told.
+        struct Told : QObject
+        {
+            int times = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->spontaneous() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+                    ++times;
+                return false;
+            }
+        } told;
+        box.installEventFilter(&told);
+        box.windowHandle()->setGeometry(box.geometry().translated(moved).adjusted(0, 0, 0, grown));
+        QTRY_VERIFY(told.times > 0);
+        QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
+    }
+
+    // A box's rows stay readable on a large screen: they wrap at about half
+    // its width (not narrower than 480 pixels), wider only for a piece that
+    // cannot wrap, which then shows whole on a row where the screen has room
+    // for it; on a small screen the box may take the screen's width.
+    void rowsStayReadable()
+    {
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        const QString folder = QStringLiteral("a_folder_named_for_everything_that_was_kept_in_it_over_the_years_"
+                                              "of_the_office_and_of_each_of_its_branches_until_now");
+        const int piece = MessageFit::drawnSize(QLatin1Char('/') + folder, *loaded).width();
+        const QString wide = QStringLiteral("The help page could not be opened: the system has no program that shows "
+                                            "it. Open it in a web browser: /usr/share/%1/TavrelHelp.html")
+                                 .arg(folder);
+        for (const QRect &available : {QRect(0, 27, 800, 573), QRect(0, 27, 1440, 873), QRect(0, 0, 1920, 1080)}) {
+            const QString where = screenName(available);
+            const int half = std::max(available.width() / 2, MessageFit::ReadableWidth);
+            const MessageDialog lines(nullptr, failureLines(25, 230).join(QLatin1Char('\n')), QString(), available);
+            QVERIFY2(lines.LabelText->width() <= half,
+                     qPrintable(where + QStringLiteral(": %1 wide").arg(lines.LabelText->width())));
+            const MessageDialog box(nullptr, wide, QString(), available);
+            QVERIFY2(box.LabelText->width() <= std::max(half, piece),
+                     qPrintable(where + QStringLiteral(": %1 wide").arg(box.LabelText->width())));
+            QVERIFY(box.frameGeometry().width() <= available.width());
+            const QStringList rows = MessageShown::labelRows(box);
+            if (piece < available.width() - MessageDialog::FrameAllowance.width() - 2 * MessageFit::ReadableWidth / 10)
+                QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) { return row.contains(folder); }),
+                         qPrintable(where + ": " + rows.join(QLatin1Char('|'))));
+        }
     }
 
     // Assistive technology reads a message box as an alert, as it would the
@@ -680,6 +761,23 @@ private slots:
         cases << Case{QStringLiteral("a name with no break"),
                       QStringLiteral("\"%1\" was not exported: its folder is gone.").arg(name), QString(), true,
                       QString()};
+        // Letters that each carry eight marks.
+        const QString marked = QStringLiteral("a\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308").repeated(120);
+        cases << Case{QStringLiteral("a name of letters with many marks"),
+                      QStringLiteral("\"%1.txt\" was not exported: its folder is gone.").arg(marked), QString(), true,
+                      QString()};
+        // A listed export's two refusals under a path of eight 55-letter
+        // folders: the first line takes about 20 rows of a small screen,
+        // which has room for it beside a pane of a row.
+        QString under = QStringLiteral("/home/someone");
+        for (int i = 1; i <= 8; ++i)
+            under += QLatin1Char('/') + QStringLiteral("folder%1").arg(i) + QString(48, QLatin1Char('x'));
+        const QString deepRefusals = QStringLiteral("\"summary.txt\" was not exported to %1/summary.txt: the card of "
+                                                "%1/Summary.txt took that file.\n\"pipe\" was not exported: %1/pipe is "
+                                                "not a regular file (a FIFO, a socket or a device), which an export never "
+                                                "replaces.")
+                                     .arg(under);
+        cases << Case{QStringLiteral("a first line of 20 rows"), deepRefusals, deepRefusals, false, QString()};
         for (const Case &each : cases) {
             for (const QRect &available : desktopScreens) {
                 const QString where = each.name + QLatin1Char(' ') + screenName(available);
@@ -747,7 +845,7 @@ private slots:
         int both = 0;
         for (int width = 300; width <= 1200; width += 6) {
             const MessageDialog box(nullptr, line, QString(), QRect(0, 0, width, 600));
-            for (const QString &drawn : box.LabelText->text().split(QLatin1Char('\n'))) {
+            for (const QString &drawn : MessageShown::labelText(box).split(QLatin1Char('\n'))) {
                 QTextLayout layout(drawn, box.LabelText->font());
                 layout.beginLayout();
                 layout.createLine();
@@ -792,13 +890,138 @@ private slots:
         for (const QRect &available : {QRect(0, 27, 1024, 741), QRect(0, 0, 200, 600)}) {
             const MessageDialog box(nullptr, text, QString(), available);
             QCOMPARE(box.text(), lines);
-            QVERIFY(box.LabelText->text().contains(QChar(0x200E)));
-            QCOMPARE(box.LabelText->text().count(QLatin1Char('\n')) > 2, available.width() < 1024);
+            QVERIFY(MessageShown::labelText(box).contains(QChar(0x200E)));
+            QCOMPARE(MessageShown::labelText(box).count(QLatin1Char('\n')) > 2, available.width() < 1024);
             QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box.LabelText);
             QVERIFY(face);
             QCOMPARE(face->role(), QAccessible::StaticText);
             QCOMPARE(face->text(QAccessible::Name), lines);
         }
+    }
+
+    // What is copied from a box is its lines as given, whatever rows and
+    // marks it shows them in: a help line whose path holds right-to-left
+    // folders and a hyphenated name wider than the box, wrapped on a small
+    // screen, and a name that holds a mark of its own. Copied whole with
+    // the keys and after a selection with the mouse (the selection too,
+    // where the system has one), and two rows at a time, whole and from
+    // their middles, through what a copy and a drag take. The details pane
+    // draws a path's right-to-left folders in their order, its file name
+    // last, and copies its lines as given too.
+    void copiedTextIsTheLinesAsGiven()
+    {
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        const QChar mark(0x200E);
+        const QString line = QStringLiteral(
+            "The help page could not be opened: the system has no program that shows it. Open it in a web browser: "
+            "/tmp/.mount_TavrelAbCdEf/tavrel-home-abcd1234/apps/\u05ea\u05d5\u05db\u05e0\u05d9\u05d5\u05ea/"
+            "\u05db\u05dc\u05d9\u05dd-\u05de\u05e9\u05e8\u05d3\u05d9\u05d9\u05dd/"
+            "pages-kept-for-the-office-and-for-each-of-its-branches-until-the-day-they-are-read/TavrelHelp.html");
+        const QString named = QStringLiteral("\"\u05d3\u05d5\u05d7%1.txt\" was not exported: its folder is gone").arg(mark);
+        const QString text = line + QStringLiteral("\n\n") + named;
+        const QString path = QStringLiteral("home/2024_\u05d0\u05e8\u05db\u05d9\u05d5\u05df/\u05d3\u05d5\u05d7\u05d5\u05ea_"
+                                            "\u05e8\u05d1\u05e2\u05d5\u05e0\u05d9\u05d9\u05dd/\u05de\u05e1\u05de\u05db"
+                                            "\u05d9\u05dd/summary.txt");
+        const QString details = QStringLiteral("Not exported:\n") + path;
+        MessageDialog box(nullptr, text, details, QRect(0, 27, 800, 573));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.text(), text);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        MessageText *label = box.LabelText;
+
+        // The line's rows and where each starts in it.
+        QList<QStringList> rowsOf;
+        QVERIFY(MessageShown::rowsNotLines(MessageShown::labelRows(box), QString(text).remove(mark).split('\n'),
+                                           &rowsOf)
+                    .isEmpty());
+        const QStringList rows = rowsOf.first();
+        QList<qsizetype> starts;
+        for (qsizetype at = 0; const QString &row : rows) {
+            starts << at;
+            at += row.size();
+            while (at < line.size() && line.at(at).isSpace())
+                ++at;
+        }
+        bool inName = false; // a row ends inside the hyphenated name
+        for (qsizetype k = 0; k + 1 < rows.size(); ++k)
+            inName = inName || (rows.at(k).endsWith('-') && rows.at(k + 1).at(0).isLetter());
+        QVERIFY2(inName, qPrintable(rows.join('|')));
+        QVERIFY(MessageShown::labelText(box).contains(QStringLiteral("/%1\u05ea").arg(mark)));
+        // The shown position of the row's `at`th character, past the marks the box added.
+        const auto shownAt = [&](qsizetype row, qsizetype at) {
+            const QTextBlock block = label->document()->findBlockByNumber(int(row));
+            const QString shown = block.text();
+            qsizetype i = 0;
+            for (qsizetype seen = 0; i < shown.size() && (seen < at || shown.at(i) == mark); ++i) {
+                if (shown.at(i) != mark)
+                    ++seen;
+            }
+            return block.position() + i;
+        };
+        for (qsizetype k = 0; k + 1 < rows.size(); ++k) {
+            for (const bool middles : {false, true}) {
+                const qsizetype from = middles ? rows.at(k).size() / 2 : 0;
+                const qsizetype to = middles ? rows.at(k + 1).size() / 2 : rows.at(k + 1).size();
+                QTextCursor selection = label->textCursor();
+                selection.setPosition(int(shownAt(k, from)));
+                selection.setPosition(int(shownAt(k + 1, to)), QTextCursor::KeepAnchor);
+                label->setTextCursor(selection);
+                const std::unique_ptr<QMimeData> copied(label->createMimeDataFromSelection());
+                QCOMPARE(copied->text(), line.mid(starts.at(k) + from, starts.at(k + 1) + to - starts.at(k) - from));
+            }
+        }
+
+        // The keys copy the whole text; so does a selection with the mouse.
+        clipboard->clear();
+        label->setFocus();
+        QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), text);
+        clipboard->clear();
+        const QPoint end(label->width() - 1, label->height() - 1);
+        label->moveCursor(QTextCursor::Start); // nothing selected: a press starts a selection, not a drag
+        QTest::mousePress(label->viewport(), Qt::LeftButton, {}, QPoint(0, 2));
+        QTest::mouseMove(label->viewport(), end);
+        QTest::mouseRelease(label->viewport(), Qt::LeftButton, {}, end);
+        QCOMPARE(label->textCursor().selectedText().size(), MessageShown::labelText(box).size());
+        if (clipboard->supportsSelection())
+            QCOMPARE(clipboard->text(QClipboard::Selection), text);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), text);
+
+        // The pane: the path drawn folder by folder from the left, then copied.
+        box.setDetailsShown(true);
+        MessageDetails *pane = box.TextDetails;
+        QCOMPARE(box.detailedText(), details);
+        const QTextBlock block = pane->document()->findBlockByNumber(1);
+        pane->document()->documentLayout()->blockBoundingRect(block); // laid out
+        QTextLayout *layout = block.layout();
+        QCOMPARE(layout->lineCount(), 1);
+        QRectF before;
+        for (qsizetype from = 0; from < block.text().size();) {
+            qsizetype to = block.text().indexOf('/', from);
+            if (to < 0)
+                to = block.text().size();
+            const QRectF at = drawnAt(*layout, from, to - from);
+            QVERIFY2(before.isNull() || at.left() >= before.right() - 0.5,
+                     qPrintable(QStringLiteral("\"%1\" is drawn left of what comes before it").arg(block.text().mid(from, to - from))));
+            before = at;
+            from = to + 1;
+        }
+        QTextCursor selection(block);
+        selection.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        pane->setTextCursor(selection);
+        const std::unique_ptr<QMimeData> copied(pane->createMimeDataFromSelection());
+        QCOMPARE(copied->text(), path);
+        clipboard->clear();
+        pane->setFocus();
+        pane->selectAll();
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), details);
     }
 
     // A line is measured as the label draws it, in each desktop font: its
