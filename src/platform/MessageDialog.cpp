@@ -265,6 +265,20 @@ qsizetype Shown::givenAt(qsizetype shown) const
     return run.given + (run.length > 0 ? shown - run.shown : 0);
 }
 
+qsizetype Shown::shownAt(qsizetype given) const
+{
+    // The last run that starts at or before the given place: a mark that
+    // comes before a character is passed for the character itself.
+    const auto after = std::upper_bound(m_runs.cbegin(), m_runs.cend(), given,
+                                        [](qsizetype at, const Run &run) { return at < run.given; });
+    if (after == m_runs.cbegin())
+        return 0;
+    const Run &run = *(after - 1);
+    if (run.length == 0)
+        return run.shown;
+    return run.shown + std::min(given - run.given, run.length);
+}
+
 QString Shown::givenOf(qsizetype from, qsizetype to) const
 {
     const qsizetype start = givenAt(std::clamp<qsizetype>(from, 0, m_text.size()));
@@ -533,6 +547,108 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 };
 
+// The details pane as assistive technology reads it: a read-only text of
+// many lines, as the stock pane is, whose text and places are those of its
+// lines as given, without the marks the pane draws them with.
+class MessageDetailsAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit MessageDetailsAccessible(MessageDetails *pane)
+        : QAccessibleWidget(pane, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return shown().given();
+        return QAccessibleWidget::text(kind);
+    }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        const QTextCursor cursor = pane()->textCursor();
+        if (selectionIndex == 0 && cursor.hasSelection()) {
+            *startOffset = int(shown().givenAt(cursor.selectionStart()));
+            *endOffset = int(shown().givenAt(cursor.selectionEnd()));
+        }
+    }
+    int selectionCount() const override { return pane()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex != 0)
+            return;
+        QTextCursor cursor = pane()->textCursor();
+        cursor.clearSelection();
+        pane()->setTextCursor(cursor);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex != 0)
+            return;
+        QTextCursor cursor = pane()->textCursor();
+        cursor.setPosition(int(shown().shownAt(startOffset)));
+        cursor.setPosition(int(shown().shownAt(endOffset)), QTextCursor::KeepAnchor);
+        pane()->setTextCursor(cursor);
+    }
+    int cursorPosition() const override { return int(shown().givenAt(pane()->textCursor().position())); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = pane()->textCursor();
+        cursor.setPosition(int(shown().shownAt(position)));
+        pane()->setTextCursor(cursor);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return shown().given().mid(startOffset, std::max(0, endOffset - startOffset));
+    }
+    int characterCount() const override { return int(shown().given().size()); }
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor(pane()->document());
+        cursor.setPosition(int(shown().shownAt(offset)));
+        const QRect at = pane()->cursorRect(cursor);
+        return QRect(pane()->viewport()->mapToGlobal(at.topLeft()), at.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint inView = pane()->viewport()->mapFromGlobal(point);
+        return int(shown().givenAt(pane()->cursorForPosition(inView).position()));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        setSelection(0, startIndex, endIndex);
+        pane()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return QString();
+    }
+
+private:
+    MessageDetails *pane() const { return static_cast<MessageDetails *>(widget()); }
+    const MessageFit::Shown &shown() const { return pane()->shown(); }
+};
+
 // A message box is an alert to assistive technology, as the stock one is.
 QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *object)
 {
@@ -544,6 +660,10 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
         auto *text = qobject_cast<MessageText *>(object);
         if (text && qobject_cast<MessageDialog *>(text->parentWidget()))
             return new MessageTextAccessible(text);
+    }
+    if (className == QLatin1String(MessageDetails::staticMetaObject.className())) {
+        if (auto *pane = qobject_cast<MessageDetails *>(object))
+            return new MessageDetailsAccessible(pane);
     }
     return nullptr;
 }

@@ -61,9 +61,13 @@ public:
     const QString &given() const { return m_given; }
     // The given text that the shown characters [from, to) stand for.
     QString givenOf(qsizetype from, qsizetype to) const;
+    // The place in the given text that a shown place stands for, and the
+    // shown place where a given place is (or, for a character the rows
+    // left out, the break that took its place).
+    qsizetype givenAt(qsizetype shown) const;
+    qsizetype shownAt(qsizetype given) const;
 
 private:
-    qsizetype givenAt(qsizetype shown) const;
 
     // Runs of shown characters: given ones in a row, or one of its own.
     struct Run

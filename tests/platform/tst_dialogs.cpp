@@ -897,6 +897,33 @@ private slots:
             QCOMPARE(face->role(), QAccessible::StaticText);
             QCOMPARE(face->text(QAccessible::Name), lines);
         }
+
+        // The details pane reads its lines as given, a path's folders drawn
+        // in their order with marks it does not read; its places are theirs.
+        const QString details = QStringLiteral("Not exported:\nhome/2024_\u05d0\u05e8\u05db\u05d9\u05d5\u05df/"
+                                               "\u05de\u05e1\u05de\u05db\u05d9\u05dd/summary.txt");
+        MessageDialog box(nullptr, text, details, QRect(0, 27, 1024, 741));
+        box.setDetailsShown(true);
+        QVERIFY(box.TextDetails->toPlainText().contains(QChar(0x200E)));
+        QAccessibleInterface *pane = QAccessible::queryAccessibleInterface(box.TextDetails);
+        QVERIFY(pane);
+        QCOMPARE(pane->role(), QAccessible::EditableText);
+        QVERIFY(pane->state().readOnly);
+        QCOMPARE(pane->text(QAccessible::Value), details);
+        QAccessibleTextInterface *read = pane->textInterface();
+        QVERIFY(read);
+        QCOMPARE(read->characterCount(), int(details.size()));
+        QCOMPARE(read->text(0, read->characterCount()), details);
+        const int folder = int(details.indexOf(QStringLiteral("2024")));
+        const int file = int(details.indexOf(QStringLiteral("summary")));
+        read->setSelection(0, folder, file);
+        int start = -1;
+        int end = -1;
+        read->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(folder, file));
+        QCOMPARE(box.TextDetails->textCursor().selectedText().remove(QChar(0x200E)), details.mid(folder, file - folder));
+        read->setCursorPosition(file);
+        QCOMPARE(read->cursorPosition(), file);
     }
 
     // What is copied from a box is its lines as given, whatever rows and
