@@ -113,14 +113,13 @@ public:
     void quit(int exitCode);
     void setQuitHandler(std::function<void(int)> handler) { m_quitHandler = std::move(handler); }
 
-    // The end of the program's work, once: as the event loop ends
-    // (aboutToQuit), or as the process exits on the GUI thread without
-    // returning from main() (Qt's display plugin calls exit(1) when the
+    // The end of the program's work, once (ending()): as the event loop
+    // ends (aboutToQuit), or as the process exits on the GUI thread without
+    // returning from main() (Qt's display plugin calls exit(1) once the
     // display is lost), before the static objects go; there the threads then
     // end as in the destructor. What a run leaves for its body to finish is
     // finished on ending(), touching no window.
     void end();
-    bool hasEnded() const { return m_ended; }
 
     QString vacuumStateText() const;
 

@@ -389,7 +389,7 @@ private:
 
     // The child on the offscreen platform, or on the X server of the given
     // display. It starts with the quit signals as a desktop starts a program:
-    // not blocked, nor ignored.
+    // neither blocked nor ignored.
     QProcess *startChild(const QStringList &arguments, const QString &display = QString())
     {
         auto *child = new QProcess(this);
@@ -402,8 +402,13 @@ private:
             environment.insert(QStringLiteral("DISPLAY"), display);
             environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         }
-        environment.remove(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        // A child on a display ends through Qt's exit(): LeakSanitizer looks
+        // at it as at the test programs (a leak or a hang of that end is a
+        // finding). The others are not looked at.
+        if (display.isEmpty()) {
+            environment.remove(QStringLiteral("ASAN_OPTIONS"));
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        }
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::SeparateChannels);
         child->setChildProcessModifier([] {

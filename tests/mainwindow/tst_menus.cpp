@@ -691,7 +691,7 @@ private slots:
         };
         m_app->cardState().setDirty(true);
         askToQuit();
-        QVERIFY(QTest::qWaitFor([&] { return m_messages.size() >= asks; }, StateWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_messages.size() >= asks || !m_quits.isEmpty(); }, StateWaitMs));
         QCOMPARE(m_messages, QStringList(asks, QStringLiteral("ESC (Escape) to save or discard changes first.")));
         QVERIFY(window->isVisible());
         QVERIFY(m_quits.isEmpty());
