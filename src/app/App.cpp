@@ -4,6 +4,7 @@
 #include "app/Parameters.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Dialogs.h"
+#include "platform/ExitHook.h"
 #include "platform/FileStatus.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 namespace {
 App *g_app = nullptr;
@@ -33,16 +35,43 @@ App::App(QObject *parent)
     Q_ASSERT(!g_app);
     g_app = this;
     m_quitHandler = [](int code) { QCoreApplication::exit(code); };
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &App::end);
+    ExitHook::set(&App::exitingWithoutReturn);
 }
 
 App::~App()
 {
-    // The workers' pool work ends before what it uses goes: this object,
-    // and once main() has returned, the program's static objects.
-    CooperativeThread::endAll();
+    endThreads();
     p_db.reset();
     if (g_app == this)
         g_app = nullptr;
+}
+
+void App::endThreads()
+{
+    // The workers' pool work ends before what it uses goes: this object,
+    // and once main() has returned, the program's static objects.
+    CooperativeThread::endAll();
+}
+
+void App::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    emit ending();
+}
+
+void App::exitingWithoutReturn()
+{
+    // Only an exit on the GUI thread while this object lives: what runs
+    // then ends here, and the windows, whose display may be gone, are left
+    // alone.
+    if (!g_app || QThread::currentThread() != g_app->thread())
+        return;
+    g_app->end();
+    endThreads();
 }
 
 App &App::instance()

@@ -113,6 +113,14 @@ public:
     void quit(int exitCode);
     void setQuitHandler(std::function<void(int)> handler) { m_quitHandler = std::move(handler); }
 
+    // The end of the program's work, once (ending()): as the event loop
+    // ends (aboutToQuit), or as the process exits on the GUI thread without
+    // returning from main() (Qt's display plugin calls exit(1) once the
+    // display is lost), before the static objects go; there the threads then
+    // end as in the destructor. What a run leaves for its body to finish is
+    // finished on ending(), touching no window.
+    void end();
+
     QString vacuumStateText() const;
 
     // The shown card's state: its unsaved changes.
@@ -188,7 +196,15 @@ public:
 
     const VersionRecord version;
 
+signals:
+    void ending();
+
 private:
+    // The threads' end: every worker asked to stop, every pool job waited for.
+    static void endThreads();
+    // The exit handler (atexit), registered once the first object exists.
+    static void exitingWithoutReturn();
+
     void discardNewStore(const QString &path);
     // Tells the user why the store cannot be written and ends the application.
     void failFirstRun(const QString &text);
@@ -212,4 +228,5 @@ private:
     std::unique_ptr<FolderLock> m_startLock;
     CardState m_cardState;
     bool m_madeDataFolder = false;
+    bool m_ended = false;
 };

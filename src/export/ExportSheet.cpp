@@ -13,7 +13,6 @@
 #include "shared/WindowServices.h"
 #include "shared/winMainProperties.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +29,10 @@ ExportSheet::ExportSheet(Exporter &owner)
     , m_exporter(owner)
     , m_cardRowID(App::instance().cardState().shownRowId())
 {
-    // A quit ends the run between files: the writes under way end, and the
-    // files written are placed.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &ExportSheet::quitting);
+    // The program's end (a quit, or an exit without one) ends the run
+    // between files: the writes under way end, and the files written are
+    // placed.
+    connect(&App::instance(), &App::ending, this, &ExportSheet::quitting);
 }
 
 ExportSheet::~ExportSheet()

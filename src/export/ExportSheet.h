@@ -200,6 +200,8 @@ protected:
     const qint64 m_cardRowID;
 
 private:
+    // The program's end (App::ending): the run ends here, its body never
+    // runs again.
     void quitting();
 
     CooperativeThread *m_worker = nullptr;

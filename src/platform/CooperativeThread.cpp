@@ -29,6 +29,12 @@ QThreadPool *CooperativeThread::pool()
     return workerPool();
 }
 
+void CooperativeThread::makeShared()
+{
+    (void)workerPool();
+    (void)liveWorkers();
+}
+
 void CooperativeThread::endAll()
 {
     if (liveWorkers.exists()) {

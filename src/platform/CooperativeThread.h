@@ -145,6 +145,9 @@ public:
     // pool has one thread, and a compaction there froze the window for as
     // long as it ran), nor waits behind it.
     static QThreadPool *pool();
+    // Makes the pool and the list of workers now, if not yet made: made
+    // before the exit hook is set (ExitHook), they go only after it has run.
+    static void makeShared();
 
     // The end of the program's work, on the GUI thread while everything the
     // workers use still exists (the application object calls it as it goes):

@@ -257,10 +257,12 @@ bool StoreFiles::holdsPath(const QString &path) const
 
 void keepOpen(int descriptor)
 {
+    // Never destroyed: a pool thread may keep one while exit() destroys the
+    // static objects (ExitHook).
     static std::mutex mutex;
-    static std::vector<int> kept;
+    static auto *kept = new std::vector<int>;
     const std::lock_guard lock(mutex);
-    kept.push_back(descriptor);
+    kept->push_back(descriptor);
 }
 
 } // namespace FileStatus

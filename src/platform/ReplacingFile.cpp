@@ -21,10 +21,13 @@
 
 namespace {
 
+// The objects a pool thread may use here are never destroyed: until the end
+// has waited for it (ExitHook), it may still run while exit() destroys the
+// static objects.
 const QRegularExpression &temporaryPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.tavrel-(\\d+)-[A-Za-z0-9]{8}\\.part$"));
-    return pattern;
+    static const auto *pattern = new QRegularExpression(QStringLiteral("^\\.tavrel-(\\d+)-[A-Za-z0-9]{8}\\.part$"));
+    return *pattern;
 }
 
 QByteArray temporaryName(qint64 pid, const QByteArray &letters)
@@ -402,8 +405,8 @@ private:
     }
     static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>> &registry()
     {
-        static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>> folders;
-        return folders;
+        static auto *folders = new std::map<std::pair<dev_t, ino_t>, std::weak_ptr<HeldFolder>>;
+        return *folders;
     }
 
     const int m_handle;
@@ -480,8 +483,8 @@ private:
     }
     static std::map<dev_t, std::weak_ptr<Anchor>> &registry()
     {
-        static std::map<dev_t, std::weak_ptr<Anchor>> anchors;
-        return anchors;
+        static auto *anchors = new std::map<dev_t, std::weak_ptr<Anchor>>;
+        return *anchors;
     }
     // A failed anchor is handed out no more.
     void retire()

@@ -66,10 +66,12 @@ void lockWaitStopsSearches()
     ++lockWaits;
 }
 
+// Never destroyed: a part may still run on its worker when the process
+// exits without returning from main() (ExitHook), until the end stops it.
 std::vector<std::unique_ptr<Worker>> &workers()
 {
-    static std::vector<std::unique_ptr<Worker>> connections;
-    return connections;
+    static auto *connections = new std::vector<std::unique_ptr<Worker>>;
+    return *connections;
 }
 
 int workerCount()
@@ -336,7 +338,8 @@ public:
     {
         m_pool.setMaxThreadCount(MostWorkers);
     }
-    ~SearchThreads() override
+    ~SearchThreads() override { end(); }
+    void end()
     {
         ++currentSearch;
         ++lockWaits;
@@ -350,9 +353,15 @@ private:
     QThreadPool m_pool;
 };
 
-QThreadPool &searchThreads()
+QPointer<SearchThreads> &madeSearchThreads()
 {
     static QPointer<SearchThreads> threads;
+    return threads;
+}
+
+QThreadPool &searchThreads()
+{
+    QPointer<SearchThreads> &threads = madeSearchThreads();
     if (!threads)
         threads = new SearchThreads(QCoreApplication::instance());
     return threads->pool();
@@ -494,6 +503,12 @@ WorkerState workerState()
 void stop()
 {
     ++currentSearch;
+}
+
+void end()
+{
+    if (SearchThreads *threads = madeSearchThreads())
+        threads->end();
 }
 
 int readAll(Database &db, const WordSearch::Statement &statement, ResultListModel &rows, qsizetype expectedRows)

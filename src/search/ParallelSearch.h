@@ -60,6 +60,10 @@ void start(Database &db, const WordSearch::Statement &statement, const WordSearc
 // The running search ends unseen.
 void stop();
 
+// The program's end (App::ending): the running search ends unseen, its
+// threads' work is waited for, and the worker connections close.
+void end();
+
 // Closes the worker connections at once (what runs on them stops first);
 // a search under way ends as one stopped by a lock wait, to be started
 // again on new ones. A re-key calls it through Database::setRekeyHook.

@@ -43,6 +43,9 @@ SearchPane::SearchPane(const Controls &controls, winMainProperties &properties, 
     , props(properties)
     , win(window)
 {
+    // No search runs past the program's end, nor on its worker connections.
+    if (App::exists())
+        connect(&App::instance(), &App::ending, this, &ParallelSearch::end);
 }
 
 void SearchPane::setSortOrder(qint64 column, const QString &direction)

@@ -1,10 +1,12 @@
 #include "start/Startup.h"
 
 #include "app/App.h"
+#include "mainwindow/winMain.h"
 #include "password/winPasswordCreate_MACOS_sheet.h"
-#include "start/winPasswordLogin_document.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/QuitSignals.h"
+#include "start/winPasswordLogin_document.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -60,6 +62,26 @@ void Event_Open(App &app)
         return;
     }
     runFirstRun(app);
+}
+
+void quitAsked(App &app)
+{
+    if (winMain::hasInstance() && winMain::instance()->isVisible()) {
+        winMain::instance()->FileQuit()->trigger();
+        return;
+    }
+    if (winPasswordLogin_document::hasInstance() && winPasswordLogin_document::instance()->isVisible()) {
+        winPasswordLogin_document::instance()->close();
+        return;
+    }
+    // The first run's sheet, closed with the event loops, has set no
+    // password: the run ends as a Cancel ends it.
+    app.quit(App::ExitNormal);
+}
+
+void answerQuitSignals(QuitSignals &quitSignals, App &app)
+{
+    QObject::connect(&quitSignals, &QuitSignals::quitAsked, &app, [&app] { quitAsked(app); });
 }
 
 } // namespace Startup

@@ -5,6 +5,7 @@
 #include "password/MaskedFieldAccessibility.h"
 #include "password/PasswordFieldPair.h"
 #include "platform/ControlPlacement.h"
+#include "platform/CooperativeThread.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
@@ -332,14 +333,15 @@ void winPasswordLogin_document::requestOpen()
     if (Timer_open->isArmed())
         return;
     showOpening();
-    // The slow digest and connect start now, on a pool thread, with a copy
+    // The slow digest and connect start now, on a thread of the workers'
+    // pool (whose work the program's end waits for), with a copy
     // of the entry of its own; the open step takes what they made once
     // "Opening . . ." has been on screen for its wait (or does them itself
     // when the entry changed meanwhile).
     const QString shown = TextFieldPassword->text();
     auto typed = std::make_shared<QString>(shown.constData(), shown.size());
     m_typedSince = false;
-    m_prepared = QtConcurrent::run([typed, file = App::instance().databaseFile()] {
+    m_prepared = QtConcurrent::run(CooperativeThread::pool(), [typed, file = App::instance().databaseFile()] {
         return prepare(*typed, file);
     });
     Timer_open->reset();

@@ -7,15 +7,14 @@
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
-#include <QCoreApplication>
 
 Compaction::Compaction(const Controls &controls, WindowServices &window)
     : QObject(window.windowWidget())
     , ui(controls)
     , win(window)
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &Compaction::stopAndWait);
+    if (App::exists())
+        connect(&App::instance(), &App::ending, this, &Compaction::stopAndWait);
 }
 
 Compaction::~Compaction()

@@ -14,9 +14,9 @@ namespace StoreVacuum { class Control; }
 // File > Vacuum and the main window's compaction thread. The thread's body
 // hands the connect and VACUUM to a thread of its own (the GUI stays free,
 // so the sheet's seconds go on); its state is App::vacuumState() alone. The
-// program never ends in the middle of a compaction: quitting, or the window
-// going, interrupts the running statement (SQLite rolls the rewrite back)
-// and waits for the thread.
+// program never ends in the middle of a compaction: its end (App::ending,
+// a quit or an exit without one), or the window going, interrupts the
+// running statement (SQLite rolls the rewrite back) and waits for the thread.
 class Compaction : public QObject
 {
     Q_OBJECT

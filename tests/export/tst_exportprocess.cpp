@@ -9,10 +9,12 @@
 #include "export/winExportToOriginalLocation.h"
 #include "platform/Keys.h"
 #include "platform/Paths.h"
+#include "platform/QuitSignals.h"
 #include "platform/ReplacingFile.h"
 #include "platform/SheetBanner.h"
 #include "platform/WindowSplitter.h"
 #include "search/ParallelSearch.h"
+#include "start/Startup.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -24,12 +26,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <optional>
 
 #include <cerrno>
 #include <climits>
@@ -103,7 +109,9 @@ bool openStore(App &app)
 // pool go then). A missing wait lets the main thread go on, and the write
 // ends after "ENDED" or never. quit-listed: the run is held, just before it
 // reads the card at the given place, until every card before it is written
-// whole into its temporary, waiting for its batch; the quit comes then.
+// whole into its temporary, waiting for its batch; the quit comes then: the
+// main window closed, or from outside (a signal, or the display's end), sent
+// by the parent, which says "SENT" on the child's input once it has.
 namespace QuitChild {
 
 std::atomic<bool> atRename{false};
@@ -150,22 +158,27 @@ int writtenTemporaries(const QString &folder, qint64 size)
 } // namespace QuitChild
 
 // argv: --export-child quit-single <rowID>, or --export-child quit-listed
-// <order> <folder> <size>. As the program's main() runs: the event loop,
-// then the application object goes, then the QApplication. quit-single: the
-// current card is exported and, while its file is being placed, the main
-// window is closed (the quit). quit-listed: the listed cards (of <size>
-// bytes) go back to their originals in <folder>; the sheet is closed as Esc
-// closes it once the run has begun, and the main window once the cards
-// before <order> wait for their batch.
+// <order> <folder> <size> window|outside closed|open. As the program's
+// main() runs: the signals taken, the event loop, then the application
+// object goes, then the QApplication. quit-single: the current card is
+// exported and, while its file is being placed, the main window is closed
+// (the quit). quit-listed: the listed cards (of <size> bytes) go back to
+// their originals in <folder>; the sheet is closed as Esc closes it once the
+// run has begun, or stays open over the run in its own event loop; the quit
+// comes once the cards before <order> wait for their batch.
 int runQuitChild(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     Keyboard::install();
-    const bool listed = argc > 5 && std::strcmp(argv[2], "quit-listed") == 0;
+    QuitSignals quitSignals;
+    const bool listed = argc > 7 && std::strcmp(argv[2], "quit-listed") == 0;
     const qint64 number = QByteArray(argv[3]).toLongLong();
+    const bool fromOutside = listed && std::strcmp(argv[6], "outside") == 0;
+    const bool sheetOpen = listed && std::strcmp(argv[7], "open") == 0;
     int code = 0;
     {
         App app;
+        Startup::answerQuitSignals(quitSignals, app);
         if (!openStore(app))
             return 2;
         winMain *window = nullptr;
@@ -175,7 +188,7 @@ int runQuitChild(int argc, char *argv[])
             // The quit is asked for here and comes at the run's next pause:
             // once this card is read and its write started, since the run's
             // slice is spent by then (it gives way every GiveWayAfterMs).
-            ListedExport::setReadingSeam([&window, number, folder, size](int order) {
+            ListedExport::setReadingSeam([&window, number, folder, size, fromOutside](int order) {
                 if (order != number)
                     return;
                 QElapsedTimer slice;
@@ -187,10 +200,16 @@ int runQuitChild(int argc, char *argv[])
                     QThread::msleep(1);
                 childSays("WAITING " + QByteArray::number(QuitChild::writtenTemporaries(folder, size)));
                 childSays("QUIT");
-                window->close();
+                if (!fromOutside) {
+                    window->close();
+                    return;
+                }
+                char said[16];
+                if (!std::fgets(said, sizeof said, stdin))
+                    childSays("NOTHING SENT");
             });
-            // Connected before the sheet's: what waits when the quit comes.
-            QObject::connect(&application, &QCoreApplication::aboutToQuit, [folder] {
+            // Connected before the sheet's: what waits when the end comes.
+            QObject::connect(&app, &App::ending, [folder] {
                 const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
                 childSays("AT QUIT " + QByteArray::number(std::count_if(names.cbegin(), names.cend(),
                                                                          &ReplacingFile::isTemporaryName)));
@@ -200,12 +219,21 @@ int runQuitChild(int argc, char *argv[])
             CooperativeThread::setEndingSeam([] { QuitChild::ending = true; });
         }
         Dialogs::setAnswerer({[](const QString &text) { childSays("MESSAGE " + oneLine(text)); }, {}, {},
-                              [](QDialog *dialog) {
+                              [sheetOpen](QDialog *dialog) {
                                   if (auto *confirm = qobject_cast<winConfirmOverwriteOriginalFiles *>(dialog)) {
                                       confirm->TextFieldConfirm->setText(winConfirmOverwriteOriginalFiles::phrase());
                                       confirm->PushButtonOVERWRITE->click();
                                   } else if (auto *sheet = qobject_cast<winExportToOriginalLocation *>(dialog)) {
                                       sheet->RadioButtonListedCards->setChecked(true);
+                                      if (sheetOpen) {
+                                          // The run goes on in the sheet's own event loop, as exec() runs it.
+                                          sheet->hide();
+                                          QTimer::singleShot(0, sheet, [sheet] { sheet->pbExport->click(); });
+                                          sheet->exec();
+                                          childSays("SHEET ENDED");
+                                          sheet->close();
+                                          return;
+                                      }
                                       sheet->pbExport->click();
                                       sheet->close();
                                       childSays("CLOSED");
@@ -310,6 +338,11 @@ int runExportChild(int argc, char *argv[])
     std::_Exit(0);
 }
 
+// How a listed run's quit comes: the main window closed, a signal (its
+// number), or the display's end.
+constexpr int ThroughTheWindow = 0;
+constexpr int LostDisplay = -1;
+
 class ExportProcessTest : public QObject
 {
     Q_OBJECT
@@ -354,17 +387,37 @@ private:
         return bytes;
     }
 
-    QProcess *startChild(const QStringList &arguments)
+    // The child on the offscreen platform, or on the X server of the given
+    // display. It starts with the quit signals as a desktop starts a program:
+    // neither blocked nor ignored.
+    QProcess *startChild(const QStringList &arguments, const QString &display = QString())
     {
         auto *child = new QProcess(this);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_store->m_home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_store->m_home.filePath(QStringLiteral("share")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen")
+                                                                                : QStringLiteral("xcb"));
+        if (!display.isEmpty()) {
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
+        // A child on a display ends through Qt's exit(): LeakSanitizer looks
+        // at it as at the test programs (a leak or a hang of that end is a
+        // finding). The others are not looked at.
+        if (display.isEmpty()) {
+            environment.remove(QStringLiteral("ASAN_OPTIONS"));
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        }
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::SeparateChannels);
+        child->setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+                ::signal(signal, SIG_DFL);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        });
         child->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--export-child")} + arguments);
         return child;
     }
@@ -383,19 +436,53 @@ private:
         return lines;
     }
 
-    // Runs a quit child to its end: its lines, and whether it ended with
-    // exit code 0.
-    QStringList runQuittingChild(const QStringList &arguments, bool &endedWell)
+    // How a quit child ended: its lines, its exit code (none for a crash or
+    // a signal) and what it wrote to its standard error.
+    struct ChildEnd
     {
-        std::unique_ptr<QProcess> child(startChild(arguments));
-        if (!child->waitForFinished(300000)) {
+        QStringList lines;
+        std::optional<int> exitCode;
+        QString errors;
+    };
+
+    // Runs a quit child to its end. Where the quit comes from outside, the
+    // parent sends it (`quit`) once the child says QUIT, then says SENT.
+    ChildEnd runQuittingChild(const QStringList &arguments, const std::function<void(QProcess &)> &quit = {},
+                              const QString &display = QString())
+    {
+        std::unique_ptr<QProcess> child(startChild(arguments, display));
+        QByteArray said;
+        if (quit && !waitForChildLine(*child, {"QUIT"}, &said).isEmpty()) {
+            quit(*child);
+            child->write("SENT\n");
+        }
+        if (!child->waitForFinished(StateWaitMs)) {
             child->kill();
             child->waitForFinished();
         }
-        endedWell = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0;
-        if (!endedWell)
-            qWarning("child: %s", qPrintable(QString::fromUtf8(child->readAllStandardError()).left(8000)));
-        return QString::fromUtf8(child->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ChildEnd end;
+        said += child->readAllStandardOutput();
+        end.lines = QString::fromUtf8(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (child->exitStatus() == QProcess::NormalExit)
+            end.exitCode = child->exitCode();
+        end.errors = QString::fromUtf8(child->readAllStandardError());
+        return end;
+    }
+
+    // Starts an X server (Xvfb) on a display it finds free; the display's
+    // name, or none when it did not start.
+    static QString startXServer(QProcess &server, const QString &program)
+    {
+        server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("1024x768x24")});
+        if (!server.waitForStarted())
+            return QString();
+        const QDeadlineTimer limit(StateWaitMs);
+        while (!server.canReadLine() && server.state() == QProcess::Running && !limit.hasExpired())
+            server.waitForReadyRead(1000);
+        const QByteArray number = server.readLine().trimmed();
+        return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
     }
 
     QByteArray storeDigest()
@@ -534,23 +621,44 @@ private slots:
         const QByteArray bytes = bytesOf(4, 200000);
         const qint64 id = addCard(QStringLiteral("quit.bin"), bytes, true);
         writeFile(file, "earlier");
-        bool endedWell = false;
-        const QStringList lines = runQuittingChild({QStringLiteral("quit-single"), QString::number(id)}, endedWell);
-        QCOMPARE(lines, (QStringList{QStringLiteral("PLACING"), QStringLiteral("QUIT"), QStringLiteral("PLACED"),
-                                     QStringLiteral("ENDED")}));
-        QVERIFY(endedWell);
+        const ChildEnd end = runQuittingChild({QStringLiteral("quit-single"), QString::number(id)});
+        QCOMPARE(end.lines, (QStringList{QStringLiteral("PLACING"), QStringLiteral("QUIT"), QStringLiteral("PLACED"),
+                                         QStringLiteral("ENDED")}));
+        QVERIFY2(end.exitCode == 0, qPrintable(end.errors.right(8000)));
         QCOMPARE(readAll(file), bytes);
         QCOMPARE(QDir(exports()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("quit.bin")});
     }
 
+    void aQuitDuringAListedRunLeavesNoCopyOfACard_data()
+    {
+        QTest::addColumn<int>("quit");
+        QTest::addColumn<bool>("sheetOpen");
+        QTest::newRow("the main window closed, the sheet closed") << ThroughTheWindow << false;
+        QTest::newRow("SIGTERM, the sheet closed") << SIGTERM << false;
+        QTest::newRow("SIGHUP, the sheet closed") << SIGHUP << false;
+        QTest::newRow("SIGINT, the sheet closed") << SIGINT << false;
+        QTest::newRow("SIGTERM, the sheet open") << SIGTERM << true;
+        QTest::newRow("the display lost, the sheet closed") << LostDisplay << false;
+        QTest::newRow("the display lost, the sheet open") << LostDisplay << true;
+    }
+
     // A quit during a listed run back to the originals, the sheet closed (the
-    // run goes on hidden) and the files written so far waiting for their
-    // batch: those files are placed, no temporary (a whole copy of a card) is
-    // left beside the originals, every original holds its earlier bytes or
-    // its card's, and the program ends with exit code 0.
+    // run goes on hidden) or open over it, and the files written so far
+    // waiting for their batch: those files are placed, no temporary (a whole
+    // copy of a card) is left beside the originals, every original holds its
+    // earlier bytes or its card's. A quit through the window or by a signal
+    // (a logout's or shutdown's SIGTERM, a closed terminal's SIGHUP, Ctrl+C)
+    // ends the program with exit code 0; a lost display (the X server gone,
+    // as at a logout) with Qt's own exit code 1, not a crash, and without a
+    // sanitizer's finding.
     void aQuitDuringAListedRunLeavesNoCopyOfACard()
     {
+        QFETCH(int, quit);
+        QFETCH(bool, sheetOpen);
+        const QString xServer = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (quit == LostDisplay && xServer.isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup.sh installs it): no display of the test's own to lose.");
         constexpr int Cards = 40;
         constexpr int QuitAt = 20;
         constexpr int Size = 1 << 20;
@@ -569,17 +677,47 @@ private slots:
         }
         m_store->db().commit();
 
-        bool endedWell = false;
-        const QStringList lines = runQuittingChild(
-            {QStringLiteral("quit-listed"), QString::number(QuitAt), folder, QString::number(Size)}, endedWell);
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("CLOSED"), QStringLiteral("WAITING %1").arg(QuitAt),
-                                               QStringLiteral("QUIT")}));
-        QCOMPARE(lines.at(4), QStringLiteral("ENDED"));
+        // The child's display, of an X server of the test's own, which the
+        // parent ends.
+        QProcess display;
+        const auto endDisplay = qScopeGuard([&display] {
+            display.kill();
+            display.waitForFinished();
+        });
+        QString displayName;
+        if (quit == LostDisplay) {
+            displayName = startXServer(display, xServer);
+            QVERIFY2(!displayName.isEmpty(),
+                     qPrintable(display.errorString() + QLatin1Char(' ') + display.readAllStandardError()));
+        }
+        const auto sendQuit = [quit, &display](QProcess &child) {
+            if (quit == LostDisplay) {
+                display.terminate();
+                QVERIFY(display.waitForFinished(StateWaitMs));
+            } else {
+                QCOMPARE(::kill(pid_t(child.processId()), quit), 0);
+            }
+        };
+        const ChildEnd end = runQuittingChild(
+            {QStringLiteral("quit-listed"), QString::number(QuitAt), folder, QString::number(Size),
+             quit == ThroughTheWindow ? QStringLiteral("window") : QStringLiteral("outside"),
+             sheetOpen ? QStringLiteral("open") : QStringLiteral("closed")},
+            quit == ThroughTheWindow ? std::function<void(QProcess &)>() : sendQuit, displayName);
+        QVERIFY2(end.exitCode == (quit == LostDisplay ? 1 : 0) && !end.errors.contains(QStringLiteral("Sanitizer")),
+                 qPrintable(end.errors.right(8000)));
+        // The sheet's own event loop ends with the quit; an exit ends the
+        // program where it is, and main() never returns.
+        QStringList expected{QStringLiteral("WAITING %1").arg(QuitAt), QStringLiteral("QUIT")};
+        if (!sheetOpen)
+            expected.prepend(QStringLiteral("CLOSED"));
+        else if (quit != LostDisplay)
+            expected << QStringLiteral("SHEET ENDED");
+        QCOMPARE(end.lines.mid(0, expected.size()), expected);
         // The quit came while the files written waited for their batch.
-        const QString atQuit = lines.at(3);
+        const QString atQuit = end.lines.value(expected.size());
         QVERIFY2(atQuit.startsWith(QStringLiteral("AT QUIT ")) && atQuit.mid(8).toInt() >= QuitAt, qPrintable(atQuit));
-        QVERIFY(endedWell);
+        QCOMPARE(end.lines.mid(expected.size() + 1),
+                 quit == LostDisplay ? QStringList() : QStringList{QStringLiteral("ENDED")});
 
         QStringList names = cardBytes.keys();
         names.sort();

@@ -1,3 +1,5 @@
+#include "QuitSignalsTaken.h"
+#include "Waits.h"
 #include "WindowFixture.h"
 
 #include "app/App.h"
@@ -23,8 +25,10 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -657,22 +661,50 @@ private slots:
         QVERIFY(m_handlers.isEmpty());
     }
 
+    void quitIsRefusedWithUnsavedChanges_data()
+    {
+        QTest::addColumn<int>("signal"); // none: the item and its key
+        QTest::newRow("File > Quit and Ctrl+Q") << 0;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    // Quit, or a signal from outside the window (a logout's or shutdown's
+    // SIGTERM, a closed terminal's SIGHUP, Ctrl+C, taken as main() takes
+    // them), is refused with unsaved changes: the message, and the program
+    // goes on. Without them the window closes and the program ends.
     void quitIsRefusedWithUnsavedChanges()
     {
+        QFETCH(int, signal);
         winMain *window = openActiveWindow();
         QVERIFY(window);
+        const QuitSignalsTaken taken(*m_app);
+        const qsizetype asks = signal ? 1 : 2;
+        const auto askToQuit = [&] {
+            if (signal) {
+                ::kill(::getpid(), signal);
+            } else {
+                window->FileQuit()->trigger();
+                press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+            }
+        };
         m_app->cardState().setDirty(true);
-        window->FileQuit()->trigger();
-        press(QKeySequence(Qt::CTRL | Qt::Key_Q));
-        QCOMPARE(m_messages, QStringList(2, QStringLiteral("ESC (Escape) to save or discard changes first.")));
+        askToQuit();
+        QVERIFY(QTest::qWaitFor([&] { return m_messages.size() >= asks || !m_quits.isEmpty(); }, StateWaitMs));
+        QCOMPARE(m_messages, QStringList(asks, QStringLiteral("ESC (Escape) to save or discard changes first.")));
         QVERIFY(window->isVisible());
         QVERIFY(m_quits.isEmpty());
 
         m_app->cardState().setDirty(false);
-        press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        if (signal)
+            askToQuit();
+        else
+            press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(QTest::qWaitFor([&] { return !m_quits.isEmpty(); }, StateWaitMs));
         QVERIFY(!window->isVisible());
         QCOMPARE(m_quits, QList<int>{0});
-        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages.size(), asks);
     }
 
     void unsavedChangesDisableTheItemsThatReplaceTheCard()

@@ -3,6 +3,8 @@
 // the way the first run makes it.
 #include "FileModes.h"
 #include "PasswordSheetChecks.h"
+#include "QuitSignalsTaken.h"
+#include "Waits.h"
 #include "app/App.h"
 #include "mainwindow/winMain.h"
 #include "start/winPasswordLogin_document.h"
@@ -26,6 +28,9 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -294,11 +299,14 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Esc on Open") << "PushButtonOpen" << Qt::Key_Escape << true;
-        QTest::newRow("Esc on Cancel") << "PushButtonCancel" << Qt::Key_Escape << true;
-        QTest::newRow("Esc in the field") << "TextFieldPassword" << Qt::Key_Escape << true;
-        QTest::newRow("click on Cancel") << "PushButtonCancel" << Qt::Key(0) << false;
-        QTest::newRow("Return on Cancel") << "PushButtonCancel" << Qt::Key_Return << false;
+        QTest::addColumn<int>("signal"); // sent in place of the key or click
+        QTest::newRow("Esc on Open") << "PushButtonOpen" << Qt::Key_Escape << true << 0;
+        QTest::newRow("Esc on Cancel") << "PushButtonCancel" << Qt::Key_Escape << true << 0;
+        QTest::newRow("Esc in the field") << "TextFieldPassword" << Qt::Key_Escape << true << 0;
+        QTest::newRow("click on Cancel") << "PushButtonCancel" << Qt::Key(0) << false << 0;
+        QTest::newRow("Return on Cancel") << "PushButtonCancel" << Qt::Key_Return << false << 0;
+        // A logout's or shutdown's signal closes the window, as Esc does.
+        QTest::newRow("SIGTERM") << "TextFieldPassword" << Qt::Key(0) << true << SIGTERM;
     }
 
     void escAndCancelEndTheProgram()
@@ -306,14 +314,19 @@ private slots:
         QFETCH(QString, control);
         QFETCH(Qt::Key, key);
         QFETCH(bool, closes);
+        QFETCH(int, signal);
+        const QuitSignalsTaken taken(*m_app);
         Login *login = openLogin();
         QTest::keyClicks(login->TextFieldPassword, Right);
         auto *widget = login->findChild<QWidget *>(control);
         widget->setFocus();
-        if (key == 0)
+        if (signal)
+            ::kill(::getpid(), signal);
+        else if (key == 0)
             QTest::mouseClick(widget, Qt::LeftButton);
         else
             QTest::keyClick(widget, key);
+        QVERIFY(QTest::qWaitFor([this] { return !m_log.isEmpty(); }, StateWaitMs));
         QCOMPARE(m_log, QStringList{QStringLiteral("quit:0")});
         if (closes)
             QVERIFY(QTest::qWaitFor([this] { return !m_login; }, 10000));

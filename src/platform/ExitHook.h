@@ -1,0 +1,16 @@
+#pragma once
+
+// A hook for a process that ends through exit() without returning from
+// main() (Qt's display plugin calls exit(1) once the display is lost): it is
+// called on exit, on the thread that exits, before the static objects made
+// after it is set go. What the program's pool threads use is made before
+// it is set, so that it goes only after the hook has run: the workers' pool
+// and their list, and the cipher library's state (OpenSSL cleans it up on
+// exit). Set once per process; the hook decides whether it has anything to
+// do. The static objects that pool work uses and that are made later are
+// never destroyed (ReplacingFile's registries, say).
+namespace ExitHook {
+
+void set(void (*hook)());
+
+} // namespace ExitHook
