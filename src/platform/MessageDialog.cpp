@@ -57,11 +57,19 @@ int paneRows(const QStringList &lines, const QFontMetrics &metrics, int width, i
 // Whether the text holds a letter of a right-to-left script.
 bool holdsRightToLeft(QStringView text)
 {
-    const QList<uint> letters = text.toUcs4();
-    return std::any_of(letters.cbegin(), letters.cend(), [](uint letter) {
-        const QChar::Direction direction = QChar::direction(char32_t(letter));
-        return direction == QChar::DirR || direction == QChar::DirAL;
-    });
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t letter = text.at(i).unicode();
+        if (letter < 0x0590) // no right-to-left script comes before Hebrew
+            continue;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            letter = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        const QChar::Direction direction = QChar::direction(letter);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
 }
 
 bool blank(QStringView line)
@@ -219,33 +227,41 @@ Shown::Shown(const QString &given)
 
 void Shown::addRow(qsizetype from, qsizetype to)
 {
-    const QStringView row = QStringView(m_given).mid(from, to - from);
-    if (!holdsRightToLeft(row)) {
-        for (qsizetype at = from; at < to; ++at)
-            addGiven(at);
+    if (!holdsRightToLeft(QStringView(m_given).mid(from, to - from))) {
+        addGiven(from, to);
         return;
     }
     addOwn(LeftToRightMark, from);
-    for (qsizetype at = from; at < to; ++at) {
-        addGiven(at);
-        if (m_given.at(at) == QLatin1Char('/'))
-            addOwn(LeftToRightMark, at + 1);
+    for (qsizetype at = from; at < to;) {
+        const qsizetype slash = m_given.indexOf(QLatin1Char('/'), at);
+        const qsizetype end = slash < 0 || slash >= to ? to : slash + 1;
+        addGiven(at, end);
+        if (end == slash + 1)
+            addOwn(LeftToRightMark, end);
+        at = end;
     }
 }
 
 void Shown::addGiven(qsizetype at)
 {
-    m_text += m_given.at(at);
+    addGiven(at, at + 1);
+}
+
+void Shown::addGiven(qsizetype from, qsizetype to)
+{
+    if (to <= from)
+        return;
+    const qsizetype shownFrom = m_text.size();
+    m_text += QStringView(m_given).mid(from, to - from);
+    m_givenEnd = to;
     if (!m_runs.isEmpty()) {
         Run &last = m_runs.last();
-        if (last.length > 0 && last.given + last.length == at) {
-            ++last.length;
-            m_givenEnd = at + 1;
+        if (last.length > 0 && last.given + last.length == from) {
+            last.length += to - from;
             return;
         }
     }
-    m_runs.append(Run{m_text.size() - 1, at, 1});
-    m_givenEnd = at + 1;
+    m_runs.append(Run{shownFrom, from, to - from});
 }
 
 void Shown::addOwn(QChar own, qsizetype at)

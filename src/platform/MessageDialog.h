@@ -52,8 +52,10 @@ public:
     // quotes, and the folders of a path in their order (a mark after each
     // "/").
     void addRow(qsizetype from, qsizetype to);
-    // Appends the given character at `at` as it is (a line's end).
+    // Appends the given character at `at` as it is (a line's end), or the
+    // given characters [from, to).
     void addGiven(qsizetype at);
+    void addGiven(qsizetype from, qsizetype to);
     // Appends a character of its own that comes before the given one at `at`.
     void addOwn(QChar own, qsizetype at);
 
