@@ -323,15 +323,10 @@ QMimeData *givenSelected(const Shown &shown, const QTextCursor &selection)
     return data;
 }
 
-QString leftToRight(const QString &text)
-{
-    return shownLines(text).text();
-}
-
 QSize drawnSize(const QString &line, const QFont &font)
 {
     // The box breaks its rows at "\r\n" as at "\n".
-    QString shown = leftToRight(line);
+    QString shown = shownLines(line).text();
     if (shown.endsWith(QLatin1Char('\r')))
         shown.chop(1);
     QTextLayout layout(shown, font);

@@ -113,10 +113,6 @@ struct Fitted
 
 Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room);
 
-// The text as the box shows it: each line marked left to right as
-// Shown::addRow marks a row.
-QString leftToRight(const QString &text);
-
 // What a line takes as the box draws it in `font`: its width (as far as
 // its letters' ink reaches, past the advance of an "f") and its row's
 // height with its leading, which a fallback font (for Japanese, say) may
