@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 # The fonts desktops draw in, which the tests measure texts in: Noto Sans
 # (then the system's sans-serif), Liberation Sans (Arial's stand-in) and
-# Cantarell, beside DejaVu Sans.
-export EXTRA_PACKAGES="fonts-noto-core fonts-liberation2 fonts-cantarell"
+# Cantarell, beside DejaVu Sans; and one CJK font, Droid Sans Fallback, which
+# many desktops have (it comes with Ghostscript) and which then draws the
+# Chinese and Japanese texts the tests measure.
+export EXTRA_PACKAGES="fonts-noto-core fonts-liberation2 fonts-cantarell fonts-droid-fallback"
 
 bash scripts/setup.sh build
 (cd build && ctest --output-on-failure -j "$(nproc)")
