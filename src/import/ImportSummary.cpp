@@ -40,21 +40,28 @@ QString withFolders(const QString &path, qsizetype folders)
     return path.mid(at + 1);
 }
 
-// The first `count` entries' names as a summary gives them: where another
-// entry of the list (another path) has a name that reads alike, with as few
-// of the last folders of its path as make it read apart from each such one.
+// The first `count` entries' names as a summary gives them: where the run
+// names (in any list of the outcome) or stores another file (another path)
+// whose name reads alike, with as few of the last folders of its path as
+// make it read apart from each such one.
 template<typename List>
-QStringList namesApart(const List &entries, qsizetype count)
+QStringList namesApart(const List &entries, qsizetype count, const Outcome &outcome)
 {
     count = std::min(count, entries.size());
     QHash<QString, QSet<QString>> pathsOf; // the paths of the first entries' names, by how they read
     for (qsizetype i = 0; i < count; ++i)
         pathsOf.insert(asRead(entries.at(i).name), {});
-    for (const Entry &entry : entries) {
+    const auto gather = [&pathsOf](const Entry &entry) {
         const auto alike = pathsOf.find(asRead(entry.name));
         if (alike != pathsOf.end())
             alike->insert(entry.path);
-    }
+    };
+    for (const Entry &entry : outcome.notImported)
+        gather(entry);
+    for (const Entry &entry : outcome.storedWithoutData)
+        gather(entry);
+    for (auto alike = pathsOf.begin(); alike != pathsOf.end(); ++alike)
+        outcome.stored.addPathsOf(alike.key(), *alike);
     QStringList names;
     for (qsizetype i = 0; i < count; ++i) {
         const Entry &entry = entries.at(i);
@@ -108,12 +115,12 @@ QString after(const Entry &)
 
 // The first items of a list, as a summary names them, at most `count`.
 template<typename List>
-QList<Item> firstItems(const List &entries, Detail detail, qsizetype count)
+QList<Item> firstItems(const List &entries, const Outcome &outcome, Detail detail, qsizetype count)
 {
     QList<Item> items;
     if (detail >= Detail::NoNames)
         return items;
-    const QStringList names = namesApart(entries, count);
+    const QStringList names = namesApart(entries, count, outcome);
     for (qsizetype i = 0; i < names.size(); ++i)
         items << Item{names.at(i), after(entries.at(i))};
     return items;
@@ -126,9 +133,10 @@ QString withoutDataLead(qsizetype count)
 
 // "<count> over 100 MB, stored without its data: a, b, c and N more."
 // (without names, up to the colon and a full stop)
-QString withoutDataText(const QList<Entry> &stored, Detail detail, qsizetype names = NamesShown)
+QString withoutDataText(const Outcome &outcome, Detail detail, qsizetype names = NamesShown)
 {
-    const QList<Item> items = firstItems(stored, detail, names);
+    const QList<Entry> &stored = outcome.storedWithoutData;
+    const QList<Item> items = firstItems(stored, outcome, detail, names);
     if (items.isEmpty())
         return withoutDataLead(stored.size()) + QLatin1Char('.');
     return listed(withoutDataLead(stored.size()) + QStringLiteral(": "), items, stored.size());
@@ -137,9 +145,9 @@ QString withoutDataText(const QList<Entry> &stored, Detail detail, qsizetype nam
 const QString NotImportedLead = QStringLiteral("Not imported: ");
 
 // "Not imported: a (why), b (why) and N more."
-QString notImportedNames(const QList<NotImported> &entries, Detail detail, qsizetype names = NamesShown)
+QString notImportedNames(const Outcome &outcome, Detail detail, qsizetype names = NamesShown)
 {
-    return listed(NotImportedLead, firstItems(entries, detail, names), entries.size());
+    return listed(NotImportedLead, firstItems(outcome.notImported, outcome, detail, names), outcome.notImported.size());
 }
 
 // How many were not imported and why: the stop's reason, or the count of
@@ -174,6 +182,26 @@ QString lead(const Outcome &outcome, Detail detail)
 
 } // namespace
 
+void StoredNames::add(const Entry &entry)
+{
+    const QString read = asRead(entry.name);
+    const auto first = m_first.constFind(read);
+    if (first == m_first.cend())
+        m_first.insert(read, entry.path);
+    else if (*first != entry.path)
+        m_more[read] << entry.path;
+}
+
+void StoredNames::addPathsOf(const QString &readName, QSet<QString> &paths) const
+{
+    const auto first = m_first.constFind(readName);
+    if (first == m_first.cend())
+        return;
+    paths.insert(*first);
+    for (const QString &path : m_more.value(readName))
+        paths.insert(path);
+}
+
 QString bannerText(const Outcome &outcome, Detail detail)
 {
     QStringList parts;
@@ -181,15 +209,15 @@ QString bannerText(const Outcome &outcome, Detail detail)
         if (detail < Detail::NoNames)
             parts << outcome.lastBanner.text();
         if (!outcome.storedWithoutData.isEmpty() && detail < Detail::CountOnly)
-            parts << withoutDataText(outcome.storedWithoutData, detail);
+            parts << withoutDataText(outcome, detail);
         parts << Complete + QLatin1Char(' ') + ClickToClose;
         return parts.join(Paragraph);
     }
     parts << lead(outcome, detail);
     if (detail < Detail::NoNames && !outcome.notImported.isEmpty())
-        parts << notImportedNames(outcome.notImported, detail);
+        parts << notImportedNames(outcome, detail);
     if (!outcome.storedWithoutData.isEmpty() && detail < Detail::CountOnly)
-        parts << withoutDataText(outcome.storedWithoutData, detail);
+        parts << withoutDataText(outcome, detail);
     parts << ClickToClose;
     return parts.join(Paragraph);
 }
@@ -200,10 +228,10 @@ QString messageText(const Outcome &outcome, qsizetype names)
     if (!outcome.complete()) {
         parts << lead(outcome, Detail::Whole);
         if (!outcome.notImported.isEmpty())
-            parts << notImportedNames(outcome.notImported, Detail::Whole, names);
+            parts << notImportedNames(outcome, Detail::Whole, names);
     }
     if (!outcome.storedWithoutData.isEmpty())
-        parts << withoutDataText(outcome.storedWithoutData, Detail::Whole, names);
+        parts << withoutDataText(outcome, Detail::Whole, names);
     if (outcome.complete())
         parts << Complete;
     return parts.join(Paragraph);

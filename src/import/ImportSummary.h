@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,12 +18,28 @@
 namespace ImportSummary {
 
 // An entry of the run: its name as shown (the file's name), and its path.
-// Where two entries of a list have names that read alike, each is named with
-// as few of its last folders as tell it apart ("2020/summary.txt").
+// Where the run names or stores another file (another path) whose name reads
+// alike, an entry is named with as few of its last folders as tell it apart
+// from each such one ("2020/summary.txt"), across every list of a summary.
 struct Entry
 {
     QString name;
     QString path;
+};
+
+// The files a run stored, by how their names read, so that a file its
+// summary names reads apart from its namesakes the run stored. A name keeps
+// one path, and a list only where more files share it.
+class StoredNames
+{
+public:
+    void add(const Entry &entry);
+    // Adds the paths of the files stored under a name as it reads.
+    void addPathsOf(const QString &readName, QSet<QString> &paths) const;
+
+private:
+    QHash<QString, QString> m_first;     // the first path of each name
+    QHash<QString, QStringList> m_more;  // the other paths of a name that more files share
 };
 
 // An entry that gave no card: why ("not found", "cannot be read", "the card
@@ -64,6 +82,7 @@ struct Outcome
     qsizetype entries = 0; // the run's entries
     QList<NotImported> notImported;
     QList<Entry> storedWithoutData; // over the limit: stored with the note in place of the data
+    StoredNames stored;             // every file stored, those without their data too
     QString stoppedBy;              // why the walk ended early; empty when it did not
     EntryBanner lastBanner;         // the run's last banner, which a complete run's summary follows
 

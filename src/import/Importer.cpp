@@ -397,6 +397,7 @@ void Importer::storeStep(Run &run, Database &db)
             app.setCardCount(app.cardCount() + 1);
             app.cardState().setCurrentRowId(entry.rowId);
             ++run.cardsStored;
+            run.outcome.stored.add(entry.listed());
             if (entry.withoutData)
                 run.outcome.storedWithoutData << entry.listed();
         }
@@ -483,6 +484,7 @@ CoTask Importer::storeLargeFile(Run &run, Database &db, const CardImport::Entry 
         app.setCardCount(app.cardCount() + 1);
         app.cardState().setCurrentRowId(step.rowId);
         ++run.cardsStored;
+        run.outcome.stored.add(step.listed());
         if (card.overLimit)
             run.outcome.storedWithoutData << step.listed();
         postEntry(step, true);

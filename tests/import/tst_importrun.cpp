@@ -494,143 +494,226 @@ private slots:
         QCOMPARE(QStringList{told.message} + told.shorter, forms);
     }
 
-    // Files of a list whose names read alike are each named with as few of
-    // their last folders as tell them apart from the others of that list
-    // (also from those it does not name); a name alone where no other reads
-    // like it. Both lists, the banner and the message name them so; the
-    // details name each file by its path.
+    // Files whose names read alike are each named with as few of their last
+    // folders as tell them apart from every other file of that name the run
+    // names, in either list (also those a list does not name), or stores; a
+    // name alone where no other reads like it. Both lists, the banner and the
+    // message name them so; the details name each file by its path.
     void alikeNamesReadApart_data()
     {
-        QTest::addColumn<QStringList>("paths");
-        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("notImported"); // paths
+        QTest::addColumn<QStringList>("withoutData"); // stored without their data
+        QTest::addColumn<QStringList>("stored");      // with their data
+        QTest::addColumn<QStringList>("names");       // of both lists, in order
+        // Each file in both lists.
+        const auto inBoth = [](const char *row, const QStringList &paths, const QStringList &names) {
+            QTest::newRow(row) << paths << paths << QStringList() << names + names;
+        };
         QStringList years;
         QStringList yearNames;
         for (int year = 2020; year <= 2024; ++year) {
             yearNames << QStringLiteral("%1/Annual summary.txt").arg(year);
             years << QStringLiteral("/home/u/inbox/") + yearNames.last();
         }
-        QTest::newRow("five alike in five folders") << years << yearNames;
-        QTest::newRow("two alike among others")
-            << QStringList{"/in/a.txt", "/in/x/n.txt", "/in/b.txt", "/in/y/n.txt", "/in/c.txt"}
-            << QStringList{"a.txt", "x/n.txt", "b.txt", "y/n.txt", "c.txt"};
-        QTest::newRow("alike folders too")
-            << QStringList{"/d/a/x/n.txt", "/d/b/x/n.txt"} << QStringList{"a/x/n.txt", "b/x/n.txt"};
-        QTest::newRow("each as few folders as it needs")
-            << QStringList{"/d/x/n.txt", "/d/a/x/n.txt", "/e/y/n.txt"}
-            << QStringList{"d/x/n.txt", "a/x/n.txt", "y/n.txt"};
-        QTest::newRow("a file at the root") << QStringList{"/n.txt", "/x/n.txt"} << QStringList{"/n.txt", "x/n.txt"};
-        QTest::newRow("one file twice") << QStringList{"/d/n.txt", "/d/n.txt"} << QStringList{"n.txt", "n.txt"};
-        QTest::newRow("one file twice and another")
-            << QStringList{"/d/n.txt", "/d/n.txt", "/e/n.txt"} << QStringList{"d/n.txt", "d/n.txt", "e/n.txt"};
+        inBoth("five alike in five folders", years, yearNames);
+        inBoth("two alike among others", {"/in/a.txt", "/in/x/n.txt", "/in/b.txt", "/in/y/n.txt", "/in/c.txt"},
+               {"a.txt", "x/n.txt", "b.txt", "y/n.txt", "c.txt"});
+        inBoth("alike folders too", {"/d/a/x/n.txt", "/d/b/x/n.txt"}, {"a/x/n.txt", "b/x/n.txt"});
+        inBoth("each as few folders as it needs", {"/d/x/n.txt", "/d/a/x/n.txt", "/e/y/n.txt"},
+               {"d/x/n.txt", "a/x/n.txt", "y/n.txt"});
+        inBoth("a file at the root", {"/n.txt", "/x/n.txt"}, {"/n.txt", "x/n.txt"});
+        inBoth("one file twice", {"/d/n.txt", "/d/n.txt"}, {"n.txt", "n.txt"});
+        inBoth("one file twice and another", {"/d/n.txt", "/d/n.txt", "/e/n.txt"}, {"d/n.txt", "d/n.txt", "e/n.txt"});
         // Bytes that are not UTF-8 read as replacement marks; a letter and
         // its mark read as the letter that holds both.
         const QString e9 = QStringLiteral("r") + NativeName::strayCharacter(0xE9) + QStringLiteral(".txt");
         const QString e8 = QStringLiteral("r") + NativeName::strayCharacter(0xE8) + QStringLiteral(".txt");
-        QTest::newRow("names that read alike")
-            << QStringList{"/d/a/" + e9, "/d/b/" + e8, "/d/a/Caf\u00e9", "/d/b/Cafe\u0301"}
-            << QStringList{"a/" + e9, "b/" + e8, "a/Caf\u00e9", "b/Cafe\u0301"};
+        inBoth("names that read alike", {"/d/a/" + e9, "/d/b/" + e8, "/d/a/Caf\u00e9", "/d/b/Cafe\u0301"},
+               {"a/" + e9, "b/" + e8, "a/Caf\u00e9", "b/Cafe\u0301"});
+        QTest::newRow("alike across lists")
+            << QStringList{"/d/three/data.bin"} << QStringList{"/d/one/data.bin", "/d/two/data.bin"} << QStringList()
+            << QStringList{"three/data.bin", "one/data.bin", "two/data.bin"};
+        QTest::newRow("across lists, as many folders as the other list needs")
+            << QStringList{"/d/a/x/n.txt", "/d/m.txt"} << QStringList{"/d/b/x/n.txt"} << QStringList()
+            << QStringList{"a/x/n.txt", "m.txt", "b/x/n.txt"};
+        // The same path stored is not another file; a stored file of another
+        // name changes nothing.
+        QTest::newRow("beside stored namesakes")
+            << QStringList{"/d/m.txt"} << QStringList{"/d/big/report.txt"}
+            << QStringList{"/d/a/report.txt", "/d/b/report.txt", "/d/big/report.txt", "/d/m.txt", "/d/o.txt"}
+            << QStringList{"m.txt", "big/report.txt"};
+        QTest::newRow("a stored namesake in a folder of the same name")
+            << QStringList{"/d/gone/x/n.txt"} << QStringList() << QStringList{"/e/x/n.txt"}
+            << QStringList{"gone/x/n.txt"};
+        QTest::newRow("a stored namesake that reads alike")
+            << QStringList{"/d/a/Caf\u00e9"} << QStringList() << QStringList{"/d/b/Cafe\u0301"}
+            << QStringList{"a/Caf\u00e9"};
     }
 
     void alikeNamesReadApart()
     {
-        QFETCH(QStringList, paths);
+        QFETCH(QStringList, notImported);
+        QFETCH(QStringList, withoutData);
+        QFETCH(QStringList, stored);
         QFETCH(QStringList, names);
-        ImportSummary::Outcome outcome;
-        outcome.entries = paths.size();
-        for (const QString &path : paths) {
-            const ImportSummary::Entry entry{path.section(QLatin1Char('/'), -1), path};
-            outcome.notImported << ImportSummary::NotImported{entry, QStringLiteral("not found")};
-            outcome.storedWithoutData << entry;
-        }
-        // Both lists naming the first `shown` files.
-        const auto lists = [&](qsizetype shown) {
-            QStringList notImported = names.mid(0, shown);
-            for (QString &name : notImported)
-                name += QStringLiteral(" (not found)");
-            const QString more =
-                paths.size() > shown ? QStringLiteral(" and %1 more").arg(paths.size() - shown) : QString();
-            return QStringLiteral("Import ended: %1 of %1 files not imported (%1 not found).").arg(paths.size())
-                + Paragraph + "Not imported: " + notImported.join(QStringLiteral(", ")) + more + "." + Paragraph
-                + QStringLiteral("%1 over 100 MB, stored without its data: ").arg(paths.size())
-                + names.mid(0, shown).join(QStringLiteral(", ")) + more + ".";
+        const auto entry = [](const QString &path) {
+            return ImportSummary::Entry{path.section(QLatin1Char('/'), -1), path};
         };
-        QCOMPARE(ImportSummary::messageText(outcome, paths.size()), lists(paths.size()));
+        ImportSummary::Outcome outcome;
+        outcome.entries = notImported.size() + withoutData.size() + stored.size();
+        outcome.lastBanner = {QStringLiteral("Importing 9 of 9: "), QStringLiteral("last.txt"), QString()};
+        for (const QString &path : notImported)
+            outcome.notImported << ImportSummary::NotImported{entry(path), QStringLiteral("not found")};
+        for (const QString &path : withoutData) {
+            outcome.storedWithoutData << entry(path);
+            outcome.stored.add(entry(path));
+        }
+        for (const QString &path : stored)
+            outcome.stored.add(entry(path));
+        const bool complete = notImported.isEmpty();
+        // The summary's paragraphs, its lists naming the first `shown` files of each.
+        const auto lists = [&](qsizetype shown) {
+            const auto list = [shown](const QStringList &named, qsizetype count) {
+                return named.mid(0, shown).join(QStringLiteral(", "))
+                    + (count > shown ? QStringLiteral(" and %1 more").arg(count - shown) : QString()) + ".";
+            };
+            QStringList paragraphs;
+            if (!complete) {
+                QStringList named = names.mid(0, notImported.size());
+                for (QString &name : named)
+                    name += QStringLiteral(" (not found)");
+                paragraphs << QStringLiteral("Import ended: %1 of %2 files not imported (%1 not found).")
+                                  .arg(notImported.size())
+                                  .arg(outcome.entries)
+                           << "Not imported: " + list(named, notImported.size());
+            }
+            if (!withoutData.isEmpty())
+                paragraphs << QStringLiteral("%1 over 100 MB, stored without its data: ").arg(withoutData.size())
+                        + list(names.mid(notImported.size()), withoutData.size());
+            return paragraphs;
+        };
+        const qsizetype all = std::max(notImported.size(), withoutData.size());
+        QCOMPARE(ImportSummary::messageText(outcome, all),
+                 (lists(all) + (complete ? QStringList{"Import complete."} : QStringList())).join(Paragraph));
         const ImportSummary::Told told = ImportSummary::tell(outcome, [](const QString &) { return true; });
-        QCOMPARE(told.banner, lists(std::min<qsizetype>(3, paths.size())) + Close);
-        QCOMPARE(ImportSummary::detailsText(outcome),
-                 "Not imported:\n" + paths.join(QStringLiteral(" (not found)\n")) + " (not found)\n\n"
-                     + "Over 100 MB, stored without its data:\n" + paths.join(QLatin1Char('\n')));
+        QCOMPARE(told.banner, complete ? (QStringList{"Importing 9 of 9: last.txt"} + lists(3) + QStringList{Complete})
+                                             .join(Paragraph)
+                                       : lists(3).join(Paragraph) + Close);
+        QStringList details;
+        if (!complete) {
+            details << QStringLiteral("Not imported:");
+            for (const QString &path : notImported)
+                details << path + QStringLiteral(" (not found)");
+        }
+        if (!withoutData.isEmpty()) {
+            if (!details.isEmpty())
+                details << QString();
+            details << QStringLiteral("Over 100 MB, stored without its data:") << withoutData;
+        }
+        QCOMPARE(ImportSummary::detailsText(outcome), details.join(QLatin1Char('\n')));
     }
 
-    // A run whose files of one name in five folders were not imported, or
-    // were stored without their data, names each with its folder, on the
-    // banner and in the box; the details name each by its path, also those
-    // the walk did not reach.
+    // A run names each file whose name reads like another's it names, in
+    // either list, or stores with as few folders as tell it apart, on the
+    // banner and in the box: files of one name in five folders not imported
+    // or stored without their data; a file not imported beside namesakes
+    // stored without their data, or beside one stored whole from its own
+    // step; one stored without its data beside five stored whole. The details
+    // name each by its path, also those the walk did not reach.
     void aRunNamesAlikeFilesApart_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QStringList>("reasons"); // after each path in the details
+        QTest::addColumn<QStringList>("files"); // "how:path": gone, pipe, huge (over the limit), large (5 MB) or file
+        QTest::addColumn<bool>("held");         // the store held by another connection
+        QTest::addColumn<QString>("summary");   // as the message says it
+        QTest::addColumn<QStringList>("reasons"); // after each path in the box's details; none: no box
+        const auto years = [](const QString &how) {
+            QStringList files;
+            for (int year = 2020; year <= 2024; ++year)
+                files << how + QStringLiteral(":inbox/%1/Annual summary.txt").arg(year);
+            return files;
+        };
         const QString names = QStringLiteral("2020/Annual summary.txt%1, 2021/Annual summary.txt%2, "
                                              "2022/Annual summary.txt%2 and 2 more.");
         const QString notFound = QStringLiteral(" (not found)");
-        QTest::newRow("gone") << "gone"
+        QTest::newRow("gone") << years("gone") << false
                               << "Import ended: 5 of 5 files not imported (5 not found).\r\n\r\nNot imported: "
                                      + names.arg(notFound, notFound)
                               << QStringList(5, notFound);
         const QString unreadable = QStringLiteral(" (cannot be read)");
-        QTest::newRow("FIFOs") << "pipe"
+        QTest::newRow("FIFOs") << years("pipe") << false
                                << "Import ended: 5 of 5 files not imported (5 cannot be read).\r\n\r\nNot imported: "
                                       + names.arg(unreadable, unreadable)
                                << QStringList(5, unreadable);
-        QTest::newRow("not reached") << "reached"
+        QTest::newRow("not reached") << years("file") << true
                                      << "Import stopped: 5 of 5 files not imported.\r\nAnother program is using the "
                                         "card store.\r\n\r\nNot imported: "
                                             + names.arg(QStringLiteral(" (not saved)"), QString())
                                      << QStringList{" (not saved)", "", "", "", ""};
-        QTest::newRow("over the limit") << "huge"
+        QTest::newRow("over the limit") << years("huge") << false
                                         << "5 over 100 MB, stored without its data: " + names.arg(QString(), QString())
                                                + "\r\n\r\nImport complete."
                                         << QStringList(5, QString());
+        QTest::newRow("alike across lists")
+            << QStringList{"huge:one/data.bin", "huge:two/data.bin", "pipe:three/data.bin"} << false
+            << "Import ended: 1 of 3 files not imported (1 cannot be read).\r\n\r\nNot imported: three/data.bin "
+               "(cannot be read).\r\n\r\n2 over 100 MB, stored without its data: one/data.bin, two/data.bin."
+            << QStringList();
+        QTest::newRow("beside namesakes stored whole")
+            << QStringList{"file:a/report.txt", "file:b/report.txt", "huge:big/report.txt", "file:c/report.txt",
+                           "file:d/report.txt", "file:e/report.txt"}
+            << false << "1 over 100 MB, stored without its data: big/report.txt.\r\n\r\nImport complete."
+            << QStringList();
+        // A file of 5 MB is stored in a step of its own.
+        QTest::newRow("beside a large namesake stored whole")
+            << QStringList{"large:new/notes.txt", "gone:old/notes.txt"} << false
+            << "Import ended: 1 of 2 files not imported (1 not found).\r\n\r\nNot imported: old/notes.txt (not found)."
+            << QStringList();
     }
 
     void aRunNamesAlikeFilesApart()
     {
-        QFETCH(QString, kind);
-        QFETCH(QString, message);
+        QFETCH(QStringList, files);
+        QFETCH(bool, held);
+        QFETCH(QString, summary);
         QFETCH(QStringList, reasons);
-        ImportFiles files;
+        ImportFiles made;
         QStringList paths;
-        for (int year = 2020; year <= 2024; ++year) {
-            const QString path = QStringLiteral("inbox/%1/Annual summary.txt").arg(year);
-            files.folder(QStringLiteral("inbox/%1").arg(year));
-            if (kind == QLatin1String("gone"))
-                paths << files.path(path);
-            else if (kind == QLatin1String("pipe"))
-                paths << files.fifo(path);
-            else if (kind == QLatin1String("huge"))
-                paths << files.sparseFile(path, CardImport::BinaryLimit + 1);
+        for (const QString &file : files) {
+            const QString how = file.section(QLatin1Char(':'), 0, 0);
+            const QString path = file.section(QLatin1Char(':'), 1);
+            made.folder(path.section(QLatin1Char('/'), 0, -2));
+            if (how == QLatin1String("gone"))
+                paths << made.path(path);
+            else if (how == QLatin1String("pipe"))
+                paths << made.fifo(path);
+            else if (how == QLatin1String("huge"))
+                paths << made.sparseFile(path, CardImport::BinaryLimit + 1);
+            else if (how == QLatin1String("large"))
+                paths << made.file(path, patternBytes(5 * 1024 * 1024, 7));
             else
-                paths << files.file(path, "a");
+                paths << made.file(path, "a");
         }
         QVERIFY(!paths.contains(QString()));
         m_import->importer()->setStepMilliseconds(0); // one entry a step
         bool ended = false;
         {
             std::optional<HeldWriteLock> lock;
-            if (kind == QLatin1String("reached"))
+            if (held)
                 lock.emplace(m_import->store->db(), HeldWriteLock::Lock::Read);
             m_import->run(paths);
             ended = m_import->waitForImport();
         }
         QVERIFY(ended);
-        const int list = kind == QLatin1String("huge") ? 0 : 1; // the paragraph naming the files
-        const QString named = message.section(Paragraph, list, list);
+        // The banner says each paragraph of the summary.
         const QString banner = m_import->messages.filter(QStringLiteral("BannerMessage=")).constLast();
-        QVERIFY2(banner.contains(named), qPrintable(banner));
-        QTRY_COMPARE(m_import->store->messages, QStringList{message});
-        QStringList details{kind == QLatin1String("huge") ? QStringLiteral("Over 100 MB, stored without its data:")
-                                                          : QStringLiteral("Not imported:")};
+        for (const QString &paragraph : summary.split(Paragraph))
+            QVERIFY2(banner.contains(paragraph), qPrintable(banner));
+        if (reasons.isEmpty())
+            return;
+        QTRY_COMPARE(m_import->store->messages, QStringList{summary});
+        QStringList details{summary.contains(QLatin1String("Not imported: "))
+                                ? QStringLiteral("Not imported:")
+                                : QStringLiteral("Over 100 MB, stored without its data:")};
         for (qsizetype i = 0; i < paths.size(); ++i)
             details << paths.at(i) + reasons.at(i);
         QCOMPARE(m_details, QStringList{details.join(QLatin1Char('\n'))});
