@@ -12,6 +12,7 @@
 #include "mainwindow/WindowFixture.h"
 #include "mainwindow/winMain.h"
 #include "platform/Keys.h"
+#include "search/ParallelSearch.h"
 #include "start/Startup.h"
 #include "start/winPasswordLogin_document.h"
 #include "upkeep/CardDeletionStore.h"
@@ -131,6 +132,12 @@ int runLostDisplayChild(int argc, char *argv[])
             // the rewrite to a pool thread on the next turn.
             QTimer::singleShot(0, [] { childSays("working"); });
         } else if (work == "search") {
+            // The workers' connections, made a second after the list was
+            // read, are open: the search's parts read pages at once.
+            (void)QTest::qWaitFor([] {
+                const ParallelSearch::WorkerState workers = ParallelSearch::workerState();
+                return workers.open > 0 && workers.connecting == 0;
+            }, StateWaitMs);
             window->cardTextFieldFind->setText(QStringLiteral("harbor"));
             window->mFindWords();
             childSays("working");
