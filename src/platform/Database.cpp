@@ -546,7 +546,9 @@ std::unique_ptr<Database> Database::cloneUnconnected(const SecretBytes &key) con
 
 SecretBytes Database::derivedKey() const
 {
-    static const QByteArray RawKeyStart = QByteArrayLiteral("x'");
+    // Nothing to destroy: the searches' threads derive keys until the end
+    // that the exit hook runs (ExitHook).
+    constexpr QByteArrayView RawKeyStart("x'");
     constexpr int KeyBytes = 32;
     constexpr int SaltBytes = 16;
     auto failWith = [this](int code, DatabaseErrorKind kind, const QString &message) {

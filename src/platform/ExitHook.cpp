@@ -16,7 +16,10 @@ void set(void (*hook)())
         // atexit runs its functions and the static objects' destructors in
         // the reverse order of their making.
         CooperativeThread::makeShared();
-        OPENSSL_init_crypto(0, nullptr);
+        // OpenSSL registers its clean-up at the first call that asks it for
+        // something: one without options registers nothing. The ciphers and
+        // digests are what the store's first connection asks for anyway.
+        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
         std::atexit(hook);
     });
 }

@@ -353,10 +353,12 @@ private:
     QThreadPool m_pool;
 };
 
+// Never destroyed: made at the first search, after the exit hook was set,
+// and read by the end that the hook runs (ExitHook).
 QPointer<SearchThreads> &madeSearchThreads()
 {
-    static QPointer<SearchThreads> threads;
-    return threads;
+    static auto *threads = new QPointer<SearchThreads>;
+    return *threads;
 }
 
 QThreadPool &searchThreads()

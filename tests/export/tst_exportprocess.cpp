@@ -1,6 +1,7 @@
 #include "CardWindowFixture.h"
 #include "DeepFolder.h"
 #include "FileModes.h"
+#include "XServer.h"
 
 #include "export/Exporter.h"
 #include "export/ListedExport.h"
@@ -27,7 +28,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -396,12 +396,9 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_store->m_home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_store->m_home.filePath(QStringLiteral("share")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen")
-                                                                                : QStringLiteral("xcb"));
-        if (!display.isEmpty()) {
-            environment.insert(QStringLiteral("DISPLAY"), display);
-            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        }
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!display.isEmpty())
+            useDisplay(environment, display);
         // A child on a display ends through Qt's exit(): LeakSanitizer looks
         // at it as at the test programs (a leak or a hang of that end is a
         // finding). The others are not looked at.
@@ -467,22 +464,6 @@ private:
             end.exitCode = child->exitCode();
         end.errors = QString::fromUtf8(child->readAllStandardError());
         return end;
-    }
-
-    // Starts an X server (Xvfb) on a display it finds free; the display's
-    // name, or none when it did not start.
-    static QString startXServer(QProcess &server, const QString &program)
-    {
-        server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1024x768x24")});
-        if (!server.waitForStarted())
-            return QString();
-        const QDeadlineTimer limit(StateWaitMs);
-        while (!server.canReadLine() && server.state() == QProcess::Running && !limit.hasExpired())
-            server.waitForReadyRead(1000);
-        const QByteArray number = server.readLine().trimmed();
-        return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
     }
 
     QByteArray storeDigest()
@@ -656,7 +637,7 @@ private slots:
     {
         QFETCH(int, quit);
         QFETCH(bool, sheetOpen);
-        const QString xServer = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString xServer = xServerProgram();
         if (quit == LostDisplay && xServer.isEmpty())
             QSKIP("Xvfb is not installed (scripts/setup.sh installs it): no display of the test's own to lose.");
         constexpr int Cards = 40;

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include <cstring>
+
 QObject *makeDatabaseTest();
 QObject *makeThreadsTest();
 QObject *makeDialogsTest();
@@ -11,9 +13,13 @@ QObject *makeSheetTest();
 QObject *makeFileStatusTest();
 QObject *makeQuotaVfsTest();
 QObject *makeOpenHookVfsTest();
+int runExitHookChild(int argc, char *argv[]);
 
 int main(int argc, char *argv[])
 {
+    // The exit hook's test runs this program again as its child.
+    if (argc > 1 && std::strcmp(argv[1], "--exit-hook-child") == 0)
+        return runExitHookChild(argc, argv);
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
                                  makeNativeNameTest, makeLabelFitTest, makeSheetTest, makeFileStatusTest,
                                  makeQuotaVfsTest, makeOpenHookVfsTest});

@@ -1,8 +1,12 @@
+#include "Waits.h"
 #include "platform/CooperativeThread.h"
+#include "platform/ExitHook.h"
 #include "platform/Keys.h"
 #include "platform/ModeTimer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QKeyEvent>
@@ -12,7 +16,45 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <openssl/evp.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A key derived by the cipher library, in hexadecimal; "failed" when it could
+// not be.
+QByteArray derivedKey()
+{
+    unsigned char key[32];
+    const char salt[] = "salt of the test";
+    if (PKCS5_PBKDF2_HMAC_SHA1("secret", 6, reinterpret_cast<const unsigned char *>(salt), sizeof salt - 1, 1000,
+                               sizeof key, key)
+        != 1)
+        return "failed";
+    return QByteArray(reinterpret_cast<const char *>(key), sizeof key).toHex();
+}
+
+void sayDerivedKey()
+{
+    std::printf("%s\n", derivedKey().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// As the program ends through exit() (a lost display): the exit hook is set
+// first, the cipher library is first used after it, then exit(1). The hook
+// says what the library derives then, as the work it waits for needs it.
+int runExitHookChild(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    ExitHook::set(&sayDerivedKey);
+    sayDerivedKey();
+    std::exit(1);
+}
 
 class ThreadsTest : public QObject
 {
@@ -225,6 +267,20 @@ private slots:
         QFuture<bool> other = QtConcurrent::run(global, [] { return true; });
         QVERIFY(QTest::qWaitFor([&] { return other.isFinished(); }, 300000));
         QVERIFY(thread.isRunning());
+    }
+
+    // The exit hook runs while the cipher library is still whole: the pool
+    // work it waits for may be deriving a key, and the library cleans itself
+    // up on exit.
+    void theExitHookRunsBeforeTheCipherLibraryGoes()
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--exit-hook-child")});
+        QVERIFY(child.waitForFinished(StateWaitMs));
+        const QByteArray key = derivedKey();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.readAllStandardOutput(), key + '\n' + key + '\n');
+        QCOMPARE(child.exitCode(), 1);
     }
 
     void anErrorEndsTheRunAndTheThreadCanStartAgain()
