@@ -201,6 +201,7 @@ void Importer::cardDataTextAreaWrap_DropObject(const QStringList &paths) { dropp
 void Importer::cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths) { dropped(paths); }
 void Importer::cardDataGroupBoxFileInfo_DropObject(const QStringList &paths) { dropped(paths); }
 void Importer::ListboxSearchResults_DropObject(const QStringList &paths) { dropped(paths); }
+void Importer::CanvasBanner_DropObject(const QStringList &paths) { dropped(paths); }
 
 void Importer::acceptDrops(QWidget *control, bool withText)
 {
@@ -213,6 +214,8 @@ void Importer::acceptDrops(QWidget *control, bool withText)
 void Importer::cardDataTextAreaWrap_Open() { acceptDrops(ui.cardDataTextAreaWrap, false); }
 void Importer::cardDataTextAreaWrapNoWrap_Open() { acceptDrops(ui.cardDataTextAreaWrapNoWrap, false); }
 void Importer::cardDataGroupBoxFileInfo_Open() { acceptDrops(ui.cardDataGroupBoxFileInfo, true); }
+// The banner lies over the card text: a drop on it is a drop on the text.
+void Importer::CanvasBanner_Open() { acceptDrops(ui.CanvasBanner, false); }
 
 bool Importer::CanBtnImport_MouseDown(int, int)
 {

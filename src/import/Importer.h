@@ -74,11 +74,13 @@ public:
     void cardDataTextAreaWrapNoWrap_DropObject(const QStringList &paths);
     void cardDataGroupBoxFileInfo_DropObject(const QStringList &paths);
     void ListboxSearchResults_DropObject(const QStringList &paths);
+    void CanvasBanner_DropObject(const QStringList &paths);
 
     // The controls' drop registration, when they are created.
     void cardDataTextAreaWrap_Open();
     void cardDataTextAreaWrapNoWrap_Open();
     void cardDataGroupBoxFileInfo_Open();
+    void CanvasBanner_Open();
     // Raw data of any type, files and pictures (and text, with withText):
     // in effect every drag.
     static void acceptDrops(QWidget *control, bool withText);

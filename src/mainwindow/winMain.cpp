@@ -435,6 +435,7 @@ void winMain::_CreateControls0()
         button->setBackdrop(picture);
         design(button, name, left, 6, 33, 22, locks);
         button->setToolTip(tip);
+        button->setReadAsButton(tip);
         button->setTakesFocus(true);
         return button;
     };
@@ -721,7 +722,12 @@ void winMain::_CreateControls1()
     CanvasBanner->setVisible(false);
     CanvasBanner->setTakesFocus(false);
     CanvasBanner->setPaintHandler([this](QPainter &g) { CanvasBanner_Paint(g); });
+    CanvasBanner->setReadAsText([this] { return bannerMessage(); });
     CanvasBanner->setMouseDownHandler([this](int x, int y) { return CanvasBanner_MouseDown(x, y); });
+    // Lying over the card area, it takes the drops the card text takes.
+    ControlEvents::of(CanvasBanner)->dropObject = [this](const QStringList &p) {
+        m_importer->CanvasBanner_DropObject(p);
+    };
 
     // 49 to 53
     Timer_winMainOpenSetWindowSize = new ModeTimer(QStringLiteral("Timer_winMainOpenSetWindowSize"), 1000, this);
@@ -837,6 +843,7 @@ void winMain::raiseControlOpenEvents()
     WindowSplitterNorth_Open();
     WindowSplitterWest_Open();
     CanvasBanner_Open();
+    m_importer->CanvasBanner_Open();
     m_cardDisplay->sliderCardNumber_Open();
 }
 

@@ -2,13 +2,94 @@
 
 #include "platform/Keys.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
+namespace {
+
+// A canvas as assistive technology reads it: as the widget it is, or as a
+// button or a label where it is one. The reading is asked each time, so a
+// canvas set to read as a button after its interface was made reads so.
+class CanvasAccessible : public QAccessibleWidget
+{
+public:
+    explicit CanvasAccessible(PictureCanvas *canvas)
+        : QAccessibleWidget(canvas)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        switch (canvas()->reading()) {
+        case PictureCanvas::Reading::Button: return QAccessible::Button;
+        case PictureCanvas::Reading::Text: return QAccessible::StaticText;
+        case PictureCanvas::Reading::Widget: break;
+        }
+        return QAccessibleWidget::role();
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && canvas()->reading() == PictureCanvas::Reading::Text)
+            return canvas()->readText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (canvas()->reading() == PictureCanvas::Reading::Button && !canvas()->isEnabled())
+            state.focusable = false;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (canvas()->reading() == PictureCanvas::Reading::Button && canvas()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && canvas()->reading() == PictureCanvas::Reading::Button)
+            canvas()->press();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    PictureCanvas *canvas() const { return static_cast<PictureCanvas *>(widget()); }
+};
+
+QAccessibleInterface *canvasAccessible(const QString &, QObject *object)
+{
+    if (auto *canvas = qobject_cast<PictureCanvas *>(object))
+        return new CanvasAccessible(canvas);
+    return nullptr;
+}
+
+// Qt keeps the first interface it made for an object: the factory is in
+// place before the first canvas is made.
+QWidget *withCanvasFactory(QWidget *parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(canvasAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return parent;
+}
+
+} // namespace
+
 PictureCanvas::PictureCanvas(QWidget *parent, const QString &name)
-    : QWidget(parent)
+    : QWidget(withCanvasFactory(parent))
 {
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
@@ -28,6 +109,40 @@ void PictureCanvas::setTakesFocus(bool takesFocus)
 {
     setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
     update();
+}
+
+void PictureCanvas::setReadAsButton(const QString &name)
+{
+    m_reading = Reading::Button;
+    m_readSource = nullptr;
+    setAccessibleName(name);
+}
+
+void PictureCanvas::setReadAsText(std::function<QString()> source)
+{
+    m_reading = Reading::Text;
+    m_readSource = std::move(source);
+    m_toldText = readText();
+}
+
+QString PictureCanvas::readText() const
+{
+    if (!m_readSource || !isVisible())
+        return QString();
+    QString text = m_readSource();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void PictureCanvas::press()
+{
+    if (!isEnabled())
+        return;
+    const int x = width() / 2;
+    const int y = height() / 2;
+    if (m_mouseDown && m_mouseDown(x, y) && m_mouseUp)
+        m_mouseUp(x, y);
 }
 
 void PictureCanvas::refreshNow()
@@ -54,6 +169,15 @@ bool PictureCanvas::event(QEvent *event)
 
 void PictureCanvas::paintEvent(QPaintEvent *)
 {
+    // A text read as a label is told as it changes on the screen.
+    if (m_reading == Reading::Text) {
+        const QString shown = readText();
+        if (shown != m_toldText) {
+            m_toldText = shown;
+            QAccessibleEvent changed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
     QPainter painter(this);
     paintContent(painter);
     if (hasFocus() && takesFocus()) {
@@ -74,6 +198,13 @@ void PictureCanvas::paintContent(QPainter &painter)
         m_paint(painter);
         painter.restore();
     }
+}
+
+void PictureCanvas::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Showing tells the text with it (Qt's ObjectShow event).
+    m_toldText = readText();
 }
 
 void PictureCanvas::mousePressEvent(QMouseEvent *event)

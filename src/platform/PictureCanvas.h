@@ -13,6 +13,9 @@ class QPixmap;
 // key presses to its handlers. Picture buttons, eye buttons and banners are
 // built on it.
 //
+// Assistive technology reads a canvas as any widget unless told to read it as
+// a button or as a text (setReadAsButton, setReadAsText).
+//
 // The backdrop is held by address and never copied: the picture accessors hand
 // out one picture object each, so "which picture does the canvas show" is
 // answered by comparing backdrop() with an accessor's result.
@@ -55,6 +58,19 @@ public:
     void setFocusReceivedHandler(FocusHandler handler) { m_focusReceived = std::move(handler); }
     void setFocusLostHandler(FocusHandler handler) { m_focusLost = std::move(handler); }
 
+    enum class Reading { Widget, Button, Text };
+    // Read as a button named by what it does (the tooltip stays its
+    // description); pressing it through assistive technology is a click.
+    void setReadAsButton(const QString &name);
+    // Read as a label named with the source's text while the canvas shows;
+    // a change of that text is told when it is drawn.
+    void setReadAsText(std::function<QString()> source);
+    Reading reading() const { return m_reading; }
+    // The text read: the source's, its line breaks as line feeds; none while hidden.
+    QString readText() const;
+    // A click at the canvas's centre; nothing while it is disabled.
+    void press();
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -64,6 +80,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     // What the canvas draws: the backdrop, then the paint handler's drawing.
     virtual void paintContent(QPainter &painter);
@@ -79,4 +96,7 @@ private:
     PaintHandler m_paint;
     FocusHandler m_focusReceived;
     FocusHandler m_focusLost;
+    Reading m_reading = Reading::Widget;
+    std::function<QString()> m_readSource;
+    QString m_toldText; // the text assistive technology was last told
 };

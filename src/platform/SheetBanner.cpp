@@ -88,6 +88,7 @@ SheetBanner::SheetBanner(QWidget *parent, const QString &name)
 {
     setTakesFocus(false);
     setVisible(false);
+    setReadAsText([this] { return text(); });
     update();
 }
 

@@ -64,7 +64,8 @@ private:
 // A rounded dark-green panel with a short message in large white text, laid
 // over a window while a slow step runs or when it has finished. Hidden at
 // creation, never takes the focus; the panel is drawn even with no text.
-// The text is read from its source each time the banner paints.
+// The text is read from its source each time the banner paints; assistive
+// technology reads it as a label's while the banner shows.
 class SheetBanner : public PictureCanvas
 {
     Q_OBJECT

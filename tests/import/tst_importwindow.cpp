@@ -15,6 +15,7 @@
 #include "search/SearchPane.h"
 #include "shared/ResultListModel.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,8 +31,9 @@
 
 namespace {
 
-// A drag entering, moving over and dropped on a control.
-void dropOn(QWidget *target, const QMimeData &mime)
+// A drag entering, moving over and dropped on a control; true when the
+// control took each.
+bool dropOn(QWidget *target, const QMimeData &mime)
 {
     const QPoint at(target->width() / 2, target->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -40,16 +42,17 @@ void dropOn(QWidget *target, const QMimeData &mime)
     QApplication::sendEvent(target, &move);
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    return enter.isAccepted() && move.isAccepted() && drop.isAccepted();
 }
 
-void dropFiles(QWidget *target, const QStringList &paths)
+bool dropFiles(QWidget *target, const QStringList &paths)
 {
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     mime.setUrls(urls);
-    dropOn(target, mime);
+    return dropOn(target, mime);
 }
 
 } // namespace
@@ -107,6 +110,11 @@ private:
                  qPrintable(banner));
         QVERIFY2(banner.endsWith(QStringLiteral("\r\n\r\nClick me to close.")), qPrintable(banner));
         QVERIFY2(!banner.contains(QStringLiteral("complete"), Qt::CaseInsensitive), qPrintable(banner));
+        // Assistive technology reads the summary whole while it shows.
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(window()->CanvasBanner);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::StaticText);
+        QCOMPARE(face->text(QAccessible::Name), QString(banner).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         if (window()->bannerHoldsWhole(banner) && banner.contains(QStringLiteral("Not imported: "))) {
             QVERIFY(m_import->store->messages.isEmpty());
         } else {
@@ -323,6 +331,7 @@ private slots:
         QTest::newRow("card text without wrap") << "cardDataTextAreaWrapNoWrap";
         QTest::newRow("file-information panel") << "cardDataGroupBoxFileInfo";
         QTest::newRow("result list") << "ListboxSearchResults";
+        QTest::newRow("summary banner over the card text") << "CanvasBanner";
     }
 
     void twoFilesAndAFolderDroppedOnEachControl()
@@ -333,11 +342,15 @@ private slots:
         QVERIFY(target);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
             target = area->viewport();
+        if (target == window()->CanvasBanner) {
+            window()->setBannerMessage(QStringLiteral("Import ended: 1 of 2 files not imported.\r\n\r\nClick me to close."));
+            window()->CanvasBanner->setVisible(true);
+        }
         ImportFiles files;
         const QStringList paths{files.file(QStringLiteral("second.txt"), "2"), files.file(QStringLiteral("first.bin"), "1"),
                                 files.folder(QStringLiteral("Album"))};
 
-        dropFiles(target, paths);
+        QVERIFY(dropFiles(target, paths));
         QVERIFY(m_import->waitForImport());
 
         QCOMPARE(m_import->app().importFileFolderItems(), paths);

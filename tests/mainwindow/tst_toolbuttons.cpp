@@ -9,6 +9,7 @@
 #include "platform/PictureCanvas.h"
 #include "shared/Pictures.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -316,6 +317,54 @@ private slots:
         QTest::keyClick(window->CanBtnCardAdd, Qt::Key_Tab);
         QVERIFY(window->CanBtnSave->hasFocus());
         QCOMPARE(window->controlNameWithFocus(), QStringLiteral("CanBtnSave"));
+    }
+
+    // Assistive technology reads each tool button as a button named by what
+    // it does, its tooltip as its description; it is disabled as the button
+    // is, and pressing it clicks it.
+    void readAsButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new card") << "CanBtnCardAdd" << "Create New Card";
+        QTest::newRow("delete") << "CanBtnCardDelete" << "Delete Card";
+        QTest::newRow("save") << "CanBtnSave" << "Save";
+        QTest::newRow("export") << "CanBtnExport" << "Export";
+        QTest::newRow("import") << "CanBtnImport" << "Import";
+        QTest::newRow("wrap") << "CanBtnWrapText" << "Wrap / No Wrap Text";
+        QTest::newRow("card info") << "CanBtnFileInfo" << "Show Card Info";
+    }
+
+    void readAsButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        winMain *window = openMainWindow();
+        QVERIFY(window);
+        auto *canvas = window->findChild<PictureCanvas *>(button);
+        QVERIFY(canvas);
+        int clicks = 0;
+        canvas->setMouseDownHandler([&clicks](int, int) {
+            ++clicks;
+            return false;
+        });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(canvas);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), name);
+        QCOMPARE(face->text(QAccessible::Description), canvas->toolTip());
+        QAccessibleActionInterface *actions = face->actionInterface();
+        QVERIFY(actions);
+
+        for (const bool enabled : {true, false, true}) {
+            canvas->setEnabled(enabled);
+            QCOMPARE(face->state().disabled, !enabled);
+            QCOMPARE(face->state().focusable, enabled);
+            QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), enabled);
+            const int before = clicks;
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(clicks, before + (enabled ? 1 : 0));
+        }
     }
 
     // The focus reaching Import, Export or Delete with unsaved changes does

@@ -4,16 +4,55 @@
 #include "platform/PictureCanvas.h"
 #include "platform/SheetBanner.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <dlfcn.h>
+
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
+
+// The events the program hands to Qt's accessibility while watched: this
+// program's own definition of Qt's function takes the calls (the
+// executable's comes before the library's) and passes each on to Qt's,
+// which hands events on only while assistive technology runs.
+std::optional<QList<std::pair<const QObject *, QAccessible::Event>>> accessibilityEvents;
+
+} // namespace
+
+void QAccessible::updateAccessibility(QAccessibleEvent *event)
+{
+    using Update = void (*)(QAccessibleEvent *);
+    static const auto qts = reinterpret_cast<Update>(
+        dlsym(RTLD_NEXT, "_ZN11QAccessible19updateAccessibilityEP16QAccessibleEvent"));
+    if (accessibilityEvents)
+        accessibilityEvents->append({event->object(), event->type()});
+    if (qts)
+        qts(event);
+}
+
+namespace {
+
+// The events told of one object since the last call, in order.
+QList<QAccessible::Event> eventsOf(const QObject *object)
+{
+    QList<QAccessible::Event> told;
+    for (const auto &[from, type] : std::as_const(*accessibilityEvents))
+        if (from == object)
+            told << type;
+    accessibilityEvents->clear();
+    return told;
+}
 
 // A window that records the keys its children leave to it.
 class KeyWindow : public QWidget
@@ -59,6 +98,99 @@ class CanvasTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt keeps the first interface it made for an object: the first canvas
+    // of a process, its interface made before it is set to read as a
+    // button, reads as one. Checked in a process of its own, where no
+    // canvas was made before.
+    void theFirstCanvasReadsAsItIsSet()
+    {
+        if (!qEnvironmentVariableIsSet("TAVREL_FIRST_CANVAS")) {
+            QProcess alone;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("TAVREL_FIRST_CANVAS"), QStringLiteral("1"));
+            alone.setProcessEnvironment(environment);
+            alone.setProcessChannelMode(QProcess::MergedChannels);
+            alone.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("-objects"), QStringLiteral("CanvasTest"),
+                         QStringLiteral("theFirstCanvasReadsAsItIsSet")});
+            QVERIFY(alone.waitForFinished(-1));
+            const QByteArray output = alone.readAll();
+            QVERIFY2(alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0, output.constData());
+            QVERIFY2(output.contains("PASS   : CanvasTest::theFirstCanvasReadsAsItIsSet()"), output.constData());
+            return;
+        }
+        PictureCanvas canvas(nullptr, QStringLiteral("first"));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&canvas);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Client);
+        canvas.setReadAsButton(QStringLiteral("Go"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&canvas), face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Go"));
+    }
+
+    // A banner reads as a label named with its whole text while it shows;
+    // its showing and each change of the drawn text are told. The sheets'
+    // banners and a canvas given a text (the main window's) alike.
+    void aBannerReadsAsALabel_data()
+    {
+        QTest::addColumn<bool>("sheetBanner");
+        QTest::newRow("a sheet's banner") << true;
+        QTest::newRow("a canvas given a text") << false;
+    }
+
+    void aBannerReadsAsALabel()
+    {
+        QFETCH(bool, sheetBanner);
+        QWidget sheet;
+        sheet.resize(400, 200);
+        QString message = QStringLiteral("Import ended: 2 of 9 files not imported\r\n\r\nClick me to close.");
+        std::unique_ptr<PictureCanvas> banner;
+        if (sheetBanner) {
+            auto *made = new SheetBanner(&sheet);
+            made->setTextSource([&message] { return message; });
+            banner.reset(made);
+        } else {
+            banner = std::make_unique<PictureCanvas>(&sheet, QStringLiteral("CanvasBanner"));
+            banner->setReadAsText([&message] { return message; });
+            banner->setVisible(false);
+        }
+        banner->setGeometry(10, 10, 380, 180);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        accessibilityEvents.emplace();
+        const auto unwatch = qScopeGuard([] { accessibilityEvents.reset(); });
+
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(banner.get());
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::StaticText);
+        QCOMPARE(face->text(QAccessible::Name), QString()); // hidden: nothing to read
+
+        banner->setVisible(true);
+        banner->repaint();
+        QCOMPARE(face->text(QAccessible::Name),
+                 QStringLiteral("Import ended: 2 of 9 files not imported\n\nClick me to close."));
+        QCOMPARE(eventsOf(banner.get()), QList<QAccessible::Event>{QAccessible::ObjectShow});
+        QVERIFY(!face->state().invisible);
+
+        banner->repaint(); // drawn again, unchanged: nothing to tell
+        QCOMPARE(eventsOf(banner.get()), QList<QAccessible::Event>());
+
+        message = QStringLiteral("Import complete.");
+        banner->repaint();
+        QCOMPARE(face->text(QAccessible::Name), message);
+        QCOMPARE(eventsOf(banner.get()), QList<QAccessible::Event>{QAccessible::NameChanged});
+
+        banner->setVisible(false);
+        QCOMPARE(face->text(QAccessible::Name), QString());
+        QCOMPARE(eventsOf(banner.get()), QList<QAccessible::Event>{QAccessible::ObjectHide});
+        message = QStringLiteral("Exporting one.txt");
+        banner->setVisible(true);
+        banner->repaint();
+        QCOMPARE(face->text(QAccessible::Name), message);
+        QCOMPARE(eventsOf(banner.get()), QList<QAccessible::Event>{QAccessible::ObjectShow});
+    }
+
     void mouseUpIsReportedOnlyWhenMouseDownAsks_data()
     {
         QTest::addColumn<bool>("wantsUp");
