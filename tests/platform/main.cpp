@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include <cstring>
+
 QObject *makeDatabaseTest();
 QObject *makeThreadsTest();
 QObject *makeDialogsTest();
@@ -11,10 +13,15 @@ QObject *makeSheetTest();
 QObject *makeFileStatusTest();
 QObject *makeQuotaVfsTest();
 QObject *makeOpenHookVfsTest();
+QObject *makeQuitSignalsTest();
+int runQuitSignalsChild(int argc, char *argv[]);
 
 int main(int argc, char *argv[])
 {
+    // The quit signals' test runs this program again as a program that takes them.
+    if (argc > 1 && std::strcmp(argv[1], "--quit-signals-child") == 0)
+        return runQuitSignalsChild(argc, argv);
     return runTests(argc, argv, {makeDatabaseTest, makeThreadsTest, makeDialogsTest, makeControlEventsTest, makeReplacingFileTest,
                                  makeNativeNameTest, makeLabelFitTest, makeSheetTest, makeFileStatusTest,
-                                 makeQuotaVfsTest, makeOpenHookVfsTest});
+                                 makeQuotaVfsTest, makeOpenHookVfsTest, makeQuitSignalsTest});
 }
