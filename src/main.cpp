@@ -9,6 +9,10 @@
 
 int main(int argc, char *argv[])
 {
+    // From here to the process's end a quit signal never ends the program
+    // by its default action: one before the event loop runs is answered as
+    // a quit once it runs; one once the program ends is read by no one.
+    QuitSignals::takeForProcess();
     LocalZone::readOnce();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
@@ -16,8 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral("3.1.0a"));
     Keyboard::install();
 
-    // Held past the application object: a signal during its end is not
-    // taken as another quit, and does not cut the end short.
+    // Reads the requests while the application object lives, and goes after
+    // it: a signal during its end is not taken as another quit.
     QuitSignals quitSignals;
     App app;
     Startup::answerQuitSignals(quitSignals, app);

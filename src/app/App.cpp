@@ -34,7 +34,10 @@ App::App(QObject *parent)
 {
     Q_ASSERT(!g_app);
     g_app = this;
-    m_quitHandler = [](int code) { QCoreApplication::exit(code); };
+    m_quitHandler = [this](int code) {
+        m_quitDecided = true;
+        QCoreApplication::exit(code);
+    };
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &App::end);
     ExitHook::set(&App::exitingWithoutReturn);

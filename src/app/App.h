@@ -111,6 +111,8 @@ public:
 
     // Ends the application with an exit code (tests put their own in place).
     void quit(int exitCode);
+    // Whether the program's own quit (not a test's) has ended the event loop.
+    bool quitDecided() const { return m_quitDecided; }
     void setQuitHandler(std::function<void(int)> handler) { m_quitHandler = std::move(handler); }
 
     // The end of the program's work, once (ending()): as the event loop
@@ -229,4 +231,5 @@ private:
     CardState m_cardState;
     bool m_madeDataFolder = false;
     bool m_ended = false;
+    bool m_quitDecided = false;
 };

@@ -428,7 +428,6 @@ QString CardEditor::m_cardGenNewName()
 
 void CardEditor::m_cardAddNew()
 {
-    App &app = App::instance();
     const QDateTime now = QDateTime::currentDateTime();
     NewCard::Row card;
     try {
@@ -439,6 +438,12 @@ void CardEditor::m_cardAddNew()
         Dialogs::message(win.windowWidget(), QStringLiteral("No new card was made. %1").arg(CardSave::causeOf(error)));
         return;
     }
+    m_cardShowAdded(card);
+}
+
+void CardEditor::m_cardShowAdded(const NewCard::Row &card)
+{
+    App &app = App::instance();
     props.setCardOriginalText({});
     app.cardState().setCurrentRowId(card.rowId);
 

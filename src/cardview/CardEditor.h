@@ -18,6 +18,7 @@ class QSlider;
 class WindowServices;
 class WindowSplitter;
 class winMainProperties;
+namespace NewCard { struct Row; }
 
 // Editing the shown card: the card text areas' text changes, keys and focus,
 // the unsaved-changes state, saving, the save/discard/cancel sheet's answer,
@@ -95,6 +96,9 @@ public:
     void m_saveRevertOrCancelAction();
     QString m_cardGenNewName();
     void m_cardAddNew();
+    // Shows a new card just stored (m_cardAddNew's, or one stored with
+    // another change) as the list's last row, its text area taking what is typed.
+    void m_cardShowAdded(const NewCard::Row &card);
     void m_cardFileInfoShow();
     void m_cardFileInfoHide();
 

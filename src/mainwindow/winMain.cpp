@@ -1014,6 +1014,11 @@ void winMain::m_cardAddNew()
     m_cardEditor->m_cardAddNew();
 }
 
+void winMain::m_cardShowAdded(const NewCard::Row &card)
+{
+    m_cardEditor->m_cardShowAdded(card);
+}
+
 void winMain::mCardShowDirtyOrClean()
 {
     m_cardEditor->mCardShowDirtyOrClean();

@@ -232,6 +232,7 @@ public:
     void showNothingFound() override;
     void m_cardDisplaySelectedRowID() override;
     void m_cardAddNew() override;
+    void m_cardShowAdded(const NewCard::Row &card) override;
     void mCardShowDirtyOrClean() override;
     void clearCardView() override;
     QWidget *windowWidget() override { return this; }

@@ -14,6 +14,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
+#include "upkeep/CardDeletion.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -99,6 +100,10 @@ void winMain::closeEvent(QCloseEvent *event)
 
 void winMain::Event_Close()
 {
+    // A deletion of every card under way holds the store's write lock on a
+    // connection of its own: it ends first, so that the size is stored at once.
+    if (m_cardDeletion)
+        m_cardDeletion->endDeletingAllCards();
     if (Database *db = settingsStore()) {
         try {
             Parameters settings(*db);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <Qt>
 
+namespace NewCard { struct Row; }
+
 class DatabaseError;
 class QPlainTextEdit;
 class QWidget;
@@ -54,14 +56,15 @@ public:
 
     // Asks of other parts. The search: find the words in the find field,
     // stop a search under way, the list's sort order, and the state with no
-    // rows. The card view: show the list's selected card, start a new card,
-    // check the text again, empty the view.
+    // rows. The card view: show the list's selected card, start a new card
+    // (or show one already stored), check the text again, empty the view.
     virtual void mFindWords() = 0;
     virtual void cancelSearch() = 0;
     virtual bool sortsDescending() const = 0;
     virtual void showNothingFound() = 0;
     virtual void m_cardDisplaySelectedRowID() = 0;
     virtual void m_cardAddNew() = 0;
+    virtual void m_cardShowAdded(const NewCard::Row &card) = 0;
     virtual void mCardShowDirtyOrClean() = 0;
     virtual void clearCardView() = 0;
 

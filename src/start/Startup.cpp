@@ -43,6 +43,10 @@ void runFirstRun(App &app)
 
 void Event_Open(App &app)
 {
+    // A quit asked as the program started (a signal before the event loop
+    // ran) ends it before anything is shown.
+    if (app.quitDecided())
+        return;
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QGuiApplication::setQuitOnLastWindowClosed(true);
     app.setDatabaseFolder(Paths::dataFolder());
@@ -66,6 +70,9 @@ void Event_Open(App &app)
 
 void quitAsked(App &app)
 {
+    // Once the program ends, a request changes nothing.
+    if (app.quitDecided())
+        return;
     if (winMain::hasInstance() && winMain::instance()->isVisible()) {
         winMain::instance()->FileQuit()->trigger();
         return;

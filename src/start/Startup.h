@@ -18,7 +18,9 @@ void Event_Open(App &app);
 // window's close, refused with unsaved changes as Quit is, which stores the
 // size and ends the program (the end waits for what runs). Before the main
 // window is up, the program quits as the window up does: the login window
-// closes; the first run ends as its sheet's Cancel ends it.
+// closes; the first run ends as its sheet's Cancel ends it; before the
+// start, the program ends before anything shows. Once the program's quit is
+// decided, a request is ignored.
 void quitAsked(App &app);
 // Takes the signals' quit requests to quitAsked while the application object lives.
 void answerQuitSignals(QuitSignals &quitSignals, App &app);

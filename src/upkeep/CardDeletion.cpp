@@ -61,13 +61,19 @@ bool CardDeletion::deletingAllCards() const
     return sheet && sheet->isDeleting();
 }
 
+void CardDeletion::endDeletingAllCards()
+{
+    if (winConfirmDeleteAllCards_MACOS_sheet *sheet = winConfirmDeleteAllCards_MACOS_sheet::openSheet())
+        sheet->endNow();
+}
+
 bool CardDeletion::m_cardDeleteAllCards()
 {
     if (StoreConnection::refused(win.windowWidget(), runRefusalText(win.storeRunUnderway())))
         return false;
     QPointer<winConfirmDeleteAllCards_MACOS_sheet> sheet = winConfirmDeleteAllCards_MACOS_sheet::instance(*this);
     Dialogs::execSheet(sheet);
-    const bool failed = sheet && sheet->failed();
+    const bool failed = sheet && (sheet->failed() || sheet->ended());
     delete sheet.data();
     return !failed;
 }

@@ -65,7 +65,8 @@ public:
     void m_cardDeleteSingleCard();
     // Shows the delete-all sheet and returns once it has closed; refused,
     // with the reason, while an import or an export holds the store. False
-    // when it was refused or its deletion failed (the person has been told).
+    // when it was refused or its deletion failed (the person has been told),
+    // or the program's end ended it.
     bool m_cardDeleteAllCards();
     // What refuses deleting every card while that run ("import", "export")
     // holds the store.
@@ -75,6 +76,10 @@ public:
     static QString failureText(const QString &what, const DatabaseError &error);
     // True while the delete-all sheet deletes.
     bool deletingAllCards() const;
+    // Ends a deletion of every card under way at once, as the program's
+    // end does (the sheet's endNow): before the window's close writes
+    // through the window's connection.
+    void endDeletingAllCards();
 
 private:
     // Any edit of the shown card's text is dropped (nothing is saved).

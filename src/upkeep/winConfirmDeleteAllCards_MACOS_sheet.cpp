@@ -7,12 +7,14 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "shared/ResultListModel.h"
 #include "shared/WindowServices.h"
 #include "upkeep/CardDeletionStore.h"
 #include "upkeep/UpkeepSheets.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -32,6 +35,17 @@ LiveSheet<winConfirmDeleteAllCards_MACOS_sheet> g_deleteAllSheet;
 constexpr qint64 DeleteAllBatchMs = 30;
 
 } // namespace
+
+// The deletion's connection and transaction, used by the pool's work and
+// by endNow, one at a time: the work holds the lock while it runs, and
+// work that begins after endNow does nothing.
+struct winConfirmDeleteAllCards_MACOS_sheet::Run
+{
+    std::mutex mutex;
+    bool ended = false;
+    std::unique_ptr<Database> own;
+    std::optional<CardDeletionStore::AllCardsDeletion> deletion;
+};
 
 winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::instance(CardDeletion &owner)
 {
@@ -95,6 +109,9 @@ winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(CardD
     connect(PushButtonCancel, &QPushButton::clicked, this, &winConfirmDeleteAllCards_MACOS_sheet::PushButtonCancel_Action);
     connect(TextFieldConfirm, &QLineEdit::textChanged, this,
             &winConfirmDeleteAllCards_MACOS_sheet::TextFieldConfirm_TextChange);
+    // The program's end (a quit, or an exit without one) ends the run.
+    if (App::exists())
+        connect(&App::instance(), &App::ending, this, &winConfirmDeleteAllCards_MACOS_sheet::endNow);
     // The key handlers see every key first, Tab and Backtab included (Qt
     // would move the focus before the control's own key handling).
     ControlEvents::of(PushButtonDelete)->keyDown = [this](const QString &k) { return PushButtonDelete_KeyDown(k); };
@@ -115,9 +132,28 @@ void winConfirmDeleteAllCards_MACOS_sheet::showEvent(QShowEvent *event)
         TextFieldConfirm->setFocus(Qt::OtherFocusReason);
 }
 
+winConfirmDeleteAllCards_MACOS_sheet::~winConfirmDeleteAllCards_MACOS_sheet()
+{
+    endNow();
+}
+
 bool winConfirmDeleteAllCards_MACOS_sheet::busy() const
 {
-    return m_started && !m_closing;
+    return m_started && !m_closing && !m_ended;
+}
+
+void winConfirmDeleteAllCards_MACOS_sheet::endNow()
+{
+    if (!busy())
+        return;
+    m_ended = true;
+    const std::shared_ptr<Run> run = std::exchange(m_run, nullptr);
+    if (!run)
+        return;
+    const std::lock_guard lock(run->mutex);
+    run->ended = true;
+    run->deletion.reset(); // rolls back what was not committed
+    run->own.reset();
 }
 
 // ---- Confirming ----
@@ -264,6 +300,8 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     p_bannerMessage = QStringLiteral("Getting a list...");
     thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
     co_await thread->yieldNow();
+    if (m_ended)
+        co_return;
 
     // A search under way reads the store on connections of its own; the
     // list is made again after the run.
@@ -275,25 +313,25 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     // store's secure delete), which takes the disk's time, not the window's.
     // The window's connection stays the GUI thread's alone.
     bool deleted = false;
-    const QString run = win.storeRunUnderway();
-    if (!run.isEmpty())
+    const QString underway = win.storeRunUnderway();
+    if (!underway.isEmpty())
         m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
-                                               StoreConnection::runUnderwayError(run));
+                                               StoreConnection::runUnderwayError(underway));
     const auto failed = [this](const DatabaseError &error) {
         m_failure = CardDeletion::failureText(QStringLiteral("The cards could not be deleted"), error);
     };
     {
-        std::unique_ptr<Database> own;
-        std::optional<CardDeletionStore::AllCardsDeletion> deletion;
+        const auto run = std::make_shared<Run>();
+        m_run = run;
         QList<qint64> rowIds;
         try {
             if (m_failure.isEmpty())
-                own = StoreConnection::connected().cloneUnconnected();
+                run->own = StoreConnection::connected().cloneUnconnected();
         } catch (const DatabaseError &error) {
             failed(error);
         }
-        if (own) {
-            deletion.emplace(*own);
+        if (run->own) {
+            run->deletion.emplace(*run->own);
             try {
                 // The key is derived, the row ids read and the transaction
                 // begun off the GUI thread. The deletions stay in memory
@@ -301,17 +339,24 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
                 // zeroes what is deleted, so every page of a deleted card
                 // changes): a spill to the file would lock the window's
                 // connection out for the rest of the run.
-                auto connecting = thread->inPool([&own, &deletion] {
-                    own->connectOrThrow();
+                auto connecting = thread->inPool([run] {
+                    const std::lock_guard lock(run->mutex);
+                    if (run->ended)
+                        return;
+                    run->own->connectOrThrow();
                     // The connection is never opened again: its copy of
                     // the key goes now.
-                    own->forgetKey();
-                    own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
-                    deletion->begin();
+                    run->own->forgetKey();
+                    run->own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
+                    run->deletion->begin();
                 });
                 co_await connecting;
-                rowIds = deletion->rowIds();
+                if (m_ended)
+                    co_return;
+                rowIds = run->deletion->rowIds();
             } catch (const DatabaseError &error) {
+                if (m_ended)
+                    co_return;
                 failed(error);
             }
         }
@@ -324,46 +369,73 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
         qsizetype next = 0;
         while (m_failure.isEmpty() && next < rowIds.size()) {
             postDeleting(rowIds.at(next));
-            auto batch = thread->inPool([&deletion, &rowIds, next] {
+            auto batch = thread->inPool([run, next] {
+                const std::lock_guard lock(run->mutex);
+                qsizetype end = next;
+                if (run->ended)
+                    return end;
+                const QList<qint64> &ids = run->deletion->rowIds();
                 QElapsedTimer clock;
                 clock.start();
-                qsizetype end = next;
                 do {
-                    deletion->deleteCard(rowIds.at(end++));
-                } while (end < rowIds.size() && clock.elapsed() < DeleteAllBatchMs);
+                    run->deletion->deleteCard(ids.at(end++));
+                } while (end < ids.size() && clock.elapsed() < DeleteAllBatchMs);
                 return end;
             });
             try {
                 const qsizetype end = co_await batch;
+                if (m_ended)
+                    co_return;
                 for (qsizetype i = next + 1; i < end; ++i)
                     postDeleting(rowIds.at(i));
                 next = end;
             } catch (const DatabaseError &error) {
+                if (m_ended)
+                    co_return;
                 failed(error);
             }
         }
-        if (own) {
+        if (run->own) {
             // The commit writes and syncs the journal of every card; without
             // it, the rollback plays back what spilled to the file. Either
             // runs on a pool thread while the window keeps answering (the
             // modal sheet keeps the store's other users waiting), and the
-            // connection closes there after it.
+            // connection closes there after it. The new card is stored in
+            // the same transaction: whenever the program ends, the store
+            // holds every card or that one alone.
             const bool commit = m_failure.isEmpty();
-            auto ending = thread->inPool([&deletion, &own, commit] {
-                const auto close = qScopeGuard([&deletion, &own] {
-                    deletion.reset(); // rolls back what was not committed
-                    own.reset();
+            const QString exportsFolder = Paths::exportsFolder();
+            auto ending = thread->inPool([run, commit, exportsFolder] {
+                const std::lock_guard lock(run->mutex);
+                std::optional<NewCard::Row> card;
+                if (run->ended)
+                    return card;
+                const auto close = qScopeGuard([&run] {
+                    run->deletion.reset(); // rolls back what was not committed
+                    run->own.reset();
                 });
-                if (commit)
-                    deletion->commit();
+                if (commit) {
+                    card = NewCard::insert(*run->own, NewCard::generatedName(*run->own), exportsFolder,
+                                           QDateTime::currentDateTime());
+                    run->deletion->commit();
+                }
+                return card;
             });
             try {
-                co_await ending;
-                deleted = commit;
+                const std::optional<NewCard::Row> card = co_await ending;
+                if (m_ended)
+                    co_return;
+                if (card) {
+                    m_newCard = *card;
+                    deleted = true;
+                }
             } catch (const DatabaseError &error) {
+                if (m_ended)
+                    co_return;
                 failed(error);
             }
         }
+        m_run.reset();
     }
     if (!m_failure.isEmpty())
         m_failure += QStringLiteral(" No card was deleted.");
@@ -372,7 +444,7 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     // as they were, and the failure is said once (a search or a display of
     // a store that another program holds would say it again).
     if (deleted)
-        thread->postUpdate(QStringLiteral("m_cardAddNew"), true);
+        thread->postUpdate(QStringLiteral("m_cardShowAdded"), true);
     if (m_failure.isEmpty()) {
         thread->postUpdate(QStringLiteral("listboxSearchResultsDeleteAllRows"), true);
         win.m_cardDisplaySelectedRowID();
@@ -392,8 +464,8 @@ void winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_UserInterfaceUp
             ui.cardTextFieldFind->setText(QString());
             win.mFindWords();
         }
-        if (message.is(QStringLiteral("m_cardAddNew")))
-            win.m_cardAddNew();
+        if (message.is(QStringLiteral("m_cardShowAdded")))
+            win.m_cardShowAdded(m_newCard);
         // The sheet closes once the run has ended (runEnded), never in the
         // middle of the run's messages.
     }

@@ -22,10 +22,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -69,6 +72,8 @@ class TestMenus : public QObject
 private:
     std::unique_ptr<App> m_app;
     QStringList m_messages;
+    // Runs as a message is answered, while its box would be open.
+    std::function<void()> m_whileMessage;
     QList<int> m_quits;
     QStringList m_opened;
     bool m_opens = true; // whether the system's opener shows what it is given
@@ -104,7 +109,11 @@ private slots:
         m_app->setDb(std::make_unique<Database>()); // not connected
         m_app->setQuitHandler([this](int code) { m_quits << code; });
         // File > Import's dialog is cancelled; sheets (Preferences) close at once.
-        Dialogs::setAnswerer({[this](const QString &text) { m_messages << text; },
+        Dialogs::setAnswerer({[this](const QString &text) {
+                                  m_messages << text;
+                                  if (m_whileMessage)
+                                      m_whileMessage();
+                              },
                               [](const Dialogs::OpenFilesRequest &) { return QStringList(); },
                               [this](const QString &path) {
                                   m_opened << path;
@@ -663,41 +672,62 @@ private slots:
 
     void quitIsRefusedWithUnsavedChanges_data()
     {
-        QTest::addColumn<int>("signal"); // none: the item and its key
-        QTest::newRow("File > Quit and Ctrl+Q") << 0;
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGHUP") << SIGHUP;
-        QTest::newRow("SIGINT") << SIGINT;
+        QTest::addColumn<QList<int>>("sent"); // none: the item and its key
+        QTest::newRow("File > Quit and Ctrl+Q") << QList<int>{};
+        QTest::newRow("SIGTERM") << QList<int>{SIGTERM};
+        QTest::newRow("SIGHUP") << QList<int>{SIGHUP};
+        QTest::newRow("SIGINT") << QList<int>{SIGINT};
+        // A burst, and another while its box is open: one request.
+        QList<int> burst;
+        for (int i = 0; i < 50; ++i)
+            burst << QList<int>{SIGTERM, SIGHUP, SIGINT}.at(i % 3);
+        QTest::newRow("50 of the three at once") << burst;
     }
 
     // Quit, or a signal from outside the window (a logout's or shutdown's
     // SIGTERM, a closed terminal's SIGHUP, Ctrl+C, taken as main() takes
     // them), is refused with unsaved changes: the message, and the program
-    // goes on. Without them the window closes and the program ends.
+    // goes on. Without them the window closes and the program ends. The
+    // signals that come together, or while the message is open, are one
+    // request: one message, one quit.
     void quitIsRefusedWithUnsavedChanges()
     {
-        QFETCH(int, signal);
+        QFETCH(QList<int>, sent);
         winMain *window = openActiveWindow();
         QVERIFY(window);
         const QuitSignalsTaken taken(*m_app);
-        const qsizetype asks = signal ? 1 : 2;
+        const qsizetype asks = sent.isEmpty() ? 2 : 1;
         const auto askToQuit = [&] {
-            if (signal) {
+            for (const int signal : std::as_const(sent))
                 ::kill(::getpid(), signal);
-            } else {
+            if (sent.isEmpty()) {
                 window->FileQuit()->trigger();
                 press(QKeySequence(Qt::CTRL | Qt::Key_Q));
             }
         };
+        const auto noMoreWhileMessage = qScopeGuard([this] { m_whileMessage = nullptr; });
+        if (sent.size() > 1) {
+            m_whileMessage = [&] {
+                m_whileMessage = nullptr;
+                askToQuit();
+                // The box's event loop turns.
+                QCoreApplication::processEvents();
+                askToQuit();
+            };
+        }
         m_app->cardState().setDirty(true);
         askToQuit();
         QVERIFY(QTest::qWaitFor([&] { return m_messages.size() >= asks || !m_quits.isEmpty(); }, StateWaitMs));
+        // What the pipe still held is read at the next turn of the event loop.
+        bool turned = false;
+        QTimer::singleShot(0, this, [&turned] { turned = true; });
+        QVERIFY(QTest::qWaitFor([&turned] { return turned; }, StateWaitMs));
         QCOMPARE(m_messages, QStringList(asks, QStringLiteral("ESC (Escape) to save or discard changes first.")));
         QVERIFY(window->isVisible());
         QVERIFY(m_quits.isEmpty());
 
         m_app->cardState().setDirty(false);
-        if (signal)
+        if (!sent.isEmpty())
             askToQuit();
         else
             press(QKeySequence(Qt::CTRL | Qt::Key_Q));

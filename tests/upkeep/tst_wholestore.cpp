@@ -7,6 +7,7 @@
 // press once the run has ended does what it says. Every outcome is read back
 // from the store file (and the export folder).
 #include "CardWindowFixture.h"
+#include "QuitSignalsTaken.h"
 #include "StoreKeys.h"
 #include "import/ImportWindowFixture.h"
 #include "import/Importer.h"
@@ -14,6 +15,7 @@
 #include "export/Exporter.h"
 #include "export/winExportDialog_MACOS_sheet.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
+#include "app/Parameters.h"
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
 #include "upkeep/CardDeletion.h"
@@ -29,8 +31,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -470,6 +475,67 @@ private slots:
         QCOMPARE(keyHoldersMidway, 1);
         QVERIFY(m_store->messages.isEmpty());
         QCOMPARE(cardCount(), 1);
+    }
+
+    void aQuitDuringDeletingEveryCardEndsItFirst_data()
+    {
+        QTest::addColumn<int>("signal"); // none: the window's close
+        QTest::newRow("the window closed") << 0;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP and SIGINT") << SIGHUP;
+    }
+
+    // A quit while every card is being deleted ends the deletion first,
+    // where it is (every card stays, or the one new card alone is left),
+    // then stores the window's size and ends the program, without waiting
+    // for the deletion's lock on the store.
+    void aQuitDuringDeletingEveryCardEndsItFirst()
+    {
+        QFETCH(int, signal);
+        // Enough cards that the run gives way to the window before its commit.
+        constexpr int Cards = 20000;
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i)
+            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
+        m_store->db().commit();
+        m_window->resizeContent(m_window->contentWidth() + 37, m_window->contentHeight() + 23);
+        const QuitSignalsTaken taken(*m_store->app);
+        bool underway = false;
+        m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
+            auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
+            QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
+            // The transaction is open once the first card's banner shows.
+            QVERIFY(QTest::qWaitFor(
+                [sheet] { return sheet->p_bannerMessage.startsWith(QStringLiteral("Deleting card")); }, StateWaitMs));
+            underway = sheet->isDeleting();
+            if (signal == SIGHUP) {
+                ::kill(::getpid(), SIGHUP);
+                ::kill(::getpid(), SIGINT);
+            } else if (signal) {
+                ::kill(::getpid(), signal);
+            } else {
+                m_window->close();
+            }
+            QVERIFY(QTest::qWaitFor([this] { return !m_store->quits.isEmpty(); }, StateWaitMs));
+            QVERIFY(!sheet->isDeleting());
+        };
+        const bool completed = m_window->cardDeletion()->m_cardDeleteAllCards();
+        QVERIFY(underway);
+        QCOMPARE(m_store->quits, QList<int>{0});
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_store->messages.isEmpty());
+        const qint64 cards = cardCount();
+        if (cards == 1)
+            QVERIFY(m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards;")).startsWith(
+                QStringLiteral("New_Card_")));
+        else
+            QCOMPARE(cards, Cards);
+        const Parameters settings(m_store->db());
+        QCOMPARE(settings.integer(QStringLiteral("winWidth")), std::optional<int>(m_window->contentWidth()));
+        QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(m_window->contentHeight()));
+        // Nothing goes on after it as after a completed deletion.
+        QVERIFY(!completed);
     }
 
     // A card read while another connection holds the store locked past the
