@@ -355,6 +355,11 @@ QSize drawnSize(const QString &line, const QFont &font)
     return QSize(int(std::ceil(right)), int(std::ceil(bottom)));
 }
 
+int wrappedHeight(const QString &line, int width, const QFont &font)
+{
+    return wrapped(line, width, font, std::numeric_limits<int>::max()).height;
+}
+
 Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room)
 {
     const QFontMetrics metrics(font);

@@ -206,9 +206,9 @@ struct TallFallbackFont
 };
 
 // Why the box leaves out a line its screen had room for, or nothing: the
-// next line, wrapped at the label's width as a label wraps it, would have
-// fit beside the details pane at the rows it keeps, with a row to spare.
-// (Looked at with the details hidden.)
+// next line, wrapped at the label's width as the box wraps it (its own way:
+// a path starts its row), would have fit beside the details pane at the
+// rows it keeps, with a row to spare. (Looked at with the details hidden.)
 QString roomLeft(const MessageDialog &box, const QString &text, const QRect &available)
 {
     const QStringList shown = box.text().split(QLatin1Char('\n'));
@@ -218,10 +218,7 @@ QString roomLeft(const MessageDialog &box, const QString &text, const QRect &ava
     qsizetype next = shown.size() - 1;
     while (next < given.size() && given.at(next).trimmed().isEmpty())
         ++next;
-    QLabel label(given.value(next));
-    label.setFont(box.LabelText->font());
-    label.setWordWrap(true);
-    const int nextHeight = label.heightForWidth(box.LabelText->width());
+    const int nextHeight = MessageFit::wrappedHeight(given.value(next), box.LabelText->width(), box.LabelText->font());
     const int row = QFontMetrics(box.TextDetails->font()).lineSpacing();
     const int room = available.height() - MessageDialog::FrameAllowance.height();
     if (box.height() + nextHeight + (MessageFit::PaneKeptRows + 2) * row >= room)
