@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -639,10 +640,15 @@ public:
     int characterCount() const override { return int(shown().given().size()); }
     QRect characterRect(int offset) const override
     {
-        QTextCursor cursor(pane()->document());
-        cursor.setPosition(int(shown().shownAt(offset)));
-        const QRect at = pane()->cursorRect(cursor);
-        return QRect(pane()->viewport()->mapToGlobal(at.topLeft()), at.size());
+        if (offset < 0 || offset >= characterCount())
+            return QRect();
+        // Past the marks the pane draws before it.
+        qsizetype at = shown().shownAt(offset);
+        while (at < shown().text().size() && shown().text().at(at) == MessageFit::LeftToRightMark
+               && shown().given().at(offset) != MessageFit::LeftToRightMark)
+            ++at;
+        const QRect glyph = pane()->glyphBox(int(at));
+        return glyph.isNull() ? glyph : QRect(pane()->viewport()->mapToGlobal(glyph.topLeft()), glyph.size());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
@@ -684,6 +690,19 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
     return nullptr;
 }
 
+// The box's parent, once the box's interfaces are Qt's to make: before any
+// part of a box is made, since Qt keeps the first interface it makes for an
+// object (and a text view asks for one as it is made).
+QWidget *readByAssistiveTechnology(QWidget *parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(messageBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return parent;
+}
+
 } // namespace
 
 MessageText::MessageText(QWidget *parent)
@@ -720,20 +739,34 @@ MessageDetails::MessageDetails(QWidget *parent)
     readLeftToRight(this, document());
 }
 
+QRect MessageDetails::glyphBox(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const int inBlock = position - block.position();
+    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
+    if (!line.isValid() || inBlock >= block.length() - 1)
+        return QRect();
+    // Its grapheme's glyphs, wherever the line's direction put them.
+    QRectF drawn;
+    for (const QGlyphRun &run : layout->glyphRuns(inBlock, layout->nextCursorPosition(inBlock) - inBlock))
+        drawn |= run.boundingRect();
+    const QFontMetrics metrics(font());
+    const QPointF at = blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    return QRect(int(at.x() + drawn.left()),
+                 int(at.y() + line.y() + line.ascent() + metrics.descent() - metrics.height()),
+                 int(std::lround(drawn.width())), metrics.height());
+}
+
 MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,
                              const QStringList &shorter)
-    : QDialog(parent)
+    : QDialog(readByAssistiveTechnology(parent))
     , LabelText(new MessageText(this))
     , ButtonDetails(new QPushButton(QStringLiteral("Show Details..."), this))
     , ButtonOK(new QPushButton(QStringLiteral("OK"), this))
     , TextDetails(new MessageDetails(this))
     , m_available(available)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(messageBoxAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("MessageDialog"));
     LabelText->setObjectName(QStringLiteral("LabelText"));
     ButtonDetails->setObjectName(QStringLiteral("ButtonDetails"));

@@ -167,6 +167,12 @@ class MessageDetails : public ShownView<QPlainTextEdit>
 
 public:
     explicit MessageDetails(QWidget *parent);
+
+    // Where the shown character at `position` is drawn in the viewport: from
+    // where the cursor goes before it to where it goes after it, as high as
+    // the font (as a stock pane tells assistive technology); null past the
+    // text or at a line's end.
+    QRect glyphBox(int position) const;
 };
 
 // The program's message box: its text, an OK button and, with details, a

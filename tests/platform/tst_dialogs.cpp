@@ -1,5 +1,6 @@
 #include "DesktopFonts.h"
 #include "FileProbes.h"
+#include "Waits.h"
 #include "MessageShown.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
@@ -15,6 +16,8 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -921,6 +924,89 @@ private slots:
         QCOMPARE(box.TextDetails->textCursor().selectedText().remove(QChar(0x200E)), details.mid(folder, file - folder));
         read->setCursorPosition(file);
         QCOMPARE(read->cursorPosition(), file);
+    }
+
+    // The first box of a process reads as every later one does (its text
+    // views once asked for their interfaces before the box's were there, and
+    // kept the stock text edit's): an alert whose text is a static text
+    // named with its lines as given, and whose details pane reads its lines
+    // as given, without the marks either draws.
+    void theFirstBoxReadsAsEveryOther()
+    {
+        const QString text = QStringLiteral("Restart\n\n\"\u05d4\u05e2\u05e8\u05d5\u05ea.txt\" was not exported: "
+                                            "/home/someone/\u05de\u05e1\u05de\u05db\u05d9\u05dd/n.txt is gone");
+        const QString details = QStringLiteral("Not exported:\nhome/2024_\u05d0\u05e8\u05db\u05d9\u05d5\u05df/summary.txt");
+        QProcess child;
+        child.start(QStringLiteral(TAVREL_MESSAGE_CHILD), {text, details});
+        const auto ended = qScopeGuard([&child] {
+            child.kill();
+            child.waitForFinished(StateWaitMs);
+        });
+        QVERIFY(child.waitForFinished(StateWaitMs));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray said = child.readAllStandardOutput();
+        const QJsonObject read = QJsonDocument::fromJson(said).object();
+        QVERIFY2(!read.isEmpty(), said.constData());
+        QCOMPARE(read.value("boxRole").toInt(), int(QAccessible::AlertMessage));
+        QCOMPARE(read.value("textRole").toInt(), int(QAccessible::StaticText));
+        QCOMPARE(read.value("textName").toString(), text);
+        QCOMPARE(read.value("textChildren").toInt(), 0);
+        QCOMPARE(read.value("paneRole").toInt(), int(QAccessible::EditableText));
+        QCOMPARE(read.value("paneText").toString(), details);
+    }
+
+    // Assistive technology (a magnifier, a review cursor) finds each of the
+    // details pane's characters where its glyph is drawn, as a stock pane
+    // tells it: as wide as the glyph, as high as the font, on its row;
+    // the characters of a right-to-left folder too.
+    void theDetailsPaneTellsWhereEachCharacterIs()
+    {
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        const QString details =
+            QStringLiteral("Not exported:\nhome/2024_\u05d0\u05e8\u05db\u05d9\u05d5\u05df/Notes.txt\nWorld");
+        MessageDialog box(nullptr, QStringLiteral("Three files"), details, QRect(0, 27, 1024, 741));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setDetailsShown(true);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box.TextDetails);
+        QVERIFY(face && face->textInterface());
+        QAccessibleTextInterface *pane = face->textInterface();
+        // A stock pane of the first line, which holds no marks.
+        QPlainTextEdit stock(details.section(QLatin1Char('\n'), 0, 0));
+        stock.setFont(box.TextDetails->font());
+        stock.resize(box.TextDetails->size());
+        stock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stock));
+        QAccessibleTextInterface *stockText = QAccessible::queryAccessibleInterface(&stock)->textInterface();
+        QVERIFY(stockText);
+        const QFontMetrics metrics(box.TextDetails->font());
+        const QPoint origin = box.TextDetails->viewport()->mapToGlobal(QPoint());
+        const QPoint stockOrigin = stock.viewport()->mapToGlobal(QPoint());
+        for (int offset = 0; offset < details.size(); ++offset) {
+            const QChar character = details.at(offset);
+            if (character == QLatin1Char('\n'))
+                continue;
+            const QRect at = pane->characterRect(offset);
+            QString where = QStringLiteral("%1 at %2: ").arg(character).arg(offset);
+            QDebug(&where) << at;
+            QVERIFY2(std::abs(at.width() - metrics.horizontalAdvance(character)) <= 1, qPrintable(where));
+            QCOMPARE(at.height(), metrics.height());
+            QVERIFY2(QRect(origin, box.TextDetails->viewport()->size()).contains(at), qPrintable(where));
+            const int row = int(details.left(offset).count(QLatin1Char('\n')));
+            QVERIFY2(std::abs(at.center().y() - origin.y() - (row * metrics.lineSpacing() + metrics.lineSpacing() / 2))
+                         <= metrics.lineSpacing() / 2,
+                     qPrintable(where));
+            if (character.direction() == QChar::DirL)
+                QCOMPARE(pane->offsetAtPoint(QPoint(at.left() + at.width() / 4, at.center().y())), offset);
+            if (row == 0) { // (the stock pane leaves out the document's margin above its rows)
+                const QRect stockAt = stockText->characterRect(offset).translated(-stockOrigin);
+                QCOMPARE(std::tuple(at.left() - origin.x(), at.width(), at.height()),
+                         std::tuple(stockAt.left(), stockAt.width(), stockAt.height()));
+            }
+        }
     }
 
     // What is copied from a box is its lines as given, whatever rows and
