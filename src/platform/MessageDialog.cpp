@@ -858,6 +858,7 @@ void MessageDialog::setDetailsShown(bool shown)
     TextDetails->setVisible(shown);
     ButtonDetails->setText(shown ? QStringLiteral("Hide Details...") : QStringLiteral("Show Details..."));
     layout()->activate();
+    m_movesLeft = MovesOutside;
     keepWithinAvailable();
 }
 
@@ -869,24 +870,27 @@ bool MessageDialog::detailsShown() const
 void MessageDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_movesLeft = MovesOutside;
     keepWithinAvailable();
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
 // The window system may place or size the box after it was checked (a
-// window manager applies a resize late): checked again as it tells.
+// window manager applies a resize late): checked again as it tells (the
+// box's own moves and sizes, which Qt tells at once, are checked where
+// they are made).
 void MessageDialog::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    if (isVisible())
+    if (isVisible() && event->spontaneous())
         keepWithinAvailable();
 }
 
 void MessageDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (isVisible())
+    if (isVisible() && event->spontaneous())
         keepWithinAvailable();
 }
 
@@ -894,7 +898,8 @@ void MessageDialog::resizeEvent(QResizeEvent *event)
 // (where the window system has not told the frame yet, what a frame takes
 // at least). A window system may tell an earlier place after the box was
 // moved, and is answered again; one that keeps the box outside is left to
-// it after a few moves, so that the box never moves to and fro.
+// it after a few moves since the box showed or changed its size, so that
+// the box never moves to and fro.
 void MessageDialog::keepWithinAvailable()
 {
     QRect frame = frameGeometry();
@@ -911,11 +916,7 @@ void MessageDialog::keepWithinAvailable()
         shift.ry() = m_available.bottom() - frame.bottom();
     if (frame.top() + shift.y() < m_available.top())
         shift.ry() = m_available.top() - frame.top();
-    if (shift.isNull()) {
-        m_movesLeft = MovesOutside;
-        return;
-    }
-    if (m_movesLeft <= 0)
+    if (shift.isNull() || m_movesLeft <= 0)
         return;
     --m_movesLeft;
     move(pos() + shift);

@@ -222,7 +222,8 @@ private:
     void keepWithinAvailable();
 
     // The moves made to bring it back while the window system keeps it
-    // outside the available geometry, at most.
+    // outside the available geometry, at most, from its showing or its last
+    // change of size.
     static constexpr int MovesOutside = 3;
 
     QRect m_available;

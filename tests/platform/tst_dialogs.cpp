@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -645,6 +646,37 @@ private slots:
         box.windowHandle()->setGeometry(box.geometry().translated(moved).adjusted(0, 0, 0, grown));
         QTRY_VERIFY(told.times > 0);
         QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
+    }
+
+    // A window system that keeps telling a box an old place outside the
+    // screen (ten times, each after the box moved back) is left to it after
+    // a few moves back: the box never moves to and fro.
+    void aBoxMovesBackAFewTimesAtMost()
+    {
+        const QRect available(0, 32, 800, 568);
+        MessageDialog box(nullptr, QStringLiteral("Restart"), QString(), available);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
+        struct Moves : QObject
+        {
+            int own = 0;  // the box's moves
+            int told = 0; // the places the window system told
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Move)
+                    ++(event->spontaneous() ? told : own);
+                return false;
+            }
+        } moves;
+        box.installEventFilter(&moves);
+        const QRect old = box.geometry().translated(0, 200);
+        for (int i = 0; i < 10 && box.geometry() != old; ++i) {
+            const int told = moves.told;
+            box.windowHandle()->setGeometry(old);
+            QTRY_VERIFY(moves.told > told);
+        }
+        QVERIFY2(moves.own > 0 && moves.own <= 3, qPrintable(QString::number(moves.own)));
     }
 
     // A box's rows stay readable on a large screen: they wrap at about half
