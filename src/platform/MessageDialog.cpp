@@ -727,6 +727,9 @@ MessageText::MessageText(QWidget *parent)
         colours.setBrush(group, QPalette::Text, colours.brush(group, QPalette::WindowText));
     }
     setPalette(colours);
+    // Qt repaints a selection's rows only as wide as the widest: a row's
+    // selected end drawn past it, in a box wider than its rows, would stay.
+    connect(this, &QTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 MessageDetails::MessageDetails(QWidget *parent)

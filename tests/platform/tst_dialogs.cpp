@@ -1166,6 +1166,46 @@ private slots:
         QCOMPARE(clipboard->text(), details);
     }
 
+    // A selection of the box's text, cleared by a click, leaves no trace on
+    // the screen: what the window shows (not a fresh drawing of it) holds
+    // the selection's colour while the text is selected, and none of it
+    // once the click cleared it.
+    void aClearedSelectionLeavesNoTrace()
+    {
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        // Rows narrower than the box (as wide as its title needs).
+        MessageDialog box(nullptr, QStringLiteral("The card could not be saved.\nRestart"), QString(),
+                          QRect(0, 27, 1024, 741));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.activateWindow();
+        MessageText *text = box.LabelText;
+        // The pixels of the selection's colour that the window shows over the text.
+        const auto selected = [&] {
+            const QImage shown = box.screen()->grabWindow(box.winId()).toImage();
+            const QRect area(text->viewport()->mapTo(&box, QPoint()), text->viewport()->size());
+            const QPalette &colours = text->palette();
+            const QList<QRgb> highlights = {colours.color(QPalette::Active, QPalette::Highlight).rgb(),
+                                            colours.color(QPalette::Inactive, QPalette::Highlight).rgb()};
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom() && y < shown.height(); ++y) {
+                for (int x = area.left(); x <= area.right() && x < shown.width(); ++x)
+                    count += highlights.contains(shown.pixel(x, y) | 0xff000000u) ? 1 : 0;
+            }
+            return count;
+        };
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(text->textCursor().hasSelection());
+        QTRY_VERIFY(selected() > 0);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!text->textCursor().hasSelection());
+        QTRY_COMPARE(selected(), 0);
+    }
+
     // A line is measured as the label draws it, in each desktop font: its
     // rows as tall as the label lays them out (their leading included),
     // its width reaching past the ink of its last letter.
