@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -695,18 +696,22 @@ private slots:
         const QString wide = QStringLiteral("The help page could not be opened: the system has no program that shows "
                                             "it. Open it in a web browser: /usr/share/%1/TavrelHelp.html")
                                  .arg(folder);
+        const int readable = 480; // the narrowest rows, where the screen has room for them
+        // What the window's frame and the box's margins take, at most.
+        const int sides = 100;
         for (const QRect &available : {QRect(0, 27, 800, 573), QRect(0, 27, 1440, 873), QRect(0, 0, 1920, 1080)}) {
             const QString where = screenName(available);
-            const int half = std::max(available.width() / 2, MessageFit::ReadableWidth);
+            const int half = std::max(available.width() / 2, readable);
             const MessageDialog lines(nullptr, failureLines(25, 230).join(QLatin1Char('\n')), QString(), available);
-            QVERIFY2(lines.LabelText->width() <= half,
+            QVERIFY2(lines.LabelText->width() <= half
+                         && lines.LabelText->width() >= std::max((available.width() - sides) / 2, readable),
                      qPrintable(where + QStringLiteral(": %1 wide").arg(lines.LabelText->width())));
             const MessageDialog box(nullptr, wide, QString(), available);
             QVERIFY2(box.LabelText->width() <= std::max(half, piece),
                      qPrintable(where + QStringLiteral(": %1 wide").arg(box.LabelText->width())));
             QVERIFY(box.frameGeometry().width() <= available.width());
             const QStringList rows = MessageShown::labelRows(box);
-            if (piece < available.width() - MessageDialog::FrameAllowance.width() - 2 * MessageFit::ReadableWidth / 10)
+            if (piece < available.width() - sides)
                 QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) { return row.contains(folder); }),
                          qPrintable(where + ": " + rows.join(QLatin1Char('|'))));
         }
@@ -737,7 +742,8 @@ private slots:
 
     // The lines a box once cut, in each desktop font on each screen: every
     // line wraps whole (at spaces; a path wider than the box before its
-    // "/"s; a name with no break between its graphemes), its rows drawn
+    // "/"s; a name with no break between its graphemes, each of its rows as
+    // full as the width allows, marked letters too), its rows drawn
     // inside the label; the lines that do not fit the screen counted truly
     // and held by the details, each once; the box within its screen with
     // its details shown.
@@ -754,6 +760,7 @@ private slots:
             QString details;
             bool whole;  // shown whole on every screen
             QString row; // where given, each row of the line after the one ending in it starts with "/"
+            bool full = false; // each row that ends inside a word is as full as the width allows
         };
         QList<Case> cases;
             // An export of FIFOs whose names differ only in their middles.
@@ -792,12 +799,12 @@ private slots:
             QStringLiteral("Re\u0301sume\u0301\U0001D400\u0915\u093F").repeated(40) + QStringLiteral(".txt");
         cases << Case{QStringLiteral("a name with no break"),
                       QStringLiteral("\"%1\" was not exported: its folder is gone.").arg(name), QString(), true,
-                      QString()};
+                      QString(), true};
         // Letters that each carry eight marks.
         const QString marked = QStringLiteral("a\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308").repeated(120);
         cases << Case{QStringLiteral("a name of letters with many marks"),
                       QStringLiteral("\"%1.txt\" was not exported: its folder is gone.").arg(marked), QString(), true,
-                      QString()};
+                      QString(), true};
         // A listed export's two refusals under a path of eight 55-letter
         // folders: the first line takes about 20 rows of a small screen,
         // which has room for it beside a pane of a row.
@@ -839,6 +846,30 @@ private slots:
                     // between the two units of one.
                     QVERIFY2(!row.isEmpty() && !row.front().isMark() && !row.front().isLowSurrogate(),
                              qPrintable(where + ": " + row));
+                }
+                if (each.full) {
+                    // A row that ends inside the name holds all it can: with
+                    // the next row's first letter (marks and all) it is wider
+                    // than the text.
+                    const QString &line = shown.first();
+                    const QStringList &rows = rowsOf.first();
+                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+                    qsizetype at = 0;
+                    for (qsizetype k = 0; k + 1 < rows.size(); ++k) {
+                        at += rows.at(k).size();
+                        if (line.at(at).isSpace()) {
+                            while (at < line.size() && line.at(at).isSpace())
+                                ++at;
+                            continue;
+                        }
+                        graphemes.setPosition(at);
+                        const QString more = rows.at(k) + line.mid(at, graphemes.toNextBoundary() - at);
+                        QVERIFY2(MessageFit::drawnSize(more, box.LabelText->font()).width() > box.LabelText->width(),
+                                 qPrintable(where + QStringLiteral(": a row of %1 characters, %2 wide, in %3")
+                                                        .arg(rows.at(k).size())
+                                                        .arg(MessageFit::drawnSize(rows.at(k), box.LabelText->font()).width())
+                                                        .arg(box.LabelText->width())));
+                    }
                 }
                 if (each.row.isEmpty())
                     continue;
