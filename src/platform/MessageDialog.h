@@ -168,10 +168,9 @@ class MessageDetails : public ShownView<QPlainTextEdit>
 public:
     explicit MessageDetails(QWidget *parent);
 
-    // Where the shown character at `position` is drawn in the viewport: from
-    // where the cursor goes before it to where it goes after it, as high as
-    // the font (as a stock pane tells assistive technology); null past the
-    // text or at a line's end.
+    // Where the shown character at `position` is drawn in the viewport: as
+    // wide as its grapheme's glyphs, as high as the font (as a stock pane
+    // tells assistive technology); null at a line's end or past the text.
     QRect glyphBox(int position) const;
 };
 
