@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -355,6 +356,11 @@ QSize drawnSize(const QString &line, const QFont &font)
     return QSize(int(std::ceil(right)), int(std::ceil(bottom)));
 }
 
+int wrappedHeight(const QString &line, int width, const QFont &font)
+{
+    return wrapped(line, width, font, std::numeric_limits<int>::max()).height;
+}
+
 Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room)
 {
     const QFontMetrics metrics(font);
@@ -634,10 +640,15 @@ public:
     int characterCount() const override { return int(shown().given().size()); }
     QRect characterRect(int offset) const override
     {
-        QTextCursor cursor(pane()->document());
-        cursor.setPosition(int(shown().shownAt(offset)));
-        const QRect at = pane()->cursorRect(cursor);
-        return QRect(pane()->viewport()->mapToGlobal(at.topLeft()), at.size());
+        if (offset < 0 || offset >= characterCount())
+            return QRect();
+        // Past the marks the pane draws before it.
+        qsizetype at = shown().shownAt(offset);
+        while (at < shown().text().size() && shown().text().at(at) == MessageFit::LeftToRightMark
+               && shown().given().at(offset) != MessageFit::LeftToRightMark)
+            ++at;
+        const QRect glyph = pane()->glyphBox(int(at));
+        return glyph.isNull() ? glyph : QRect(pane()->viewport()->mapToGlobal(glyph.topLeft()), glyph.size());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
@@ -679,6 +690,19 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
     return nullptr;
 }
 
+// The box's parent, once the box's interfaces are Qt's to make: before any
+// part of a box is made, since Qt keeps the first interface it makes for an
+// object (and a text view asks for one as it is made).
+QWidget *readByAssistiveTechnology(QWidget *parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(messageBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return parent;
+}
+
 } // namespace
 
 MessageText::MessageText(QWidget *parent)
@@ -703,6 +727,9 @@ MessageText::MessageText(QWidget *parent)
         colours.setBrush(group, QPalette::Text, colours.brush(group, QPalette::WindowText));
     }
     setPalette(colours);
+    // Qt repaints a selection's rows only as wide as the widest: a row's
+    // selected end drawn past it, in a box wider than its rows, would stay.
+    connect(this, &QTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
 }
 
 MessageDetails::MessageDetails(QWidget *parent)
@@ -715,20 +742,34 @@ MessageDetails::MessageDetails(QWidget *parent)
     readLeftToRight(this, document());
 }
 
+QRect MessageDetails::glyphBox(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const int inBlock = position - block.position();
+    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
+    if (!line.isValid() || inBlock >= block.length() - 1)
+        return QRect();
+    // Its grapheme's glyphs, wherever the line's direction put them.
+    QRectF drawn;
+    for (const QGlyphRun &run : layout->glyphRuns(inBlock, layout->nextCursorPosition(inBlock) - inBlock))
+        drawn |= run.boundingRect();
+    const QFontMetrics metrics(font());
+    const QPointF at = blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    return QRect(int(at.x() + drawn.left()),
+                 int(at.y() + line.y() + line.ascent() + metrics.descent() - metrics.height()),
+                 int(std::lround(drawn.width())), metrics.height());
+}
+
 MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,
                              const QStringList &shorter)
-    : QDialog(parent)
+    : QDialog(readByAssistiveTechnology(parent))
     , LabelText(new MessageText(this))
     , ButtonDetails(new QPushButton(QStringLiteral("Show Details..."), this))
     , ButtonOK(new QPushButton(QStringLiteral("OK"), this))
     , TextDetails(new MessageDetails(this))
     , m_available(available)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(messageBoxAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("MessageDialog"));
     LabelText->setObjectName(QStringLiteral("LabelText"));
     ButtonDetails->setObjectName(QStringLiteral("ButtonDetails"));
@@ -820,6 +861,7 @@ void MessageDialog::setDetailsShown(bool shown)
     TextDetails->setVisible(shown);
     ButtonDetails->setText(shown ? QStringLiteral("Hide Details...") : QStringLiteral("Show Details..."));
     layout()->activate();
+    m_movesLeft = MovesOutside;
     keepWithinAvailable();
 }
 
@@ -831,24 +873,27 @@ bool MessageDialog::detailsShown() const
 void MessageDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_movesLeft = MovesOutside;
     keepWithinAvailable();
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
 
 // The window system may place or size the box after it was checked (a
-// window manager applies a resize late): checked again as it tells.
+// window manager applies a resize late): checked again as it tells (the
+// box's own moves and sizes, which Qt tells at once, are checked where
+// they are made).
 void MessageDialog::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    if (isVisible())
+    if (isVisible() && event->spontaneous())
         keepWithinAvailable();
 }
 
 void MessageDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (isVisible())
+    if (isVisible() && event->spontaneous())
         keepWithinAvailable();
 }
 
@@ -856,7 +901,8 @@ void MessageDialog::resizeEvent(QResizeEvent *event)
 // (where the window system has not told the frame yet, what a frame takes
 // at least). A window system may tell an earlier place after the box was
 // moved, and is answered again; one that keeps the box outside is left to
-// it after a few moves, so that the box never moves to and fro.
+// it after a few moves since the box showed or changed its size, so that
+// the box never moves to and fro.
 void MessageDialog::keepWithinAvailable()
 {
     QRect frame = frameGeometry();
@@ -873,11 +919,7 @@ void MessageDialog::keepWithinAvailable()
         shift.ry() = m_available.bottom() - frame.bottom();
     if (frame.top() + shift.y() < m_available.top())
         shift.ry() = m_available.top() - frame.top();
-    if (shift.isNull()) {
-        m_movesLeft = MovesOutside;
-        return;
-    }
-    if (m_movesLeft <= 0)
+    if (shift.isNull() || m_movesLeft <= 0)
         return;
     --m_movesLeft;
     move(pos() + shift);

@@ -119,6 +119,10 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
 // make taller than the font's own.
 QSize drawnSize(const QString &line, const QFont &font);
 
+// The height of a line's rows wrapped at most `width` wide, as the box
+// wraps and draws them.
+int wrappedHeight(const QString &line, int width, const QFont &font);
+
 } // namespace MessageFit
 
 // A read-only view of a shown text: what is copied from it, put in the
@@ -163,6 +167,11 @@ class MessageDetails : public ShownView<QPlainTextEdit>
 
 public:
     explicit MessageDetails(QWidget *parent);
+
+    // Where the shown character at `position` is drawn in the viewport: as
+    // wide as its grapheme's glyphs, as high as the font (as a stock pane
+    // tells assistive technology); null at a line's end or past the text.
+    QRect glyphBox(int position) const;
 };
 
 // The program's message box: its text, an OK button and, with details, a
@@ -212,7 +221,8 @@ private:
     void keepWithinAvailable();
 
     // The moves made to bring it back while the window system keeps it
-    // outside the available geometry, at most.
+    // outside the available geometry, at most, from its showing or its last
+    // change of size.
     static constexpr int MovesOutside = 3;
 
     QRect m_available;

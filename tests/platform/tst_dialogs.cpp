@@ -1,5 +1,6 @@
 #include "DesktopFonts.h"
 #include "FileProbes.h"
+#include "Waits.h"
 #include "MessageShown.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageDialog.h"
@@ -15,17 +16,21 @@
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -206,9 +211,9 @@ struct TallFallbackFont
 };
 
 // Why the box leaves out a line its screen had room for, or nothing: the
-// next line, wrapped at the label's width as a label wraps it, would have
-// fit beside the details pane at the rows it keeps, with a row to spare.
-// (Looked at with the details hidden.)
+// next line, wrapped at the label's width as the box wraps it (its own way:
+// a path starts its row), would have fit beside the details pane at the
+// rows it keeps, with a row to spare. (Looked at with the details hidden.)
 QString roomLeft(const MessageDialog &box, const QString &text, const QRect &available)
 {
     const QStringList shown = box.text().split(QLatin1Char('\n'));
@@ -218,10 +223,7 @@ QString roomLeft(const MessageDialog &box, const QString &text, const QRect &ava
     qsizetype next = shown.size() - 1;
     while (next < given.size() && given.at(next).trimmed().isEmpty())
         ++next;
-    QLabel label(given.value(next));
-    label.setFont(box.LabelText->font());
-    label.setWordWrap(true);
-    const int nextHeight = label.heightForWidth(box.LabelText->width());
+    const int nextHeight = MessageFit::wrappedHeight(given.value(next), box.LabelText->width(), box.LabelText->font());
     const int row = QFontMetrics(box.TextDetails->font()).lineSpacing();
     const int room = available.height() - MessageDialog::FrameAllowance.height();
     if (box.height() + nextHeight + (MessageFit::PaneKeptRows + 2) * row >= room)
@@ -647,6 +649,37 @@ private slots:
         QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
     }
 
+    // A window system that keeps telling a box an old place outside the
+    // screen (ten times, each after the box moved back) is left to it after
+    // a few moves back: the box never moves to and fro.
+    void aBoxMovesBackAFewTimesAtMost()
+    {
+        const QRect available(0, 32, 800, 568);
+        MessageDialog box(nullptr, QStringLiteral("Restart"), QString(), available);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
+        struct Moves : QObject
+        {
+            int own = 0;  // the box's moves
+            int told = 0; // the places the window system told
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Move)
+                    ++(event->spontaneous() ? told : own);
+                return false;
+            }
+        } moves;
+        box.installEventFilter(&moves);
+        const QRect old = box.geometry().translated(0, 200);
+        for (int i = 0; i < 10 && box.geometry() != old; ++i) {
+            const int told = moves.told;
+            box.windowHandle()->setGeometry(old);
+            QTRY_VERIFY(moves.told > told);
+        }
+        QVERIFY2(moves.own > 0 && moves.own <= 3, qPrintable(QString::number(moves.own)));
+    }
+
     // A box's rows stay readable on a large screen: they wrap at about half
     // its width (not narrower than 480 pixels), wider only for a piece that
     // cannot wrap, which then shows whole on a row where the screen has room
@@ -663,18 +696,22 @@ private slots:
         const QString wide = QStringLiteral("The help page could not be opened: the system has no program that shows "
                                             "it. Open it in a web browser: /usr/share/%1/TavrelHelp.html")
                                  .arg(folder);
+        const int readable = 480; // the narrowest rows, where the screen has room for them
+        // What the window's frame and the box's margins take, at most.
+        const int sides = 100;
         for (const QRect &available : {QRect(0, 27, 800, 573), QRect(0, 27, 1440, 873), QRect(0, 0, 1920, 1080)}) {
             const QString where = screenName(available);
-            const int half = std::max(available.width() / 2, MessageFit::ReadableWidth);
+            const int half = std::max(available.width() / 2, readable);
             const MessageDialog lines(nullptr, failureLines(25, 230).join(QLatin1Char('\n')), QString(), available);
-            QVERIFY2(lines.LabelText->width() <= half,
+            QVERIFY2(lines.LabelText->width() <= half
+                         && lines.LabelText->width() >= std::max((available.width() - sides) / 2, readable),
                      qPrintable(where + QStringLiteral(": %1 wide").arg(lines.LabelText->width())));
             const MessageDialog box(nullptr, wide, QString(), available);
             QVERIFY2(box.LabelText->width() <= std::max(half, piece),
                      qPrintable(where + QStringLiteral(": %1 wide").arg(box.LabelText->width())));
             QVERIFY(box.frameGeometry().width() <= available.width());
             const QStringList rows = MessageShown::labelRows(box);
-            if (piece < available.width() - MessageDialog::FrameAllowance.width() - 2 * MessageFit::ReadableWidth / 10)
+            if (piece < available.width() - sides)
                 QVERIFY2(std::any_of(rows.cbegin(), rows.cend(), [&](const QString &row) { return row.contains(folder); }),
                          qPrintable(where + ": " + rows.join(QLatin1Char('|'))));
         }
@@ -705,7 +742,8 @@ private slots:
 
     // The lines a box once cut, in each desktop font on each screen: every
     // line wraps whole (at spaces; a path wider than the box before its
-    // "/"s; a name with no break between its graphemes), its rows drawn
+    // "/"s; a name with no break between its graphemes, each of its rows as
+    // full as the width allows, marked letters too), its rows drawn
     // inside the label; the lines that do not fit the screen counted truly
     // and held by the details, each once; the box within its screen with
     // its details shown.
@@ -722,6 +760,7 @@ private slots:
             QString details;
             bool whole;  // shown whole on every screen
             QString row; // where given, each row of the line after the one ending in it starts with "/"
+            bool full = false; // each row that ends inside a word is as full as the width allows
         };
         QList<Case> cases;
             // An export of FIFOs whose names differ only in their middles.
@@ -760,12 +799,12 @@ private slots:
             QStringLiteral("Re\u0301sume\u0301\U0001D400\u0915\u093F").repeated(40) + QStringLiteral(".txt");
         cases << Case{QStringLiteral("a name with no break"),
                       QStringLiteral("\"%1\" was not exported: its folder is gone.").arg(name), QString(), true,
-                      QString()};
+                      QString(), true};
         // Letters that each carry eight marks.
         const QString marked = QStringLiteral("a\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308").repeated(120);
         cases << Case{QStringLiteral("a name of letters with many marks"),
                       QStringLiteral("\"%1.txt\" was not exported: its folder is gone.").arg(marked), QString(), true,
-                      QString()};
+                      QString(), true};
         // A listed export's two refusals under a path of eight 55-letter
         // folders: the first line takes about 20 rows of a small screen,
         // which has room for it beside a pane of a row.
@@ -807,6 +846,30 @@ private slots:
                     // between the two units of one.
                     QVERIFY2(!row.isEmpty() && !row.front().isMark() && !row.front().isLowSurrogate(),
                              qPrintable(where + ": " + row));
+                }
+                if (each.full) {
+                    // A row that ends inside the name holds all it can: with
+                    // the next row's first letter (marks and all) it is wider
+                    // than the text.
+                    const QString &line = shown.first();
+                    const QStringList &rows = rowsOf.first();
+                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+                    qsizetype at = 0;
+                    for (qsizetype k = 0; k + 1 < rows.size(); ++k) {
+                        at += rows.at(k).size();
+                        if (line.at(at).isSpace()) {
+                            while (at < line.size() && line.at(at).isSpace())
+                                ++at;
+                            continue;
+                        }
+                        graphemes.setPosition(at);
+                        const QString more = rows.at(k) + line.mid(at, graphemes.toNextBoundary() - at);
+                        QVERIFY2(MessageFit::drawnSize(more, box.LabelText->font()).width() > box.LabelText->width(),
+                                 qPrintable(where + QStringLiteral(": a row of %1 characters, %2 wide, in %3")
+                                                        .arg(rows.at(k).size())
+                                                        .arg(MessageFit::drawnSize(rows.at(k), box.LabelText->font()).width())
+                                                        .arg(box.LabelText->width())));
+                    }
                 }
                 if (each.row.isEmpty())
                     continue;
@@ -924,6 +987,89 @@ private slots:
         QCOMPARE(box.TextDetails->textCursor().selectedText().remove(QChar(0x200E)), details.mid(folder, file - folder));
         read->setCursorPosition(file);
         QCOMPARE(read->cursorPosition(), file);
+    }
+
+    // The first box of a process reads as every later one does (its text
+    // views once asked for their interfaces before the box's were there, and
+    // kept the stock text edit's): an alert whose text is a static text
+    // named with its lines as given, and whose details pane reads its lines
+    // as given, without the marks either draws.
+    void theFirstBoxReadsAsEveryOther()
+    {
+        const QString text = QStringLiteral("Restart\n\n\"\u05d4\u05e2\u05e8\u05d5\u05ea.txt\" was not exported: "
+                                            "/home/someone/\u05de\u05e1\u05de\u05db\u05d9\u05dd/n.txt is gone");
+        const QString details = QStringLiteral("Not exported:\nhome/2024_\u05d0\u05e8\u05db\u05d9\u05d5\u05df/summary.txt");
+        QProcess child;
+        child.start(QStringLiteral(TAVREL_MESSAGE_CHILD), {text, details});
+        const auto ended = qScopeGuard([&child] {
+            child.kill();
+            child.waitForFinished(StateWaitMs);
+        });
+        QVERIFY(child.waitForFinished(StateWaitMs));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray said = child.readAllStandardOutput();
+        const QJsonObject read = QJsonDocument::fromJson(said).object();
+        QVERIFY2(!read.isEmpty(), said.constData());
+        QCOMPARE(read.value("boxRole").toInt(), int(QAccessible::AlertMessage));
+        QCOMPARE(read.value("textRole").toInt(), int(QAccessible::StaticText));
+        QCOMPARE(read.value("textName").toString(), text);
+        QCOMPARE(read.value("textChildren").toInt(), 0);
+        QCOMPARE(read.value("paneRole").toInt(), int(QAccessible::EditableText));
+        QCOMPARE(read.value("paneText").toString(), details);
+    }
+
+    // Assistive technology (a magnifier, a review cursor) finds each of the
+    // details pane's characters where its glyph is drawn, as a stock pane
+    // tells it: as wide as the glyph, as high as the font, on its row;
+    // the characters of a right-to-left folder too.
+    void theDetailsPaneTellsWhereEachCharacterIs()
+    {
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        const QString details =
+            QStringLiteral("Not exported:\nhome/2024_\u05d0\u05e8\u05db\u05d9\u05d5\u05df/Notes.txt\nWorld");
+        MessageDialog box(nullptr, QStringLiteral("Three files"), details, QRect(0, 27, 1024, 741));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.setDetailsShown(true);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box.TextDetails);
+        QVERIFY(face && face->textInterface());
+        QAccessibleTextInterface *pane = face->textInterface();
+        // A stock pane of the first line, which holds no marks.
+        QPlainTextEdit stock(details.section(QLatin1Char('\n'), 0, 0));
+        stock.setFont(box.TextDetails->font());
+        stock.resize(box.TextDetails->size());
+        stock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stock));
+        QAccessibleTextInterface *stockText = QAccessible::queryAccessibleInterface(&stock)->textInterface();
+        QVERIFY(stockText);
+        const QFontMetrics metrics(box.TextDetails->font());
+        const QPoint origin = box.TextDetails->viewport()->mapToGlobal(QPoint());
+        const QPoint stockOrigin = stock.viewport()->mapToGlobal(QPoint());
+        for (int offset = 0; offset < details.size(); ++offset) {
+            const QChar character = details.at(offset);
+            if (character == QLatin1Char('\n'))
+                continue;
+            const QRect at = pane->characterRect(offset);
+            QString where = QStringLiteral("%1 at %2: ").arg(character).arg(offset);
+            QDebug(&where) << at;
+            QVERIFY2(std::abs(at.width() - metrics.horizontalAdvance(character)) <= 1, qPrintable(where));
+            QCOMPARE(at.height(), metrics.height());
+            QVERIFY2(QRect(origin, box.TextDetails->viewport()->size()).contains(at), qPrintable(where));
+            const int row = int(details.left(offset).count(QLatin1Char('\n')));
+            QVERIFY2(std::abs(at.center().y() - origin.y() - (row * metrics.lineSpacing() + metrics.lineSpacing() / 2))
+                         <= metrics.lineSpacing() / 2,
+                     qPrintable(where));
+            if (character.direction() == QChar::DirL)
+                QCOMPARE(pane->offsetAtPoint(QPoint(at.left() + at.width() / 4, at.center().y())), offset);
+            if (row == 0) { // (the stock pane leaves out the document's margin above its rows)
+                const QRect stockAt = stockText->characterRect(offset).translated(-stockOrigin);
+                QCOMPARE(std::tuple(at.left() - origin.x(), at.width(), at.height()),
+                         std::tuple(stockAt.left(), stockAt.width(), stockAt.height()));
+            }
+        }
     }
 
     // What is copied from a box is its lines as given, whatever rows and
@@ -1049,6 +1195,46 @@ private slots:
         pane->selectAll();
         QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), details);
+    }
+
+    // A selection of the box's text, cleared by a click, leaves no trace on
+    // the screen: what the window shows (not a fresh drawing of it) holds
+    // the selection's colour while the text is selected, and none of it
+    // once the click cleared it.
+    void aClearedSelectionLeavesNoTrace()
+    {
+        const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
+        if (!loaded)
+            QSKIP("DejaVu Sans is not there");
+        const ApplicationFont applied(*loaded);
+        // Rows narrower than the box (as wide as its title needs).
+        MessageDialog box(nullptr, QStringLiteral("The card could not be saved.\nRestart"), QString(),
+                          QRect(0, 27, 1024, 741));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.activateWindow();
+        MessageText *text = box.LabelText;
+        // The pixels of the selection's colour that the window shows over the text.
+        const auto selected = [&] {
+            const QImage shown = box.screen()->grabWindow(box.winId()).toImage();
+            const QRect area(text->viewport()->mapTo(&box, QPoint()), text->viewport()->size());
+            const QPalette &colours = text->palette();
+            const QList<QRgb> highlights = {colours.color(QPalette::Active, QPalette::Highlight).rgb(),
+                                            colours.color(QPalette::Inactive, QPalette::Highlight).rgb()};
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom() && y < shown.height(); ++y) {
+                for (int x = area.left(); x <= area.right() && x < shown.width(); ++x)
+                    count += highlights.contains(shown.pixel(x, y) | 0xff000000u) ? 1 : 0;
+            }
+            return count;
+        };
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(text->textCursor().hasSelection());
+        QTRY_VERIFY(selected() > 0);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!text->textCursor().hasSelection());
+        QTRY_COMPARE(selected(), 0);
     }
 
     // A line is measured as the label draws it, in each desktop font: its
