@@ -1,5 +1,6 @@
 #include "platform/MessageDialog.h"
 
+#include "platform/AccessibleFactory.h"
 #include "platform/Dialogs.h"
 
 #include <QAccessible>
@@ -690,19 +691,6 @@ QAccessibleInterface *messageBoxAccessible(const QString &className, QObject *ob
     return nullptr;
 }
 
-// The box's parent, once the box's interfaces are Qt's to make: before any
-// part of a box is made, since Qt keeps the first interface it makes for an
-// object (and a text view asks for one as it is made).
-QWidget *readByAssistiveTechnology(QWidget *parent)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(messageBoxAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    return parent;
-}
-
 } // namespace
 
 MessageText::MessageText(QWidget *parent)
@@ -763,7 +751,7 @@ QRect MessageDetails::glyphBox(int position) const
 
 MessageDialog::MessageDialog(QWidget *parent, const QString &text, const QString &details, const QRect &available,
                              const QStringList &shorter)
-    : QDialog(readByAssistiveTechnology(parent))
+    : QDialog(AccessibleFactory::before(messageBoxAccessible, parent))
     , LabelText(new MessageText(this))
     , ButtonDetails(new QPushButton(QStringLiteral("Show Details..."), this))
     , ButtonOK(new QPushButton(QStringLiteral("OK"), this))

@@ -1,5 +1,6 @@
 #include "platform/PictureCanvas.h"
 
+#include "platform/AccessibleFactory.h"
 #include "platform/Keys.h"
 
 #include <QAccessible>
@@ -74,22 +75,10 @@ QAccessibleInterface *canvasAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
-// Qt keeps the first interface it made for an object: the factory is in
-// place before the first canvas is made.
-QWidget *withCanvasFactory(QWidget *parent)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(canvasAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    return parent;
-}
-
 } // namespace
 
 PictureCanvas::PictureCanvas(QWidget *parent, const QString &name)
-    : QWidget(withCanvasFactory(parent))
+    : QWidget(AccessibleFactory::before(canvasAccessible, parent))
 {
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
