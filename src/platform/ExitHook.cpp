@@ -16,10 +16,16 @@ void set(void (*hook)())
         // atexit runs its functions and the static objects' destructors in
         // the reverse order of their making.
         CooperativeThread::makeShared();
-        // OpenSSL registers its clean-up at the first call that asks it for
-        // something: one without options registers nothing. The ciphers and
-        // digests are what the store's first connection asks for anyway.
-        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+        // OpenSSL's clean-up at exit is left out: a thread that still uses
+        // it as the process exits (a cipher call under way, a thread's
+        // state freed as it ends) would find it gone, and the end frees its
+        // memory anyway. Only the first call that asks for something
+        // decides (one without options decides nothing); where OpenSSL was
+        // used before this one, its clean-up was registered before the hook
+        // and runs after it. The ciphers and digests are what the store's
+        // first connection asks for anyway.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS,
+                            nullptr);
         std::atexit(hook);
     });
 }

@@ -5,8 +5,9 @@
 // called on exit, on the thread that exits, before the static objects made
 // after it is set go. What the program's pool threads use is made before
 // it is set, so that it goes only after the hook has run: the workers' pool
-// and their list, and the cipher library's state (OpenSSL cleans it up on
-// exit). Set once per process; the hook decides whether it has anything to
+// and their list. The cipher library's state is not cleaned up on exit at
+// all (OpenSSL's own clean-up is switched off where this is its first
+// use), so no thread still in a cipher call finds it gone. Set once per process; the hook decides whether it has anything to
 // do. The static objects that pool work uses and that are made later are
 // never destroyed (ReplacingFile's registries, say).
 namespace ExitHook {
