@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -26,6 +27,10 @@ void set(void (*hook)())
         // first connection asks for anyway.
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT | OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS,
                             nullptr);
+        // A write to a connection whose other end has gone (the display's)
+        // fails rather than ending the process by SIGPIPE: the display's
+        // loss is then seen, and ends the process through exit().
+        std::signal(SIGPIPE, SIG_IGN);
         std::atexit(hook);
     });
 }

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +55,14 @@ int runExitHookChild(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     ExitHook::set(&sayDerivedKey);
     sayDerivedKey();
+    // A write to a connection whose reader has gone, as to a display's that
+    // closed: it fails, and the process goes on to its exit.
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return 3;
+    ::close(ends[0]);
+    if (::write(ends[1], "x", 1) != -1 || errno != EPIPE)
+        return 4;
     std::exit(1);
 }
 
@@ -271,7 +281,8 @@ private slots:
 
     // The exit hook runs while the cipher library is still whole: the pool
     // work it waits for may be deriving a key, and the library cleans itself
-    // up on exit.
+    // up on exit. A write to a closed connection before it (the display's)
+    // does not end the process by SIGPIPE.
     void theExitHookRunsBeforeTheCipherLibraryGoes()
     {
         QProcess child;
