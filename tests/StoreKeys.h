@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <initializer_list>
+
 // Which password opens a store file, asked of the program's own Database and
 // of the sqlcipher tool, each with the store's cipher settings; and what the
 // store holds, as one digest.
@@ -51,12 +53,11 @@ inline qint64 cardsOpenedByTool(const QString &file, const QString &password)
     return ok ? count : -1;
 }
 
-// Every row of cards and parameters, column by column, as one digest.
-inline QByteArray storeContentDigest(Database &db)
+// Every row the statements read, column by column, as one digest.
+inline QByteArray rowsDigest(Database &db, std::initializer_list<QString> statements)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &sql : {QStringLiteral("SELECT * FROM cards ORDER BY rowID;"),
-                               QStringLiteral("SELECT * FROM parameters ORDER BY rowid;")}) {
+    for (const QString &sql : statements) {
         Query rows = db.select(sql);
         while (rows.next()) {
             for (int i = 0; i < rows.columnCount(); ++i) {
@@ -68,6 +69,19 @@ inline QByteArray storeContentDigest(Database &db)
         }
     }
     return hash.result().toHex();
+}
+
+// Every row of cards, column by column, as one digest.
+inline QByteArray cardsDigest(Database &db)
+{
+    return rowsDigest(db, {QStringLiteral("SELECT * FROM cards ORDER BY rowID;")});
+}
+
+// Every row of cards and parameters, column by column, as one digest.
+inline QByteArray storeContentDigest(Database &db)
+{
+    return rowsDigest(db, {QStringLiteral("SELECT * FROM cards ORDER BY rowID;"),
+                           QStringLiteral("SELECT * FROM parameters ORDER BY rowid;")});
 }
 
 // Every row of the settings (parameters), column by column, in order.

@@ -20,7 +20,6 @@
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -156,20 +155,6 @@ private:
     QByteArray m_cards;
 
     QString storeFile() const { return m_store->app->databaseFile(); }
-
-    // The cards of the store, rows and columns, as one digest.
-    static QByteArray cardsDigest(Database &db)
-    {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        Query rows = db.select(QStringLiteral("SELECT * FROM cards ORDER BY rowID;"));
-        while (rows.next()) {
-            for (int column = 0; column < rows.columnCount(); ++column) {
-                hash.addData(rows.bytes(column));
-                hash.addData(QByteArrayView("\x1f", 1));
-            }
-        }
-        return hash.result();
-    }
 
 private slots:
     void initTestCase()
