@@ -1,6 +1,8 @@
 #include "export/ExportContent.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -238,6 +240,33 @@ Card Reader::readHead(qint64 rowId, QString *largeColumn)
 Card read(Database &db, qint64 rowId)
 {
     return Reader(db).read(rowId);
+}
+
+CoTask readValueGivingWay(CooperativeThread &thread, Database &db, QString column, Card &card)
+{
+    auto stored = std::make_shared<ExportBytes>();
+    try {
+        ValueReader value = db.openValue(QStringLiteral("cards"), column, card.rowId);
+        *stored = ExportBytes(value.size());
+        for (qint64 done = 0; done < value.size();) {
+            const qint64 n = std::min(Reader::ValuePiece, value.size() - done);
+            value.read(stored->data() + done, done, n);
+            done += n;
+            if (done < value.size()) {
+                co_await thread.yieldNow();
+                if (thread.stopRequested())
+                    co_return; // a quit: the card stays "not read" and nothing is written
+            }
+        }
+    } catch (const DatabaseError &error) {
+        card.failedRead(error);
+        co_return;
+    }
+    // Decoded where it blocks nothing; the pool's work owns what it decodes.
+    auto finishing = std::make_shared<Card>(std::move(card));
+    auto decoding = thread.inPool([finishing, stored] { Reader::finish(*finishing, std::move(*stored)); });
+    co_await decoding;
+    card = std::move(*finishing);
 }
 
 } // namespace ExportContent

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportBytes.h"
+#include "platform/CooperativeThread.h"
 #include "platform/Database.h"
 
 #include <QByteArray>
@@ -74,6 +75,8 @@ class Reader
 public:
     // Values past this many bytes are read in pieces.
     static constexpr qint64 LargeValue = qint64(1) << 20;
+    // A piece of such a value read between two pauses: a few milliseconds' work.
+    static constexpr qint64 ValuePiece = qint64(4) << 20;
 
     explicit Reader(Database &db);
     Card read(qint64 rowId);
@@ -95,5 +98,14 @@ private:
 
 // One card, with a reader of its own.
 Card read(Database &db, qint64 rowId);
+
+// The value that Reader::readHead left to the caller, for a body that gives
+// way: read from column in pieces (Reader::ValuePiece) with a pause after
+// each, then finished on a pool thread, so that the window answers
+// throughout. A change of the row meanwhile fails the card (StoreError,
+// in words that say so); a stop asked for at a pause ends the read with
+// the card not read. The current card's export and the listed run both
+// read a large card this way.
+CoTask readValueGivingWay(CooperativeThread &thread, Database &db, QString column, Card &card);
 
 } // namespace ExportContent

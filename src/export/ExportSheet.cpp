@@ -13,7 +13,6 @@
 #include "shared/WindowServices.h"
 #include "shared/winMainProperties.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -188,10 +187,11 @@ CoTask ExportSheet::runExport()
 
 CoTask ExportSheet::readShownCardGivingWay(ExportContent::Card &card)
 {
-    CooperativeThread *thread = m_worker;
     QString largeColumn;
+    Database *db = nullptr;
     try {
-        ExportContent::Reader reader(StoreConnection::connected());
+        db = &StoreConnection::connected();
+        ExportContent::Reader reader(*db);
         card = reader.readHead(m_cardRowID, &largeColumn);
     } catch (const DatabaseError &error) {
         card.rowId = m_cardRowID;
@@ -200,36 +200,8 @@ CoTask ExportSheet::readShownCardGivingWay(ExportContent::Card &card)
     }
     if (largeColumn.isEmpty())
         co_return;
-    // In pieces of a few milliseconds each; the window answers between them.
-    constexpr qint64 Piece = qint64(4) << 20;
-    auto stored = std::make_shared<ExportBytes>();
-    try {
-        ValueReader value = StoreConnection::connected().openValue(QStringLiteral("cards"), largeColumn, m_cardRowID);
-        *stored = ExportBytes(value.size());
-        QElapsedTimer sinceYield;
-        sinceYield.start();
-        for (qint64 done = 0; done < value.size();) {
-            const qint64 n = std::min(Piece, value.size() - done);
-            value.read(stored->data() + done, done, n);
-            done += n;
-            if (done < value.size() && sinceYield.elapsed() >= ListedExport::GiveWayAfterMs) {
-                co_await thread->yieldNow();
-                if (thread->stopRequested())
-                    co_return; // a quit: the card stays "not read" and nothing is written
-                sinceYield.restart();
-            }
-        }
-    } catch (const DatabaseError &error) {
-        card.failedRead(error);
-        co_return;
-    }
-    // Decoded where it blocks nothing; the pool's work owns what it decodes.
-    auto finishing = std::make_shared<ExportContent::Card>(std::move(card));
-    auto decoding = thread->inPool([finishing, stored] {
-        ExportContent::Reader::finish(*finishing, std::move(*stored));
-    });
-    co_await decoding;
-    card = std::move(*finishing);
+    CoTask rest = ExportContent::readValueGivingWay(*m_worker, *db, largeColumn, card);
+    co_await rest;
 }
 
 CoTask ExportSheet::runSingle(SingleRun run)

@@ -247,26 +247,44 @@ QStringList ListedExport::unreadLines(int order) const
     return lines;
 }
 
-std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
+CoTask ListedExport::readCard(CooperativeThread &thread, int order, ExportContent::Card &card)
 {
     if (readingSeam()) {
         endReading();
         readingSeam()(order);
     }
+    const qint64 rowId = m_rowIds.at(order);
+    QString largeColumn;
+    Database *db = nullptr;
     try {
+        db = &StoreConnection::connected();
         if (!m_reader)
-            m_reader.emplace(StoreConnection::connected());
+            m_reader.emplace(*db);
         beginReading();
-        card = m_reader->read(m_rowIds.at(order));
-        if (card.status == ExportContent::Card::Status::StoreError) {
-            endReading();
-            m_reader.reset(); // the connection again for the next card
-        }
+        card = m_reader->readHead(rowId, &largeColumn);
     } catch (const DatabaseError &error) {
         endReading();
-        card.rowId = m_rowIds.at(order);
+        card = ExportContent::Card();
+        card.rowId = rowId;
         card.failedRead(error);
+        co_return;
     }
+    if (!largeColumn.isEmpty()) {
+        // No read transaction of the run's is open across the pauses
+        // between the pieces: the window may write to the store meanwhile.
+        endReading();
+        CoTask rest = ExportContent::readValueGivingWay(thread, *db, largeColumn, card);
+        co_await rest;
+        m_sinceYield.restart();
+    }
+    if (card.status == ExportContent::Card::Status::StoreError) {
+        endReading();
+        m_reader.reset(); // the connection again for the next card
+    }
+}
+
+std::optional<ExportWriter::Checked> ListedExport::prepare(int order, ExportContent::Card &card, QString &name)
+{
     if (card.storeBusy) {
         // Another program holds the store: no later card would be read
         // either. The run ends here and says so once, for this card and
@@ -364,6 +382,13 @@ CoTask ListedExport::run(CooperativeThread &thread)
     // wrote, and starts nothing more.
     for (int order = 0; order < m_rowIds.size() && m_busyAt < 0 && !thread.stopRequested() && !m_ended; ++order) {
         ExportContent::Card card;
+        CoTask reading = readCard(thread, order, card);
+        co_await reading;
+        // A run ended or stopped during the card's pauses writes nothing of it.
+        if (m_ended)
+            co_return;
+        if (thread.stopRequested())
+            break;
         QString name;
         if (std::optional<ExportWriter::Checked> target = prepare(order, card, name)) {
             thread.postUpdate(QStringLiteral("BannerMessage"),

@@ -19,7 +19,9 @@
 #include <optional>
 
 // One run over listed cards: each card is read from the store on the GUI
-// thread, checked, and written through a bounded number of writes in flight
+// thread (a large one in pieces, the run giving way between them, and
+// decoded on a pool thread, as the current card's export reads it),
+// checked, and written through a bounded number of writes in flight
 // on threads of the run's own (each write syncs its file, so one at a time
 // would wait on the disk for every card). The card ids are taken once, when
 // the run is made. A card whose file an earlier card of the run took (the
@@ -158,8 +160,12 @@ private:
         qint64 size;
         ExportWriter::Outcome outcome;
     };
-    // What the run does with one card before its write: the file checked
-    // for it, or none (and what was not done is noted).
+    // Reads the card at `order`: a large value in pieces with a pause after
+    // each (ExportContent::readValueGivingWay). Store errors come back as
+    // the card's StoreError.
+    CoTask readCard(CooperativeThread &thread, int order, ExportContent::Card &card);
+    // What the run does with one card read, before its write: the file
+    // checked for it, or none (and what was not done is noted).
     std::optional<ExportWriter::Checked> prepare(int order, ExportContent::Card &card, QString &name);
     // Whether the kept files make a batch to place now.
     bool batchReady() const;

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -660,6 +661,58 @@ private slots:
         for (int i = 0; i < cards.size(); ++i)
             QVERIFY2(readAll(exported(QStringLiteral("r%1.dat").arg(i))) == cards[i].file, cards[i].label);
         QCOMPARE(exportedFiles().size(), cards.size());
+    }
+
+    void aLargeListedCardIsReadGivingWay_data()
+    {
+        QTest::addColumn<bool>("changeItsRow");
+        QTest::newRow("its row changed at that event") << true;
+        QTest::newRow("another card's row changed at that event") << false;
+    }
+
+    // A large listed card is read in pieces, the window's events handled
+    // between them: the window's first event once the first card's read has
+    // begun comes while that card is still being read. A change of the card's
+    // row then fails the card, and says why; a change of another card's row
+    // leaves every file its card's bytes.
+    void aLargeListedCardIsReadGivingWay()
+    {
+        QFETCH(bool, changeItsRow);
+        const QByteArray firstBytes = randomBytes(6 << 20);
+        QByteArray secondBytes = randomBytes(5 << 20);
+        std::reverse(secondBytes.begin(), secondBytes.end());
+        const qint64 first = addLargeCard(QStringLiteral("a.bin"), QStringLiteral("/p/a.bin"), firstBytes);
+        const qint64 second = addLargeCard(QStringLiteral("b.bin"), QStringLiteral("/p/b.bin"), secondBytes);
+        QVERIFY(relist(true));
+        QObject scope; // the queued change ends with this test
+        bool changed = false;
+        ListedExport::setReadingSeam([&](int order) {
+            if (order != 0)
+                return;
+            QMetaObject::invokeMethod(
+                &scope,
+                [&] {
+                    m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' WHERE "
+                                                         "rowID = ?;"),
+                                          {changeItsRow ? first : second});
+                    changed = true;
+                },
+                Qt::QueuedConnection);
+        });
+        const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
+        const ListedResult result = exportListed();
+        QVERIFY(changed);
+        if (changeItsRow) {
+            const QString told = QStringLiteral("\"a.bin\" was not exported to %1: the card store could not be read: "
+                                                "The value could not be read: the row changed while it was read")
+                                     .arg(QDir::toNativeSeparators(exported(QStringLiteral("a.bin"))));
+            QCOMPARE(result.failureLists, QStringList{told});
+            QCOMPARE(exportedFiles(), QStringList{QStringLiteral("b.bin")});
+        } else {
+            QVERIFY(result.failureLists.isEmpty());
+            QCOMPARE(readAll(exported(QStringLiteral("a.bin"))), firstBytes);
+        }
+        QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), secondBytes);
     }
 
     // Names that are not UTF-8 are written as their bytes, by the current
