@@ -17,6 +17,14 @@
 //   exported file to a fresh name on the same file system, plus `sync`.
 //   Goal: within 4 times. Also timed: reading the card's hex alone from the
 //   store, the floor that its decryption sets.
+// - listed exports of big binary cards, two of the big card's size and six
+//   of two fifths of it (100 MB and 40 MB by default), the list holding only
+//   them: into the emptied export folder, and back over their originals
+//   (which hold other bytes before each run), from the click on Export to
+//   the last banner message; the files are checked after each run.
+//   References: `cp -r` of the exported files to a fresh folder plus `sync`,
+//   and the cards' hex read from the store alone. Each is read in pieces
+//   with the window answering between them.
 // - the message box that ends a listed export whose every card failed (its
 //   original a FIFO), for 25 cards and for all the cards, in DejaVu Sans 11
 //   on the offscreen screen (800x600): from the list given to the box shown
@@ -161,6 +169,24 @@ BenchCard benchCard(int i)
 constexpr quint32 BigSeed = 99;
 constexpr int OriginalFolders = 100;
 
+// The big cards of the listed runs: their names, sizes and seeds.
+struct ListedBig
+{
+    QString name;
+    qint64 size;
+    quint32 seed;
+};
+QList<ListedBig> listedBigCards(int bigMb, bool large)
+{
+    QList<ListedBig> cards;
+    const int count = large ? 2 : 6;
+    const qint64 size = large ? qint64(bigMb) << 20 : (qint64(bigMb) << 20) * 2 / 5;
+    for (int i = 0; i < count; ++i)
+        cards.append({QStringLiteral("%1-%2.bin").arg(large ? "listed-big" : "listed-mid").arg(i),
+                      size, quint32((large ? 200 : 300) + i)});
+    return cards;
+}
+
 // Where card i's original lies, under the originals' folder.
 QString benchOriginal(const QString &originals, int i, const QString &name)
 {
@@ -218,6 +244,14 @@ int buildStore(int cards, int bigMb, const QString &originals)
     db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_fileType, cardDataHex) VALUES "
                               "('zz-big.bin', ?, ?, 'Binary', ?);"),
                {QString::number(qint64(bigMb) << 20), originals + QStringLiteral("/big/zz-big.bin"), benchBytes(BigSeed, qint64(bigMb) << 20).toHex().toUpper()});
+    // The big cards of the listed runs; the listed runs of many cards leave them out.
+    for (const bool large : {true, false}) {
+        for (const ListedBig &card : listedBigCards(bigMb, large))
+            db.execute(QStringLiteral("INSERT INTO cards (p_fileName, p_size, p_path, p_fileType, cardDataHex) "
+                                      "VALUES (?, ?, ?, 'Binary', ?);"),
+                       {card.name, QString::number(card.size), originals + QStringLiteral("/bigs/") + card.name,
+                        benchBytes(card.seed, card.size).toHex().toUpper()});
+    }
     transaction.commit();
     return 0;
 }
@@ -277,10 +311,18 @@ int main(int argc, char *argv[])
     window->Timer_winMainOpenSetWindowSize->setMode(ModeTimer::Mode::Off);
     waitUntil([&] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
     window->WindowSplitterWest->setPosition(350);
-    // The result list without the big card: it is timed on its own.
+    // The result list without the big cards: they are timed on their own.
     window->mFindWords();
     ResultListModel *rows = window->searchResultsModel();
     rows->removeRowAt(rows->findRowId(bigId));
+    QList<qint64> listedBigIds;
+    for (const bool large : {true, false}) {
+        for (const ListedBig &card : listedBigCards(bigMb, large)) {
+            listedBigIds << db.selectValue(QStringLiteral("select rowID from cards where p_fileName = ?;"), {card.name})
+                                .toLongLong();
+            rows->removeRowAt(rows->findRowId(listedBigIds.last()));
+        }
+    }
     waitUntil([&] { return !window->Thread_CardDisplayRequestedID->isRunning(); });
 
     const QString exports = Paths::exportsFolder();
@@ -469,6 +511,76 @@ int main(int argc, char *argv[])
         figures.add(storeRead, clock.nsecsElapsed() / 1e6);
     }
 
+    // Listed exports of big cards, the list holding only them.
+    bool listedBigExact = true;
+    QStringList bigListedFigures; // program, its longest event, and the references, for each set
+    const QString bigOriginals = originals + QStringLiteral("/bigs");
+    QDir().mkpath(bigOriginals);
+    for (const bool large : {true, false}) {
+        const QList<ListedBig> set = listedBigCards(bigMb, large);
+        const QString label = QStringLiteral("%1 listed binary cards of %2 MB").arg(set.size()).arg(set.first().size >> 20);
+        const QString intoFolder = label + QStringLiteral(", export folder");
+        const QString backOver = label + QStringLiteral(", original locations");
+        const QString copyRef = label + QStringLiteral(": cp -r + sync");
+        const QString readRef = label + QStringLiteral(": hex read from the store alone");
+        bigListedFigures << intoFolder << backOver << copyRef << readRef;
+        rows->clear();
+        QList<qint64> ids;
+        for (int i = 0; i < set.size(); ++i) {
+            ids << listedBigIds.at((large ? 0 : 2) + i);
+            rows->appendRow(ids.last(), i + 1, set[i].name, bigOriginals + QLatin1Char('/') + set[i].name);
+        }
+        // Each card's file holds its bytes, and no temporary is left beside them.
+        const auto filesHold = [&set](const QString &folder) {
+            if (!QDir(folder).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .isEmpty())
+                return false;
+            for (const ListedBig &card : set) {
+                if (!fileHoldsBytes(QDir(folder).filePath(card.name), card.seed, card.size))
+                    return false;
+            }
+            return true;
+        };
+        for (int run = 0; run < runs; ++run) {
+            QDir(exports).removeRecursively();
+            runShell(QStringLiteral("sync"));
+            what = Export::Listed;
+            window->exporter()->m_filesExport();
+            figures.add(intoFolder, exportMs);
+            figures.add(intoFolder + QStringLiteral(": longest GUI event"), longestEvent);
+            if (lastBanner != QStringLiteral("Export complete. Click me to close.") || !filesHold(exports))
+                listedBigExact = false;
+            // Back over originals that hold other bytes.
+            for (const ListedBig &card : set) {
+                QFile earlier(bigOriginals + QLatin1Char('/') + card.name);
+                if (!earlier.open(QIODevice::WriteOnly | QIODevice::Truncate) || earlier.write("an earlier version") < 0)
+                    listedBigExact = false;
+            }
+            runShell(QStringLiteral("sync"));
+            window->exporter()->m_filesExportToOriginalLocation();
+            figures.add(backOver, exportMs);
+            figures.add(backOver + QStringLiteral(": longest GUI event"), longestEvent);
+            if (lastBanner != QStringLiteral("Export complete. Click me to close.") || !filesHold(bigOriginals))
+                listedBigExact = false;
+            // The references: the files copied, then synced; the hex read alone.
+            QDir(copyFolder).removeRecursively();
+            runShell(QStringLiteral("sync"));
+            clock.restart();
+            runShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder));
+            figures.add(copyRef, clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            for (const qint64 id : std::as_const(ids)) {
+                ExportBytes hex;
+                db.readValue(QStringLiteral("cards"), QStringLiteral("cardDataHex"), id, [&hex](qint64 size) {
+                    hex = ExportBytes(size);
+                    return hex.data();
+                });
+            }
+            figures.add(readRef, clock.nsecsElapsed() / 1e6);
+        }
+        QDir(copyFolder).removeRecursively();
+    }
+
     // The box that ends a run whose every card failed, in the font of a
     // desktop that draws at 11 points.
     const QFont appFont = QApplication::font();
@@ -522,12 +634,29 @@ int main(int argc, char *argv[])
     figures.printRatio(QStringLiteral("big card / cp + sync"), single, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("big card to its original location / cp + sync"), singleBack, singleRef, "<= 4");
     figures.printRatio(QStringLiteral("store read alone / cp + sync"), storeRead, singleRef);
+    for (int i = 0; i + 3 < bigListedFigures.size(); i += 4) {
+        for (int j = 0; j < 2; ++j) {
+            figures.printRatio(bigListedFigures[i + j] + QStringLiteral(" / cp -r + sync"), bigListedFigures[i + j],
+                               bigListedFigures[i + 2]);
+            figures.printRatio(bigListedFigures[i + j] + QStringLiteral(" / store read alone"),
+                               bigListedFigures[i + j], bigListedFigures[i + 3]);
+        }
+    }
     for (int i = 0; i + 1 < boxFigures.size(); i += 2)
         figures.printRatio(boxFigures[i] + QStringLiteral(" / stock box"), boxFigures[i], boxFigures[i + 1]);
-    std::printf("\nfiles exact: listed %s, original locations %s, big card %s\n", allExact ? "yes" : "NO",
-                backExact ? "yes" : "NO", bigExact ? "yes" : "NO");
+    std::printf("\nfiles exact: listed %s, original locations %s, big card %s, listed big cards %s\n",
+                allExact ? "yes" : "NO", backExact ? "yes" : "NO", bigExact ? "yes" : "NO",
+                listedBigExact ? "yes" : "NO");
+    double longestBigListed = 0;
+    for (int i = 0; i + 1 < bigListedFigures.size(); i += 4) {
+        for (int j = 0; j < 2; ++j) {
+            const QString longest = bigListedFigures[i + j] + QStringLiteral(": longest GUI event");
+            longestBigListed = std::max(longestBigListed, figures.percentile(longest, 1.0));
+        }
+    }
+    std::printf("longest GUI event of the listed big cards' exports: %.1f ms (goal < 500 ms)\n", longestBigListed);
     std::printf("peak memory: %.0f MB after the listed runs, %.0f MB after the big card\n", listedPeak,
                 peakMemoryMb());
     delete window;
-    return allExact && backExact && bigExact ? 0 : 1;
+    return allExact && backExact && bigExact && listedBigExact ? 0 : 1;
 }
