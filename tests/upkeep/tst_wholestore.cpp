@@ -540,6 +540,54 @@ private slots:
         QVERIFY(!completed);
     }
 
+    // The program's end without the window's close (a lost display ends it
+    // through exit(1), which emits App::ending) ends a deletion of every
+    // card there and then: rolled back, its connection closed, so that the
+    // window's connection writes at once.
+    void theProgramsEndEndsADeletionOfEveryCard()
+    {
+        constexpr int Cards = 20000;
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i)
+            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
+        m_store->db().commit();
+        std::unique_ptr<Database> writer = m_store->db().cloneUnconnected();
+        writer->setBusyTimeout(0);
+        QVERIFY(writer->connect());
+        bool ended = false;
+        bool written = false;
+        m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
+            auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
+            QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor(
+                [sheet] { return sheet->p_bannerMessage.startsWith(QStringLiteral("Deleting card")); }, StateWaitMs));
+            QVERIFY(sheet->isDeleting());
+            app().end();
+            ended = sheet->ended() && !sheet->isDeleting();
+            // Nothing holds the store: a write begins without a wait.
+            try {
+                writer->execute(QStringLiteral("BEGIN IMMEDIATE;"));
+                writer->rollback();
+                written = true;
+            } catch (const DatabaseError &error) {
+                qWarning("no write could begin: %s", qPrintable(error.message()));
+            }
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->isVisible(); }, StateWaitMs));
+        };
+        QVERIFY(!m_window->cardDeletion()->m_cardDeleteAllCards());
+        QVERIFY(ended);
+        QVERIFY(written);
+        QVERIFY(m_store->messages.isEmpty());
+        const qint64 cards = cardCount();
+        if (cards == 1)
+            QVERIFY(m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards;")).startsWith(
+                QStringLiteral("New_Card_")));
+        else
+            QCOMPARE(cards, Cards);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
     void aQuitDuringACompactionEndsItFirst_data() { aQuitDuringDeletingEveryCardEndsItFirst_data(); }
 
     // A quit while a compaction holds the store's whole lock asks it to
