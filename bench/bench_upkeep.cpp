@@ -9,7 +9,10 @@
 //    before and after. Then File > Vacuum in the main window, from Start
 //    Vacuum (its delayed start made at once) until the sheet shows the
 //    compaction complete, and the longest time the window did not answer
-//    meanwhile.
+//    meanwhile. Then a quit (the window's close) as the compaction runs, and
+//    once its journal has passed 1 MB: from the close until the program's
+//    quit (the compaction stopped or its commit waited for, the size
+//    stored), and the longest GUI event.
 // 2. Deleting every card: the delete-all sheet's run in the main window, from
 //    DELETE until the sheet has closed (the ids read, one transaction of
 //    per-id DELETEs, a banner text per card, the new card, the list refilled),
@@ -34,6 +37,7 @@
 #include "BenchStore.h"
 #include "BenchWindow.h"
 #include "app/App.h"
+#include "app/Parameters.h"
 #include "fonts/FontPane.h"
 #include "mainwindow/winMain.h"
 #include "platform/DataView.h"
@@ -52,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -280,6 +285,66 @@ int main(int argc, char *argv[])
         figures.add(vacuumWindow, ms);
         figures.add(QStringLiteral("program: Vacuum sheet, longest GUI event"), g_longestEvent);
         upkeepPrintLongest("Vacuum sheet", r);
+    }
+
+    // A quit during the compaction: the window's close (File > Quit's and
+    // the quit signals' road) once the compaction runs, or once its journal
+    // has passed 1 MB (copying back, where VACUUM may no longer answer a
+    // stop), until the program's quit; the longest GUI event meanwhile.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    for (const bool late : {false, true}) {
+        const QString quitName = late ? QStringLiteral("program: quit once the compaction's journal passed 1 MB, "
+                                                       "close to quit")
+                                      : QStringLiteral("program: quit as the compaction runs, close to quit");
+        for (int r = 0; r < rounds && ok; ++r) {
+            if (!BenchStore::copyFresh(gapped, programCopy)) {
+                fail("copy failed");
+                break;
+            }
+            winMain *window = upkeepOpenWindow(tavrel, programCopy);
+            if (!window) {
+                fail("the window did not open");
+                break;
+            }
+            window->resizeContent(window->contentWidth() + 13 + r, window->contentHeight() + 7);
+            bool quit = false;
+            tavrel.setQuitHandler([&quit](int) { quit = true; });
+            window->_FileVacuum_Action();
+            winConfirmVacuum_MACOS_sheet *sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+            upkeepWaitUntil([sheet] { return sheet->isVisible(); });
+            sheet->PushButtonVacuum->click();
+            sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+            sheet->TimerStartVacuum_Action();
+            const QString journal = programCopy + QStringLiteral("-journal");
+            upkeepWaitUntil([&] {
+                return !window->Thread_vacuum->isRunning()
+                    || (tavrel.vacuumState() == App::VacuumState::Vacuuming
+                        && (!late || QFileInfo(journal).size() > (1 << 20)));
+            });
+            if (!window->Thread_vacuum->isRunning()) {
+                std::printf("%s, round %d: the compaction ended before the quit\n", qPrintable(quitName), r + 1);
+                tavrel.setQuitHandler([](int) {});
+                sheet->CanvasBanner_MouseDown(0, 0);
+                upkeepCloseWindow(tavrel);
+                continue;
+            }
+            const double ms = upkeepTimeRun([window] { window->close(); }, [&quit] { return quit; });
+            tavrel.setQuitHandler([](int) {});
+            const bool completed = tavrel.vacuumState() == App::VacuumState::Complete;
+            const Parameters settings(*tavrel.db());
+            const bool stored = settings.integer(QStringLiteral("winWidth")) == window->contentWidth()
+                && settings.integer(QStringLiteral("winHeight")) == window->contentHeight();
+            upkeepCloseWindow(tavrel);
+            if (!quit || !stored || BenchStore::cardsWithKey(programCopy, key) != gappedCards) {
+                fail("the quit during the compaction failed");
+                break;
+            }
+            std::printf("%s, round %d: the compaction %s\n", qPrintable(quitName), r + 1,
+                        completed ? "completed first" : "was stopped");
+            figures.add(quitName, ms);
+            figures.add(quitName + QStringLiteral(", longest GUI event"), g_longestEvent);
+            upkeepPrintLongest(late ? "Quit during Vacuum, late" : "Quit during Vacuum", r);
+        }
     }
 
     // ---- 2. Deleting every card ----

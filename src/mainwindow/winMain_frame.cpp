@@ -15,6 +15,7 @@
 #include "platform/PictureCanvas.h"
 #include "platform/WindowSplitter.h"
 #include "upkeep/CardDeletion.h"
+#include "upkeep/Compaction.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -91,6 +92,13 @@ void winMain::closeEvent(QCloseEvent *event)
     // A card with unsaved changes keeps the window open, and the size is
     // stored only when the window really closes.
     if (App::exists() && App::instance().Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    // A compaction under way holds the store's whole lock on a connection of
+    // its own: it is asked to stop, and the close comes again once it has
+    // ended, the window answering meanwhile.
+    if (m_compaction && m_compaction->endBeforeClose()) {
         event->ignore();
         return;
     }

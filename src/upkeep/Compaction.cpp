@@ -7,6 +7,9 @@
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmVacuum_MACOS_sheet.h"
 
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
 
 Compaction::Compaction(const Controls &controls, WindowServices &window)
     : QObject(window.windowWidget())
@@ -28,6 +31,33 @@ void Compaction::stopAndWait()
         m_control->stopAndWait();
 }
 
+bool Compaction::endBeforeClose()
+{
+    CooperativeThread *const thread = ui.Thread_vacuum;
+    if (!thread || !thread->isRunning())
+        return false;
+    thread->requestStop();
+    if (m_control)
+        m_control->requestStop();
+    if (!m_closeAsked) {
+        m_closeAsked = true;
+        connect(
+            thread, &CooperativeThread::finished, this,
+            [this] {
+                m_closeAsked = false;
+                // The sheet goes before it would tell the stopped compaction
+                // as failed.
+                if (winConfirmVacuum_MACOS_sheet *sheet = winConfirmVacuum_MACOS_sheet::openSheet())
+                    sheet->done(QDialog::Rejected);
+                // After the thread's own end has been told, never inside it.
+                QWidget *window = win.windowWidget();
+                QTimer::singleShot(0, window, [window] { window->close(); });
+            },
+            Qt::SingleShotConnection);
+    }
+    return true;
+}
+
 QString Compaction::runRefusal() const
 {
     return runRefusalText(win.storeRunUnderway());
@@ -46,6 +76,12 @@ CoTask Compaction::Thread_vacuum_Run()
     // compaction does not begin beside it.
     if (const QString run = win.storeRunUnderway(); !run.isEmpty()) {
         m_lastFailure = StoreConnection::runUnderwayError(run);
+        app.setVacuumState(App::VacuumState::Error);
+        co_return;
+    }
+    // A close asked for before the body's first step: nothing begins.
+    if (ui.Thread_vacuum->stopRequested()) {
+        m_lastFailure = StoreVacuum::stoppedError();
         app.setVacuumState(App::VacuumState::Error);
         co_return;
     }

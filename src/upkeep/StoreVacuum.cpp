@@ -19,15 +19,27 @@ bool Control::stopRequested() const
     return m_stop;
 }
 
-void Control::stopAndWait()
+void Control::requestStop()
 {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_mutex);
     m_stop = true;
     // The running statement stops here; one that begins after this stops
     // at the compaction's stop check.
     if (m_db)
         m_db->interrupt();
+}
+
+void Control::stopAndWait()
+{
+    requestStop();
+    std::unique_lock lock(m_mutex);
     m_ended.wait(lock, [this] { return !m_running; });
+}
+
+DatabaseError stoppedError()
+{
+    // SQLite's code for an interrupted statement.
+    return DatabaseError(9, DatabaseErrorKind::Interrupted, QStringLiteral("The compaction was stopped."));
 }
 
 // The compaction's connection as its control sees it: known while it
@@ -83,8 +95,7 @@ Result run(const QString &file, SecretBytes key, std::atomic<App::VacuumState> &
 {
     ControlScope scope(control);
     Result result;
-    // SQLite's code for an interrupted statement.
-    const DatabaseError stopped(9, DatabaseErrorKind::Interrupted, QStringLiteral("The compaction was stopped."));
+    const DatabaseError stopped = stoppedError();
     {
         Database db;
         db.setDatabaseFile(file);

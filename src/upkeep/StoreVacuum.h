@@ -31,6 +31,10 @@ public:
     // Marks a compaction as under way before it is handed to its thread, so
     // that stopAndWait() also waits for one that has not begun yet.
     void handedOff();
+    // Interrupts the compaction and returns at once: the running statement
+    // fails and rolls back, or, past the point where VACUUM answers, its
+    // commit goes on to its end.
+    void requestStop();
     // Interrupts the compaction and returns once it has ended.
     void stopAndWait();
     bool stopRequested() const;
@@ -47,6 +51,10 @@ private:
     bool m_running = false;
     bool m_stop = false;
 };
+
+// The failure of a compaction stopped by its control (SQLite's code for an
+// interrupted statement).
+DatabaseError stoppedError();
 
 struct Result
 {

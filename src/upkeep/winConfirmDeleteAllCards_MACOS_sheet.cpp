@@ -7,45 +7,26 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
-#include "platform/Paths.h"
 #include "platform/SheetBanner.h"
 #include "shared/ResultListModel.h"
 #include "shared/WindowServices.h"
 #include "upkeep/CardDeletionStore.h"
+#include "upkeep/EveryCardDeletion.h"
 #include "upkeep/UpkeepSheets.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace {
 
 LiveSheet<winConfirmDeleteAllCards_MACOS_sheet> g_deleteAllSheet;
 
-// The cards go on a pool thread in batches of about this long: the banner
-// follows batch by batch, not card by card.
-constexpr qint64 DeleteAllBatchMs = 30;
-
 } // namespace
-
-// The deletion's connection and transaction, used by the pool's work and
-// by endNow, one at a time: the work holds the lock while it runs, and
-// work that begins after endNow does nothing.
-struct winConfirmDeleteAllCards_MACOS_sheet::Run
-{
-    std::mutex mutex;
-    bool ended = false;
-    std::unique_ptr<Database> own;
-    std::optional<CardDeletionStore::AllCardsDeletion> deletion;
-};
 
 winConfirmDeleteAllCards_MACOS_sheet *winConfirmDeleteAllCards_MACOS_sheet::instance(CardDeletion &owner)
 {
@@ -147,13 +128,8 @@ void winConfirmDeleteAllCards_MACOS_sheet::endNow()
     if (!busy())
         return;
     m_ended = true;
-    const std::shared_ptr<Run> run = std::exchange(m_run, nullptr);
-    if (!run)
-        return;
-    const std::lock_guard lock(run->mutex);
-    run->ended = true;
-    run->deletion.reset(); // rolls back what was not committed
-    run->own.reset();
+    if (m_deletion)
+        m_deletion->endNow();
 }
 
 // ---- Confirming ----
@@ -307,135 +283,40 @@ CoTask winConfirmDeleteAllCards_MACOS_sheet::Thread_DeleteAllCards_Run()
     // list is made again after the run.
     win.cancelSearch();
 
-    // Every card goes in one transaction, or none does. The deletion has a
-    // connection of its own, and every statement of it runs on a pool
-    // thread: a card's DELETE reads and zeroes every page of the card (the
-    // store's secure delete), which takes the disk's time, not the window's.
-    // The window's connection stays the GUI thread's alone.
+    // Every card goes in one transaction, or none does, over a connection
+    // of the deletion's own (EveryCardDeletion); the window's connection
+    // stays the GUI thread's alone.
     bool deleted = false;
-    const QString underway = win.storeRunUnderway();
-    if (!underway.isEmpty())
-        m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
-                                               StoreConnection::runUnderwayError(underway));
     const auto failed = [this](const DatabaseError &error) {
         m_failure = CardDeletion::failureText(QStringLiteral("The cards could not be deleted"), error);
     };
-    {
-        const auto run = std::make_shared<Run>();
-        m_run = run;
-        QList<qint64> rowIds;
+    std::unique_ptr<Database> own;
+    if (const QString underway = win.storeRunUnderway(); !underway.isEmpty()) {
+        m_failure = StoreConnection::withCause(QStringLiteral("The cards could not be deleted"),
+                                               StoreConnection::runUnderwayError(underway));
+    } else {
         try {
-            if (m_failure.isEmpty())
-                run->own = StoreConnection::connected().cloneUnconnected();
+            own = StoreConnection::connected().cloneUnconnected();
         } catch (const DatabaseError &error) {
             failed(error);
         }
-        if (run->own) {
-            run->deletion.emplace(*run->own);
-            try {
-                // The key is derived, the row ids read and the transaction
-                // begun off the GUI thread. The deletions stay in memory
-                // until the commit, up to 16,384 pages (64 MB; the store
-                // zeroes what is deleted, so every page of a deleted card
-                // changes): a spill to the file would lock the window's
-                // connection out for the rest of the run.
-                auto connecting = thread->inPool([run] {
-                    const std::lock_guard lock(run->mutex);
-                    if (run->ended)
-                        return;
-                    run->own->connectOrThrow();
-                    // The connection is never opened again: its copy of
-                    // the key goes now.
-                    run->own->forgetKey();
-                    run->own->execute(QStringLiteral("PRAGMA cache_spill = 16384;"));
-                    run->deletion->begin();
-                });
-                co_await connecting;
-                if (m_ended)
-                    co_return;
-                rowIds = run->deletion->rowIds();
-            } catch (const DatabaseError &error) {
-                if (m_ended)
-                    co_return;
-                failed(error);
-            }
-        }
-        // Each card's banner text in the order read: the first of a batch
-        // before the batch, the others once it has gone.
-        const auto postDeleting = [this, thread](qint64 rowId) {
+    }
+    if (own) {
+        m_deletion = std::make_unique<EveryCardDeletion>();
+        // Each card's banner text in the order read.
+        auto deleting = m_deletion->run(*thread, std::move(own), [this, thread](qint64 rowId) {
             p_bannerMessage = QStringLiteral("Deleting card ") + QString::number(rowId) + QStringLiteral(" . . .");
             thread->postUpdate(QStringLiteral("BannerMessage"), p_bannerMessage);
-        };
-        qsizetype next = 0;
-        while (m_failure.isEmpty() && next < rowIds.size()) {
-            postDeleting(rowIds.at(next));
-            auto batch = thread->inPool([run, next] {
-                const std::lock_guard lock(run->mutex);
-                qsizetype end = next;
-                if (run->ended)
-                    return end;
-                const QList<qint64> &ids = run->deletion->rowIds();
-                QElapsedTimer clock;
-                clock.start();
-                do {
-                    run->deletion->deleteCard(ids.at(end++));
-                } while (end < ids.size() && clock.elapsed() < DeleteAllBatchMs);
-                return end;
-            });
-            try {
-                const qsizetype end = co_await batch;
-                if (m_ended)
-                    co_return;
-                for (qsizetype i = next + 1; i < end; ++i)
-                    postDeleting(rowIds.at(i));
-                next = end;
-            } catch (const DatabaseError &error) {
-                if (m_ended)
-                    co_return;
-                failed(error);
-            }
+        });
+        co_await deleting;
+        if (m_ended)
+            co_return;
+        if (const std::optional<DatabaseError> &failure = m_deletion->failure()) {
+            failed(*failure);
+        } else if (const std::optional<NewCard::Row> &card = m_deletion->newCard()) {
+            m_newCard = *card;
+            deleted = true;
         }
-        if (run->own) {
-            // The commit writes and syncs the journal of every card; without
-            // it, the rollback plays back what spilled to the file. Either
-            // runs on a pool thread while the window keeps answering (the
-            // modal sheet keeps the store's other users waiting), and the
-            // connection closes there after it. The new card is stored in
-            // the same transaction: whenever the program ends, the store
-            // holds every card or that one alone.
-            const bool commit = m_failure.isEmpty();
-            const QString exportsFolder = Paths::exportsFolder();
-            auto ending = thread->inPool([run, commit, exportsFolder] {
-                const std::lock_guard lock(run->mutex);
-                std::optional<NewCard::Row> card;
-                if (run->ended)
-                    return card;
-                const auto close = qScopeGuard([&run] {
-                    run->deletion.reset(); // rolls back what was not committed
-                    run->own.reset();
-                });
-                if (commit) {
-                    card = NewCard::insert(*run->own, NewCard::generatedName(*run->own), exportsFolder,
-                                           QDateTime::currentDateTime());
-                    run->deletion->commit();
-                }
-                return card;
-            });
-            try {
-                const std::optional<NewCard::Row> card = co_await ending;
-                if (m_ended)
-                    co_return;
-                if (card) {
-                    m_newCard = *card;
-                    deleted = true;
-                }
-            } catch (const DatabaseError &error) {
-                if (m_ended)
-                    co_return;
-                failed(error);
-            }
-        }
-        m_run.reset();
     }
     if (!m_failure.isEmpty())
         m_failure += QStringLiteral(" No card was deleted.");

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class EveryCardDeletion;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,9 +89,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // What the run's pool work shares with the sheet; see the source.
-    struct Run;
-
     explicit winConfirmDeleteAllCards_MACOS_sheet(CardDeletion &owner);
     void runEnded();
     // A key while the thread runs: consumed, nothing happens.
@@ -102,7 +100,8 @@ private:
     bool m_closing = false;
     bool m_ended = false;
     QString m_failure;
-    std::shared_ptr<Run> m_run;
+    // The run's deletion, whose end endNow asks for.
+    std::unique_ptr<EveryCardDeletion> m_deletion;
     // The card stored with the deletions, shown once the run has ended.
     NewCard::Row m_newCard;
 };

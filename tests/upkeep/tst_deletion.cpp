@@ -41,17 +41,18 @@ using AllSheet = winConfirmDeleteAllCards_MACOS_sheet;
 // Why the window's connection cannot write: another connection holds a
 // reader's lock (and the busy timeout is short), the disk is full, another
 // program holds the store's whole lock or its write lock alone (the usual
-// wait), or the store refuses to delete the card "c.txt" (its statement
-// fails, the transaction stays open).
-enum class WriteFailure { ReadersLock, FullDisk, OtherProgram, OtherProgramWrite, RefusedCard };
+// wait), the store refuses to delete the card "c.txt" (its statement
+// fails, the transaction stays open), or it refuses the new card that
+// deleting every card leaves (stored in the deletion's transaction).
+enum class WriteFailure { ReadersLock, FullDisk, OtherProgram, OtherProgramWrite, RefusedCard, RefusedNewCard };
 Q_DECLARE_METATYPE(WriteFailure)
 
 namespace {
 
 // The failed writes: for one card, also another program's write lock (its
 // whole lock would keep the sheet from reading the card); for every card,
-// its whole lock and a card refused after others were deleted in the same
-// batch.
+// its whole lock, a card refused after others were deleted in the same
+// batch, and the new card refused once every card was deleted.
 struct FailureRow
 {
     const char *name;
@@ -63,6 +64,7 @@ QList<FailureRow> writeFailures(bool everyCard)
     if (everyCard) {
         failures.append({"another program's whole lock", WriteFailure::OtherProgram});
         failures.append({"the third card refused", WriteFailure::RefusedCard});
+        failures.append({"the new card refused", WriteFailure::RefusedNewCard});
     } else {
         failures.append({"another program's write lock", WriteFailure::OtherProgramWrite});
     }
@@ -204,6 +206,10 @@ private:
             db.execute(QStringLiteral("CREATE TRIGGER refuseCard BEFORE DELETE ON cards "
                                       "WHEN old.p_fileName = 'c.txt' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
         }
+        if (failure == WriteFailure::RefusedNewCard) {
+            db.execute(QStringLiteral("CREATE TRIGGER refuseNewCard BEFORE INSERT ON cards "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        }
         if (failure == WriteFailure::OtherProgram || failure == WriteFailure::OtherProgramWrite) {
             tool = std::make_unique<OtherProgramLock>(db.databaseFile(), app().databaseKey(),
                                                       OtherProgramLock::SettingsUpdate,
@@ -216,6 +222,8 @@ private:
         tool.reset();
         if (failure == WriteFailure::RefusedCard)
             db.execute(QStringLiteral("DROP TRIGGER refuseCard;"));
+        if (failure == WriteFailure::RefusedNewCard)
+            db.execute(QStringLiteral("DROP TRIGGER refuseNewCard;"));
         readLock.reset();
         reader.reset();
         db.close();

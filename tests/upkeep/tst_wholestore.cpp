@@ -7,6 +7,7 @@
 // press once the run has ended does what it says. Every outcome is read back
 // from the store file (and the export folder).
 #include "CardWindowFixture.h"
+#include "JoinedThread.h"
 #include "QuitSignalsTaken.h"
 #include "StoreKeys.h"
 #include "import/ImportWindowFixture.h"
@@ -19,6 +20,7 @@
 #include "platform/ModeTimer.h"
 #include "platform/SheetBanner.h"
 #include "upkeep/CardDeletion.h"
+#include "upkeep/CardDeletionStore.h"
 #include "upkeep/Compaction.h"
 #include "upkeep/StoreVacuum.h"
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
@@ -536,6 +538,151 @@ private slots:
         QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(m_window->contentHeight()));
         // Nothing goes on after it as after a completed deletion.
         QVERIFY(!completed);
+    }
+
+    // The program's end without the window's close (a lost display ends it
+    // through exit(1), which emits App::ending) ends a deletion of every
+    // card there and then: rolled back, its connection closed, so that the
+    // window's connection writes at once.
+    void theProgramsEndEndsADeletionOfEveryCard()
+    {
+        constexpr int Cards = 20000;
+        m_store->db().begin();
+        for (int i = 0; i < Cards; ++i)
+            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
+        m_store->db().commit();
+        std::unique_ptr<Database> writer = m_store->db().cloneUnconnected();
+        writer->setBusyTimeout(0);
+        QVERIFY(writer->connect());
+        bool ended = false;
+        bool written = false;
+        m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
+            auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
+            QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor(
+                [sheet] { return sheet->p_bannerMessage.startsWith(QStringLiteral("Deleting card")); }, StateWaitMs));
+            QVERIFY(sheet->isDeleting());
+            app().end();
+            ended = sheet->ended() && !sheet->isDeleting();
+            // Nothing holds the store: a write begins without a wait.
+            try {
+                writer->execute(QStringLiteral("BEGIN IMMEDIATE;"));
+                writer->rollback();
+                written = true;
+            } catch (const DatabaseError &error) {
+                qWarning("no write could begin: %s", qPrintable(error.message()));
+            }
+            QVERIFY(QTest::qWaitFor([sheet] { return !sheet->isVisible(); }, StateWaitMs));
+        };
+        QVERIFY(!m_window->cardDeletion()->m_cardDeleteAllCards());
+        QVERIFY(ended);
+        QVERIFY(written);
+        QVERIFY(m_store->messages.isEmpty());
+        const qint64 cards = cardCount();
+        if (cards == 1)
+            QVERIFY(m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards;")).startsWith(
+                QStringLiteral("New_Card_")));
+        else
+            QCOMPARE(cards, Cards);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    }
+
+    void aQuitDuringACompactionEndsItFirst_data() { aQuitDuringDeletingEveryCardEndsItFirst_data(); }
+
+    // A quit while a compaction holds the store's whole lock asks it to
+    // stop and returns at once, the window answering; once the compaction's
+    // thread has ended (rolled back), its sheet closes without a message,
+    // the window's size is stored and the program ends. Here a reader on a
+    // thread of its own keeps the compaction waiting for the store, holding
+    // the lock, until the compaction's thread has ended.
+    void aQuitDuringACompactionEndsItFirst()
+    {
+        QFETCH(int, signal);
+        {
+            m_store->db().begin();
+            QList<qint64> ids;
+            for (int i = 0; i < 300; ++i)
+                ids << m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i),
+                                        QByteArray("words ").repeated(300));
+            for (int i = 0; i < ids.size(); i += 3)
+                CardDeletionStore::deleteCard(m_store->db(), ids.at(i));
+            m_store->db().commit();
+        }
+        const QByteArray cards = cardsDigest(m_store->db());
+        m_window->resizeContent(m_window->contentWidth() + 37, m_window->contentHeight() + 23);
+        const QuitSignalsTaken taken(*m_store->app);
+
+        std::atomic<bool> reading{false};
+        TestGate release;
+        JoinedThread reader(
+            [this, &reading, &release] {
+                Database db;
+                db.setDatabaseFile(storeFile());
+                db.setEncryptionKey(app().databaseKey());
+                if (!db.connect())
+                    return;
+                Query rows = db.select(QStringLiteral("SELECT rowID FROM cards;"));
+                rows.next();
+                reading = true;
+                release.wait();
+            },
+            [&release] { release.open(); });
+        QVERIFY(QTest::qWaitFor([&reading] { return reading.load(); }, StateWaitMs));
+        // The reader goes as the compaction's thread ends, before the window's close.
+        QObject whileTested;
+        connect(m_window->Thread_vacuum, &CooperativeThread::finished, &whileTested, [&reader] { reader.join(); });
+        m_window->compaction()->setBusyTimeoutMs(StateWaitMs);
+
+        QVERIFY(m_window->_FileVacuum_Action());
+        QPointer<winConfirmVacuum_MACOS_sheet> sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+        sheet->TimerStartVacuum_Action();
+        // The compaction holds the store's write lock once no other
+        // connection can begin a write.
+        std::unique_ptr<Database> probe = m_store->db().cloneUnconnected();
+        probe->setBusyTimeout(0);
+        QVERIFY(probe->connect());
+        QVERIFY(QTest::qWaitFor(
+            [&probe] {
+                try {
+                    probe->execute(QStringLiteral("BEGIN IMMEDIATE;"));
+                    probe->rollback();
+                    return false;
+                } catch (const DatabaseError &) {
+                    return true;
+                }
+            },
+            StateWaitMs));
+        probe.reset();
+        QVERIFY(m_window->Thread_vacuum->isRunning());
+
+        if (signal == SIGHUP) {
+            ::kill(::getpid(), SIGHUP);
+            ::kill(::getpid(), SIGINT);
+        } else if (signal) {
+            ::kill(::getpid(), signal);
+        } else {
+            m_window->close();
+            // Refused for now: nothing waited for the compaction.
+            QVERIFY(m_store->quits.isEmpty());
+            QVERIFY(m_window->isVisible());
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !m_store->quits.isEmpty(); }, StateWaitMs));
+        QCOMPARE(m_store->quits, QList<int>{0});
+        QVERIFY(!m_window->Thread_vacuum->isRunning());
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(app().vacuumState(), App::VacuumState::Error);
+        // The sheet has closed without telling the failure: no message comes.
+        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet; }, StateWaitMs));
+        QVERIFY(m_store->messages.isEmpty());
+        QCOMPARE(cardsDigest(m_store->db()), cards);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        const Parameters settings(m_store->db());
+        QCOMPARE(settings.integer(QStringLiteral("winWidth")), std::optional<int>(m_window->contentWidth()));
+        QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(m_window->contentHeight()));
     }
 
     // A card read while another connection holds the store locked past the
