@@ -71,8 +71,9 @@ public:
                         target->press();
                 },
                 Qt::QueuedConnection);
-        } else
+        } else {
             QAccessibleWidget::doAction(actionName);
+        }
     }
 
 private:
