@@ -95,6 +95,10 @@ void winConfirmOverwriteOriginalFiles::_CreateControls0()
         QRect(20, 36, 394, 71), LT, Qt::AlignHCenter);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
+    // The instruction names the field to assistive technology, with the
+    // phrase to type that its strip shows.
+    Label1->setBuddy(TextFieldConfirm);
+    TextFieldConfirm->setAccessibleName(Label1->text().trimmed() + QStringLiteral("\n\n") + phrase());
 
     setTabOrder(TextFieldConfirm, PushButtonOVERWRITE);
     setTabOrder(PushButtonOVERWRITE, PushButtonCancel);

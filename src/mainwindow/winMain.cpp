@@ -380,6 +380,8 @@ void winMain::_CreateControls0()
     setPixelSize(cardTextFieldFind, 14);
     setWhiteBackground(cardTextFieldFind);
     cardTextFieldFind->setMaxLength(std::numeric_limits<int>::max()); // Qt's default cuts at 32,767
+    // No label stands beside it: its name for assistive technology (its hint is the description).
+    cardTextFieldFind->setAccessibleName(QStringLiteral("Find"));
     {
         ControlEvents *events = ControlEvents::of(cardTextFieldFind);
         events->keyDown = [this](const QString &k) { return m_searchPane->cardTextFieldFind_KeyDown(k); };

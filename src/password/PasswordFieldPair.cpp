@@ -5,6 +5,7 @@
 #include "platform/PictureCanvas.h"
 #include "shared/Pictures.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,6 +60,12 @@ PasswordFieldPair::PasswordFieldPair(QLineEdit *masked, QLineEdit *plain, Pictur
         if (!m_eye->backdrop())
             drawMissingPicture(painter);
     });
+}
+
+void PasswordFieldPair::nameBy(QLabel *label)
+{
+    label->setBuddy(m_masked);
+    m_plain->setAccessibleName(label->text());
 }
 
 bool PasswordFieldPair::isPlainShown() const

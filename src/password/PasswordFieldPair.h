@@ -5,6 +5,7 @@
 
 class ModeTimer;
 class PictureCanvas;
+class QLabel;
 class QLineEdit;
 class QPainter;
 
@@ -62,6 +63,11 @@ public:
     // Overwrites the characters of a text held only by the caller, then
     // empties it.
     static void wipe(QString &text);
+
+    // The label beside the pair names both fields to assistive technology:
+    // it is the masked field's buddy, and the plain twin (a label has one
+    // buddy) takes its text as its name.
+    void nameBy(QLabel *label);
 
 private:
     void drawMissingPicture(QPainter &painter);

@@ -102,6 +102,8 @@ void PasswordSheet::connectSharedHandlers()
                          Timer_ShowHidePasswordNew);
     m_pairConfirm = makePair(TextFieldPasswordConfirmHidden, TextFieldPasswordConfirmReadable,
                              CanBtnPasswordShowHideConfirm, Timer_ShowHidePasswordConfirm);
+    m_pairNew->nameBy(LabelNewPassword);
+    m_pairConfirm->nameBy(LabelNewPasswordConfirm);
 
     connect(TextFieldPasswordNewHidden, &QLineEdit::textChanged, this,
             &PasswordSheet::TextFieldPasswordNewHidden_TextChange);

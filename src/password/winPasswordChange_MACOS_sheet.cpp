@@ -113,6 +113,7 @@ winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
 
     m_pairCurrent = makePair(TextFieldPasswordCurrentHidden, TextFieldPasswordCurrentReadable,
                              CanBtnPasswordShowHideCurrent, Timer_ShowHidePasswordCurrent);
+    m_pairCurrent->nameBy(LabelCurrentPassword);
     connect(TextFieldPasswordCurrentHidden, &QLineEdit::textChanged, this,
             &winPasswordChange_MACOS_sheet::TextFieldPasswordCurrentHidden_TextChange);
     connect(TextFieldPasswordCurrentReadable, &QLineEdit::textChanged, this,

@@ -107,6 +107,7 @@ void DataView::applyColumnWidths()
             horizontalHeader()->resizeSection(c, widths[c]);
     }
     m_applying = false;
+    keepCurrentShown();
 }
 
 void DataView::onSectionResized(int column)
@@ -213,10 +214,51 @@ void DataView::setListIndex(int row)
     if (row < 0 || row >= model()->rowCount()) {
         selectionModel()->clearSelection();
     } else {
-        const QModelIndex index = model()->index(row, 0);
+        // The current cell keeps its column where the list shows it.
+        const int column = shownColumnFor(currentIndex().isValid() ? currentIndex().column() : 0);
+        const QModelIndex index = model()->index(row, qMax(0, column));
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     m_settingIndex = false;
+}
+
+int DataView::shownColumnFor(int column) const
+{
+    if (!model())
+        return -1;
+    const auto shown = [this](int c) { return !isColumnHidden(c) && columnWidth(c) > 0; };
+    if (column >= 0 && column < model()->columnCount() && shown(column))
+        return column;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (shown(c))
+            return c;
+    }
+    return -1;
+}
+
+void DataView::keepCurrentShown()
+{
+    const QModelIndex current = selectionModel() ? currentIndex() : QModelIndex();
+    const int column = current.isValid() ? shownColumnFor(current.column()) : -1;
+    if (column >= 0 && column != current.column())
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+}
+
+void DataView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Assistive technology reads the current cell: a hidden column's (the
+    // row id's) is never it, whatever moved it there. The move to a shown
+    // column tells the change.
+    const int column = current.isValid() ? shownColumnFor(current.column()) : -1;
+    if (column >= 0 && column != current.column()) {
+        if (previous.isValid())
+            update(previous);
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    QTableView::currentChanged(current, previous);
 }
 
 void DataView::scrollRowIntoView(int row)

@@ -45,7 +45,10 @@ public:
     // handlers decide which row a click or a key selects.
     void setOwnSelectionMoves(bool on) { m_ownSelectionMoves = on; }
 
-    // The selected row, -1 for none. Setting it runs no handler.
+    // The selected row, -1 for none. Setting it runs no handler. The
+    // current cell (the one assistive technology reads) is always in a
+    // shown column: it keeps its column where that is shown, else it takes
+    // the first shown one.
     int ListIndex() const;
     void setListIndex(int row);
     void scrollRowIntoView(int row);
@@ -83,9 +86,13 @@ protected:
                                                          const QEvent *event = nullptr) const override;
     void keyboardSearch(const QString &search) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void applyColumnWidths();
+    // `column` where the list shows it, else the first shown column; -1 for none.
+    int shownColumnFor(int column) const;
+    void keepCurrentShown();
     void onSectionResized(int column);
 
     QString m_columnWidths;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 namespace {
 
@@ -58,10 +59,21 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        if (actionName == pressAction() && canvas()->reading() == PictureCanvas::Reading::Button)
-            canvas()->press();
-        else
+        // As a stock button does, the call returns at once and the click
+        // follows from the event loop: a press that opens a sheet or a file
+        // chooser never keeps assistive technology waiting. The click acts
+        // on the canvas as it is then, and is dropped with the canvas.
+        if (actionName == pressAction() && canvas()->reading() == PictureCanvas::Reading::Button) {
+            QMetaObject::invokeMethod(
+                canvas(),
+                [target = QPointer<PictureCanvas>(canvas())] {
+                    if (target && target->reading() == PictureCanvas::Reading::Button)
+                        target->press();
+                },
+                Qt::QueuedConnection);
+        } else {
             QAccessibleWidget::doAction(actionName);
+        }
     }
 
 private:

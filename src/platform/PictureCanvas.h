@@ -60,7 +60,8 @@ public:
 
     enum class Reading { Widget, Button, Text };
     // Read as a button named by what it does (the tooltip stays its
-    // description); pressing it through assistive technology is a click.
+    // description); pressing it through assistive technology returns at once
+    // and clicks it just after, from the event loop.
     void setReadAsButton(const QString &name);
     // Read as a label named with the source's text while the canvas shows;
     // a change of that text is told when it is drawn.

@@ -90,6 +90,8 @@ winPasswordLogin_document::winPasswordLogin_document(QWidget *parent)
 
     TextFieldPassword = placeControl(new QLineEdit(this), QStringLiteral("TextFieldPassword"), QRect(20, 86, 263, 22));
     MaskedFieldAccessibility::protect(TextFieldPassword);
+    // The label beside it names it to assistive technology.
+    Label_password->setBuddy(TextFieldPassword);
     TextFieldPassword->setEchoMode(QLineEdit::Password);
     // As long as the creation sheet lets a password be.
     TextFieldPassword->setMaxLength(std::numeric_limits<int>::max());

@@ -68,6 +68,8 @@ winConfirmDeleteAllCards_MACOS_sheet::winConfirmDeleteAllCards_MACOS_sheet(CardD
     TextFieldConfirm = placeControl(new QLineEdit(this), QStringLiteral("TextFieldConfirm"), QRect(38, 154, 289, 22));
     TextFieldConfirm->setMaxLength(std::numeric_limits<int>::max());
     TextFieldConfirm->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The instructions above it, the phrase included, name it to assistive technology.
+    LabelInstructions->setBuddy(TextFieldConfirm);
     {
         QPalette palette = TextFieldConfirm->palette();
         palette.setColor(QPalette::Base, Qt::white);

@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QtTest>
 
 #include <atomic>
@@ -298,6 +299,9 @@ private slots:
         winConfirmOverwriteOriginalFiles confirm(m_window);
         confirm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&confirm));
+        // Assistive technology reads the field by the instruction and the phrase.
+        QCOMPARE(QAccessible::queryAccessibleInterface(confirm.TextFieldConfirm)->text(QAccessible::Name),
+                 confirm.Label1->text().trimmed() + QStringLiteral("\n\n") + winConfirmOverwriteOriginalFiles::phrase());
         QCOMPARE(confirm.focusWidget(), static_cast<QWidget *>(confirm.PushButtonCancel));
         QVERIFY(!confirm.PushButtonOVERWRITE->isEnabled());
         QCOMPARE(confirm.minimumSize(), QSize(434, 284));

@@ -34,6 +34,14 @@ inline void closeMainWindow()
         delete winMain::instance();
 }
 
+// Answers every message silently and cancels the file dialog and every
+// sheet a command waits for.
+inline void answerAsStoreless()
+{
+    Dialogs::setAnswerer({[](const QString &) {}, [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {},
+                          [](QDialog *sheet) { sheet->reject(); }});
+}
+
 // An App with an unconnected store, on a fixed screen, answering every
 // message and quit silently, cancelling the file dialog and every sheet a
 // command waits for: enough for the window's own behaviour.
@@ -43,8 +51,7 @@ inline std::unique_ptr<App> startStorelessWindowTests()
     auto app = std::make_unique<App>();
     app->setDb(std::make_unique<Database>()); // not connected
     app->setQuitHandler([](int) {});
-    Dialogs::setAnswerer({[](const QString &) {}, [](const Dialogs::OpenFilesRequest &) { return QStringList(); }, {},
-                          [](QDialog *sheet) { sheet->reject(); }});
+    answerAsStoreless();
     return app;
 }
 

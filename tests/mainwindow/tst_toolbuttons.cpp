@@ -11,10 +11,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QtTest>
 
@@ -48,6 +50,14 @@ const QPixmap *picture(const QString &name)
 #undef TAVREL_PICTURE_ENTRY
     const auto accessor = accessors.value(name);
     return accessor ? accessor() : nullptr;
+}
+
+// Waits until every event queued before the call has been delivered.
+[[nodiscard]] bool afterQueuedEvents()
+{
+    const auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&reached] { return *reached; });
 }
 
 } // namespace
@@ -356,15 +366,77 @@ private slots:
         QAccessibleActionInterface *actions = face->actionInterface();
         QVERIFY(actions);
 
+        // The press returns at once and clicks just after, as the button is
+        // then: one disabled in between is not clicked.
         for (const bool enabled : {true, false, true}) {
-            canvas->setEnabled(enabled);
-            QCOMPARE(face->state().disabled, !enabled);
-            QCOMPARE(face->state().focusable, enabled);
-            QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), enabled);
-            const int before = clicks;
-            actions->doAction(QAccessibleActionInterface::pressAction());
-            QCOMPARE(clicks, before + (enabled ? 1 : 0));
+            for (const bool disabledInBetween : {false, true}) {
+                canvas->setEnabled(enabled);
+                QCOMPARE(face->state().disabled, !enabled);
+                QCOMPARE(face->state().focusable, enabled);
+                QCOMPARE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), enabled);
+                const int before = clicks;
+                actions->doAction(QAccessibleActionInterface::pressAction());
+                QCOMPARE(clicks, before);
+                if (disabledInBetween)
+                    canvas->setEnabled(false);
+                QVERIFY(afterQueuedEvents());
+                QCOMPARE(clicks, before + (enabled && !disabledInBetween ? 1 : 0));
+            }
         }
+
+        // A button gone before its click is not clicked.
+        auto *gone = new PictureCanvas(window, QStringLiteral("gone"));
+        gone->setReadAsButton(QStringLiteral("Gone"));
+        gone->setMouseDownHandler([&clicks](int, int) {
+            ++clicks;
+            return false;
+        });
+        const int before = clicks;
+        QAccessible::queryAccessibleInterface(gone)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        delete gone;
+        QVERIFY(afterQueuedEvents());
+        QCOMPARE(clicks, before);
+    }
+
+    // Pressing Import, Export or Delete Card through assistive technology
+    // returns before the file chooser, box or sheet it opens shows; the
+    // click follows and opens it.
+    void pressReturnsBeforeItsDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("import") << "CanBtnImport" << "file chooser";
+        QTest::newRow("export") << "CanBtnExport" << "message";
+        QTest::newRow("delete") << "CanBtnCardDelete" << "winConfirmDeleteCardSingle_MACOS_sheet";
+    }
+
+    void pressReturnsBeforeItsDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, shown);
+        winMain *window = openMainWindow();
+        QVERIFY(window);
+        auto *canvas = window->findChild<PictureCanvas *>(button);
+        QVERIFY(canvas);
+        canvas->setEnabled(true);
+        QStringList seen;
+        Dialogs::setAnswerer({[&seen](const QString &) { seen << QStringLiteral("message"); },
+                              [&seen](const Dialogs::OpenFilesRequest &) {
+                                  seen << QStringLiteral("file chooser");
+                                  return QStringList();
+                              },
+                              {},
+                              [&seen](QDialog *sheet) {
+                                  seen << QString::fromLatin1(sheet->metaObject()->className());
+                                  sheet->reject();
+                              }});
+        const auto answerBack = qScopeGuard([] { answerAsStoreless(); });
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(canvas);
+        QVERIFY(face && face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(seen, QStringList());
+        QTRY_COMPARE(seen, QStringList{shown});
     }
 
     // The focus reaching Import, Export or Delete with unsaved changes does

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
+#include <QAccessible>
 #include <QtTest>
 
 #include <cmath>
@@ -109,6 +110,7 @@ private slots:
     void theWindowsBannerKeepsWhatMatters();
     void closeRefusedWithUnsavedChanges();
     void findFieldKeepsLongText();
+    void findFieldReadsWithItsName();
 };
 
 void TestWinMain::initTestCase()
@@ -967,6 +969,18 @@ void TestWinMain::findFieldKeepsLongText()
     field->paste();
     QCOMPARE(field->text().size(), 40000);
     QCOMPARE(field->text(), words);
+}
+
+// No label stands beside the find field: assistive technology reads it by
+// its own name, with its hint as the description.
+void TestWinMain::findFieldReadsWithItsName()
+{
+    winMain *window = openMainWindow();
+    QVERIFY(window);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(window->cardTextFieldFind);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Find"));
+    QCOMPARE(face->text(QAccessible::Description), window->cardTextFieldFind->placeholderText());
 }
 
 QObject *makeWinMainTest()

@@ -5,6 +5,7 @@
 #include "shared/CardAreaLook.h"
 #include "shared/Pictures.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -250,6 +251,61 @@ private slots:
         QCOMPARE(m_f.list()->ListIndex(), 1);
         QVERIFY(m_f.settle());
         QCOMPARE(m_f.shownCard(), 2);
+    }
+
+    void currentCellIsShown_data()
+    {
+        QTest::addColumn<int>("clickedColumn");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("column");
+        const QList<int> threeDowns{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down};
+        QTest::newRow("name, Down three times")
+            << int(ResultListModel::FileNameColumn) << threeDowns << int(ResultListModel::FileNameColumn);
+        QTest::newRow("slot, Down three times")
+            << int(ResultListModel::SlotColumn) << threeDowns << int(ResultListModel::SlotColumn);
+        QTest::newRow("name, Up, End, Home, Page Down")
+            << int(ResultListModel::FileNameColumn)
+            << QList<int>{Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown}
+            << int(ResultListModel::FileNameColumn);
+    }
+
+    // Click row 1, then keys: the current cell, the one assistive technology
+    // reads, stays in the clicked column and never goes to the hidden row id.
+    // A row chosen with no current cell takes the first shown column.
+    void currentCellIsShown()
+    {
+        QFETCH(int, clickedColumn);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, column);
+        listFive();
+        DataView *list = m_f.list();
+        QVERIFY(list->isColumnHidden(ResultListModel::RowIdColumn));
+        const auto currentRead = [&](int row, int readColumn) {
+            const QModelIndex current = list->currentIndex();
+            QCOMPARE(current.row(), row);
+            QCOMPARE(current.column(), readColumn);
+            // Read afresh: offscreen, Qt tells assistive technology no
+            // change, and the list's interface would keep cells of rows gone.
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(list)));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+            QVERIFY(face);
+            QAccessibleInterface *cell = face->focusChild();
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), m_f.rows().cell(row, readColumn));
+        };
+        const QRect cell = list->visualRect(m_f.rows().index(1, clickedColumn));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        currentRead(1, column);
+        for (const int key : std::as_const(keys)) {
+            m_f.press(Qt::Key(key));
+            QVERIFY(m_f.settle());
+            currentRead(list->ListIndex(), column);
+        }
+
+        // A new search selects its first row in a list with no current cell.
+        m_f.find(QStringLiteral("card01 card02 card03"));
+        QVERIFY(m_f.settle());
+        currentRead(0, ResultListModel::SlotColumn);
     }
 
     // A drag of a heading's edge stores the widths once, at the end; the

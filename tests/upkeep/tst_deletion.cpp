@@ -22,6 +22,7 @@
 #include "upkeep/winConfirmDeleteAllCards_MACOS_sheet.h"
 #include "upkeep/winConfirmDeleteCardSingle_MACOS_sheet.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -871,6 +872,9 @@ private slots:
                      QStringLiteral("NOTE: Large cards can take minutes to delete.\n\nTo confirm deletion of all "
                                     "cards type the following phrase:\n\nDELETE ALL CARDS"));
             QVERIFY(!sheet->PushButtonDelete->isEnabled());
+            // Assistive technology reads the field by the instructions above it.
+            QCOMPARE(QAccessible::queryAccessibleInterface(sheet->TextFieldConfirm)->text(QAccessible::Name),
+                     sheet->LabelInstructions->text());
             // The phrase is typed at once: the field has the focus.
             QTRY_VERIFY(sheet->TextFieldConfirm->hasFocus());
             const struct
