@@ -1,5 +1,7 @@
 // A first run as a new user makes it: the creation sheet, a password, "Restart".
 #include "FileModes.h"
+#include "Waits.h"
+#include "XServer.h"
 #include "app/App.h"
 #include "start/Startup.h"
 #include "platform/Dialogs.h"
@@ -7,18 +9,22 @@
 #include "platform/Paths.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include <csignal>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -314,6 +320,57 @@ private slots:
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(m_quits, QList<int>{App::ExitNormal});
         QVERIFY(!heldElsewhere());
+        clearDataHome();
+    }
+
+    // A quit signal once main() has begun, while the application is still
+    // being made on a real display (Qt's X platform loaded, the connection to
+    // the X server under way): the run ends as the first run's Cancel ends
+    // it, with 0, not by the signal. The program is the real one.
+    void aQuitSignalWhileTheApplicationIsMadeIsAQuit()
+    {
+        const QString xServer = xServerProgram();
+        if (xServer.isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup.sh installs it): no real display to start on.");
+        clearDataHome();
+        QProcess display;
+        QProcess program;
+        const auto end = qScopeGuard([&display, &program] {
+            for (QProcess *process : {&program, &display}) {
+                process->kill();
+                process->waitForFinished();
+            }
+        });
+        const QString displayName = startXServer(display, xServer);
+        QVERIFY2(!displayName.isEmpty(),
+                 qPrintable(display.errorString() + QLatin1Char(' ') + display.readAllStandardError()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        useDisplay(environment, displayName);
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TAVREL_PROGRAM), {});
+        QVERIFY2(program.waitForStarted(StateWaitMs), qPrintable(program.errorString()));
+
+        // main() has begun once its application loads the X platform; the
+        // signal goes at once, long before the event loop runs.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        const QDeadlineTimer limit(StateWaitMs);
+        bool loaded = false;
+        while (!loaded && program.state() == QProcess::Running && !limit.hasExpired()) {
+            if (maps.open(QIODevice::ReadOnly)) {
+                loaded = maps.readAll().contains("/libqxcb.so");
+                maps.close();
+            }
+        }
+        QVERIFY2(loaded, program.readAllStandardError().constData());
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(StateWaitMs));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                 qPrintable(QStringLiteral("%1 %2: %3")
+                                .arg(program.exitStatus() == QProcess::NormalExit ? "exit code" : "ended by signal")
+                                .arg(program.exitCode())
+                                .arg(QString::fromUtf8(program.readAllStandardError()))));
         clearDataHome();
     }
 
