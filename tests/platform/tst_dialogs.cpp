@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -211,6 +212,16 @@ struct TallFallbackFont
     ~TallFallbackFont() { QApplication::setFont(before); }
 };
 
+// The height of a line's rows wrapped at most `width` wide, as the box
+// wraps and draws them: the text of a box exactly that wide.
+int wrappedHeight(const QString &line, int width, const QFont &font)
+{
+    MessageFit::Room room;
+    room.size = QSize(width, std::numeric_limits<int>::max() / 2);
+    room.minimumWidth = width;
+    return MessageFit::fit(line, QString(), font, room).textHeight;
+}
+
 // Why the box leaves out a line its screen had room for, or nothing: the
 // next line, wrapped at the label's width as the box wraps it (its own way:
 // a path starts its row), would have fit beside the details pane at the
@@ -224,7 +235,7 @@ QString roomLeft(const MessageDialog &box, const QString &text, const QRect &ava
     qsizetype next = shown.size() - 1;
     while (next < given.size() && given.at(next).trimmed().isEmpty())
         ++next;
-    const int nextHeight = MessageFit::wrappedHeight(given.value(next), box.LabelText->width(), box.LabelText->font());
+    const int nextHeight = wrappedHeight(given.value(next), box.LabelText->width(), box.LabelText->font());
     const int row = QFontMetrics(box.TextDetails->font()).lineSpacing();
     const int room = available.height() - MessageDialog::FrameAllowance.height();
     if (box.height() + nextHeight + (MessageFit::PaneKeptRows + 2) * row >= room)
