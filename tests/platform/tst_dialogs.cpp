@@ -1037,7 +1037,8 @@ private slots:
             child.waitForFinished(StateWaitMs);
         });
         QVERIFY(child.waitForFinished(StateWaitMs));
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("exit code %1: ").arg(child.exitCode())
+                                                   + QString::fromUtf8(child.readAllStandardError())));
         const QByteArray said = child.readAllStandardOutput();
         const QJsonObject read = QJsonDocument::fromJson(said).object();
         QVERIFY2(!read.isEmpty(), said.constData());
