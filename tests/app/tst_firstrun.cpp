@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
+#include "platform/ReplacingFile.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -40,6 +41,26 @@ constexpr uid_t OrdinaryUser = 65534;
 constexpr gid_t OrdinaryGroup = 65534;
 
 const QString AlreadyRunning = QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.");
+
+// The name of the temporary that an export which was killed in the middle
+// of a write left in the folder (a child that ends without removing it).
+QString leftByAKilledExport(const QString &folder)
+{
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ReplacingFile out(folder + QStringLiteral("/notes.txt"));
+        ::_exit(out.open() && out.write("plaintext of a card", 19) == 19 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QString();
+    const QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : after)
+        if (!before.contains(name))
+            return name;
+    return QString();
+}
 
 } // namespace
 
@@ -371,6 +392,29 @@ private slots:
                                 .arg(program.exitStatus() == QProcess::NormalExit ? "exit code" : "ended by signal")
                                 .arg(program.exitCode())
                                 .arg(QString::fromUtf8(program.readAllStandardError()))));
+        clearDataHome();
+    }
+
+    // A start removes the temporaries that a killed export left in the
+    // export folder, holding a card's text; a file that another program put
+    // under such a name stays.
+    void aStartRemovesWhatAKilledExportLeftInTheExportFolder()
+    {
+        clearDataHome();
+        const QString exports = Paths::exportsFolder();
+        QVERIFY(QDir().mkpath(exports));
+        const QString left = leftByAKilledExport(exports);
+        QVERIFY(!left.isEmpty());
+        // (The ended run's number, letters that do not tell the file.)
+        const QString othersName = left.section(QLatin1Char('-'), 0, 1) + QStringLiteral("-zzzzzzzz.part");
+        QFile others(QDir(exports).filePath(othersName));
+        QVERIFY(others.open(QIODevice::WriteOnly));
+        others.close();
+        start(cancel);
+        QVERIFY(m_sheetShown);
+        QCOMPARE(QDir(exports).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{othersName});
+        QVERIFY(QDir(exports).removeRecursively());
         clearDataHome();
     }
 
