@@ -182,7 +182,7 @@ QString lead(const Outcome &outcome, Detail detail)
 
 } // namespace
 
-void StoredNames::add(const Entry &entry)
+void StoredFileNames::add(const Entry &entry)
 {
     const QString read = asRead(entry.name);
     const auto first = m_first.constFind(read);
@@ -192,7 +192,7 @@ void StoredNames::add(const Entry &entry)
         m_more[read] << entry.path;
 }
 
-void StoredNames::addPathsOf(const QString &readName, QSet<QString> &paths) const
+void StoredFileNames::addPathsOf(const QString &readName, QSet<QString> &paths) const
 {
     const auto first = m_first.constFind(readName);
     if (first == m_first.cend())

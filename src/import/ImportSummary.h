@@ -30,7 +30,7 @@ struct Entry
 // The files a run stored, by how their names read, so that a file its
 // summary names reads apart from its namesakes the run stored. A name keeps
 // one path, and a list only where more files share it.
-class StoredNames
+class StoredFileNames
 {
 public:
     void add(const Entry &entry);
@@ -82,7 +82,7 @@ struct Outcome
     qsizetype entries = 0; // the run's entries
     QList<NotImported> notImported;
     QList<Entry> storedWithoutData; // over the limit: stored with the note in place of the data
-    StoredNames stored;             // every file stored, those without their data too
+    StoredFileNames stored;         // every file stored, those without their data too
     QString stoppedBy;              // why the walk ended early; empty when it did not
     EntryBanner lastBanner;         // the run's last banner, which a complete run's summary follows
 

@@ -10,7 +10,7 @@ class QWidget;
 // exists, in that widget's base initializer, `QWidget(AccessibleFactory::before(factory, parent))`.
 namespace AccessibleFactory {
 
-// Installs the factory, once per process (GUI thread), and hands back the parent.
+// Installs the factory (GUI thread), and hands back the parent.
 QWidget *before(QAccessible::InterfaceFactory factory, QWidget *parent);
 
 } // namespace AccessibleFactory

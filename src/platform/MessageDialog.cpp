@@ -357,11 +357,6 @@ QSize drawnSize(const QString &line, const QFont &font)
     return QSize(int(std::ceil(right)), int(std::ceil(bottom)));
 }
 
-int wrappedHeight(const QString &line, int width, const QFont &font)
-{
-    return wrapped(line, width, font, std::numeric_limits<int>::max()).height;
-}
-
 Fitted fit(const QString &text, const QString &details, const QFont &font, const Room &room)
 {
     const QFontMetrics metrics(font);
@@ -643,12 +638,8 @@ public:
     {
         if (offset < 0 || offset >= characterCount())
             return QRect();
-        // Past the marks the pane draws before it.
-        qsizetype at = shown().shownAt(offset);
-        while (at < shown().text().size() && shown().text().at(at) == MessageFit::LeftToRightMark
-               && shown().given().at(offset) != MessageFit::LeftToRightMark)
-            ++at;
-        const QRect glyph = pane()->glyphBox(int(at));
+        // (A mark the pane draws before a character is passed for it.)
+        const QRect glyph = pane()->glyphBox(int(shown().shownAt(offset)));
         return glyph.isNull() ? glyph : QRect(pane()->viewport()->mapToGlobal(glyph.topLeft()), glyph.size());
     }
     int offsetAtPoint(const QPoint &point) const override

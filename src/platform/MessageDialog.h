@@ -119,10 +119,6 @@ Fitted fit(const QString &text, const QString &details, const QFont &font, const
 // make taller than the font's own.
 QSize drawnSize(const QString &line, const QFont &font);
 
-// The height of a line's rows wrapped at most `width` wide, as the box
-// wraps and draws them.
-int wrappedHeight(const QString &line, int width, const QFont &font);
-
 } // namespace MessageFit
 
 // A read-only view of a shown text: what is copied from it, put in the

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/QuitSignals.h"
+#include "platform/ReplacingFile.h"
 #include "start/winPasswordLogin_document.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,11 @@ void Event_Open(App &app)
     // One program per store, in a folder that can hold it, before anything is asked.
     if (!app.takeStartLock())
         return;
+    // What a killed export left in the export folder goes, where it is still
+    // that run's own; what it left beside a card's own file waits for the
+    // next export into that folder.
+    if (const QString exports = Paths::exportsFolder(); !exports.isEmpty())
+        ReplacingFile::removeLeftovers(exports, app.storeFiles());
     if (QFileInfo::exists(app.databaseFile())) {
         auto *login = new winPasswordLogin_document;
         login->show();

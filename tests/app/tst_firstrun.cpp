@@ -1,24 +1,31 @@
 // A first run as a new user makes it: the creation sheet, a password, "Restart".
 #include "FileModes.h"
+#include "Waits.h"
+#include "XServer.h"
 #include "app/App.h"
 #include "start/Startup.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
+#include "platform/ReplacingFile.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include <csignal>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -34,6 +41,26 @@ constexpr uid_t OrdinaryUser = 65534;
 constexpr gid_t OrdinaryGroup = 65534;
 
 const QString AlreadyRunning = QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.");
+
+// The name of the temporary that an export which was killed in the middle
+// of a write left in the folder (a child that ends without removing it).
+QString leftByAKilledExport(const QString &folder)
+{
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ReplacingFile out(folder + QStringLiteral("/notes.txt"));
+        ::_exit(out.open() && out.write("plaintext of a card", 19) == 19 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QString();
+    const QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : after)
+        if (!before.contains(name))
+            return name;
+    return QString();
+}
 
 } // namespace
 
@@ -314,6 +341,80 @@ private slots:
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(m_quits, QList<int>{App::ExitNormal});
         QVERIFY(!heldElsewhere());
+        clearDataHome();
+    }
+
+    // A quit signal once main() has begun, while the application is still
+    // being made on a real display (Qt's X platform loaded, the connection to
+    // the X server under way): the run ends as the first run's Cancel ends
+    // it, with 0, not by the signal. The program is the real one.
+    void aQuitSignalWhileTheApplicationIsMadeIsAQuit()
+    {
+        const QString xServer = xServerProgram();
+        if (xServer.isEmpty())
+            QSKIP("Xvfb is not installed (scripts/setup.sh installs it): no real display to start on.");
+        clearDataHome();
+        QProcess display;
+        QProcess program;
+        const auto end = qScopeGuard([&display, &program] {
+            for (QProcess *process : {&program, &display}) {
+                process->kill();
+                process->waitForFinished();
+            }
+        });
+        const QString displayName = startXServer(display, xServer);
+        QVERIFY2(!displayName.isEmpty(),
+                 qPrintable(display.errorString() + QLatin1Char(' ') + display.readAllStandardError()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        useDisplay(environment, displayName);
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TAVREL_PROGRAM), {});
+        QVERIFY2(program.waitForStarted(StateWaitMs), qPrintable(program.errorString()));
+
+        // main() has begun once its application loads the X platform; the
+        // signal goes at once, long before the event loop runs.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        const QDeadlineTimer limit(StateWaitMs);
+        bool loaded = false;
+        while (!loaded && program.state() == QProcess::Running && !limit.hasExpired()) {
+            if (maps.open(QIODevice::ReadOnly)) {
+                loaded = maps.readAll().contains("/libqxcb.so");
+                maps.close();
+            }
+        }
+        QVERIFY2(loaded, program.readAllStandardError().constData());
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        QVERIFY(program.waitForFinished(StateWaitMs));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+                 qPrintable(QStringLiteral("%1 %2: %3")
+                                .arg(program.exitStatus() == QProcess::NormalExit ? "exit code" : "ended by signal")
+                                .arg(program.exitCode())
+                                .arg(QString::fromUtf8(program.readAllStandardError()))));
+        clearDataHome();
+    }
+
+    // A start removes the temporaries that a killed export left in the
+    // export folder, holding a card's text; a file that another program put
+    // under such a name stays.
+    void aStartRemovesWhatAKilledExportLeftInTheExportFolder()
+    {
+        clearDataHome();
+        const QString exports = Paths::exportsFolder();
+        QVERIFY(QDir().mkpath(exports));
+        const QString left = leftByAKilledExport(exports);
+        QVERIFY(!left.isEmpty());
+        // (The ended run's number, letters that do not tell the file.)
+        const QString othersName = left.section(QLatin1Char('-'), 0, 1) + QStringLiteral("-zzzzzzzz.part");
+        QFile others(QDir(exports).filePath(othersName));
+        QVERIFY(others.open(QIODevice::WriteOnly));
+        others.close();
+        start(cancel);
+        QVERIFY(m_sheetShown);
+        QCOMPARE(QDir(exports).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{othersName});
+        QVERIFY(QDir(exports).removeRecursively());
         clearDataHome();
     }
 

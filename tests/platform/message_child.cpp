@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+
 // As while assistive technology runs: widgets tell Qt's accessibility of
 // their changes as they are made (this program's definition comes before
 // the library's), and Qt makes each object's interface as it is told.
@@ -26,6 +28,14 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     if (argc != 3)
         return 2;
+    // Qt's libraries are given this definition, not their own: else the box
+    // would be made as where no assistive technology runs.
+    const char *const isActive = "_ZN11QAccessible8isActiveEv";
+    void *const own = ::dlsym(RTLD_NEXT, isActive);
+    if (!own || ::dlsym(RTLD_DEFAULT, isActive) == own) {
+        std::fprintf(stderr, "QAccessible::isActive is not this program's\n");
+        return 4;
+    }
     MessageDialog box(nullptr, QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]), QRect(0, 27, 1024, 741));
     box.show();
     if (!QTest::qWaitForWindowExposed(&box))

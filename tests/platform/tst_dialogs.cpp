@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -210,6 +212,16 @@ struct TallFallbackFont
     ~TallFallbackFont() { QApplication::setFont(before); }
 };
 
+// The height of a line's rows wrapped at most `width` wide, as the box
+// wraps and draws them: the text of a box exactly that wide.
+int wrappedHeight(const QString &line, int width, const QFont &font)
+{
+    MessageFit::Room room;
+    room.size = QSize(width, std::numeric_limits<int>::max() / 2);
+    room.minimumWidth = width;
+    return MessageFit::fit(line, QString(), font, room).textHeight;
+}
+
 // Why the box leaves out a line its screen had room for, or nothing: the
 // next line, wrapped at the label's width as the box wraps it (its own way:
 // a path starts its row), would have fit beside the details pane at the
@@ -223,7 +235,7 @@ QString roomLeft(const MessageDialog &box, const QString &text, const QRect &ava
     qsizetype next = shown.size() - 1;
     while (next < given.size() && given.at(next).trimmed().isEmpty())
         ++next;
-    const int nextHeight = MessageFit::wrappedHeight(given.value(next), box.LabelText->width(), box.LabelText->font());
+    const int nextHeight = wrappedHeight(given.value(next), box.LabelText->width(), box.LabelText->font());
     const int row = QFontMetrics(box.TextDetails->font()).lineSpacing();
     const int room = available.height() - MessageDialog::FrameAllowance.height();
     if (box.height() + nextHeight + (MessageFit::PaneKeptRows + 2) * row >= room)
@@ -651,11 +663,20 @@ private slots:
 
     // A window system that keeps telling a box an old place outside the
     // screen (ten times, each after the box moved back) is left to it after
-    // a few moves back: the box never moves to and fro.
+    // a few moves back: the box never moves to and fro. Its moves count
+    // again once it shows again or shows its details: it is moved back.
+    void aBoxMovesBackAFewTimesAtMost_data()
+    {
+        QTest::addColumn<bool>("showAgain");
+        QTest::newRow("shown again") << true;
+        QTest::newRow("details shown") << false;
+    }
+
     void aBoxMovesBackAFewTimesAtMost()
     {
+        QFETCH(bool, showAgain);
         const QRect available(0, 32, 800, 568);
-        MessageDialog box(nullptr, QStringLiteral("Restart"), QString(), available);
+        MessageDialog box(nullptr, QStringLiteral("Restart"), QStringLiteral("Details"), available);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
@@ -678,6 +699,16 @@ private slots:
             QTRY_VERIFY(moves.told > told);
         }
         QVERIFY2(moves.own > 0 && moves.own <= 3, qPrintable(QString::number(moves.own)));
+        QCOMPARE(box.geometry(), old);
+
+        if (showAgain) {
+            box.hide();
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+        } else {
+            box.setDetailsShown(true);
+        }
+        QTRY_VERIFY2(outside(box, available).isEmpty(), qPrintable(outside(box, available)));
     }
 
     // A box's rows stay readable on a large screen: they wrap at about half
@@ -1006,7 +1037,8 @@ private slots:
             child.waitForFinished(StateWaitMs);
         });
         QVERIFY(child.waitForFinished(StateWaitMs));
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("exit code %1: ").arg(child.exitCode())
+                                                   + QString::fromUtf8(child.readAllStandardError())));
         const QByteArray said = child.readAllStandardOutput();
         const QJsonObject read = QJsonDocument::fromJson(said).object();
         QVERIFY2(!read.isEmpty(), said.constData());
@@ -1021,7 +1053,8 @@ private slots:
     // Assistive technology (a magnifier, a review cursor) finds each of the
     // details pane's characters where its glyph is drawn, as a stock pane
     // tells it: as wide as the glyph, as high as the font, on its row;
-    // the characters of a right-to-left folder too.
+    // the characters of a right-to-left folder too, and those of a pane
+    // scrolled to its end.
     void theDetailsPaneTellsWhereEachCharacterIs()
     {
         const std::optional<QFont> loaded = loadedDesktopFont(dejaVuSans(), 10);
@@ -1069,6 +1102,32 @@ private slots:
                 QCOMPARE(std::tuple(at.left() - origin.x(), at.width(), at.height()),
                          std::tuple(stockAt.left(), stockAt.width(), stockAt.height()));
             }
+        }
+
+        // Scrolled to its end, the pane tells where the end of its last line
+        // is drawn now: a line wrapped in more rows than the pane shows,
+        // whose first rows are scrolled past.
+        const QString longLine = QStringLiteral("home/notes/") + QStringLiteral("a_long_file_name_").repeated(200);
+        MessageDialog scrolled(nullptr, QStringLiteral("2 files"),
+                               QStringLiteral("home/notes/first.txt\n") + longLine, QRect(0, 27, 1024, 741));
+        scrolled.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scrolled));
+        scrolled.setDetailsShown(true);
+        QScrollBar *bar = scrolled.TextDetails->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        QAccessibleTextInterface *scrolledPane =
+            QAccessible::queryAccessibleInterface(scrolled.TextDetails)->textInterface();
+        QVERIFY(scrolledPane);
+        const QRect view(scrolled.TextDetails->viewport()->mapToGlobal(QPoint()),
+                         scrolled.TextDetails->viewport()->size());
+        for (int offset = scrolledPane->characterCount() - 40; offset < scrolledPane->characterCount(); ++offset) {
+            const QRect at = scrolledPane->characterRect(offset);
+            QString where = QStringLiteral("%1 at %2: ").arg(scrolledPane->text(offset, offset + 1)).arg(offset);
+            QDebug(&where) << at << view;
+            QVERIFY2(view.contains(at), qPrintable(where));
+            QCOMPARE(scrolledPane->offsetAtPoint(QPoint(at.left() + at.width() / 4, at.center().y())), offset);
         }
     }
 
