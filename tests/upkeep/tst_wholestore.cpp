@@ -9,6 +9,7 @@
 #include "CardWindowFixture.h"
 #include "QuitSignalsTaken.h"
 #include "StoreKeys.h"
+#include "Waits.h"
 #include "import/ImportWindowFixture.h"
 #include "import/Importer.h"
 #include "password/PasswordSheetChecks.h"
@@ -176,9 +177,13 @@ private:
         return QString();
     }
 
+    // Presses Set Password and waits until its outcome is told (the re-key
+    // runs off the GUI thread).
     static void pressSetPassword(winPasswordChange_MACOS_sheet *sheet)
     {
+        const QPointer<winPasswordChange_MACOS_sheet> pressed = sheet;
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !pressed || !pressed->changeUnderway(); }, StateWaitMs));
     }
 
 private slots:
