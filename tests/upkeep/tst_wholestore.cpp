@@ -273,6 +273,8 @@ private slots:
             QVERIFY(runEnded(run));
             verifyRunComplete(run);
             const qint64 cards = cardCount();
+            // The card the run's end shows is shown before the change holds the store.
+            QVERIFY(waitForCardShown(m_window));
             pressSetPassword(sheet);
             QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
             QTRY_VERIFY(!sheet);
