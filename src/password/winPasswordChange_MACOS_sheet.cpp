@@ -54,6 +54,13 @@ bool winPasswordChange_MACOS_sheet::closeOnceChanged(QWidget *window)
 winPasswordChange_MACOS_sheet::~winPasswordChange_MACOS_sheet()
 {
     waitForChange();
+    // A change whose outcome was not told gives the store back all the same.
+    if (!App::exists())
+        return;
+    if (m_handedOff)
+        PasswordRekey::finish(App::instance(), *m_handedOff);
+    else if (m_rekey)
+        PasswordRekey::finish(App::instance(), *m_rekey);
 }
 
 void winPasswordChange_MACOS_sheet::waitForChange()
@@ -243,7 +250,6 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
         return;
     }
     m_control = std::make_shared<PasswordRekey::Control>();
-    m_control->handedOff();
     showChanging(true);
     Thread_rekey->start();
 }
@@ -251,7 +257,11 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
 CoTask winPasswordChange_MACOS_sheet::Thread_rekey_Run()
 {
     std::shared_ptr<PasswordRekey::Rekey> rekey(std::move(m_rekey));
+    if (!rekey)
+        co_return;
+    m_handedOff = rekey;
     std::shared_ptr<PasswordRekey::Control> control = m_control;
+    control->handedOff();
     // A named awaiter: GCC 12 destroys a temporary's captures twice, and
     // this one holds the keys.
     auto rekeying = Thread_rekey->inPool([rekey, control] {
@@ -259,6 +269,7 @@ CoTask winPasswordChange_MACOS_sheet::Thread_rekey_Run()
         control->ended();
     });
     co_await rekeying;
+    m_handedOff.reset();
     App &app = App::instance();
     const PasswordRekey::Outcome outcome = PasswordRekey::finish(app, *rekey);
     showChanging(false);

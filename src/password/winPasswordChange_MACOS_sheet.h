@@ -95,8 +95,10 @@ private:
 
     PasswordFieldPair *m_pairCurrent = nullptr;
     std::function<QString()> m_storeRunUnderway;
-    // The re-key the press handed over, until the thread takes it.
+    // The re-key the press handed over, until the thread takes it; then the
+    // thread's, until its outcome is taken.
     std::unique_ptr<PasswordRekey::Rekey> m_rekey;
+    std::shared_ptr<PasswordRekey::Rekey> m_handedOff;
     std::shared_ptr<PasswordRekey::Control> m_control;
     bool m_changing = false;
     QList<QPointer<QWidget>> m_disabled;
