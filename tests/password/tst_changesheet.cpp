@@ -836,6 +836,8 @@ private slots:
             QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
             QVERIFY(!held.onGuiThread);
             QTRY_VERIFY(held.reached);
+            // A drop of files is refused meanwhile, as during a compaction.
+            QCOMPARE(window->wholeStoreCommandUnderway(), QStringLiteral("the password is being changed"));
             if (how >= 0) {
                 if (how > 0)
                     ::kill(::getpid(), how);
