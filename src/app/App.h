@@ -180,6 +180,12 @@ public:
     void setImportFileFolderItems(const QStringList &items) { p_importFileFolderItemsArray = items; }
     void appendImportFileFolderItems(const QStringList &items) { p_importFileFolderItemsArray.append(items); }
 
+    // True while a password change re-keys the store on a connection of its
+    // own: the store's object is closed and holds no key meanwhile, and
+    // the program's other users of the store are told that it is busy.
+    bool rekeyUnderway() const { return m_rekeyUnderway; }
+    void setRekeyUnderway(bool underway) { m_rekeyUnderway = underway; }
+
     // The compaction's state. The compaction's own thread sets it through
     // the shared cell as it runs.
     VacuumState vacuumState() const { return p_vacuumState.load(); }
@@ -232,4 +238,5 @@ private:
     bool m_madeDataFolder = false;
     bool m_ended = false;
     bool m_quitDecided = false;
+    bool m_rekeyUnderway = false;
 };

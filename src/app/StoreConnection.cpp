@@ -11,8 +11,12 @@ Database &connected()
     Database *db = App::exists() ? App::instance().db() : nullptr;
     if (!db)
         throw DatabaseError(0, DatabaseErrorKind::Missing, QStringLiteral("No card store is open."));
-    if (!db->isConnected())
+    if (!db->isConnected()) {
+        // A password change holds the store on its own connection.
+        if (App::instance().rekeyUnderway())
+            throw DatabaseError(5, DatabaseErrorKind::Busy, QStringLiteral("The password is being changed."));
         db->connectOrThrow();
+    }
     return *db;
 }
 

@@ -12,7 +12,8 @@ class QWidget;
 namespace StoreConnection {
 
 // The connected store; raises DatabaseError when there is none or it
-// cannot be opened.
+// cannot be opened, and a busy store's error while a password change holds
+// it (App::rekeyUnderway()).
 Database &connected();
 
 // The same, answering false in place of raising.

@@ -950,7 +950,8 @@ QString winMain::storeRunUnderway() const
 
 QString winMain::wholeStoreCommandUnderway() const
 {
-    // A new password is set within one handler: nothing runs beside it.
+    if (App::exists() && App::instance().rekeyUnderway())
+        return QStringLiteral("the password is being changed");
     if (Thread_vacuum->isRunning())
         return QStringLiteral("the card store is being compacted");
     if (m_cardDeletion->deletingAllCards())

@@ -8,6 +8,7 @@
 #include "cardview/CardEditor.h"
 #include "cardview/CardText.h"
 #include "mainwindow/WindowPlacement.h"
+#include "password/winPasswordChange_MACOS_sheet.h"
 #include "platform/BannerText.h"
 #include "platform/DataView.h"
 #include "platform/EdgeLocks.h"
@@ -89,6 +90,12 @@ void winMain::mResizing()
 
 void winMain::closeEvent(QCloseEvent *event)
 {
+    // A password change under way cannot be stopped halfway: the window
+    // closes once it has ended, and answers meanwhile.
+    if (winPasswordChange_MACOS_sheet::closeOnceChanged(this)) {
+        event->ignore();
+        return;
+    }
     // A card with unsaved changes keeps the window open, and the size is
     // stored only when the window really closes.
     if (App::exists() && App::instance().Event_CancelClose()) {

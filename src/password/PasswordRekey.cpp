@@ -1,14 +1,24 @@
 #include "password/PasswordRekey.h"
 
 #include "app/App.h"
-#include "app/StoreConnection.h"
 #include "password/PasswordRules.h"
 #include "platform/Database.h"
 #include "platform/SecretBytes.h"
 
+#include <utility>
+
 namespace PasswordRekey {
 
-Outcome change(App &app, const QString &currentPassword, const QString &newPassword)
+namespace {
+std::function<void()> g_beforeRekey;
+}
+
+void setBeforeRekeySeam(std::function<void()> seam)
+{
+    g_beforeRekey = std::move(seam);
+}
+
+std::optional<Outcome> refusal(App &app, const QString &currentPassword, const QString &newPassword)
 {
     // The empty text has the empty digest, which is never a password in force.
     {
@@ -20,23 +30,95 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     // The login trims every kind of white space, so none may stand at the ends.
     if (PasswordRules::beginsOrEndsWithWhiteSpace(newPassword))
         return Outcome::SpaceAtEnd;
+    return std::nullopt;
+}
 
+std::unique_ptr<Rekey> handOver(App &app, const QString &newPassword)
+{
     const SecretBytes digest = app.m_encryptPW(newPassword);
-    if (digest.isEmpty())
-        return Outcome::Failed;
-    const SecretBytes key = digest.withPrefix(Database::KeyPrefix);
-    if (!StoreConnection::connect())
-        return Outcome::Failed;
-    // The store's object keeps the key the file has, and with it the digest
-    // in force: the new one once the re-key holds. A store that another
+    if (digest.isEmpty() || !app.db())
+        return nullptr;
+    auto rekey = std::make_unique<Rekey>();
+    rekey->newKey = digest.withPrefix(Database::KeyPrefix);
+    // The connections under the old key are told here, on the GUI thread
+    // that made them: the search's workers close.
+    Database::announceRekey();
+    // The re-key's connection is the only one of the program on the store:
+    // it takes the whole lock with no wait for the program's own.
+    rekey->db = app.db()->handOver();
+    app.setRekeyUnderway(true);
+    return rekey;
+}
+
+void run(Rekey &rekey)
+{
+    // The connection, when it has to be made, derives the key here, not on
+    // the GUI thread.
+    Database &db = *rekey.db;
+    if (!db.isConnected() && !db.connect()) {
+        rekey.outcome = Outcome::Failed;
+        return;
+    }
+    // The object keeps the key the file has, and with it the digest in
+    // force: the new one once the re-key holds. A store that another
     // program holds is busy, not lost: the object keeps the key that opens
     // it and connects again at its next use.
-    Database &db = *app.db();
-    if (db.rekey(key))
-        return Outcome::Changed;
-    if (db.isConnected() || db.lastError().kind() == DatabaseErrorKind::Busy)
+    if (g_beforeRekey)
+        g_beforeRekey();
+    if (db.rekey(rekey.newKey, true))
+        rekey.outcome = Outcome::Changed;
+    else if (db.isConnected() || db.lastError().kind() == DatabaseErrorKind::Busy)
+        rekey.outcome = Outcome::Failed;
+    else
+        rekey.outcome = Outcome::StoreLost;
+}
+
+Outcome finish(App &app, Rekey &rekey)
+{
+    rekey.newKey.clear();
+    if (rekey.db)
+        app.db()->takeBack(*rekey.db);
+    rekey.db.reset();
+    app.setRekeyUnderway(false);
+    return rekey.outcome;
+}
+
+Outcome change(App &app, const QString &currentPassword, const QString &newPassword)
+{
+    if (const std::optional<Outcome> refused = refusal(app, currentPassword, newPassword))
+        return *refused;
+    const std::unique_ptr<Rekey> rekey = handOver(app, newPassword);
+    if (!rekey)
         return Outcome::Failed;
-    return Outcome::StoreLost;
+    run(*rekey);
+    return finish(app, *rekey);
+}
+
+void Control::handedOff()
+{
+    std::lock_guard lock(m_mutex);
+    m_running = true;
+}
+
+void Control::ended()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_running = false;
+    }
+    m_ended.notify_all();
+}
+
+void Control::wait()
+{
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [this] { return !m_running; });
+}
+
+bool Control::running() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running;
 }
 
 QString failedText(const DatabaseError &cause)

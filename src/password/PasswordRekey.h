@@ -1,14 +1,29 @@
 #pragma once
 
+#include "platform/SecretBytes.h"
+
 #include <QString>
 
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 class App;
+class Database;
 class DatabaseError;
 
 // The password change of a running program: the current password is
-// verified against the digest in force, the open store is re-keyed with the
-// key of the new password, and the new digest is in force only once the
-// file has the new key.
+// verified against the digest in force, the store is re-keyed with the key
+// of the new password on a connection of its own, and the new digest is in
+// force only once the file has the new key.
+//
+// The change runs in three steps: handOver() on the GUI thread (the store's
+// object gives its store, key and idle connection to the re-key and stays
+// closed meanwhile), run() on any thread (the re-key and the reopen that
+// proves it: the long part), finish() on the GUI thread (the store's object
+// takes back the key in force and the connection).
 namespace PasswordRekey {
 
 enum class Outcome {
@@ -20,10 +35,60 @@ enum class Outcome {
     StoreLost,       // neither key opens the store any more; App::db() is closed
 };
 
-// The current password exactly as typed (never trimmed) and the new one
-// exactly as typed. Runs synchronously; the re-key takes as long as the
-// store is large. No text typed reaches a message or the store.
+// The checks made before anything starts: the current password exactly as
+// typed (never trimmed) against the one in force, then the new one exactly
+// as typed. PasswordInvalid or SpaceAtEnd, or none when the change may go on.
+std::optional<Outcome> refusal(App &app, const QString &currentPassword, const QString &newPassword);
+
+// A re-key taken from the store's object.
+struct Rekey
+{
+    std::unique_ptr<Database> db; // the store's file, the old key, and its connection when it was idle
+    SecretBytes newKey;           // the whole key text of the new password
+    Outcome outcome = Outcome::Failed;
+};
+
+// On the GUI thread, once refusal() gave none: the search's workers close,
+// and the store's object hands its store over and stays closed, without a
+// key, with App::rekeyUnderway() true. None when the new password gives no
+// digest (nothing was handed over).
+std::unique_ptr<Rekey> handOver(App &app, const QString &newPassword);
+// On any thread: connects when the store was not, then re-keys and proves
+// the key by a reopen. Sets the outcome (Changed, Failed or StoreLost).
+void run(Rekey &rekey);
+// On the GUI thread: the store's object takes back the key in force, its
+// connection and the last error (which tells why a change failed); the new
+// key's copy is wiped. Returns the outcome.
+Outcome finish(App &app, Rekey &rekey);
+
+// Test seam: while set, called by run() on its thread once the store is
+// connected, just before the re-key starts.
+void setBeforeRekeySeam(std::function<void()> seam);
+
+// The whole change on the calling thread (the GUI thread), for a caller
+// that waits: refusal(), handOver(), run(), finish(). No text typed reaches
+// a message or the store.
 Outcome change(App &app, const QString &currentPassword, const QString &newPassword);
+
+// Lets the GUI thread wait for a re-key that another thread runs: the
+// program never ends in the middle of one (SQLCipher's re-key cannot be
+// stopped halfway).
+class Control
+{
+public:
+    // Marks the re-key as under way before it is handed to its thread.
+    void handedOff();
+    // Called by the re-key's thread once the re-key and its reopen are done.
+    void ended();
+    // Returns once no re-key is under way.
+    void wait();
+    bool running() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_running = false;
+};
 
 // What a failed change says: "Operation failed", the cause (the disk is
 // full, another program uses the store, or the store's own words), and

@@ -11,7 +11,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,38 @@ winPasswordChange_MACOS_sheet *winPasswordChange_MACOS_sheet::instance(QWidget *
 QString winPasswordChange_MACOS_sheet::runRefusalText(const QString &run)
 {
     return StoreConnection::runRefusalText(QStringLiteral("The password cannot be changed"), run);
+}
+
+QString winPasswordChange_MACOS_sheet::changingText()
+{
+    return QStringLiteral("The password is being changed. Please wait.");
+}
+
+bool winPasswordChange_MACOS_sheet::closeOnceChanged(QWidget *window)
+{
+    winPasswordChange_MACOS_sheet *sheet = g_changeSheet.live();
+    if (!sheet || !sheet->m_changing)
+        return false;
+    sheet->m_closeAfterChange = window;
+    return true;
+}
+
+winPasswordChange_MACOS_sheet::~winPasswordChange_MACOS_sheet()
+{
+    waitForChange();
+    // A change whose outcome was not told gives the store back all the same.
+    if (!App::exists())
+        return;
+    if (m_handedOff)
+        PasswordRekey::finish(App::instance(), *m_handedOff);
+    else if (m_rekey)
+        PasswordRekey::finish(App::instance(), *m_rekey);
+}
+
+void winPasswordChange_MACOS_sheet::waitForChange()
+{
+    if (m_control)
+        m_control->wait();
 }
 
 winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
@@ -111,6 +146,21 @@ winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
                                                   QRect(448, 170, 33, 22));
     Timer_ShowHidePasswordConfirm = makeTimer(QStringLiteral("Timer_ShowHidePasswordConfirm"));
 
+    LabelChanging = makeLabel(QStringLiteral("LabelChanging"), changingText(), QRect(12, 369, 487, 18),
+                              Qt::AlignHCenter);
+    LabelChanging->setVisible(false);
+    ProgressBarChanging = new QProgressBar(this);
+    ProgressBarChanging->setObjectName(QStringLiteral("ProgressBarChanging"));
+    ProgressBarChanging->setGeometry(12, 349, 100, 20);
+    ProgressBarChanging->setRange(0, 0); // indeterminate
+    ProgressBarChanging->setTextVisible(false);
+    ProgressBarChanging->setVisible(false);
+    Thread_rekey = new CooperativeThread(QStringLiteral("Thread_rekey"), this);
+    Thread_rekey->setBody([this] { return Thread_rekey_Run(); });
+    // The program never ends in the middle of a re-key.
+    if (App::exists())
+        connect(&App::instance(), &App::ending, this, &winPasswordChange_MACOS_sheet::waitForChange);
+
     m_pairCurrent = makePair(TextFieldPasswordCurrentHidden, TextFieldPasswordCurrentReadable,
                              CanBtnPasswordShowHideCurrent, Timer_ShowHidePasswordCurrent);
     m_pairCurrent->nameBy(LabelCurrentPassword);
@@ -180,6 +230,8 @@ void winPasswordChange_MACOS_sheet::Timer_ShowHidePasswordCurrent_Action()
 
 void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
 {
+    if (m_changing)
+        return;
     App &app = App::instance();
     // The re-key never meets a run that holds the store; the sheet stays as
     // typed, for a press once the run has ended.
@@ -187,9 +239,81 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
         return;
     // The visible field holds the current password as typed.
     QString current = m_pairCurrent->text();
-    const PasswordRekey::Outcome outcome = PasswordRekey::change(app, current, p_pwnew);
+    const std::optional<PasswordRekey::Outcome> refused = PasswordRekey::refusal(app, current, p_pwnew);
     PasswordFieldPair::wipe(current);
+    if (refused) {
+        tellOutcome(*refused);
+        return;
+    }
+    m_rekey = PasswordRekey::handOver(app, p_pwnew);
+    if (!m_rekey) {
+        tellOutcome(PasswordRekey::Outcome::Failed);
+        return;
+    }
+    m_control = std::make_shared<PasswordRekey::Control>();
+    showChanging(true);
+    Thread_rekey->start();
+}
 
+CoTask winPasswordChange_MACOS_sheet::Thread_rekey_Run()
+{
+    std::shared_ptr<PasswordRekey::Rekey> rekey(std::move(m_rekey));
+    if (!rekey)
+        co_return;
+    m_handedOff = rekey;
+    std::shared_ptr<PasswordRekey::Control> control = m_control;
+    control->handedOff();
+    // A named awaiter: GCC 12 destroys a temporary's captures twice, and
+    // this one holds the keys.
+    auto rekeying = Thread_rekey->inPool([rekey, control] {
+        PasswordRekey::run(*rekey);
+        control->ended();
+    });
+    co_await rekeying;
+    m_handedOff.reset();
+    App &app = App::instance();
+    const PasswordRekey::Outcome outcome = PasswordRekey::finish(app, *rekey);
+    showChanging(false);
+    tellOutcome(outcome);
+}
+
+void winPasswordChange_MACOS_sheet::showChanging(bool changing)
+{
+    m_changing = changing;
+    if (changing) {
+        // Every control but the line and the bar, as they were, to be given back.
+        m_disabled.clear();
+        QList<QWidget *> controls;
+        for (QLineEdit *field : findChildren<QLineEdit *>())
+            controls.append(field);
+        for (QPushButton *button : findChildren<QPushButton *>())
+            controls.append(button);
+        for (PictureCanvas *eye : {CanBtnPasswordShowHideCurrent, CanBtnPasswordShowHideNew,
+                                   CanBtnPasswordShowHideConfirm})
+            controls.append(eye);
+        for (QWidget *control : std::as_const(controls)) {
+            if (control->isEnabled()) {
+                m_disabled.append(control);
+                control->setEnabled(false);
+            }
+        }
+    } else {
+        for (const QPointer<QWidget> &control : std::as_const(m_disabled)) {
+            if (control)
+                control->setEnabled(true);
+        }
+        m_disabled.clear();
+    }
+    LabelChanging->setVisible(changing);
+    ProgressBarChanging->setVisible(changing);
+}
+
+void winPasswordChange_MACOS_sheet::tellOutcome(PasswordRekey::Outcome outcome)
+{
+    App &app = App::instance();
+    // A window that asked to close meanwhile closes now; no box holds it.
+    const QPointer<QWidget> closing = std::exchange(m_closeAfterChange, nullptr);
+    const bool told = !closing;
     switch (outcome) {
     case PasswordRekey::Outcome::PasswordInvalid:
         Dialogs::message(this, QStringLiteral("Password invalid"));
@@ -198,18 +322,30 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
         Dialogs::message(this, spaceMessage());
         return;
     case PasswordRekey::Outcome::Failed:
-        Dialogs::message(this, PasswordRekey::failedText(app.db()->lastError()));
-        return;
+        if (told)
+            Dialogs::message(this, PasswordRekey::failedText(app.db()->lastError()));
+        break;
     case PasswordRekey::Outcome::StoreLost:
         // As the login does with a store it cannot open.
-        Dialogs::message(this, QStringLiteral("Database not availble."));
+        if (told)
+            Dialogs::message(this, QStringLiteral("Database not availble."));
         reject();
         app.quit(App::ExitFailed);
         return;
     case PasswordRekey::Outcome::Changed:
-        Dialogs::message(this, QStringLiteral("Success"));
+        if (told)
+            Dialogs::message(this, QStringLiteral("Success"));
         accept();
-        return;
+        break;
     }
+    if (closing)
+        QMetaObject::invokeMethod(closing, &QWidget::close, Qt::QueuedConnection);
 }
 
+void winPasswordChange_MACOS_sheet::done(int result)
+{
+    // A change under way is never left unseen.
+    if (m_changing)
+        return;
+    PasswordSheet::done(result);
+}

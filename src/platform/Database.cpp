@@ -544,6 +544,48 @@ std::unique_ptr<Database> Database::cloneUnconnected(const SecretBytes &key) con
     return copy;
 }
 
+std::unique_ptr<Database> Database::handOver()
+{
+    auto taker = cloneUnconnected();
+    if (m_connection) {
+        // A statement or value read still open keeps its own reference: the
+        // connection is then not handed over, but closes here.
+        m_connection->finalizeAll();
+        if (m_connection->db && m_connection.use_count() == 1) {
+            taker->m_openedFile = m_openedFile;
+            taker->adoptConnection(m_connection);
+            adoptConnection(nullptr);
+        }
+    }
+    close();
+    setKey(SecretBytes());
+    return taker;
+}
+
+void Database::takeBack(Database &other)
+{
+    close();
+    setKey(other.m_key);
+    other.setKey(SecretBytes());
+    m_storeId = other.m_storeId;
+    m_lastError = other.m_lastError;
+    if (other.isConnected()) {
+        std::shared_ptr<detail::Connection> connection;
+        {
+            std::lock_guard lock(other.m_connectionMutex);
+            connection = std::move(other.m_connection);
+        }
+        m_openedFile = other.m_openedFile;
+        connection->busyTimeoutMs = m_busyTimeoutMs;
+        connection->tellsLockWaits = m_tellsLockWaits;
+        connection->stop = m_stopCheck;
+        sqlite3_progress_handler(connection->db, m_stopCheck ? StepsPerStopCheck : 0,
+                                 m_stopCheck ? askStop : nullptr, connection.get());
+        adoptConnection(std::move(connection));
+    }
+    other.close();
+}
+
 SecretBytes Database::derivedKey() const
 {
     // Nothing to destroy: the searches' threads derive keys until the end
@@ -594,6 +636,14 @@ void Database::setLockWaitHook(void (*hook)())
 void Database::setRekeyHook(void (*hook)())
 {
     rekeyHook.store(hook);
+}
+
+void Database::announceRekey()
+{
+    if (void (*hook)() = lockWaitHook.load())
+        hook();
+    if (void (*hook)() = rekeyHook.load())
+        hook();
 }
 
 void Database::setStopCheck(std::function<bool()> stop)
@@ -1052,7 +1102,7 @@ qint64 Database::writeCount()
         + selectValue(QStringLiteral("PRAGMA data_version;")).toLongLong();
 }
 
-bool Database::rekey(const SecretBytes &newKey)
+bool Database::rekey(const SecretBytes &newKey, bool rekeyAnnounced)
 {
     if (!isConnected()) {
         m_lastError = DatabaseError(SQLITE_MISUSE, DatabaseErrorKind::Other,
@@ -1065,10 +1115,8 @@ bool Database::rekey(const SecretBytes &newKey)
     }
     // The other connections' readers are told, as for a lock wait: once the
     // file has the new key, a connection under the old one reads nothing.
-    if (void (*hook)() = lockWaitHook.load())
-        hook();
-    if (void (*hook)() = rekeyHook.load())
-        hook();
+    if (!rekeyAnnounced)
+        announceRekey();
     m_connection->finalizeAll();
     sqlite3 *db = m_connection->db;
     // The whole lock first, with the usual wait (another program's too),

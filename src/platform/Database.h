@@ -180,9 +180,10 @@ public:
     // at the next connect. A re-key calls it too, before it starts: once the
     // file has the new key, the connections under the old one read nothing.
     static void setLockWaitHook(void (*hook)());
-    // Called on the re-keying thread before a re-key starts, after the
-    // lock-wait hook: the process's other connections under the old key
-    // close then (the search's workers).
+    // Called before a re-key starts, after the lock-wait hook, on the
+    // re-keying thread or, for a re-key handed to a thread of its own, on
+    // the thread that handed it over (announceRekey): the process's other
+    // connections under the old key close then (the search's workers).
     static void setRekeyHook(void (*hook)());
     void setTellsLockWaits(bool tells) { m_tellsLockWaits = tells; }
     // Every statement on this connection stops (DatabaseErrorKind::
@@ -204,6 +205,16 @@ public:
 
     // A new, unconnected object for the same file and key, for a second connection.
     std::unique_ptr<Database> cloneUnconnected() const;
+    // A command of another thread (a re-key) takes the store from this
+    // object: a new object for the same file with this one's key and, when
+    // nothing else uses it (no statement, no value read open), its open
+    // connection; otherwise the connection closes here. This object is left
+    // closed, without a key, until takeBack().
+    std::unique_ptr<Database> handOver();
+    // This object takes the other's key, connection (if open) and last
+    // error, on the thread that owns it; the other is left closed without a
+    // key. Both name the same file.
+    void takeBack(Database &other);
     // The same, keyed with the given key in place of this one's: the same
     // key in another form (derivedKey()), or none (an object that names
     // the store and cannot open it). It opens the same store as this one.
@@ -276,7 +287,12 @@ public:
     // object then holds the key the file has, not connected, for the next
     // connect, and lastError() is Busy. Not connected and not Busy: neither
     // key opens the file any more.
-    bool rekey(const SecretBytes &newKey);
+    // A re-key handed to another thread has had the hooks called on the
+    // thread that handed it over (rekeyAnnounced).
+    bool rekey(const SecretBytes &newKey, bool rekeyAnnounced = false);
+    // Calls the lock-wait hook and the re-key hook, as a re-key does before
+    // it starts.
+    static void announceRekey();
 
     const DatabaseError &lastError() const { return m_lastError; }
 

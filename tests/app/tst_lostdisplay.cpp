@@ -11,6 +11,7 @@
 
 #include "mainwindow/WindowFixture.h"
 #include "mainwindow/winMain.h"
+#include "password/winPasswordChange_MACOS_sheet.h"
 #include "platform/Keys.h"
 #include "search/ParallelSearch.h"
 #include "start/Startup.h"
@@ -36,6 +37,8 @@
 namespace {
 
 constexpr int Cards = 12000;
+// The password a change sets.
+const QString ChangedPassword = QStringLiteral("Lost-Display-9?");
 const char *const Words[] = {"amber", "basalt", "cinder", "delta", "fjord", "glacier", "harbor",
                              "island", "juniper", "kestrel", "lagoon", "meadow", "nectar", "onyx"};
 
@@ -86,11 +89,11 @@ void deleteEveryCard(QDialog *dialog)
 
 } // namespace
 
-// argv: --lost-display-child login|deleteall|compaction|search. The program
+// argv: --lost-display-child login|deleteall|compaction|search|password. The program
 // as its main() runs it, on the display the parent gives it: the login
 // window, Open pressed with the store's password (its key derivation runs on
 // a pool thread); or the main window over the store, with Delete All, a
-// compaction or a search under way. Says "working" once the work is; the
+// compaction, a search or a password change's re-key under way. Says "working" once the work is; the
 // display's end then ends the process.
 int runLostDisplayChild(int argc, char *argv[])
 {
@@ -140,6 +143,16 @@ int runLostDisplayChild(int argc, char *argv[])
             window->cardTextFieldFind->setText(QStringLiteral("harbor"));
             window->mFindWords();
             childSays("working");
+        } else if (work == "password") {
+            window->FilePassword()->trigger();
+            winPasswordChange_MACOS_sheet *sheet = winPasswordChange_MACOS_sheet::instance(window);
+            sheet->TextFieldPasswordCurrentHidden->setText(QString::fromLatin1(StoreFixture::Password));
+            sheet->TextFieldPasswordNewHidden->setText(ChangedPassword);
+            sheet->TextFieldPasswordConfirmHidden->setText(ChangedPassword);
+            sheet->Timer_ValidatePasswords_Action();
+            sheet->PushButtonSetPassword->click();
+            // The click has handed the re-key to its thread.
+            childSays(sheet->changeUnderway() ? "working" : "changed within the click");
         }
     });
     return QApplication::exec();
@@ -183,11 +196,13 @@ private slots:
         QTest::newRow("Delete All") << QByteArray("deleteall");
         QTest::newRow("a compaction") << QByteArray("compaction");
         QTest::newRow("a search") << QByteArray("search");
+        QTest::newRow("a password change") << QByteArray("password");
     }
 
     // Exit code 1 (Qt's, for a lost display), not a signal, and no finding of
     // a sanitizer; the store whole with every card, or after Delete All with
-    // the one new card.
+    // the one new card. A password change ends first: exactly the new
+    // password opens the store.
     void aLostDisplayEndsWithOneAndLeavesTheStoreWhole()
     {
         QFETCH(QByteArray, work);
@@ -215,7 +230,7 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lost-display-child"),
                                                               QString::fromLatin1(work)});
         QByteArray said;
-        const QByteArray working = waitForChildLine(child, {"working"}, &said);
+        const QByteArray working = waitForChildLine(child, {"working", "changed within the click"}, &said);
         display.terminate();
         QVERIFY(display.waitForFinished(StateWaitMs));
         QVERIFY(child.waitForFinished(StateWaitMs));
@@ -229,9 +244,14 @@ private slots:
                                 .arg(child.exitCode())
                                 .arg(errors.right(8000))));
 
+        const QString oldPassword = QString::fromLatin1(StoreFixture::Password);
+        const bool changed = work == "password";
         Database db;
         db.setDatabaseFile(storeFile());
-        db.setEncryptionKey(storeKeyOf(QString::fromLatin1(StoreFixture::Password)));
+        db.setEncryptionKey(storeKeyOf(changed ? oldPassword : ChangedPassword));
+        QVERIFY(!db.connect());
+        QCOMPARE(db.lastError().kind(), DatabaseErrorKind::WrongKey);
+        db.setEncryptionKey(storeKeyOf(changed ? ChangedPassword : oldPassword));
         QVERIFY2(db.connect(), qPrintable(db.lastError().message()));
         QCOMPARE(db.selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         const qint64 cards = db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();

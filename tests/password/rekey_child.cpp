@@ -1,7 +1,8 @@
 // Run by the re-key reliability test as a process of its own, which the test
 // kills in the middle: opens a store with the old password as the program
 // does, says "rekeying" the moment before the change begins, then changes the
-// password through the change sheet's own path and says how it ended.
+// password through the change sheet's own steps (the re-key on a thread of
+// its own) and says how it ended.
 //   tavrel_rekey_child <store> <old password> <new password>
 #include "../OpenStore.h"
 
@@ -11,6 +12,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -26,7 +30,16 @@ int main(int argc, char *argv[])
 
     std::printf("rekeying\n");
     std::fflush(stdout);
-    const PasswordRekey::Outcome outcome = PasswordRekey::change(app, oldPassword, newPassword);
+    // As Set Password does: the checks and the hand-over here, the re-key on
+    // a thread of its own, the store given back here.
+    PasswordRekey::Outcome outcome = PasswordRekey::Outcome::Failed;
+    if (const std::optional<PasswordRekey::Outcome> refused = PasswordRekey::refusal(app, oldPassword, newPassword)) {
+        outcome = *refused;
+    } else if (const std::unique_ptr<PasswordRekey::Rekey> rekey = PasswordRekey::handOver(app, newPassword)) {
+        std::thread rekeying([&rekey] { PasswordRekey::run(*rekey); });
+        rekeying.join();
+        outcome = PasswordRekey::finish(app, *rekey);
+    }
     std::printf("outcome %d\n", int(outcome));
     std::fflush(stdout);
     return outcome == PasswordRekey::Outcome::Changed ? 0 : 1;

@@ -8,14 +8,18 @@
 #include "HeldWriteLock.h"
 #include "OpenHookVfs.h"
 #include "PasswordSheetChecks.h"
+#include "QuitSignalsTaken.h"
 #include "QuotaVfs.h"
 #include "SearchWait.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
+#include "Waits.h"
 #include "mainwindow/winMain.h"
 #include "password/PasswordFieldPair.h"
 #include "password/PasswordRekey.h"
 #include "password/winPasswordChange_MACOS_sheet.h"
+#include "app/Parameters.h"
+#include "app/StoreConnection.h"
 #include "start/winPasswordLogin_document.h"
 #include "platform/LabelFit.h"
 #include "platform/ModeTimer.h"
@@ -30,10 +34,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <future>
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 using ChangeSheet = winPasswordChange_MACOS_sheet;
 
@@ -78,8 +92,22 @@ private:
         sheet.TextFieldPasswordConfirmHidden->setText(confirmation);
     }
 
+    // The change a press began has told its outcome (the re-key runs off the
+    // GUI thread).
+    static bool changeTold(const QPointer<ChangeSheet> &sheet)
+    {
+        return QTest::qWaitFor([&] { return !sheet || !sheet->changeUnderway(); }, StateWaitMs);
+    }
+
+    // Presses Set Password and waits for the outcome.
+    static bool pressSetPassword(const QPointer<ChangeSheet> &sheet)
+    {
+        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        return changeTold(sheet);
+    }
+
     // Opens a sheet, types the three passwords and presses Set Password once
-    // the rules hold.
+    // the rules hold; returns once the outcome is told.
     QPointer<ChangeSheet> changeWith(const QString &current, const QString &password)
     {
         QPointer<ChangeSheet> sheet = openSheet();
@@ -88,9 +116,49 @@ private:
             qWarning("Set Password was not enabled");
             return sheet;
         }
-        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        if (!pressSetPassword(sheet))
+            qWarning("the change did not end");
         return sheet;
     }
+
+    // Holds the change's re-key on its own thread, just before it starts,
+    // until released (or the test's end): what the GUI thread does
+    // meanwhile is seen while the re-key is certainly under way. A re-key
+    // that runs on the GUI thread is noted, never held.
+    class HeldRekey
+    {
+    public:
+        HeldRekey()
+        {
+            PasswordRekey::setBeforeRekeySeam([this] {
+                if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+                    onGuiThread = true;
+                    return;
+                }
+                reached = true;
+                m_released.wait_for(std::chrono::milliseconds(StateWaitMs));
+            });
+        }
+        ~HeldRekey()
+        {
+            release();
+            PasswordRekey::setBeforeRekeySeam({});
+        }
+        void release()
+        {
+            if (!m_done) {
+                m_done = true;
+                m_release.set_value();
+            }
+        }
+        std::atomic<bool> reached{false};
+        std::atomic<bool> onGuiThread{false};
+
+    private:
+        std::promise<void> m_release;
+        std::shared_future<void> m_released = m_release.get_future().share();
+        bool m_done = false;
+    };
 
     // The store opens with this password and with no other of the two, both
     // for the program and for the sqlcipher tool, and shows every card.
@@ -344,7 +412,7 @@ private slots:
             QTest::keyClicks(sheet->TextFieldPasswordConfirmHidden, next);
             QVERIFY(rulesChecked(*sheet));
             QVERIFY(sheet->PushButtonSetPassword->isEnabled());
-            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(pressSetPassword(sheet));
             QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
             QTRY_VERIFY(!sheet);
         }
@@ -471,11 +539,12 @@ private slots:
 
     void returnInAFieldSetsThePassword()
     {
-        ChangeSheet *sheet = openSheet();
+        QPointer<ChangeSheet> sheet = openSheet();
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
         QVERIFY(rulesChecked(*sheet));
         sheet->TextFieldPasswordConfirmHidden->setFocus();
         QTest::keyClick(sheet->TextFieldPasswordConfirmHidden, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(changeTold(sheet));
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
         QVERIFY(onlyThisOpens(NewPassword));
     }
@@ -504,7 +573,7 @@ private slots:
         reader.reset();
         QVERIFY(onlyThisOpens(OldPassword));
         m_store->messages.clear();
-        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QVERIFY(pressSetPassword(sheet));
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
         QTRY_VERIFY(!sheet);
         QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());
@@ -524,7 +593,7 @@ private slots:
             app().db()->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
             QVERIFY(rulesChecked(*sheet));
-            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(pressSetPassword(sheet));
             QVERIFY(QuotaVfs::wasFull());
             verifyRefused(sheet,
                           QStringLiteral("Operation failed: the new key could not be written to the card store; the "
@@ -546,7 +615,7 @@ private slots:
             app().db()->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
             QVERIFY(rulesChecked(*sheet));
-            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(pressSetPassword(sheet));
         }
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Database not availble.")});
         QCOMPARE(m_store->quits, QList<int>{App::ExitFailed});
@@ -581,9 +650,11 @@ private slots:
         QCOMPARE(fileBytesOf(storeFile()), before);
         QVERIFY(onlyThisOpens(OldPassword));
         QVERIFY(searchLists(window, QStringLiteral("lorem"), int(m_cards) - 1));
+        // The search's card is shown before the change holds the store.
+        QVERIFY(waitForCardShown(window));
 
         m_store->messages.clear();
-        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QVERIFY(pressSetPassword(sheet));
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
         QTRY_VERIFY(!sheet);
         QVERIFY(onlyThisOpens(NewPassword));
@@ -626,7 +697,7 @@ private slots:
             });
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
             QVERIFY(rulesChecked(*sheet));
-            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(pressSetPassword(sheet));
             QVERIFY(OpenHookVfs::called());
             QVERIFY(!diskFull || QuotaVfs::wasFull());
         }
@@ -666,6 +737,140 @@ private slots:
         QVERIFY(onlyThisOpens(inForce));
     }
 
+    // Set Password hands the re-key to a thread of its own and returns: the
+    // sheet says the change is under way, its controls are disabled and
+    // nothing closes it; the GUI thread handles events meanwhile, and the
+    // program's other users of the store are told it is busy. Once the
+    // re-key has ended, the outcome is told as before.
+    void theWindowAnswersWhileTheStoreIsRekeyed()
+    {
+        QPointer<ChangeSheet> sheet = openSheet();
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(rulesChecked(*sheet));
+        QVERIFY(!sheet->LabelChanging->isVisible());
+        QVERIFY(!sheet->ProgressBarChanging->isVisible());
+        {
+            HeldRekey held;
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(!held.onGuiThread);
+            QVERIFY(sheet->changeUnderway());
+            // An event posted now is handled while the re-key waits to start.
+            bool handled = false;
+            QTimer::singleShot(0, sheet, [&] { handled = held.reached || sheet->changeUnderway(); });
+            QTRY_VERIFY(handled);
+            QTRY_VERIFY(held.reached);
+            QVERIFY(sheet->LabelChanging->isVisible());
+            QCOMPARE(sheet->LabelChanging->text(), ChangeSheet::changingText());
+            QVERIFY(sheet->ProgressBarChanging->isVisible());
+            for (QWidget *control : std::initializer_list<QWidget *>{
+                     sheet->PushButtonSetPassword, sheet->PushButtonCancel, sheet->TextFieldPasswordCurrentHidden,
+                     sheet->TextFieldPasswordNewHidden, sheet->TextFieldPasswordConfirmHidden,
+                     sheet->CanBtnPasswordShowHideCurrent})
+                QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+            // Neither Esc, nor a close, nor Return closes it or starts another.
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            sheet->reject();
+            QTest::keyClick(sheet, Qt::Key_Return);
+            QVERIFY(sheet && sheet->isVisible() && sheet->changeUnderway());
+            // The store's object holds neither the store nor a key meanwhile.
+            QVERIFY(!app().db()->isConnected());
+            QVERIFY(!app().db()->hasEncryptionKey());
+            try {
+                StoreConnection::connected();
+                QFAIL("the store was given out during the re-key");
+            } catch (const DatabaseError &error) {
+                QCOMPARE(error.kind(), DatabaseErrorKind::Busy);
+            }
+            QVERIFY(m_store->messages.isEmpty());
+            held.release();
+            QVERIFY(changeTold(sheet));
+        }
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());
+        QVERIFY(programReadsEveryCard());
+        QCOMPARE(Database::keyHolders(), 1);
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+
+    // A quit during the change waits for it: the window's close and a
+    // signal leave the window answering until the re-key has ended, then
+    // store its size and end the program with no box; the program's end
+    // (App::ending, as a lost display gives it) returns once the re-key has
+    // ended. Exactly the new password then opens the whole store.
+    void aQuitDuringTheChangeWaitsForIt_data()
+    {
+        QTest::addColumn<int>("how"); // a signal; 0: the window's close; -1: the program's end
+        QTest::newRow("the window closed") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("the program's end") << -1;
+    }
+
+    void aQuitDuringTheChangeWaitsForIt()
+    {
+        QFETCH(int, how);
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window && waitForSearch(*window));
+        window->resizeContent(window->contentWidth() + 37, window->contentHeight() + 23);
+        const QuitSignalsTaken taken(app());
+        bool closeAsked = false;
+        struct CloseSeen : QObject
+        {
+            bool *seen;
+            explicit CloseSeen(bool *s) : seen(s) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Close)
+                    *seen = true;
+                return false;
+            }
+        } closeSeen(&closeAsked);
+        window->installEventFilter(&closeSeen);
+
+        QPointer<ChangeSheet> sheet = ChangeSheet::instance(window);
+        sheet->showAsSheet();
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(rulesChecked(*sheet));
+        {
+            HeldRekey held;
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(!held.onGuiThread);
+            QTRY_VERIFY(held.reached);
+            // A drop of files is refused meanwhile, as during a compaction.
+            QCOMPARE(window->wholeStoreCommandUnderway(), QStringLiteral("the password is being changed"));
+            if (how >= 0) {
+                if (how > 0)
+                    ::kill(::getpid(), how);
+                else
+                    window->close();
+                QTRY_VERIFY(closeAsked);
+                // Asked, and not yet done: the window stays and answers.
+                QVERIFY(window->isVisible());
+                QVERIFY(m_store->quits.isEmpty());
+                QVERIFY(sheet && sheet->changeUnderway());
+                held.release();
+                QTRY_VERIFY_WITH_TIMEOUT(!m_store->quits.isEmpty(), StateWaitMs);
+                QCOMPARE(m_store->quits, QList<int>{0});
+                QVERIFY(!window->isVisible());
+                QVERIFY(m_store->messages.isEmpty());
+                const Parameters settings(*app().db());
+                QCOMPARE(settings.integer(QStringLiteral("winWidth")), std::optional<int>(window->contentWidth()));
+                QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(window->contentHeight()));
+            } else {
+                held.release();
+                app().end();
+                // The re-key and its reopen are done, whatever the GUI
+                // thread does next.
+                QVERIFY(sheet && sheet->changeUnderway());
+                QVERIFY(onlyThisOpens(NewPassword));
+                QVERIFY(changeTold(sheet));
+            }
+        }
+        window->removeEventFilter(&closeSeen);
+        QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+
     // The digest in force is held once, as the key of the store's object:
     // App keeps no copy, so a new object leaves it with none.
     void theDigestIsHeldOnceByTheStore()
@@ -695,7 +900,7 @@ private slots:
         QCOMPARE(ChangeSheet::instance(mainWindow()), sheet.data());
         fillIn(*sheet, OldPassword, NewPassword, NewPassword);
         QVERIFY(rulesChecked(*sheet));
-        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QVERIFY(pressSetPassword(sheet));
         QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
         QTRY_VERIFY(!sheet);
         QVERIFY(waitForCardShown(window));

@@ -10,6 +10,7 @@
 #include "JoinedThread.h"
 #include "QuitSignalsTaken.h"
 #include "StoreKeys.h"
+#include "Waits.h"
 #include "import/ImportWindowFixture.h"
 #include "import/Importer.h"
 #include "password/PasswordSheetChecks.h"
@@ -178,9 +179,13 @@ private:
         return QString();
     }
 
+    // Presses Set Password and waits until its outcome is told (the re-key
+    // runs off the GUI thread).
     static void pressSetPassword(winPasswordChange_MACOS_sheet *sheet)
     {
+        const QPointer<winPasswordChange_MACOS_sheet> pressed = sheet;
         QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !pressed || !pressed->changeUnderway(); }, StateWaitMs));
     }
 
 private slots:
@@ -270,6 +275,8 @@ private slots:
             QVERIFY(runEnded(run));
             verifyRunComplete(run);
             const qint64 cards = cardCount();
+            // The card the run's end shows is shown before the change holds the store.
+            QVERIFY(waitForCardShown(m_window));
             pressSetPassword(sheet);
             QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
             QTRY_VERIFY(!sheet);
