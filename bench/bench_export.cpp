@@ -393,6 +393,44 @@ int main(int argc, char *argv[])
                               sheet->close();
                           }});
 
+    // One export through the window after a sync (into the export folder,
+    // or back to the original locations), its time kept under `name` and
+    // its longest GUI event under `eventName`; whether it was complete.
+    const auto timedExport = [&](Export kind, bool back, const QString &name, const QString &eventName) {
+        runShell(QStringLiteral("sync"));
+        what = kind;
+        if (back)
+            window->exporter()->m_filesExportToOriginalLocation();
+        else
+            window->exporter()->m_filesExport();
+        figures.add(name, exportMs);
+        figures.add(eventName, longestEvent);
+        if (lastBanner == QStringLiteral("Export complete. Click me to close."))
+            return true;
+        std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
+        return false;
+    };
+    // A reference command, timed after a sync.
+    const auto timedShell = [&](const QString &command, const QString &name) {
+        runShell(QStringLiteral("sync"));
+        clock.restart();
+        runShell(command);
+        figures.add(name, clock.nsecsElapsed() / 1e6);
+    };
+    // The floor the store sets: the cards' hex decrypted and read, in
+    // pieces, into bulk memory.
+    const auto timedHexRead = [&](const QList<qint64> &ids, const QString &name) {
+        clock.restart();
+        for (const qint64 id : ids) {
+            ExportBytes hex;
+            db.readValue(QStringLiteral("cards"), QStringLiteral("cardDataHex"), id, [&hex](qint64 size) {
+                hex = ExportBytes(size);
+                return hex.data();
+            });
+        }
+        figures.add(name, clock.nsecsElapsed() / 1e6);
+    };
+
     bool allExact = true;
     bool backExact = true;
     // Every original holds its card's bytes, and nothing else lies beside them.
@@ -415,15 +453,8 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         // The program: into an emptied export folder (the sheet makes it).
         QDir(exports).removeRecursively();
-        runShell(QStringLiteral("sync"));
-        what = Export::Listed;
-        window->exporter()->m_filesExport();
-        figures.add(listed, exportMs);
-        figures.add(QStringLiteral("listed export: longest GUI event"), longestEvent);
-        if (lastBanner != QStringLiteral("Export complete. Click me to close.")) {
-            std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
-            allExact = false;
-        }
+        allExact = timedExport(Export::Listed, false, listed, QStringLiteral("listed export: longest GUI event"))
+            && allExact;
         if (QDir(exports).entryList(QDir::Files).size() != cards)
             allExact = false;
         for (int i = 0; i < cards && allExact; ++i) {
@@ -434,30 +465,19 @@ int main(int argc, char *argv[])
         }
         // The reference: the same files copied, then synced.
         QDir(copyFolder).removeRecursively();
-        runShell(QStringLiteral("sync"));
-        clock.restart();
-        runShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder));
-        figures.add(listedRef, clock.nsecsElapsed() / 1e6);
+        timedShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder), listedRef);
 
         // The program: back over originals that hold other bytes.
         if (!writeBenchTree(originals, cards, false))
             backExact = false;
-        runShell(QStringLiteral("sync"));
-        window->exporter()->m_filesExportToOriginalLocation();
-        figures.add(backListed, exportMs);
-        figures.add(QStringLiteral("to original locations: longest GUI event"), longestEvent);
-        if (lastBanner != QStringLiteral("Export complete. Click me to close.")) {
-            std::printf("unexpected banner: %s\n", qPrintable(lastBanner));
-            backExact = false;
-        }
+        backExact = timedExport(Export::Listed, true, backListed,
+                                QStringLiteral("to original locations: longest GUI event"))
+            && backExact;
         backExact = backExact && originalsExact();
         // The reference: the same bytes copied over the same files, then synced.
         if (!writeBenchTree(originals, cards, false))
             backExact = false;
-        runShell(QStringLiteral("sync"));
-        clock.restart();
-        runShell(QStringLiteral("cp -r '%1/.' '%2' && sync").arg(cardTree, originals));
-        figures.add(backRef, clock.nsecsElapsed() / 1e6);
+        timedShell(QStringLiteral("cp -r '%1/.' '%2' && sync").arg(cardTree, originals), backRef);
     }
     const double listedPeak = peakMemoryMb();
 
@@ -472,12 +492,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(QFileInfo(bigOriginal).absolutePath());
     for (int run = 0; run < runs; ++run) {
         QFile::remove(bigFile);
-        runShell(QStringLiteral("sync"));
-        what = Export::Big;
-        window->exporter()->m_filesExport();
-        figures.add(single, exportMs);
-        figures.add(QStringLiteral("one big card: longest GUI event"), longestEvent);
-        if (lastBanner != QStringLiteral("Export complete. Click me to close.")
+        if (!timedExport(Export::Big, false, single, QStringLiteral("one big card: longest GUI event"))
             || !fileHoldsBytes(bigFile, BigSeed, qint64(bigMb) << 20))
             bigExact = false;
         // Back over its original, which holds other bytes.
@@ -486,29 +501,13 @@ int main(int argc, char *argv[])
             if (!earlier.open(QIODevice::WriteOnly | QIODevice::Truncate) || earlier.write("an earlier version") < 0)
                 bigExact = false;
         }
-        runShell(QStringLiteral("sync"));
-        what = Export::BigBack;
-        window->exporter()->m_filesExportToOriginalLocation();
-        figures.add(singleBack, exportMs);
-        figures.add(QStringLiteral("one big card to its original location: longest GUI event"), longestEvent);
-        if (lastBanner != QStringLiteral("Export complete. Click me to close.")
+        if (!timedExport(Export::BigBack, true, singleBack,
+                         QStringLiteral("one big card to its original location: longest GUI event"))
             || !fileHoldsBytes(bigOriginal, BigSeed, qint64(bigMb) << 20))
             bigExact = false;
         QFile::remove(bigCopy);
-        runShell(QStringLiteral("sync"));
-        clock.restart();
-        runShell(QStringLiteral("cp '%1' '%2' && sync").arg(bigFile, bigCopy));
-        figures.add(singleRef, clock.nsecsElapsed() / 1e6);
-        // The floor the store sets: its 200 MB of hex decrypted and read, in pieces, into bulk memory.
-        clock.restart();
-        {
-            ExportBytes hex;
-            db.readValue(QStringLiteral("cards"), QStringLiteral("cardDataHex"), bigId, [&hex](qint64 size) {
-                hex = ExportBytes(size);
-                return hex.data();
-            });
-        }
-        figures.add(storeRead, clock.nsecsElapsed() / 1e6);
+        timedShell(QStringLiteral("cp '%1' '%2' && sync").arg(bigFile, bigCopy), singleRef);
+        timedHexRead({bigId}, storeRead);
     }
 
     // Listed exports of big cards, the list holding only them.
@@ -543,12 +542,8 @@ int main(int argc, char *argv[])
         };
         for (int run = 0; run < runs; ++run) {
             QDir(exports).removeRecursively();
-            runShell(QStringLiteral("sync"));
-            what = Export::Listed;
-            window->exporter()->m_filesExport();
-            figures.add(intoFolder, exportMs);
-            figures.add(intoFolder + QStringLiteral(": longest GUI event"), longestEvent);
-            if (lastBanner != QStringLiteral("Export complete. Click me to close.") || !filesHold(exports))
+            if (!timedExport(Export::Listed, false, intoFolder, intoFolder + QStringLiteral(": longest GUI event"))
+                || !filesHold(exports))
                 listedBigExact = false;
             // Back over originals that hold other bytes.
             for (const ListedBig &card : set) {
@@ -556,27 +551,13 @@ int main(int argc, char *argv[])
                 if (!earlier.open(QIODevice::WriteOnly | QIODevice::Truncate) || earlier.write("an earlier version") < 0)
                     listedBigExact = false;
             }
-            runShell(QStringLiteral("sync"));
-            window->exporter()->m_filesExportToOriginalLocation();
-            figures.add(backOver, exportMs);
-            figures.add(backOver + QStringLiteral(": longest GUI event"), longestEvent);
-            if (lastBanner != QStringLiteral("Export complete. Click me to close.") || !filesHold(bigOriginals))
+            if (!timedExport(Export::Listed, true, backOver, backOver + QStringLiteral(": longest GUI event"))
+                || !filesHold(bigOriginals))
                 listedBigExact = false;
             // The references: the files copied, then synced; the hex read alone.
             QDir(copyFolder).removeRecursively();
-            runShell(QStringLiteral("sync"));
-            clock.restart();
-            runShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder));
-            figures.add(copyRef, clock.nsecsElapsed() / 1e6);
-            clock.restart();
-            for (const qint64 id : std::as_const(ids)) {
-                ExportBytes hex;
-                db.readValue(QStringLiteral("cards"), QStringLiteral("cardDataHex"), id, [&hex](qint64 size) {
-                    hex = ExportBytes(size);
-                    return hex.data();
-                });
-            }
-            figures.add(readRef, clock.nsecsElapsed() / 1e6);
+            timedShell(QStringLiteral("cp -r '%1' '%2' && sync").arg(exports, copyFolder), copyRef);
+            timedHexRead(ids, readRef);
         }
         QDir(copyFolder).removeRecursively();
     }

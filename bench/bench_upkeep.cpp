@@ -252,29 +252,42 @@ int main(int argc, char *argv[])
         },
         rounds);
 
+    // A fresh copy of the gapped store opened in the window; none (the
+    // failure told) when that failed.
+    const auto windowOnACopy = [&]() -> winMain * {
+        if (!BenchStore::copyFresh(gapped, programCopy)) {
+            fail("copy failed");
+            return nullptr;
+        }
+        winMain *window = upkeepOpenWindow(tavrel, programCopy);
+        if (!window)
+            fail("the window did not open");
+        return window;
+    };
+    // File > Vacuum: the sheet, shown.
+    const auto openVacuumSheet = [](winMain *window) {
+        window->_FileVacuum_Action();
+        winConfirmVacuum_MACOS_sheet *sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+        upkeepWaitUntil([sheet] { return sheet->isVisible(); });
+        return sheet;
+    };
+    // Start Vacuum, and the countdown cut short.
+    const auto startVacuum = [](winConfirmVacuum_MACOS_sheet *sheet) {
+        sheet->PushButtonVacuum->click();
+        sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+        sheet->TimerStartVacuum_Action();
+    };
+
     // The same through the window: File > Vacuum, Start Vacuum, until the
     // sheet shows the outcome (at its next one-second tick).
     const QString vacuumWindow = QStringLiteral("program: Vacuum sheet, Start to the complete banner");
     for (int r = 0; r < rounds && ok; ++r) {
-        if (!BenchStore::copyFresh(gapped, programCopy)) {
-            fail("copy failed");
+        winMain *window = windowOnACopy();
+        if (!window)
             break;
-        }
-        winMain *window = upkeepOpenWindow(tavrel, programCopy);
-        if (!window) {
-            fail("the window did not open");
-            break;
-        }
-        window->_FileVacuum_Action();
-        winConfirmVacuum_MACOS_sheet *sheet = winConfirmVacuum_MACOS_sheet::openSheet();
-        upkeepWaitUntil([sheet] { return sheet->isVisible(); });
-        const double ms = upkeepTimeRun(
-            [sheet] {
-                sheet->PushButtonVacuum->click();
-                sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
-                sheet->TimerStartVacuum_Action();
-            },
-            [sheet] { return !sheet->Timer_countSeconds->isArmed(); });
+        winConfirmVacuum_MACOS_sheet *sheet = openVacuumSheet(window);
+        const double ms = upkeepTimeRun([&] { startVacuum(sheet); },
+                                        [sheet] { return !sheet->Timer_countSeconds->isArmed(); });
         const bool completed = tavrel.vacuumState() == App::VacuumState::Complete;
         sheet->CanvasBanner_MouseDown(0, 0);
         upkeepCloseWindow(tavrel);
@@ -297,24 +310,14 @@ int main(int argc, char *argv[])
                                                        "close to quit")
                                       : QStringLiteral("program: quit as the compaction runs, close to quit");
         for (int r = 0; r < rounds && ok; ++r) {
-            if (!BenchStore::copyFresh(gapped, programCopy)) {
-                fail("copy failed");
+            winMain *window = windowOnACopy();
+            if (!window)
                 break;
-            }
-            winMain *window = upkeepOpenWindow(tavrel, programCopy);
-            if (!window) {
-                fail("the window did not open");
-                break;
-            }
             window->resizeContent(window->contentWidth() + 13 + r, window->contentHeight() + 7);
             bool quit = false;
             tavrel.setQuitHandler([&quit](int) { quit = true; });
-            window->_FileVacuum_Action();
-            winConfirmVacuum_MACOS_sheet *sheet = winConfirmVacuum_MACOS_sheet::openSheet();
-            upkeepWaitUntil([sheet] { return sheet->isVisible(); });
-            sheet->PushButtonVacuum->click();
-            sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
-            sheet->TimerStartVacuum_Action();
+            winConfirmVacuum_MACOS_sheet *sheet = openVacuumSheet(window);
+            startVacuum(sheet);
             const QString journal = programCopy + QStringLiteral("-journal");
             upkeepWaitUntil([&] {
                 return !window->Thread_vacuum->isRunning()

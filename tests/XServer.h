@@ -43,3 +43,38 @@ inline void useDisplay(QProcessEnvironment &environment, const QString &display)
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
 }
+
+// An X server of the test's own and a child that runs on it; both are
+// killed and waited for when the object goes, whatever check failed.
+class ChildOnOwnDisplay
+{
+public:
+    ChildOnOwnDisplay() = default;
+    ~ChildOnOwnDisplay()
+    {
+        for (QProcess *process : {&child, &server}) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    ChildOnOwnDisplay(const ChildOnOwnDisplay &) = delete;
+    ChildOnOwnDisplay &operator=(const ChildOnOwnDisplay &) = delete;
+
+    // Starts the server (`program`) and gives the child the system's
+    // environment on its display alone; false when it did not start
+    // (failure() then says why).
+    bool startServer(const QString &program)
+    {
+        const QString display = startXServer(server, program);
+        if (display.isEmpty())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        useDisplay(environment, display);
+        child.setProcessEnvironment(environment);
+        return true;
+    }
+    QString failure() { return server.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(server.readAllStandardError()); }
+
+    QProcess server;
+    QProcess child; // last: goes first
+};

@@ -1,4 +1,5 @@
 // A first run as a new user makes it: the creation sheet, a password, "Restart".
+#include "EndedWrite.h"
 #include "FileModes.h"
 #include "Waits.h"
 #include "XServer.h"
@@ -7,7 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
-#include "platform/ReplacingFile.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,33 +33,11 @@
 
 namespace {
 
-
-
 // The account a root run drops to: read-only modes bind root only through it.
 constexpr uid_t OrdinaryUser = 65534;
 constexpr gid_t OrdinaryGroup = 65534;
 
 const QString AlreadyRunning = QStringLiteral("Tavrel is already running with this card store. Quit the other Tavrel first.");
-
-// The name of the temporary that an export which was killed in the middle
-// of a write left in the folder (a child that ends without removing it).
-QString leftByAKilledExport(const QString &folder)
-{
-    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ReplacingFile out(folder + QStringLiteral("/notes.txt"));
-        ::_exit(out.open() && out.write("plaintext of a card", 19) == 19 ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QString();
-    const QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : after)
-        if (!before.contains(name))
-            return name;
-    return QString();
-}
 
 } // namespace
 
@@ -354,19 +331,10 @@ private slots:
         if (xServer.isEmpty())
             QSKIP("Xvfb is not installed (scripts/setup.sh installs it): no real display to start on.");
         clearDataHome();
-        QProcess display;
-        QProcess program;
-        const auto end = qScopeGuard([&display, &program] {
-            for (QProcess *process : {&program, &display}) {
-                process->kill();
-                process->waitForFinished();
-            }
-        });
-        const QString displayName = startXServer(display, xServer);
-        QVERIFY2(!displayName.isEmpty(),
-                 qPrintable(display.errorString() + QLatin1Char(' ') + display.readAllStandardError()));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        useDisplay(environment, displayName);
+        ChildOnOwnDisplay run;
+        QVERIFY2(run.startServer(xServer), qPrintable(run.failure()));
+        QProcess &program = run.child;
+        QProcessEnvironment environment = program.processEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("share")));
         program.setProcessEnvironment(environment);
@@ -403,7 +371,7 @@ private slots:
         clearDataHome();
         const QString exports = Paths::exportsFolder();
         QVERIFY(QDir().mkpath(exports));
-        const QString left = leftByAKilledExport(exports);
+        const QString left = leftByAnEndedRun(exports);
         QVERIFY(!left.isEmpty());
         // (The ended run's number, letters that do not tell the file.)
         const QString othersName = left.section(QLatin1Char('-'), 0, 1) + QStringLiteral("-zzzzzzzz.part");

@@ -27,7 +27,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -213,20 +212,10 @@ private slots:
             QFile::remove(file);
         QVERIFY(QFile::copy(m_original, storeFile()));
 
-        QProcess display;
-        QProcess child;
-        const auto end = qScopeGuard([&display, &child] {
-            for (QProcess *process : {&child, &display}) {
-                process->kill();
-                process->waitForFinished();
-            }
-        });
-        const QString displayName = startXServer(display, xServer);
-        QVERIFY2(!displayName.isEmpty(),
-                 qPrintable(display.errorString() + QLatin1Char(' ') + display.readAllStandardError()));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        useDisplay(environment, displayName);
-        child.setProcessEnvironment(environment);
+        ChildOnOwnDisplay run;
+        QVERIFY2(run.startServer(xServer), qPrintable(run.failure()));
+        QProcess &display = run.server;
+        QProcess &child = run.child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lost-display-child"),
                                                               QString::fromLatin1(work)});
         QByteArray said;

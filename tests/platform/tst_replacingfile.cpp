@@ -2,6 +2,7 @@
 // own name that is 0600 until it takes the file's permissions just before
 // its name, and the leftovers of killed runs.
 #include "DeepFolder.h"
+#include "EndedWrite.h"
 #include "export/SwapAtStep.h"
 #include "platform/ReplacingFile.h"
 
@@ -64,26 +65,6 @@ pid_t endedProcess()
 QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The name of the temporary that a run which ended in the middle of a write
-// left in the folder (a child that ends without removing it).
-QString leftByAnEndedRun(const QString &folder)
-{
-    const QStringList before = entriesOf(folder);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ReplacingFile out(folder + QStringLiteral("/notes.txt"));
-        ::_exit(out.open() && out.write("plaintext of a card", 19) == 19 ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QString();
-    for (const QString &name : entriesOf(folder)) {
-        if (!before.contains(name))
-            return name;
-    }
-    return QString();
 }
 
 // Where a child writing a file kills itself.

@@ -5,7 +5,7 @@
 // a quit in the middle of a compaction.
 #include "CardWindowFixture.h"
 #include "DesktopFonts.h"
-#include "JoinedThread.h"
+#include "HeldRead.h"
 #include "QuotaVfs.h"
 #include "StoreKeys.h"
 #include "Waits.h"
@@ -426,22 +426,8 @@ private slots:
     void theQuitWaitsForTheCompaction()
     {
         const QByteArray contents = storeContentDigest(m_store->db());
-        std::atomic<bool> reading{false};
-        TestGate release;
-        JoinedThread reader(
-            [this, &reading, &release] {
-                Database db;
-                db.setDatabaseFile(file());
-                db.setEncryptionKey(app().databaseKey());
-                if (!db.connect())
-                    return;
-                Query rows = db.select(QStringLiteral("SELECT rowID FROM cards;"));
-                rows.next();
-                reading = true;
-                release.wait();
-            },
-            [&release] { release.open(); });
-        QTRY_VERIFY(reading.load());
+        HeldRead reader(file(), app().databaseKey());
+        QVERIFY(reader.waitUntilHeld(StateWaitMs));
         QPointer<VacuumSheet> sheet = openSheet();
         startNow(sheet);
         QTRY_COMPARE(app().vacuumState(), App::VacuumState::Vacuuming);
@@ -449,7 +435,7 @@ private slots:
         // The reader still holds the store: the compaction was stopped, not
         // done.
         QCOMPARE(app().vacuumState(), App::VacuumState::Error);
-        reader.join();
+        reader.release();
         // Rolled back, never half done.
         QTRY_VERIFY(!m_window->Thread_vacuum->isRunning());
         QCOMPARE(storeContentDigest(m_store->db()), contents);

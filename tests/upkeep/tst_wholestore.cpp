@@ -7,7 +7,7 @@
 // press once the run has ended does what it says. Every outcome is read back
 // from the store file (and the export folder).
 #include "CardWindowFixture.h"
-#include "JoinedThread.h"
+#include "HeldRead.h"
 #include "QuitSignalsTaken.h"
 #include "StoreKeys.h"
 #include "Waits.h"
@@ -75,6 +75,75 @@ private:
     App &app() { return *m_store->app; }
     QString storeFile() const { return m_store->app->databaseFile(); }
     qint64 cardCount() { return m_store->db().selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong(); }
+
+    // The phrase typed and Delete pressed in the Delete All sheet; true once
+    // the first card's banner shows, the deletion's transaction open.
+    static bool deletionUnderway(winConfirmDeleteAllCards_MACOS_sheet *sheet)
+    {
+        QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
+        QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
+        return QTest::qWaitFor(
+            [sheet] { return sheet->p_bannerMessage.startsWith(QStringLiteral("Deleting card")); }, StateWaitMs);
+    }
+
+    // What an ended deletion of every card leaves: every card, or the one
+    // new card alone.
+    bool everyCardOrTheNewOneAlone(qint64 cards)
+    {
+        const qint64 left = cardCount();
+        return left == cards
+            || (left == 1
+                && m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards;")).startsWith(
+                    QStringLiteral("New_Card_")));
+    }
+
+    // The window's size as it is now is the one stored.
+    bool windowSizeStored()
+    {
+        const Parameters settings(m_store->db());
+        return settings.integer(QStringLiteral("winWidth")) == std::optional<int>(m_window->contentWidth())
+            && settings.integer(QStringLiteral("winHeight")) == std::optional<int>(m_window->contentHeight());
+    }
+
+    // A quit as the rows of the quit tests give it: the window's close (no
+    // signal), a signal, or SIGHUP and SIGINT at once.
+    void quitBy(int signal)
+    {
+        if (signal == SIGHUP) {
+            ::kill(::getpid(), SIGHUP);
+            ::kill(::getpid(), SIGINT);
+        } else if (signal) {
+            ::kill(::getpid(), signal);
+        } else {
+            m_window->close();
+        }
+    }
+
+    // File > Vacuum and Start Vacuum, the countdown cut short: the
+    // compaction begins. Its sheet; none when it did not open.
+    QPointer<winConfirmVacuum_MACOS_sheet> startVacuum()
+    {
+        if (!m_window->_FileVacuum_Action())
+            return nullptr;
+        QPointer<winConfirmVacuum_MACOS_sheet> sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+        if (!sheet)
+            return nullptr;
+        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
+        sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
+        sheet->TimerStartVacuum_Action();
+        return sheet;
+    }
+
+    // Cards c0.txt, c1.txt, ... of the same text, added in one transaction.
+    QList<qint64> addCards(int count, const QByteArray &text = "words")
+    {
+        QList<qint64> ids;
+        m_store->db().begin();
+        for (int i = 0; i < count; ++i)
+            ids << m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), text);
+        m_store->db().commit();
+        return ids;
+    }
     static QStringList exportedFiles()
     {
         return QDir(Paths::exportsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -397,12 +466,8 @@ private slots:
             : Importer::wholeStoreRefusalText(QStringLiteral("every card is being deleted"));
 
         if (command == Command::Vacuum) {
-            QVERIFY(m_window->_FileVacuum_Action());
-            QPointer<winConfirmVacuum_MACOS_sheet> sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+            QPointer<winConfirmVacuum_MACOS_sheet> sheet = startVacuum();
             QVERIFY(sheet);
-            QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
-            sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
-            sheet->TimerStartVacuum_Action();
             QVERIFY(m_window->Thread_vacuum->isRunning());
             drop();
             QCOMPARE(m_store->messages, QStringList{refused});
@@ -453,10 +518,7 @@ private slots:
     {
         // Enough cards that the run gives way to the window before its commit.
         constexpr int Cards = 40000;
-        m_store->db().begin();
-        for (int i = 0; i < Cards; ++i)
-            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
-        m_store->db().commit();
+        addCards(Cards);
         qint64 seenMidway = -1;
         int keyHoldersMidway = -1;
         m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
@@ -503,29 +565,15 @@ private slots:
         QFETCH(int, signal);
         // Enough cards that the run gives way to the window before its commit.
         constexpr int Cards = 20000;
-        m_store->db().begin();
-        for (int i = 0; i < Cards; ++i)
-            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
-        m_store->db().commit();
+        addCards(Cards);
         m_window->resizeContent(m_window->contentWidth() + 37, m_window->contentHeight() + 23);
         const QuitSignalsTaken taken(*m_store->app);
         bool underway = false;
         m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
             auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
-            QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
-            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
-            // The transaction is open once the first card's banner shows.
-            QVERIFY(QTest::qWaitFor(
-                [sheet] { return sheet->p_bannerMessage.startsWith(QStringLiteral("Deleting card")); }, StateWaitMs));
+            QVERIFY(deletionUnderway(sheet));
             underway = sheet->isDeleting();
-            if (signal == SIGHUP) {
-                ::kill(::getpid(), SIGHUP);
-                ::kill(::getpid(), SIGINT);
-            } else if (signal) {
-                ::kill(::getpid(), signal);
-            } else {
-                m_window->close();
-            }
+            quitBy(signal);
             QVERIFY(QTest::qWaitFor([this] { return !m_store->quits.isEmpty(); }, StateWaitMs));
             QVERIFY(!sheet->isDeleting());
         };
@@ -534,15 +582,8 @@ private slots:
         QCOMPARE(m_store->quits, QList<int>{0});
         QVERIFY(!m_window->isVisible());
         QVERIFY(m_store->messages.isEmpty());
-        const qint64 cards = cardCount();
-        if (cards == 1)
-            QVERIFY(m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards;")).startsWith(
-                QStringLiteral("New_Card_")));
-        else
-            QCOMPARE(cards, Cards);
-        const Parameters settings(m_store->db());
-        QCOMPARE(settings.integer(QStringLiteral("winWidth")), std::optional<int>(m_window->contentWidth()));
-        QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(m_window->contentHeight()));
+        QVERIFY(everyCardOrTheNewOneAlone(Cards));
+        QVERIFY(windowSizeStored());
         // Nothing goes on after it as after a completed deletion.
         QVERIFY(!completed);
     }
@@ -554,10 +595,7 @@ private slots:
     void theProgramsEndEndsADeletionOfEveryCard()
     {
         constexpr int Cards = 20000;
-        m_store->db().begin();
-        for (int i = 0; i < Cards; ++i)
-            m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i), "words");
-        m_store->db().commit();
+        addCards(Cards);
         std::unique_ptr<Database> writer = m_store->db().cloneUnconnected();
         writer->setBusyTimeout(0);
         QVERIFY(writer->connect());
@@ -565,10 +603,7 @@ private slots:
         bool written = false;
         m_answers[QStringLiteral("winConfirmDeleteAllCards_MACOS_sheet")] = [&](QDialog *dialog) {
             auto *sheet = qobject_cast<winConfirmDeleteAllCards_MACOS_sheet *>(dialog);
-            QTest::keyClicks(sheet->TextFieldConfirm, QStringLiteral("DELETE ALL CARDS"));
-            QTest::mouseClick(sheet->PushButtonDelete, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor(
-                [sheet] { return sheet->p_bannerMessage.startsWith(QStringLiteral("Deleting card")); }, StateWaitMs));
+            QVERIFY(deletionUnderway(sheet));
             QVERIFY(sheet->isDeleting());
             app().end();
             ended = sheet->ended() && !sheet->isDeleting();
@@ -586,12 +621,7 @@ private slots:
         QVERIFY(ended);
         QVERIFY(written);
         QVERIFY(m_store->messages.isEmpty());
-        const qint64 cards = cardCount();
-        if (cards == 1)
-            QVERIFY(m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards;")).startsWith(
-                QStringLiteral("New_Card_")));
-        else
-            QCOMPARE(cards, Cards);
+        QVERIFY(everyCardOrTheNewOneAlone(Cards));
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
     }
 
@@ -607,11 +637,8 @@ private slots:
     {
         QFETCH(int, signal);
         {
+            const QList<qint64> ids = addCards(300, QByteArray("words ").repeated(300));
             m_store->db().begin();
-            QList<qint64> ids;
-            for (int i = 0; i < 300; ++i)
-                ids << m_store->addCard(QStringLiteral("c%1.txt").arg(i), QStringLiteral("/p/c%1.txt").arg(i),
-                                        QByteArray("words ").repeated(300));
             for (int i = 0; i < ids.size(); i += 3)
                 CardDeletionStore::deleteCard(m_store->db(), ids.at(i));
             m_store->db().commit();
@@ -620,33 +647,15 @@ private slots:
         m_window->resizeContent(m_window->contentWidth() + 37, m_window->contentHeight() + 23);
         const QuitSignalsTaken taken(*m_store->app);
 
-        std::atomic<bool> reading{false};
-        TestGate release;
-        JoinedThread reader(
-            [this, &reading, &release] {
-                Database db;
-                db.setDatabaseFile(storeFile());
-                db.setEncryptionKey(app().databaseKey());
-                if (!db.connect())
-                    return;
-                Query rows = db.select(QStringLiteral("SELECT rowID FROM cards;"));
-                rows.next();
-                reading = true;
-                release.wait();
-            },
-            [&release] { release.open(); });
-        QVERIFY(QTest::qWaitFor([&reading] { return reading.load(); }, StateWaitMs));
+        HeldRead reader(storeFile(), app().databaseKey());
+        QVERIFY(reader.waitUntilHeld(StateWaitMs));
         // The reader goes as the compaction's thread ends, before the window's close.
         QObject whileTested;
-        connect(m_window->Thread_vacuum, &CooperativeThread::finished, &whileTested, [&reader] { reader.join(); });
+        connect(m_window->Thread_vacuum, &CooperativeThread::finished, &whileTested, [&reader] { reader.release(); });
         m_window->compaction()->setBusyTimeoutMs(StateWaitMs);
 
-        QVERIFY(m_window->_FileVacuum_Action());
-        QPointer<winConfirmVacuum_MACOS_sheet> sheet = winConfirmVacuum_MACOS_sheet::openSheet();
+        QPointer<winConfirmVacuum_MACOS_sheet> sheet = startVacuum();
         QVERIFY(sheet);
-        QTest::mouseClick(sheet->PushButtonVacuum, Qt::LeftButton);
-        sheet->TimerStartVacuum->setMode(ModeTimer::Mode::Off);
-        sheet->TimerStartVacuum_Action();
         // The compaction holds the store's write lock once no other
         // connection can begin a write.
         std::unique_ptr<Database> probe = m_store->db().cloneUnconnected();
@@ -666,13 +675,8 @@ private slots:
         probe.reset();
         QVERIFY(m_window->Thread_vacuum->isRunning());
 
-        if (signal == SIGHUP) {
-            ::kill(::getpid(), SIGHUP);
-            ::kill(::getpid(), SIGINT);
-        } else if (signal) {
-            ::kill(::getpid(), signal);
-        } else {
-            m_window->close();
+        quitBy(signal);
+        if (!signal) {
             // Refused for now: nothing waited for the compaction.
             QVERIFY(m_store->quits.isEmpty());
             QVERIFY(m_window->isVisible());
@@ -687,9 +691,7 @@ private slots:
         QVERIFY(m_store->messages.isEmpty());
         QCOMPARE(cardsDigest(m_store->db()), cards);
         QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        const Parameters settings(m_store->db());
-        QCOMPARE(settings.integer(QStringLiteral("winWidth")), std::optional<int>(m_window->contentWidth()));
-        QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(m_window->contentHeight()));
+        QVERIFY(windowSizeStored());
     }
 
     // A card read while another connection holds the store locked past the
