@@ -94,33 +94,6 @@ Outcome change(App &app, const QString &currentPassword, const QString &newPassw
     return finish(app, *rekey);
 }
 
-void Control::handedOff()
-{
-    std::lock_guard lock(m_mutex);
-    m_running = true;
-}
-
-void Control::ended()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_running = false;
-    }
-    m_ended.notify_all();
-}
-
-void Control::wait()
-{
-    std::unique_lock lock(m_mutex);
-    m_ended.wait(lock, [this] { return !m_running; });
-}
-
-bool Control::running() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_running;
-}
-
 QString failedText(const DatabaseError &cause)
 {
     QString why;

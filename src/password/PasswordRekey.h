@@ -4,10 +4,8 @@
 
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class App;
@@ -69,26 +67,6 @@ void setBeforeRekeySeam(std::function<void()> seam);
 // that waits: refusal(), handOver(), run(), finish(). No text typed reaches
 // a message or the store.
 Outcome change(App &app, const QString &currentPassword, const QString &newPassword);
-
-// Lets the GUI thread wait for a re-key that another thread runs: the
-// program never ends in the middle of one (SQLCipher's re-key cannot be
-// stopped halfway).
-class Control
-{
-public:
-    // Marks the re-key as under way before it is handed to its thread.
-    void handedOff();
-    // Called by the re-key's thread once the re-key and its reopen are done.
-    void ended();
-    // Returns once no re-key is under way.
-    void wait();
-    bool running() const;
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_running = false;
-};
 
 // What a failed change says: "Operation failed", the cause (the disk is
 // full, another program uses the store, or the store's own words), and

@@ -250,7 +250,7 @@ void winPasswordChange_MACOS_sheet::PushButtonSetPassword_Action()
         tellOutcome(PasswordRekey::Outcome::Failed);
         return;
     }
-    m_control = std::make_shared<PasswordRekey::Control>();
+    m_control = std::make_shared<WorkUnderway>();
     showChanging(true);
     Thread_rekey->start();
 }
@@ -261,13 +261,13 @@ CoTask winPasswordChange_MACOS_sheet::Thread_rekey_Run()
     if (!rekey)
         co_return;
     m_handedOff = rekey;
-    std::shared_ptr<PasswordRekey::Control> control = m_control;
-    control->handedOff();
+    std::shared_ptr<WorkUnderway> control = m_control;
+    control->begin();
     // A named awaiter: GCC 12 destroys a temporary's captures twice, and
     // this one holds the keys.
     auto rekeying = Thread_rekey->inPool([rekey, control] {
         PasswordRekey::run(*rekey);
-        control->ended();
+        control->end();
     });
     co_await rekeying;
     m_handedOff.reset();

@@ -3,6 +3,7 @@
 #include "password/PasswordRekey.h"
 #include "password/PasswordSheet.h"
 #include "platform/CooperativeThread.h"
+#include "platform/WorkUnderway.h"
 
 #include <QPointer>
 
@@ -99,7 +100,9 @@ private:
     // thread's, until its outcome is taken.
     std::unique_ptr<PasswordRekey::Rekey> m_rekey;
     std::shared_ptr<PasswordRekey::Rekey> m_handedOff;
-    std::shared_ptr<PasswordRekey::Control> m_control;
+    // The program never ends in the middle of a re-key (SQLCipher's cannot
+    // be stopped halfway): its end waits for this.
+    std::shared_ptr<WorkUnderway> m_control;
     bool m_changing = false;
     QList<QPointer<QWidget>> m_disabled;
     QPointer<QWidget> m_closeAfterChange;

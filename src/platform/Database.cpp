@@ -576,11 +576,7 @@ void Database::takeBack(Database &other)
             connection = std::move(other.m_connection);
         }
         m_openedFile = other.m_openedFile;
-        connection->busyTimeoutMs = m_busyTimeoutMs;
-        connection->tellsLockWaits = m_tellsLockWaits;
-        connection->stop = m_stopCheck;
-        sqlite3_progress_handler(connection->db, m_stopCheck ? StepsPerStopCheck : 0,
-                                 m_stopCheck ? askStop : nullptr, connection.get());
+        applySettings(*connection);
         adoptConnection(std::move(connection));
     }
     other.close();
@@ -644,6 +640,15 @@ void Database::announceRekey()
         hook();
     if (void (*hook)() = rekeyHook.load())
         hook();
+}
+
+void Database::applySettings(detail::Connection &connection) const
+{
+    connection.busyTimeoutMs = m_busyTimeoutMs;
+    connection.tellsLockWaits = m_tellsLockWaits;
+    connection.stop = m_stopCheck;
+    sqlite3_progress_handler(connection.db, m_stopCheck ? StepsPerStopCheck : 0, m_stopCheck ? askStop : nullptr,
+                             &connection);
 }
 
 void Database::setStopCheck(std::function<bool()> stop)
@@ -766,14 +771,9 @@ void Database::openWithKey(const SecretBytes &key, bool create)
     if (const char *opened = sqlite3_db_filename(connection->db, "main"); opened && *opened)
         m_openedFile = NativeName::decode(QByteArrayView(opened));
     sqlite3_extended_result_codes(connection->db, 1);
-    connection->busyTimeoutMs = m_busyTimeoutMs;
-    connection->tellsLockWaits = m_tellsLockWaits;
     connection->file = FileStatus::identityOf(m_path);
     sqlite3_busy_handler(connection->db, waitForLock, connection.get());
-    if (m_stopCheck) {
-        connection->stop = m_stopCheck;
-        sqlite3_progress_handler(connection->db, StepsPerStopCheck, askStop, connection.get());
-    }
+    applySettings(*connection);
     rc = sqlite3_key(connection->db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
         close();

@@ -308,6 +308,9 @@ private:
     Query compile(const QString &sql); // prepared, nothing bound
     void refuseTrailingStatements(const char *tail, const char *end);
     void adoptConnection(std::shared_ptr<detail::Connection> connection);
+    // This object's lock wait, its telling of waits and its stop check, on a
+    // connection it opens or takes.
+    void applySettings(detail::Connection &connection) const;
     [[noreturn]] void fail(int code, const QString &context);
 
     void takeNewStoreId();

@@ -9,8 +9,7 @@ namespace StoreVacuum {
 
 void Control::handedOff()
 {
-    std::lock_guard lock(m_mutex);
-    m_running = true;
+    m_work.begin();
 }
 
 bool Control::stopRequested() const
@@ -32,8 +31,7 @@ void Control::requestStop()
 void Control::stopAndWait()
 {
     requestStop();
-    std::unique_lock lock(m_mutex);
-    m_ended.wait(lock, [this] { return !m_running; });
+    m_work.wait();
 }
 
 DatabaseError stoppedError()
@@ -51,10 +49,8 @@ struct ControlScope
     explicit ControlScope(Control *c)
         : control(c)
     {
-        if (control) {
-            std::lock_guard lock(control->m_mutex);
-            control->m_running = true;
-        }
+        if (control)
+            control->m_work.begin();
     }
 
     // False when a stop was asked for before the connection was known.
@@ -81,12 +77,8 @@ struct ControlScope
     {
         if (!control)
             return;
-        {
-            std::lock_guard lock(control->m_mutex);
-            control->m_db = nullptr;
-            control->m_running = false;
-        }
-        control->m_ended.notify_all();
+        detach();
+        control->m_work.end();
     }
 };
 

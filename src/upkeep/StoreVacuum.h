@@ -3,12 +3,12 @@
 #include "app/App.h"
 #include "platform/Database.h"
 #include "platform/SecretBytes.h"
+#include "platform/WorkUnderway.h"
 
 #include <QString>
 #include <QTime>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -46,10 +46,9 @@ public:
 private:
     friend struct ControlScope;
     mutable std::mutex m_mutex;
-    std::condition_variable m_ended;
     Database *m_db = nullptr;
-    bool m_running = false;
     bool m_stop = false;
+    WorkUnderway m_work;
 };
 
 // The failure of a compaction stopped by its control (SQLite's code for an
