@@ -66,6 +66,14 @@ void App::end()
     emit ending();
 }
 
+void App::setRekeyUnderway(bool underway)
+{
+    const bool ended = m_rekeyUnderway && !underway;
+    m_rekeyUnderway = underway;
+    if (ended)
+        emit rekeyEnded();
+}
+
 void App::exitingWithoutReturn()
 {
     // Only an exit on the GUI thread while this object lives: what runs

@@ -183,8 +183,10 @@ public:
     // True while a password change re-keys the store on a connection of its
     // own: the store's object is closed and holds no key meanwhile, and
     // the program's other users of the store are told that it is busy.
+    // Work of the window that finds it so (a search, a card's display)
+    // waits for rekeyEnded() and then runs as it would have.
     bool rekeyUnderway() const { return m_rekeyUnderway; }
-    void setRekeyUnderway(bool underway) { m_rekeyUnderway = underway; }
+    void setRekeyUnderway(bool underway);
 
     // The compaction's state. The compaction's own thread sets it through
     // the shared cell as it runs.
@@ -206,6 +208,9 @@ public:
 
 signals:
     void ending();
+    // The password change has given the store back (with the key that
+    // opens it, whatever its outcome).
+    void rekeyEnded();
 
 private:
     // The threads' end: every worker asked to stop, every pool job waited for.

@@ -112,6 +112,11 @@ CoTask CardDisplay::Thread_CardDisplayRequestedID_Run()
     thread->postUpdate(QStringLiteral("ListboxSearchResultsFocusRing"), false);
     co_await thread->yieldNow();
 
+    // A password change holds the store: the card is read once it has
+    // given the store back, as it would have been read before.
+    while (app.rekeyUnderway())
+        co_await thread->untilSignal(&app, &App::rekeyEnded);
+
     // The card is read at once, so that no statement stays open while the
     // thread gives way. The card shown is the one this run read, by the id
     // it read, whatever the current card is when its messages arrive.

@@ -83,17 +83,6 @@ Outcome finish(App &app, Rekey &rekey)
     return rekey.outcome;
 }
 
-Outcome change(App &app, const QString &currentPassword, const QString &newPassword)
-{
-    if (const std::optional<Outcome> refused = refusal(app, currentPassword, newPassword))
-        return *refused;
-    const std::unique_ptr<Rekey> rekey = handOver(app, newPassword);
-    if (!rekey)
-        return Outcome::Failed;
-    run(*rekey);
-    return finish(app, *rekey);
-}
-
 QString failedText(const DatabaseError &cause)
 {
     QString why;

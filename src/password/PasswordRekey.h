@@ -63,11 +63,6 @@ Outcome finish(App &app, Rekey &rekey);
 // connected, just before the re-key starts.
 void setBeforeRekeySeam(std::function<void()> seam);
 
-// The whole change on the calling thread (the GUI thread), for a caller
-// that waits: refusal(), handOver(), run(), finish(). No text typed reaches
-// a message or the store.
-Outcome change(App &app, const QString &currentPassword, const QString &newPassword);
-
 // What a failed change says: "Operation failed", the cause (the disk is
 // full, another program uses the store, or the store's own words), and
 // that the old password still opens the store.

@@ -118,7 +118,7 @@ winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
                                                     QStringLiteral("Confirm New Password"), 317);
     Timer_ValidatePasswords = makeTimer(QStringLiteral("Timer_ValidatePasswords"));
     Label1 = makeLabel(QStringLiteral("Label1"),
-                       QStringLiteral("This will take some time - your screen will freeze during this operation.")
+                       QStringLiteral("This will take some time - please wait during this operation.")
                            + QLatin1Char('\n')
                            + QStringLiteral("Ensure you have a backup of your data in case something goes wrong."),
                        QRect(12, 28, 487, 70), Qt::AlignHCenter);
@@ -155,6 +155,10 @@ winPasswordChange_MACOS_sheet::winPasswordChange_MACOS_sheet(QWidget *parent)
     ProgressBarChanging->setRange(0, 0); // indeterminate
     ProgressBarChanging->setTextVisible(false);
     ProgressBarChanging->setVisible(false);
+    // A screen reader says the line as the bar takes the focus.
+    ProgressBarChanging->setAccessibleName(changingText());
+    ProgressBarChanging->setFocusPolicy(Qt::TabFocus);
+    LabelChanging->setBuddy(ProgressBarChanging);
     Thread_rekey = new CooperativeThread(QStringLiteral("Thread_rekey"), this);
     Thread_rekey->setBody([this] { return Thread_rekey_Run(); });
     // The program never ends in the middle of a re-key.
@@ -283,6 +287,7 @@ void winPasswordChange_MACOS_sheet::showChanging(bool changing)
     if (changing) {
         // Every control but the line and the bar, as they were, to be given back.
         m_disabled.clear();
+        m_focusBeforeChange = focusWidget();
         QList<QWidget *> controls;
         for (QLineEdit *field : findChildren<QLineEdit *>())
             controls.append(field);
@@ -306,6 +311,12 @@ void winPasswordChange_MACOS_sheet::showChanging(bool changing)
     }
     LabelChanging->setVisible(changing);
     ProgressBarChanging->setVisible(changing);
+    if (changing) {
+        ProgressBarChanging->setFocus(Qt::OtherFocusReason);
+    } else if (m_focusBeforeChange) {
+        m_focusBeforeChange->setFocus(Qt::OtherFocusReason);
+        m_focusBeforeChange = nullptr;
+    }
 }
 
 void winPasswordChange_MACOS_sheet::tellOutcome(PasswordRekey::Outcome outcome)

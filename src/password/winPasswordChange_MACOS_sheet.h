@@ -17,9 +17,10 @@ class QProgressBar;
 // enabled only while the new password meets the rules, verifies the current
 // password, re-keys the store and keeps the new digest only once the store
 // has been reopened with the new key. The re-key runs on a connection of
-// its own off the GUI thread (Thread_rekey): meanwhile the sheet says so,
-// its controls are disabled and nothing closes it; the program's end waits
-// for it. Cancel / Close and Esc close it with nothing changed. At most one
+// its own off the GUI thread (Thread_rekey): meanwhile the sheet says so
+// (the bar named by that line takes the focus, so that a screen reader says
+// it), its controls are disabled and nothing closes it; the program's end
+// waits for it. Cancel / Close and Esc close it with nothing changed. At most one
 // exists; every close destroys it with all that was typed, and the next
 // File > Password builds a fresh one.
 class winPasswordChange_MACOS_sheet : public PasswordSheet
@@ -105,5 +106,6 @@ private:
     std::shared_ptr<WorkUnderway> m_control;
     bool m_changing = false;
     QList<QPointer<QWidget>> m_disabled;
+    QPointer<QWidget> m_focusBeforeChange;
     QPointer<QWidget> m_closeAfterChange;
 };

@@ -132,11 +132,16 @@ void CooperativeThread::runFirstStep()
 
 void CooperativeThread::resumeLater(std::coroutine_handle<> handle, int milliseconds)
 {
+    QTimer::singleShot(milliseconds, this, resumer(handle));
+}
+
+std::function<void()> CooperativeThread::resumer(std::coroutine_handle<> handle)
+{
     const quint64 run = m_runNumber;
-    QTimer::singleShot(milliseconds, this, [this, handle, run] {
+    return [this, handle, run] {
         if (m_running && run == m_runNumber)
             resumeNow(handle);
-    });
+    };
 }
 
 void CooperativeThread::resumeNow(std::coroutine_handle<> handle)

@@ -138,6 +138,25 @@ public:
     Pause yieldNow() { return Pause{this, 0}; }
     // Goes on after the given time; never earlier.
     Pause sleep(int milliseconds) { return Pause{this, milliseconds}; }
+    // Goes on once the sender emits the signal, never earlier; a run that
+    // ended meanwhile is not resumed.
+    template <typename Sender, typename Signal>
+    auto untilSignal(const Sender *sender, Signal signal)
+    {
+        struct Awaiter
+        {
+            CooperativeThread *thread;
+            const Sender *sender;
+            Signal signal;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle)
+            {
+                QObject::connect(sender, signal, thread, thread->resumer(handle), Qt::SingleShotConnection);
+            }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this, sender, signal};
+    }
 
     // The workers' own pool threads, at least 8 of them whatever the
     // processor count: blocking work (a compaction, a large file) never holds
@@ -219,6 +238,8 @@ signals:
 
 private:
     void resumeLater(std::coroutine_handle<> handle, int milliseconds);
+    // Resumes the body where it gave way, unless its run has ended since.
+    std::function<void()> resumer(std::coroutine_handle<> handle);
     void resumeNow(std::coroutine_handle<> handle);
     void runFirstStep();
     void finishRun();

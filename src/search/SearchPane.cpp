@@ -227,6 +227,7 @@ qint64 SearchPane::storeWriteCount()
 void SearchPane::cancelSearch()
 {
     ParallelSearch::stop();
+    disconnect(m_waitForStore);
     m_heldSearch = nullptr;
     if (m_searching) {
         m_searching = false;
@@ -269,8 +270,20 @@ bool SearchPane::listCards(const std::function<WordSearch::Statement(Database &d
 {
     // The newest search wins.
     ParallelSearch::stop();
+    disconnect(m_waitForStore);
     m_searching = false;
     m_heldSearch = nullptr;
+    App &app = App::instance();
+    if (app.rekeyUnderway()) {
+        // A password change holds the store: the search runs as it would
+        // have once the store is back, and is under way meanwhile.
+        m_searching = true;
+        m_waitForStore = connect(
+            &app, &App::rekeyEnded, this,
+            [this, build, sort, expectedRows, show, attempt] { listCards(build, sort, expectedRows, show, attempt); },
+            Qt::SingleShotConnection);
+        return true;
+    }
     ResultListModel *rows = win.searchResultsModel();
     const auto failed = [this, rows, show](const DatabaseError &error) {
         win.reportStoreError(error);

@@ -149,8 +149,9 @@ private:
     // down, then calls show() with their number (-1 after a store error,
     // which is told and leaves no rows). The statement is built on the
     // connected store; an empty one finds nothing. Listing every card ends
-    // before the return; a search with words ends later. False when a
-    // store error stopped it at once.
+    // before the return; a search with words ends later, and so does any
+    // search while a password change holds the store (it runs once the
+    // change has ended). False when a store error stopped it at once.
     // A search stopped by writes runs again, yielding to them up to its
     // last attempt, which they wait for.
     static constexpr int LastAttempt = 3;
@@ -190,6 +191,7 @@ private:
     QString m_damagedRulesTold; // said once, until the damage changes
     bool m_searching = false;
     std::function<void()> m_heldSearch;
+    QMetaObject::Connection m_waitForStore; // a search waiting for a password change's end
     qint64 m_heldForRowId = 0; // the card edited when it was held
     QPointer<CardState> m_watchedState; // whose dirtyChanged shows a held search
 };

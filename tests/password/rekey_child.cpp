@@ -5,16 +5,13 @@
 // its own) and says how it ended.
 //   tavrel_rekey_child <store> <old password> <new password>
 #include "../OpenStore.h"
+#include "../PasswordChange.h"
 
 #include "app/App.h"
-#include "password/PasswordRekey.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <memory>
-#include <optional>
-#include <thread>
 
 int main(int argc, char *argv[])
 {
@@ -32,14 +29,7 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     // As Set Password does: the checks and the hand-over here, the re-key on
     // a thread of its own, the store given back here.
-    PasswordRekey::Outcome outcome = PasswordRekey::Outcome::Failed;
-    if (const std::optional<PasswordRekey::Outcome> refused = PasswordRekey::refusal(app, oldPassword, newPassword)) {
-        outcome = *refused;
-    } else if (const std::unique_ptr<PasswordRekey::Rekey> rekey = PasswordRekey::handOver(app, newPassword)) {
-        std::thread rekeying([&rekey] { PasswordRekey::run(*rekey); });
-        rekeying.join();
-        outcome = PasswordRekey::finish(app, *rekey);
-    }
+    const PasswordRekey::Outcome outcome = changePassword(app, oldPassword, newPassword);
     std::printf("outcome %d\n", int(outcome));
     std::fflush(stdout);
     return outcome == PasswordRekey::Outcome::Changed ? 0 : 1;

@@ -6,11 +6,14 @@
 // Database and through the sqlcipher tool.
 #include "CardWindowFixture.h"
 #include "HeldWriteLock.h"
+#include "JoinedThread.h"
 #include "OpenHookVfs.h"
+#include "PasswordChange.h"
 #include "PasswordSheetChecks.h"
 #include "QuitSignalsTaken.h"
 #include "QuotaVfs.h"
 #include "SearchWait.h"
+#include "SetPasswordPress.h"
 #include "StoreFixture.h"
 #include "StoreKeys.h"
 #include "Waits.h"
@@ -20,6 +23,8 @@
 #include "password/winPasswordChange_MACOS_sheet.h"
 #include "app/Parameters.h"
 #include "app/StoreConnection.h"
+#include "search/ParallelSearch.h"
+#include "search/SearchPane.h"
 #include "start/winPasswordLogin_document.h"
 #include "platform/LabelFit.h"
 #include "platform/ModeTimer.h"
@@ -28,11 +33,13 @@
 #include "shared/Pictures.h"
 #include "shared/ResultListModel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,20 +99,6 @@ private:
         sheet.TextFieldPasswordConfirmHidden->setText(confirmation);
     }
 
-    // The change a press began has told its outcome (the re-key runs off the
-    // GUI thread).
-    static bool changeTold(const QPointer<ChangeSheet> &sheet)
-    {
-        return QTest::qWaitFor([&] { return !sheet || !sheet->changeUnderway(); }, StateWaitMs);
-    }
-
-    // Presses Set Password and waits for the outcome.
-    static bool pressSetPassword(const QPointer<ChangeSheet> &sheet)
-    {
-        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
-        return changeTold(sheet);
-    }
-
     // Opens a sheet, types the three passwords and presses Set Password once
     // the rules hold; returns once the outcome is told.
     QPointer<ChangeSheet> changeWith(const QString &current, const QString &password)
@@ -144,12 +137,11 @@ private:
             release();
             PasswordRekey::setBeforeRekeySeam({});
         }
+        // From any thread, once or more.
         void release()
         {
-            if (!m_done) {
-                m_done = true;
+            if (!m_done.exchange(true))
                 m_release.set_value();
-            }
         }
         std::atomic<bool> reached{false};
         std::atomic<bool> onGuiThread{false};
@@ -157,7 +149,28 @@ private:
     private:
         std::promise<void> m_release;
         std::shared_future<void> m_released = m_release.get_future().share();
-        bool m_done = false;
+        std::atomic<bool> m_done{false};
+    };
+
+    // Lets the held re-key go from a thread of its own a little after the
+    // gate opens, which a test opens just before a step of the GUI thread
+    // that must wait for the re-key (the program's end, a sheet's
+    // destruction): a step that does not wait returns while the re-key is
+    // still held; one that waits holds, whatever the pause lasts.
+    struct LateRelease
+    {
+        explicit LateRelease(HeldRekey &held)
+            : thread(
+                  [this, &held] {
+                      gate.wait();
+                      QThread::msleep(100);
+                      held.release();
+                  },
+                  [this] { gate.open(); })
+        {
+        }
+        TestGate gate;
+        JoinedThread thread;
     };
 
     // The store opens with this password and with no other of the two, both
@@ -300,7 +313,7 @@ private slots:
         QCOMPARE(sheet->PushButtonCancel->text(), QStringLiteral("Cancel / Close"));
         QCOMPARE(sheet->LabelCurrentPassword->text(), QStringLiteral("Current Password"));
         QCOMPARE(sheet->Label1->text(),
-                 QStringLiteral("This will take some time - your screen will freeze during this operation.\n"
+                 QStringLiteral("This will take some time - please wait during this operation.\n"
                                 "Ensure you have a backup of your data in case something goes wrong."));
         QVERIFY(sheet->Label1->font().bold());
         // The warning shows whole, wrapped, at the system font's size: neither
@@ -404,7 +417,7 @@ private slots:
         QCOMPARE(timesInMemory(current), 0);
         QCOMPARE(timesInMemory(next), 0);
         // The store opens with "current" first.
-        QCOMPARE(PasswordRekey::change(app(), OldPassword, current), PasswordRekey::Outcome::Changed);
+        QCOMPARE(changePassword(app(), OldPassword, current), PasswordRekey::Outcome::Changed);
         {
             QPointer<ChangeSheet> sheet = openSheet();
             QTest::keyClicks(sheet->TextFieldPasswordCurrentHidden, current);
@@ -418,7 +431,7 @@ private slots:
         }
         QCOMPARE(timesInMemory(current), 0);
         QCOMPARE(timesInMemory(next), 0);
-        QCOMPARE(PasswordRekey::change(app(), next, OldPassword), PasswordRekey::Outcome::Changed);
+        QCOMPARE(changePassword(app(), next, OldPassword), PasswordRekey::Outcome::Changed);
         m_store->messages.clear();
     }
 
@@ -650,8 +663,6 @@ private slots:
         QCOMPARE(fileBytesOf(storeFile()), before);
         QVERIFY(onlyThisOpens(OldPassword));
         QVERIFY(searchLists(window, QStringLiteral("lorem"), int(m_cards) - 1));
-        // The search's card is shown before the change holds the store.
-        QVERIFY(waitForCardShown(window));
 
         m_store->messages.clear();
         QVERIFY(pressSetPassword(sheet));
@@ -762,6 +773,12 @@ private slots:
             QVERIFY(sheet->LabelChanging->isVisible());
             QCOMPARE(sheet->LabelChanging->text(), ChangeSheet::changingText());
             QVERIFY(sheet->ProgressBarChanging->isVisible());
+            // A screen reader hears the line: the bar that it names takes the focus.
+            QCOMPARE(QApplication::focusWidget(), sheet->ProgressBarChanging);
+            QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(sheet->ProgressBarChanging);
+            QVERIFY(bar);
+            QCOMPARE(bar->role(), QAccessible::ProgressBar);
+            QCOMPARE(bar->text(QAccessible::Name), ChangeSheet::changingText());
             for (QWidget *control : std::initializer_list<QWidget *>{
                      sheet->PushButtonSetPassword, sheet->PushButtonCancel, sheet->TextFieldPasswordCurrentHidden,
                      sheet->TextFieldPasswordNewHidden, sheet->TextFieldPasswordConfirmHidden,
@@ -857,7 +874,8 @@ private slots:
                 QCOMPARE(settings.integer(QStringLiteral("winWidth")), std::optional<int>(window->contentWidth()));
                 QCOMPARE(settings.integer(QStringLiteral("winHeight")), std::optional<int>(window->contentHeight()));
             } else {
-                held.release();
+                LateRelease late(held);
+                late.gate.open();
                 app().end();
                 // The re-key and its reopen are done, whatever the GUI
                 // thread does next.
@@ -871,11 +889,115 @@ private slots:
         QVERIFY(onlyThisOpens(NewPassword));
     }
 
+    void workUnderwayWhenTheChangeBeginsWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<bool>("display");
+        QTest::newRow("a search") << true << false;
+        QTest::newRow("a card's display") << false << true;
+        QTest::newRow("a search and a card's display") << true << true;
+    }
+
+    // A search under way and a card's display asked for as Set Password is
+    // pressed wait for the change to end, then run as they would have: the
+    // list holds the cards found, the card shows, and nothing but the
+    // outcome is told. The search's workers close as the change begins: no
+    // connection keeps the old key.
+    void workUnderwayWhenTheChangeBeginsWaitsForIt()
+    {
+        QFETCH(bool, search);
+        QFETCH(bool, display);
+        winMain *window = openFreshMainWindow(*m_store);
+        QVERIFY(window);
+        const int found = int(m_cards) - 1;
+        QVERIFY(searchLists(window, QStringLiteral("lorem"), found));
+        QVERIFY(waitForCardShown(window));
+        QVERIFY(ParallelSearch::workerState().open > 0);
+        const qint64 asked = window->searchResultsModel()->rowId(7);
+        const qint64 first = window->searchResultsModel()->rowId(0);
+        QVERIFY(asked != first);
+        QPointer<ChangeSheet> sheet = openSheet();
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(rulesChecked(*sheet));
+        m_store->messages.clear();
+        {
+            HeldRekey held;
+            if (search)
+                window->mFindWords();
+            if (display) {
+                app().cardState().setCurrentRowId(asked);
+                window->m_cardDisplaySelectedRowID();
+            }
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QTRY_VERIFY(held.reached);
+            QVERIFY(!search || window->searchPane()->searching());
+            QVERIFY(!display || window->Thread_CardDisplayRequestedID->isRunning());
+            const ParallelSearch::WorkerState workers = ParallelSearch::workerState();
+            QCOMPARE(workers.open, 0);
+            QCOMPARE(workers.holdingKey, 0);
+            QVERIFY(m_store->messages.isEmpty());
+            held.release();
+            QVERIFY(changeTold(sheet));
+        }
+        QVERIFY(waitForSearch(*window));
+        QVERIFY(waitForCardShown(window));
+        QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
+        QCOMPARE(window->searchResultsModel()->rowCount(), found);
+        // The search's end shows its first card, after the card asked for.
+        const qint64 shown = search ? first : asked;
+        QCOMPARE(app().cardState().shownRowId(), shown);
+        QCOMPARE(window->LabelFilenameData->text(),
+                 m_store->db().selectValue(QStringLiteral("SELECT p_fileName FROM cards WHERE rowID = ?;"), {shown}));
+        QCOMPARE(window->visibleCardTextArea()->toPlainText(),
+                 m_store->db().selectValue(QStringLiteral("SELECT cardDataText FROM cards WHERE rowID = ?;"),
+                                           {shown}));
+        QVERIFY(onlyThisOpens(NewPassword));
+    }
+
+    void aSheetDestroyedDuringTheChangeGivesTheStoreBack_data()
+    {
+        QTest::addColumn<bool>("taken"); // the re-key's thread had taken the store
+        QTest::newRow("before its thread took the re-key") << false;
+        QTest::newRow("during the re-key") << true;
+    }
+
+    // A sheet destroyed once Set Password was pressed (its window gone)
+    // gives the store back: with the old key when its thread had not yet
+    // taken the re-key, or, once it had, when the re-key has ended, with
+    // the key the file then has.
+    void aSheetDestroyedDuringTheChangeGivesTheStoreBack()
+    {
+        QFETCH(bool, taken);
+        const QString inForce = taken ? NewPassword : OldPassword;
+        QPointer<ChangeSheet> sheet = openSheet();
+        fillIn(*sheet, OldPassword, NewPassword, NewPassword);
+        QVERIFY(rulesChecked(*sheet));
+        {
+            HeldRekey held;
+            LateRelease late(held);
+            QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
+            QVERIFY(sheet->changeUnderway());
+            QVERIFY(app().rekeyUnderway());
+            if (taken)
+                QTRY_VERIFY(held.reached);
+            late.gate.open();
+            delete sheet;
+            QCOMPARE(held.reached.load(), taken);
+            QVERIFY(!held.onGuiThread);
+        }
+        QVERIFY(!app().rekeyUnderway());
+        QCOMPARE(app().password().view(), passwordDigest(inForce).view());
+        QVERIFY(programReadsEveryCard());
+        QCOMPARE(Database::keyHolders(), 1);
+        QVERIFY(m_store->messages.isEmpty());
+        QVERIFY(onlyThisOpens(inForce));
+    }
+
     // The digest in force is held once, as the key of the store's object:
     // App keeps no copy, so a new object leaves it with none.
     void theDigestIsHeldOnceByTheStore()
     {
-        QCOMPARE(PasswordRekey::change(app(), OldPassword, NewPassword), PasswordRekey::Outcome::Changed);
+        QCOMPARE(changePassword(app(), OldPassword, NewPassword), PasswordRekey::Outcome::Changed);
         QCOMPARE(Database::keyHolders(), 1);
         QVERIFY(app().db()->encryptionKey() == storeKeyOf(NewPassword));
         QCOMPARE(app().password().view(), passwordDigest(NewPassword).view());

@@ -187,6 +187,38 @@ private slots:
         QVERIFY2(slept >= 59, qPrintable(QString::number(slept)));
     }
 
+    // A body that waits for a signal goes on at its emission, not before,
+    // and only once; a thread destroyed while its body waits resumes nothing.
+    void aWaitForASignalGoesOnAtItsEmission()
+    {
+        QObject sender;
+        int steps = 0;
+        {
+            CooperativeThread thread(QStringLiteral("Thread_Test"));
+            thread.setBody([&]() -> CoTask {
+                ++steps;
+                co_await thread.untilSignal(&sender, &QObject::objectNameChanged);
+                ++steps;
+            });
+            QSignalSpy finished(&thread, &CooperativeThread::finished);
+            QVERIFY(thread.start());
+            QTRY_COMPARE(steps, 1);
+            QCoreApplication::processEvents();
+            QVERIFY(thread.isRunning());
+            sender.setObjectName(QStringLiteral("first"));
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(steps, 2);
+            sender.setObjectName(QStringLiteral("second"));
+            QCoreApplication::processEvents();
+            QCOMPARE(steps, 2);
+            QVERIFY(thread.start());
+            QTRY_COMPARE(steps, 3);
+        }
+        sender.setObjectName(QStringLiteral("third"));
+        QCoreApplication::processEvents();
+        QCOMPARE(steps, 3);
+    }
+
     void poolWorkResumesOnTheGuiThreadWithItsResult()
     {
         CooperativeThread thread(QStringLiteral("Thread_Test"));

@@ -9,6 +9,7 @@
 #include "CardWindowFixture.h"
 #include "HeldRead.h"
 #include "QuitSignalsTaken.h"
+#include "SetPasswordPress.h"
 #include "StoreKeys.h"
 #include "Waits.h"
 #include "import/ImportWindowFixture.h"
@@ -248,15 +249,6 @@ private:
         return QString();
     }
 
-    // Presses Set Password and waits until its outcome is told (the re-key
-    // runs off the GUI thread).
-    static void pressSetPassword(winPasswordChange_MACOS_sheet *sheet)
-    {
-        const QPointer<winPasswordChange_MACOS_sheet> pressed = sheet;
-        QTest::mouseClick(sheet->PushButtonSetPassword, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !pressed || !pressed->changeUnderway(); }, StateWaitMs));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -335,7 +327,7 @@ private slots:
 
             QVERIFY(begin(run));
             const QByteArray contents = contentsBeside(run);
-            pressSetPassword(sheet);
+            QVERIFY(pressSetPassword(sheet));
             verifyRefused(refused, run, contents);
             // The sheet stays as typed, for a press once the run has ended.
             QVERIFY(sheet && sheet->isVisible());
@@ -344,9 +336,7 @@ private slots:
             QVERIFY(runEnded(run));
             verifyRunComplete(run);
             const qint64 cards = cardCount();
-            // The card the run's end shows is shown before the change holds the store.
-            QVERIFY(waitForCardShown(m_window));
-            pressSetPassword(sheet);
+            QVERIFY(pressSetPassword(sheet));
             QCOMPARE(m_store->messages, QStringList{QStringLiteral("Success")});
             QTRY_VERIFY(!sheet);
             QCOMPARE(cardsOpenedWith(storeFile(), NewPassword), cards);
