@@ -90,6 +90,10 @@ QString failedText(const DatabaseError &cause)
         why = QStringLiteral("the disk is full.");
     } else if (cause.kind() == DatabaseErrorKind::Busy) {
         why = QStringLiteral("another program is using the card store.");
+    } else if (cause.readOnly() == DatabaseError::ReadOnly::File) {
+        why = QStringLiteral("the card store is read-only.");
+    } else if (cause.readOnly() == DatabaseError::ReadOnly::Folder) {
+        why = QStringLiteral("the card store's folder is read-only.");
     } else if (cause.kind() == DatabaseErrorKind::WriteFailed) {
         // SQLite's re-key may report success without having written, so the
         // cause is not always known.

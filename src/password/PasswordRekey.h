@@ -64,7 +64,8 @@ Outcome finish(App &app, Rekey &rekey);
 void setBeforeRekeySeam(std::function<void()> seam);
 
 // What a failed change says: "Operation failed", the cause (the disk is
-// full, another program uses the store, or the store's own words), and
+// full, another program uses the store, the store or its folder is
+// read-only, or the store's own words), and
 // that the old password still opens the store.
 QString failedText(const DatabaseError &cause);
 

@@ -231,6 +231,35 @@ quint64 nextStatementId()
 
 const QByteArray Database::KeyPrefix = QByteArrayLiteral("aes256:");
 
+namespace {
+
+// A write refused because no file can be made in the folder (the code later
+// SQLite versions give it).
+constexpr int ReadOnlyFolderCode = SQLITE_READONLY | (6 << 8);
+
+// Why a write of the file failed, when the file system says this process
+// may not write the file, or make files beside it (the journal); none when
+// it may. Asked through SQLite's file system, as SQLite asks it.
+std::optional<DatabaseError> readOnlyError(const QString &file)
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    const auto writable = [vfs](const QString &path) {
+        const QByteArray name = QFile::encodeName(path);
+        int result = 1;
+        return vfs->xAccess(vfs, name.constData(), SQLITE_ACCESS_READWRITE, &result) != SQLITE_OK || result != 0;
+    };
+    if (!writable(file))
+        return DatabaseError(SQLITE_READONLY, DatabaseErrorKind::WriteFailed,
+                             QStringLiteral("The database file %1 is read-only.").arg(file));
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!writable(folder))
+        return DatabaseError(ReadOnlyFolderCode, DatabaseErrorKind::WriteFailed,
+                             QStringLiteral("The folder %1 is read-only: no journal can be made there.").arg(folder));
+    return std::nullopt;
+}
+
+} // namespace
+
 DatabaseError::DatabaseError(int code, DatabaseErrorKind kind, const QString &message)
     : std::runtime_error(message.toStdString())
     , m_code(code)
@@ -242,6 +271,13 @@ DatabaseError::DatabaseError(int code, DatabaseErrorKind kind, const QString &me
 bool DatabaseError::isDiskFull() const
 {
     return (m_code & 0xff) == SQLITE_FULL;
+}
+
+DatabaseError::ReadOnly DatabaseError::readOnly() const
+{
+    if (m_code == ReadOnlyFolderCode)
+        return ReadOnly::Folder;
+    return (m_code & 0xff) == SQLITE_READONLY ? ReadOnly::File : ReadOnly::No;
 }
 
 // ---------------------------------------------------------------- Query
@@ -1125,12 +1161,15 @@ bool Database::rekey(const SecretBytes &newKey, bool rekeyAnnounced)
     m_connection->otherProgramWaitMs = m_busyTimeoutMs;
     const int locked = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
     m_connection->otherProgramWaitMs = OtherProgramWaitMs;
+    const QString opened = m_openedFile.isEmpty() ? m_path : m_openedFile;
     if (locked != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
-        m_lastError = kindOf(code) == DatabaseErrorKind::Busy
-            ? DatabaseError(code, DatabaseErrorKind::Busy,
-                            QStringLiteral("Another connection holds a lock; the old key still opens the file."))
-            : DatabaseError(code, kindOf(code), QString::fromUtf8(sqlite3_errmsg(db)));
+        if (kindOf(code) == DatabaseErrorKind::Busy)
+            m_lastError = DatabaseError(code, DatabaseErrorKind::Busy,
+                                        QStringLiteral("Another connection holds a lock; the old key still opens the file."));
+        else
+            m_lastError = readOnlyError(opened).value_or(
+                DatabaseError(code, kindOf(code), QString::fromUtf8(sqlite3_errmsg(db))));
         return false;
     }
     // The pages the re-key rewrites: every page but the one that holds the
@@ -1207,10 +1246,13 @@ bool Database::rekey(const SecretBytes &newKey, bool rekeyAnnounced)
                                         : QStringLiteral("Another connection holds a lock; the old key still opens "
                                                          "the file."));
     } else if (!newKeyInForce) {
-        m_lastError = rc != SQLITE_OK
-            ? rekeyError
-            : DatabaseError(SQLITE_IOERR, DatabaseErrorKind::WriteFailed,
-                            QStringLiteral("The new key could not be written; the old key still opens the file."));
+        // SQLite's re-key may report success without having written: a
+        // file system that refuses writes says why.
+        m_lastError = readOnlyError(opened).value_or(
+            rc != SQLITE_OK
+                ? rekeyError
+                : DatabaseError(SQLITE_IOERR, DatabaseErrorKind::WriteFailed,
+                                QStringLiteral("The new key could not be written; the old key still opens the file.")));
     }
     return newKeyInForce;
 }

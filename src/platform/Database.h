@@ -39,6 +39,10 @@ public:
     QString message() const { return m_message; }
     // The disk (or the store's page limit) had no room for the write.
     bool isDiskFull() const;
+    // A write failed for want of the right to write: the file, or its folder,
+    // where its journal is made, is read-only.
+    enum class ReadOnly { No, File, Folder };
+    ReadOnly readOnly() const;
 
 private:
     int m_code;

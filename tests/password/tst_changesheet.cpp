@@ -12,6 +12,7 @@
 #include "PasswordSheetChecks.h"
 #include "QuitSignalsTaken.h"
 #include "QuotaVfs.h"
+#include "ReadOnlyVfs.h"
 #include "SearchWait.h"
 #include "SetPasswordPress.h"
 #include "StoreFixture.h"
@@ -64,6 +65,9 @@ const QString OldPassword = QString::fromLatin1(StoreFixture::Password);
 const QString NewPassword = QStringLiteral("Newpass-42X");
 const QString SpaceMessage = QStringLiteral("There is a space before or after your password.\r\n"
                                             "Please remove any spaces before or after your password.");
+
+// What refuses the re-key's writes.
+enum class Refusal { FullDisk, ReadOnlyFile, ReadOnlyFolder };
 
 } // namespace
 
@@ -594,23 +598,45 @@ private slots:
         QVERIFY(onlyThisOpens(NewPassword));
     }
 
-    void aFullDiskKeepsTheOldKey()
+    void aStoreThatRefusesWritesKeepsTheOldKey_data()
     {
+        QTest::addColumn<int>("refusalNumber");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a full disk") << int(Refusal::FullDisk)
+                                     << QStringLiteral("the new key could not be written to the card store; the disk "
+                                                       "may be full.");
+        QTest::newRow("a read-only store") << int(Refusal::ReadOnlyFile) << QStringLiteral("the card store is read-only.");
+        QTest::newRow("a read-only folder")
+            << int(Refusal::ReadOnlyFolder) << QStringLiteral("the card store's folder is read-only.");
+    }
+
+    // The re-key's connection is made afresh on a disk that refuses its
+    // writes: nothing changes, and the message says why.
+    void aStoreThatRefusesWritesKeepsTheOldKey()
+    {
+        QFETCH(int, refusalNumber);
+        QFETCH(QString, cause);
+        const auto refusal = Refusal(refusalNumber);
         const QByteArray before = fileBytesOf(storeFile());
         QVERIFY(before.size() > 100 * 1024);
         QPointer<ChangeSheet> sheet = openSheet();
         {
-            // The journal may not grow past 40 KB; the program's connection is
-            // made afresh on the full disk.
-            QuotaVfs fullDisk(40 * 1024);
+            // The journal may not grow past 40 KB; or the store, or its
+            // folder, is read-only.
+            std::optional<QuotaVfs> fullDisk;
+            std::optional<ReadOnlyVfs> readOnly;
+            if (refusal == Refusal::FullDisk)
+                fullDisk.emplace(40 * 1024);
+            else
+                readOnly.emplace(storeFile(), refusal == Refusal::ReadOnlyFile ? ReadOnlyVfs::Part::File
+                                                                              : ReadOnlyVfs::Part::Folder);
             app().db()->close();
             fillIn(*sheet, OldPassword, NewPassword, NewPassword);
             QVERIFY(rulesChecked(*sheet));
             QVERIFY(pressSetPassword(sheet));
-            QVERIFY(QuotaVfs::wasFull());
+            QVERIFY(refusal != Refusal::FullDisk || QuotaVfs::wasFull());
             verifyRefused(sheet,
-                          QStringLiteral("Operation failed: the new key could not be written to the card store; the "
-                                         "disk may be full. The old password still opens the card store."),
+                          QStringLiteral("Operation failed: %1 The old password still opens the card store.").arg(cause),
                           OldPassword, NewPassword);
         }
         QCOMPARE(fileBytesOf(storeFile()), before);

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+// A store turned read-only, for tests, which may run as root (whom the
+// system lets write anything): while a ReadOnlyVfs lives, SQLite's default
+// file system forwards everything to the one below it, except that either
+// the store's file opens read-only and is said not writable (as a file
+// without the right to write is, which SQLite then opens read-only), or its
+// folder is said not writable and no journal can be made in it.
+// Connections opened before it was made keep their file system. One at a
+// time; tests only.
+class ReadOnlyVfs
+{
+public:
+    enum class Part { File, Folder };
+
+    ReadOnlyVfs(const QString &storeFile, Part part)
+    {
+        State &s = state();
+        const std::lock_guard lock(s.mutex);
+        s.file = QFileInfo(storeFile).canonicalFilePath();
+        s.folder = QFileInfo(s.file).absolutePath();
+        s.part = part;
+        sqlite3_vfs *below = sqlite3_vfs_find(nullptr);
+        std::unique_ptr<Table> &table = s.tables[below];
+        if (!table) {
+            table = std::make_unique<Table>();
+            table->vfs = *below;
+            table->vfs.zName = "tavrel-test-read-only";
+            table->vfs.pNext = nullptr;
+            table->vfs.xOpen = &open;
+            table->vfs.xAccess = &access;
+            table->below = below;
+        }
+        m_table = table.get();
+        sqlite3_vfs_register(&m_table->vfs, 1);
+    }
+
+    ~ReadOnlyVfs()
+    {
+        State &s = state();
+        const std::lock_guard lock(s.mutex);
+        sqlite3_vfs_unregister(&m_table->vfs);
+        sqlite3_vfs_register(m_table->below, 1);
+        s.file.clear();
+        s.folder.clear();
+    }
+
+    ReadOnlyVfs(const ReadOnlyVfs &) = delete;
+    ReadOnlyVfs &operator=(const ReadOnlyVfs &) = delete;
+
+private:
+    // The table SQLite calls, and the file system it forwards to: made once
+    // for each file system below and never changed, as connections keep
+    // calling it after the ReadOnlyVfs is gone.
+    struct Table
+    {
+        sqlite3_vfs vfs;
+        sqlite3_vfs *below = nullptr;
+    };
+    struct State
+    {
+        std::mutex mutex;
+        std::map<sqlite3_vfs *, std::unique_ptr<Table>> tables;
+        QString file;
+        QString folder;
+        Part part = Part::File;
+    };
+
+    static State &state()
+    {
+        static State s;
+        return s;
+    }
+
+    // Whether a path names the read-only part (for a file that does not
+    // exist yet, its folder).
+    static bool isReadOnly(const char *name, bool inFolder)
+    {
+        const QFileInfo path(QFile::decodeName(name));
+        const QString named = inFolder ? QFileInfo(path.absolutePath()).canonicalFilePath() : path.canonicalFilePath();
+        State &s = state();
+        const std::lock_guard lock(s.mutex);
+        if (named.isEmpty() || s.file.isEmpty())
+            return false;
+        return named == (s.part == Part::File ? s.file : s.folder);
+    }
+
+    static Part part()
+    {
+        State &s = state();
+        const std::lock_guard lock(s.mutex);
+        return s.part;
+    }
+
+    static int open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
+    {
+        sqlite3_vfs *below = reinterpret_cast<Table *>(vfs)->below;
+        if (name && part() == Part::Folder && (flags & SQLITE_OPEN_MAIN_JOURNAL) && isReadOnly(name, true)) {
+            file->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        if (name && part() == Part::File && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE)
+            && isReadOnly(name, false))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        return below->xOpen(below, name, file, flags, outFlags);
+    }
+
+    static int access(sqlite3_vfs *vfs, const char *name, int flags, int *result)
+    {
+        sqlite3_vfs *below = reinterpret_cast<Table *>(vfs)->below;
+        if (flags == SQLITE_ACCESS_READWRITE && isReadOnly(name, false)) {
+            *result = 0;
+            return SQLITE_OK;
+        }
+        return below->xAccess(below, name, flags, result);
+    }
+
+    Table *m_table = nullptr;
+};
