@@ -672,9 +672,11 @@ private slots:
 
     // A large listed card is read in pieces, the window's events handled
     // between them: the window's first event once the first card's read has
-    // begun comes while that card is still being read. A change of the card's
-    // row then fails the card, and says why; a change of another card's row
-    // leaves every file its card's bytes.
+    // begun comes while that card is still being read. The run holds no
+    // read transaction of its own then: a change the window makes in a
+    // transaction of its own (as Preferences stores its choices) is made
+    // and committed. A change of the card's row fails the card, and says
+    // why; a change of another card's row leaves every file its card's bytes.
     void aLargeListedCardIsReadGivingWay()
     {
         QFETCH(bool, changeItsRow);
@@ -686,22 +688,29 @@ private slots:
         QVERIFY(relist(true));
         QObject scope; // the queued change ends with this test
         bool changed = false;
+        QString refused;
         ListedExport::setReadingSeam([&](int order) {
             if (order != 0)
                 return;
             QMetaObject::invokeMethod(
                 &scope,
                 [&] {
-                    m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' WHERE "
-                                                         "rowID = ?;"),
-                                          {changeItsRow ? first : second});
-                    changed = true;
+                    try {
+                        Transaction change(m_store->db());
+                        m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' "
+                                                             "WHERE rowID = ?;"),
+                                              {changeItsRow ? first : second});
+                        change.commit();
+                        changed = true;
+                    } catch (const DatabaseError &error) {
+                        refused = error.message();
+                    }
                 },
                 Qt::QueuedConnection);
         });
         const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
         const ListedResult result = exportListed();
-        QVERIFY(changed);
+        QVERIFY2(changed, qPrintable(refused));
         if (changeItsRow) {
             const QString told = QStringLiteral("\"a.bin\" was not exported to %1: the card store could not be read: "
                                                 "The value could not be read: the row changed while it was read")
