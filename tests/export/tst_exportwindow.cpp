@@ -672,9 +672,11 @@ private slots:
 
     // A large listed card is read in pieces, the window's events handled
     // between them: the window's first event once the first card's read has
-    // begun comes while that card is still being read. A change of the card's
-    // row then fails the card, and says why; a change of another card's row
-    // leaves every file its card's bytes.
+    // begun comes while that card is still being read. The run holds no
+    // read transaction of its own then: a change the window makes in a
+    // transaction of its own (as Preferences stores its choices) is made
+    // and committed. A change of the card's row fails the card, and says
+    // why; a change of another card's row leaves every file its card's bytes.
     void aLargeListedCardIsReadGivingWay()
     {
         QFETCH(bool, changeItsRow);
@@ -686,22 +688,29 @@ private slots:
         QVERIFY(relist(true));
         QObject scope; // the queued change ends with this test
         bool changed = false;
+        QString refused;
         ListedExport::setReadingSeam([&](int order) {
             if (order != 0)
                 return;
             QMetaObject::invokeMethod(
                 &scope,
                 [&] {
-                    m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' WHERE "
-                                                         "rowID = ?;"),
-                                          {changeItsRow ? first : second});
-                    changed = true;
+                    try {
+                        Transaction change(m_store->db());
+                        m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' "
+                                                             "WHERE rowID = ?;"),
+                                              {changeItsRow ? first : second});
+                        change.commit();
+                        changed = true;
+                    } catch (const DatabaseError &error) {
+                        refused = error.message();
+                    }
                 },
                 Qt::QueuedConnection);
         });
         const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
         const ListedResult result = exportListed();
-        QVERIFY(changed);
+        QVERIFY2(changed, qPrintable(refused));
         if (changeItsRow) {
             const QString told = QStringLiteral("\"a.bin\" was not exported to %1: the card store could not be read: "
                                                 "The value could not be read: the row changed while it was read")
@@ -713,6 +722,69 @@ private slots:
             QCOMPARE(readAll(exported(QStringLiteral("a.bin"))), firstBytes);
         }
         QCOMPARE(readAll(exported(QStringLiteral("b.bin"))), secondBytes);
+    }
+
+    void aStopDuringALargeCardsReadWritesNothingOfIt_data()
+    {
+        QTest::addColumn<bool>("inPieces"); // else read whole, the pause while it is decoded
+        QTest::addColumn<bool>("endIt");    // ended (endNow), else its thread asked to stop
+        QTest::newRow("asked to stop between its pieces") << true << false;
+        QTest::newRow("asked to stop while it is decoded") << false << false;
+        QTest::newRow("ended between its pieces") << true << true;
+        QTest::newRow("ended while it is decoded") << false << true;
+    }
+
+    // A listed run stopped (its thread asked to stop) or ended (as a quit
+    // ends it) at a pause of a large card's read, the window's first event
+    // once that read has begun, writes neither that card nor any after it,
+    // leaves no temporary and tells nothing, also once the run is gone. A
+    // stop between the pieces ends the run at its next step: no more of
+    // the card is read.
+    void aStopDuringALargeCardsReadWritesNothingOfIt()
+    {
+        QFETCH(bool, inPieces);
+        QFETCH(bool, endIt);
+        static_assert(2 * (1 << 20) <= ExportContent::Reader::ValuePiece, "1 MB is read in one piece");
+        const qint64 large = addLargeCard(QStringLiteral("large.bin"), QStringLiteral("/p/large.bin"),
+                                          randomBytes(inPieces ? 6 << 20 : 1 << 20));
+        const qint64 after = addCard(QStringLiteral("after.txt"), QStringLiteral("/p/after.txt"), "after");
+        QVERIFY(QDir().mkpath(exports()));
+        QList<UpdateMessage> posted;
+        bool stopped = false;
+        std::optional<bool> endedAtItsNextStep;
+        {
+            QObject scope; // the queued calls end with the run
+            ListedExport run({large, after}, ListedExport::exportFolderRule(exports()), ExportWriter::Links::Refuse);
+            CooperativeThread thread(QStringLiteral("listed")); // goes first, with the run's body
+            connect(&thread, &CooperativeThread::userInterfaceUpdate, &scope,
+                    [&](const QList<UpdateMessage> &messages) { posted << messages; });
+            ListedExport::setReadingSeam([&](int order) {
+                if (order != 0)
+                    return;
+                QMetaObject::invokeMethod(
+                    &scope,
+                    [&] {
+                        QVERIFY(thread.isRunning());
+                        if (endIt)
+                            run.endNow();
+                        else
+                            thread.requestStop();
+                        stopped = true;
+                        // Queued as the run's next step was, so after it.
+                        QTimer::singleShot(0, &scope, [&] { endedAtItsNextStep = !thread.isRunning(); });
+                    },
+                    Qt::QueuedConnection);
+            });
+            const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
+            thread.setBody([&] { return run.run(thread); });
+            QVERIFY(thread.start());
+            QVERIFY(QTest::qWaitFor([&] { return !thread.isRunning() && endedAtItsNextStep; }, 30000));
+            QVERIFY(stopped);
+            if (inPieces && !endIt)
+                QVERIFY(*endedAtItsNextStep);
+        }
+        QCOMPARE(exportedFiles(), QStringList());
+        QVERIFY2(posted.isEmpty(), qPrintable(textOf(posted.value(0))));
     }
 
     // Names that are not UTF-8 are written as their bytes, by the current

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,64 @@ QStringList entriesOf(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// A child in the middle of a write into the folder: it has made its
+// temporary and waits until it is ended, at the latest when the instance goes.
+class RunningWrite
+{
+public:
+    explicit RunningWrite(const QString &folder)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        const QString file = folder + QStringLiteral("/notes.txt");
+        const QStringList before = entriesOf(folder);
+        const pid_t parent = ::getpid();
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            // Never outlives the test, whatever ends it.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                ::_exit(1);
+            ReplacingFile out(file);
+            const char made = out.open() && out.write("plaintext of a card", 19) == 19 ? 1 : 0;
+            if (::write(ready[1], &made, 1) != 1 || !made)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char told = 0;
+        const bool made = m_child > 0 && ::read(ready[0], &told, 1) == 1 && told == 1;
+        ::close(ready[0]);
+        if (!made)
+            return;
+        for (const QString &name : entriesOf(folder)) {
+            if (!before.contains(name))
+                m_temporary = name;
+        }
+    }
+    ~RunningWrite() { end(); }
+    RunningWrite(const RunningWrite &) = delete;
+    RunningWrite &operator=(const RunningWrite &) = delete;
+
+    // The temporary it made; none when the child failed.
+    QString temporary() const { return m_temporary; }
+    // Kills the child, which leaves its temporary as a killed run does.
+    void end()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+    QString m_temporary;
+};
 
 // Where a child writing a file kills itself.
 ReplacingFile::PlacingStep g_killAt = ReplacingFile::PlacingStep::Renaming;
@@ -424,12 +483,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString ended = QString::number(endedProcess());
-        const QString running = QString::number(::getppid());
         const QString mine = QString::number(::getpid());
         const QString left = leftByAnEndedRun(dir.path());
         const QString leftWithTheFilesMode = leftByAnEndedRun(dir.path());
         const QString leftAndSwapped = leftByAnEndedRun(dir.path());
+        RunningWrite running(dir.path());
         QVERIFY(!left.isEmpty() && !leftWithTheFilesMode.isEmpty() && !leftAndSwapped.isEmpty());
+        QVERIFY(!running.temporary().isEmpty());
         QCOMPARE(::chmod(QFile::encodeName(dir.filePath(leftWithTheFilesMode)).constData(), 0644), 0);
         // Another program's file moved under the name (its number is another).
         writePlain(dir.filePath(QStringLiteral("mine.txt")), "a file of the user's", 0600);
@@ -447,7 +507,7 @@ private slots:
             {leftAndSwapped, 0, false},
             {QStringLiteral(".tavrel-%1-abcdefgh.part").arg(ended), 0600, false}, // named so by hand
             {QStringLiteral(".tavrel-%1-Ab12Cd34.part").arg(ended), 0600, false},
-            {QStringLiteral(".tavrel-%1-abcdefgh.part").arg(running), 0600, false}, // a running program's
+            {running.temporary(), 0, false}, // a running program's
             {QStringLiteral(".tavrel-%1-abcdefgi.part").arg(mine), 0600, false},    // a write of this one
             {QStringLiteral(".tavrel-%1-abcdefg.part").arg(ended), 0600, false},    // not its name
             {QStringLiteral("notes.txt.Ab12Cd"), 0600, false},
@@ -469,6 +529,10 @@ private slots:
             QVERIFY2(QFileInfo::exists(dir.filePath(f.name)) != f.removed, qPrintable(f.name));
         QCOMPARE(readAll(dir.filePath(leftAndSwapped)), QByteArray("a file of the user's"));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral(".tavrel-%1-folderxx.part").arg(ended))).isDir());
+        // Kept for its running process alone: once that has ended, it goes.
+        running.end();
+        QCOMPARE(ReplacingFile::removeLeftovers(dir.path(), store), 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(running.temporary())));
     }
 
     // A file whose path is a few bytes short of the system's limit: the
