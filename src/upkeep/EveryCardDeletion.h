@@ -36,7 +36,7 @@ public:
     // Deletes every card over `own` (made for the run, not connected yet),
     // handing each statement to `thread`'s pool. Once it has returned,
     // either newCard() holds the card stored with the deletions, or
-    // failure() says why nothing was deleted, or ended() is true.
+    // failure() says why nothing was deleted, or endNow() ended the run.
     CoTask run(CooperativeThread &thread, std::unique_ptr<Database> own, Deleting deleting);
 
     // Ends the run at once: waits for the pool's work under way (a commit
@@ -45,7 +45,6 @@ public:
     // holds up the window's connection. Work that begins later does
     // nothing. Tells nothing, touches no window.
     void endNow();
-    bool ended() const { return m_ended; }
 
     const std::optional<NewCard::Row> &newCard() const { return m_newCard; }
     const std::optional<DatabaseError> &failure() const { return m_failure; }

@@ -58,8 +58,8 @@ winConfirmVacuum_MACOS_sheet::winConfirmVacuum_MACOS_sheet(Compaction &owner)
 
     // 1
     LabelWarning = placeControl(new QLabel(QStringLiteral("Vacuuming takes several minutes per GB and returns unsued "
-                                                          "space back to the operating system.  Your screen may "
-                                                          "freeze during this operation."),
+                                                          "space back to the operating system.  Please wait "
+                                                          "during this operation."),
                                            this),
                                 QStringLiteral("LabelWarning"), QRect(32, 38, 466, 52));
     LabelWarning->setWordWrap(true);

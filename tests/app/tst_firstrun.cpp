@@ -342,7 +342,8 @@ private slots:
         QVERIFY2(program.waitForStarted(StateWaitMs), qPrintable(program.errorString()));
 
         // main() has begun once its application loads the X platform; the
-        // signal goes at once, long before the event loop runs.
+        // signal goes at once, long before the event loop runs. Looked at
+        // every millisecond or so (the wait also learns of a child that ended).
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
         const QDeadlineTimer limit(StateWaitMs);
         bool loaded = false;
@@ -351,6 +352,8 @@ private slots:
                 loaded = maps.readAll().contains("/libqxcb.so");
                 maps.close();
             }
+            if (!loaded)
+                QTest::qWait(1);
         }
         QVERIFY2(loaded, program.readAllStandardError().constData());
         QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 // Clicks on the result list, its page keys and the paging timer, and its
@@ -54,6 +55,23 @@ private:
         for (int step = 1; step <= 8; ++step)
             QTest::mouseMove(header->viewport(), QPoint(edge + dx * step / 8, y));
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge + dx, y));
+    }
+
+    // The list's current cell is (row, column), and assistive technology
+    // reads that cell.
+    void verifyCurrentRead(DataView *list, int row, int column)
+    {
+        const QModelIndex current = list->currentIndex();
+        QCOMPARE(current.row(), row);
+        QCOMPARE(current.column(), column);
+        // Read afresh: offscreen, Qt tells assistive technology no change,
+        // and the list's interface would keep cells of rows gone.
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(list)));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(face);
+        QAccessibleInterface *cell = face->focusChild();
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), m_f.rows().cell(row, column));
     }
 
 private slots:
@@ -280,32 +298,72 @@ private slots:
         listFive();
         DataView *list = m_f.list();
         QVERIFY(list->isColumnHidden(ResultListModel::RowIdColumn));
-        const auto currentRead = [&](int row, int readColumn) {
-            const QModelIndex current = list->currentIndex();
-            QCOMPARE(current.row(), row);
-            QCOMPARE(current.column(), readColumn);
-            // Read afresh: offscreen, Qt tells assistive technology no
-            // change, and the list's interface would keep cells of rows gone.
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(list)));
-            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(list);
-            QVERIFY(face);
-            QAccessibleInterface *cell = face->focusChild();
-            QVERIFY(cell);
-            QCOMPARE(cell->text(QAccessible::Name), m_f.rows().cell(row, readColumn));
-        };
         const QRect cell = list->visualRect(m_f.rows().index(1, clickedColumn));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        currentRead(1, column);
+        verifyCurrentRead(list, 1, column);
         for (const int key : std::as_const(keys)) {
             m_f.press(Qt::Key(key));
             QVERIFY(m_f.settle());
-            currentRead(list->ListIndex(), column);
+            verifyCurrentRead(list, list->ListIndex(), column);
         }
 
         // A new search selects its first row in a list with no current cell.
         m_f.find(QStringLiteral("card01 card02 card03"));
         QVERIFY(m_f.settle());
-        currentRead(0, ResultListModel::SlotColumn);
+        verifyCurrentRead(list, 0, ResultListModel::SlotColumn);
+    }
+
+    // The path column, a share of the list's width, goes with the pane: the
+    // current cell in it moves to the first shown column, and stays there
+    // when the pane opens again.
+    void currentCellLeavesAColumnHiddenUnderIt()
+    {
+        listFive();
+        DataView *list = m_f.list();
+        const QString widths = list->columnWidths();
+        const auto restore = qScopeGuard([&] {
+            m_f.openPane();
+            list->setColumnWidths(widths);
+        });
+        list->setColumnWidths(QStringLiteral("0,50,100,*"));
+        const QRect cell = list->visualRect(m_f.rows().index(1, ResultListModel::PathColumn));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.topLeft() + QPoint(5, 2));
+        QVERIFY(m_f.settle());
+        verifyCurrentRead(list, 1, ResultListModel::PathColumn);
+
+        m_f.window->WindowSplitterWest->setPosition(13);
+        m_f.window->WindowSplitterWest_SplitterMoved(0, 0);
+        QCOMPARE(list->width(), 0);
+        QVERIFY(list->isColumnHidden(ResultListModel::PathColumn));
+        verifyCurrentRead(list, 1, ResultListModel::SlotColumn);
+
+        m_f.openPane();
+        QVERIFY(!list->isColumnHidden(ResultListModel::PathColumn));
+        verifyCurrentRead(list, 1, ResultListModel::SlotColumn);
+    }
+
+    // In a list whose own selection moves are on (the duplicates sheet's),
+    // text typed with no current cell (the rows listed again while it has
+    // the focus) is looked for from the first row's first column, the
+    // hidden row id: the row found is current in its first shown column.
+    void typedTextFindsARowInAShownColumn()
+    {
+        DataView typed(m_f.window, QStringLiteral("typed"));
+        typed.setModel(&m_f.rows());
+        typed.setColumnWidths(QStringLiteral("0,50,125,*"));
+        typed.setGeometry(0, 0, 400, 200);
+        typed.show();
+        typed.setFocus();
+        QVERIFY(typed.hasFocus());
+        listFive();
+        QVERIFY(typed.hasFocus());
+        QVERIFY(!typed.currentIndex().isValid());
+        const QString id = m_f.rows().cell(3, ResultListModel::RowIdColumn);
+        QTest::keyClick(&typed, id.at(0).toLatin1());
+        const int row = typed.ListIndex();
+        QVERIFY(row >= 0);
+        QVERIFY(m_f.rows().cell(row, ResultListModel::RowIdColumn).startsWith(id.at(0)));
+        verifyCurrentRead(&typed, row, ResultListModel::SlotColumn);
     }
 
     // A drag of a heading's edge stores the widths once, at the end; the

@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(sheet->WindowTitleLabel->text(), QStringLiteral("Vacuum?"));
         QCOMPARE(sheet->LabelWarning->text(),
                  QStringLiteral("Vacuuming takes several minutes per GB and returns unsued space back to the "
-                                "operating system.  Your screen may freeze during this operation."));
+                                "operating system.  Please wait during this operation."));
         QCOMPARE(sheet->LabelWarning->palette().color(QPalette::WindowText), QColor(0xFF, 0x26, 0x00));
         QCOMPARE(sheet->LabelDatabaseSize->text(),
                  StoreVacuum::sizeLine(quint64(QFileInfo(file()).size())));

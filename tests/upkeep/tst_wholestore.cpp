@@ -106,6 +106,37 @@ private:
             && settings.integer(QStringLiteral("winHeight")) == std::optional<int>(m_window->contentHeight());
     }
 
+    // Cards of some kilobytes, every third deleted: the store has free
+    // pages that a compaction would take away. The cards' digest.
+    QByteArray addCardsWithFreePages()
+    {
+        const QList<qint64> ids = addCards(300, QByteArray("words ").repeated(1000));
+        m_store->db().begin();
+        for (int i = 0; i < ids.size(); i += 3)
+            CardDeletionStore::deleteCard(m_store->db(), ids.at(i));
+        m_store->db().commit();
+        return cardsDigest(m_store->db());
+    }
+
+    // What a quit during a compaction leaves once it has gone through: the
+    // compaction's thread ended as a failed one, its sheet closed without
+    // telling it, the window's size stored, the program ended, and every
+    // card as it was.
+    void verifyEndedByTheQuit(const QPointer<winConfirmVacuum_MACOS_sheet> &sheet, const QByteArray &cards)
+    {
+        QVERIFY(QTest::qWaitFor([this] { return !m_store->quits.isEmpty(); }, StateWaitMs));
+        QCOMPARE(m_store->quits, QList<int>{0});
+        QVERIFY(!m_window->Thread_vacuum->isRunning());
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(app().vacuumState(), App::VacuumState::Error);
+        // The sheet has closed without telling the failure: no message comes.
+        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet; }, StateWaitMs));
+        QVERIFY(m_store->messages.isEmpty());
+        QCOMPARE(cardsDigest(m_store->db()), cards);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QVERIFY(windowSizeStored());
+    }
+
     // A quit as the rows of the quit tests give it: the window's close (no
     // signal), a signal, or SIGHUP and SIGINT at once.
     void quitBy(int signal)
@@ -626,14 +657,7 @@ private slots:
     void aQuitDuringACompactionEndsItFirst()
     {
         QFETCH(int, signal);
-        {
-            const QList<qint64> ids = addCards(300, QByteArray("words ").repeated(300));
-            m_store->db().begin();
-            for (int i = 0; i < ids.size(); i += 3)
-                CardDeletionStore::deleteCard(m_store->db(), ids.at(i));
-            m_store->db().commit();
-        }
-        const QByteArray cards = cardsDigest(m_store->db());
+        const QByteArray cards = addCardsWithFreePages();
         m_window->resizeContent(m_window->contentWidth() + 37, m_window->contentHeight() + 23);
         const QuitSignalsTaken taken(*m_store->app);
 
@@ -671,17 +695,32 @@ private slots:
             QVERIFY(m_store->quits.isEmpty());
             QVERIFY(m_window->isVisible());
         }
-        QVERIFY(QTest::qWaitFor([this] { return !m_store->quits.isEmpty(); }, StateWaitMs));
-        QCOMPARE(m_store->quits, QList<int>{0});
-        QVERIFY(!m_window->Thread_vacuum->isRunning());
-        QVERIFY(!m_window->isVisible());
-        QCOMPARE(app().vacuumState(), App::VacuumState::Error);
-        // The sheet has closed without telling the failure: no message comes.
-        QVERIFY(QTest::qWaitFor([&sheet] { return !sheet; }, StateWaitMs));
-        QVERIFY(m_store->messages.isEmpty());
-        QCOMPARE(cardsDigest(m_store->db()), cards);
-        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        QVERIFY(windowSizeStored());
+        verifyEndedByTheQuit(sheet, cards);
+    }
+
+    // A quit between Start and the compaction's first step (its thread asked
+    // to start, its body not yet run) begins nothing: the compaction ends as
+    // a stopped one, the store keeps its free pages and every card, and the
+    // program ends as after a quit during a compaction.
+    void aQuitBeforeTheCompactionBeginsCompactsNothing()
+    {
+        const QByteArray cards = addCardsWithFreePages();
+        const QString freePages = m_store->db().selectValue(QStringLiteral("PRAGMA freelist_count;"));
+        QVERIFY(freePages.toInt() > 0);
+        m_window->resizeContent(m_window->contentWidth() + 37, m_window->contentHeight() + 23);
+
+        QPointer<winConfirmVacuum_MACOS_sheet> sheet = startVacuum();
+        QVERIFY(sheet);
+        QVERIFY(m_window->Thread_vacuum->isRunning());
+        QCOMPARE(app().vacuumState(), App::VacuumState::None);
+        m_window->close();
+        QVERIFY(m_store->quits.isEmpty());
+        QVERIFY(m_window->isVisible());
+        verifyEndedByTheQuit(sheet, cards);
+        const std::optional<DatabaseError> failure = m_window->compaction()->lastFailure();
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), DatabaseErrorKind::Interrupted);
+        QCOMPARE(m_store->db().selectValue(QStringLiteral("PRAGMA freelist_count;")), freePages);
     }
 
     // A card read while another connection holds the store locked past the
