@@ -1,9 +1,10 @@
 #pragma once
 
+#include "VfsOverDefault.h"
+
 #include <sqlite3.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -14,40 +15,27 @@
 // main database file, once that file is open (another connection may then
 // take the store's lock before the new one reads it). Connections opened
 // before it was made keep their file system. One at a time, made after and
-// gone before a QuotaVfs it stands on; tests only.
-//
-// A connection keeps calling the file system it was opened with, on its own
-// thread, after the OpenHookVfs is gone: so each file system's table is made
-// once, for the one below it, and never changed, and the hook is read and
+// gone before a QuotaVfs it stands on; tests only. The hook is read and
 // taken under a lock.
 class OpenHookVfs
 {
 public:
     explicit OpenHookVfs(std::function<void()> atNextOpen)
     {
-        State &s = state();
-        const std::lock_guard lock(s.mutex);
-        sqlite3_vfs *below = sqlite3_vfs_find(nullptr);
-        std::unique_ptr<Table> &table = s.tables[below];
-        if (!table) {
-            table = std::make_unique<Table>();
-            table->vfs = *below;
-            table->vfs.zName = "tavrel-test-open-hook";
-            table->vfs.pNext = nullptr;
-            table->vfs.xOpen = &open;
-            table->below = below;
+        {
+            State &s = state();
+            const std::lock_guard lock(s.mutex);
+            s.atNextOpen = std::move(atNextOpen);
         }
-        m_table = table.get();
-        s.atNextOpen = std::move(atNextOpen);
-        sqlite3_vfs_register(&m_table->vfs, 1);
+        m_over = std::make_unique<VfsOverDefault>("tavrel-test-open-hook",
+                                                  [](sqlite3_vfs &vfs) { vfs.xOpen = &open; });
     }
 
     ~OpenHookVfs()
     {
+        m_over.reset();
         State &s = state();
         const std::lock_guard lock(s.mutex);
-        sqlite3_vfs_unregister(&m_table->vfs);
-        sqlite3_vfs_register(m_table->below, 1);
         s.atNextOpen = nullptr;
     }
 
@@ -63,16 +51,9 @@ public:
     }
 
 private:
-    // The table SQLite calls, first, and the file system it forwards to.
-    struct Table
-    {
-        sqlite3_vfs vfs;
-        sqlite3_vfs *below = nullptr;
-    };
     struct State
     {
         std::mutex mutex;
-        std::map<sqlite3_vfs *, std::unique_ptr<Table>> tables; // by the file system below
         std::function<void()> atNextOpen;
     };
 
@@ -84,7 +65,7 @@ private:
 
     static int open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
-        sqlite3_vfs *below = reinterpret_cast<Table *>(vfs)->below;
+        sqlite3_vfs *below = VfsOverDefault::below(vfs);
         const int rc = below->xOpen(below, name, file, flags, outFlags);
         if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB)) {
             // Taken first: an open that the function makes is not hooked.
@@ -100,5 +81,5 @@ private:
         return rc;
     }
 
-    Table *m_table = nullptr;
+    std::unique_ptr<VfsOverDefault> m_over;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "VfsOverDefault.h"
+
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -25,32 +26,24 @@ public:
 
     ReadOnlyVfs(const QString &storeFile, Part part)
     {
-        State &s = state();
-        const std::lock_guard lock(s.mutex);
-        s.file = QFileInfo(storeFile).canonicalFilePath();
-        s.folder = QFileInfo(s.file).absolutePath();
-        s.part = part;
-        sqlite3_vfs *below = sqlite3_vfs_find(nullptr);
-        std::unique_ptr<Table> &table = s.tables[below];
-        if (!table) {
-            table = std::make_unique<Table>();
-            table->vfs = *below;
-            table->vfs.zName = "tavrel-test-read-only";
-            table->vfs.pNext = nullptr;
-            table->vfs.xOpen = &open;
-            table->vfs.xAccess = &access;
-            table->below = below;
+        {
+            State &s = state();
+            const std::lock_guard lock(s.mutex);
+            s.file = QFileInfo(storeFile).canonicalFilePath();
+            s.folder = QFileInfo(s.file).absolutePath();
+            s.part = part;
         }
-        m_table = table.get();
-        sqlite3_vfs_register(&m_table->vfs, 1);
+        m_over = std::make_unique<VfsOverDefault>("tavrel-test-read-only", [](sqlite3_vfs &vfs) {
+            vfs.xOpen = &open;
+            vfs.xAccess = &access;
+        });
     }
 
     ~ReadOnlyVfs()
     {
+        m_over.reset();
         State &s = state();
         const std::lock_guard lock(s.mutex);
-        sqlite3_vfs_unregister(&m_table->vfs);
-        sqlite3_vfs_register(m_table->below, 1);
         s.file.clear();
         s.folder.clear();
     }
@@ -59,18 +52,9 @@ public:
     ReadOnlyVfs &operator=(const ReadOnlyVfs &) = delete;
 
 private:
-    // The table SQLite calls, and the file system it forwards to: made once
-    // for each file system below and never changed, as connections keep
-    // calling it after the ReadOnlyVfs is gone.
-    struct Table
-    {
-        sqlite3_vfs vfs;
-        sqlite3_vfs *below = nullptr;
-    };
     struct State
     {
         std::mutex mutex;
-        std::map<sqlite3_vfs *, std::unique_ptr<Table>> tables;
         QString file;
         QString folder;
         Part part = Part::File;
@@ -104,7 +88,7 @@ private:
 
     static int open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
-        sqlite3_vfs *below = reinterpret_cast<Table *>(vfs)->below;
+        sqlite3_vfs *below = VfsOverDefault::below(vfs);
         if (name && part() == Part::Folder && (flags & SQLITE_OPEN_MAIN_JOURNAL) && isReadOnly(name, true)) {
             file->pMethods = nullptr;
             return SQLITE_CANTOPEN;
@@ -117,7 +101,7 @@ private:
 
     static int access(sqlite3_vfs *vfs, const char *name, int flags, int *result)
     {
-        sqlite3_vfs *below = reinterpret_cast<Table *>(vfs)->below;
+        sqlite3_vfs *below = VfsOverDefault::below(vfs);
         if (flags == SQLITE_ACCESS_READWRITE && isReadOnly(name, false)) {
             *result = 0;
             return SQLITE_OK;
@@ -125,5 +109,5 @@ private:
         return below->xAccess(below, name, flags, result);
     }
 
-    Table *m_table = nullptr;
+    std::unique_ptr<VfsOverDefault> m_over;
 };

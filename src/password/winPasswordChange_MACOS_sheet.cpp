@@ -284,10 +284,15 @@ CoTask winPasswordChange_MACOS_sheet::Thread_rekey_Run()
 void winPasswordChange_MACOS_sheet::showChanging(bool changing)
 {
     m_changing = changing;
+    // The focus moves straight between the bar and the control that had it:
+    // a screen reader says the line as it appears, and no control on the way.
     if (changing) {
+        m_focusBeforeChange = focusWidget();
+        LabelChanging->setVisible(true);
+        ProgressBarChanging->setVisible(true);
+        ProgressBarChanging->setFocus(Qt::OtherFocusReason);
         // Every control but the line and the bar, as they were, to be given back.
         m_disabled.clear();
-        m_focusBeforeChange = focusWidget();
         QList<QWidget *> controls;
         for (QLineEdit *field : findChildren<QLineEdit *>())
             controls.append(field);
@@ -302,21 +307,18 @@ void winPasswordChange_MACOS_sheet::showChanging(bool changing)
                 control->setEnabled(false);
             }
         }
-    } else {
-        for (const QPointer<QWidget> &control : std::as_const(m_disabled)) {
-            if (control)
-                control->setEnabled(true);
-        }
-        m_disabled.clear();
+        return;
     }
-    LabelChanging->setVisible(changing);
-    ProgressBarChanging->setVisible(changing);
-    if (changing) {
-        ProgressBarChanging->setFocus(Qt::OtherFocusReason);
-    } else if (m_focusBeforeChange) {
+    for (const QPointer<QWidget> &control : std::as_const(m_disabled)) {
+        if (control)
+            control->setEnabled(true);
+    }
+    m_disabled.clear();
+    if (m_focusBeforeChange)
         m_focusBeforeChange->setFocus(Qt::OtherFocusReason);
-        m_focusBeforeChange = nullptr;
-    }
+    m_focusBeforeChange = nullptr;
+    LabelChanging->setVisible(false);
+    ProgressBarChanging->setVisible(false);
 }
 
 void winPasswordChange_MACOS_sheet::tellOutcome(PasswordRekey::Outcome outcome)

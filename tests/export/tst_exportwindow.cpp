@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -111,6 +112,17 @@ private:
         });
         exporter()->m_filesExport();
         return result;
+    }
+
+    // Queues `call` as a listed run begins to read its first card (the run
+    // gives way meanwhile); the seam goes with the returned guard.
+    static auto atFirstCardsRead(QObject *scope, std::function<void()> call)
+    {
+        ListedExport::setReadingSeam([scope, call = std::move(call)](int order) {
+            if (order == 0)
+                QMetaObject::invokeMethod(scope, call, Qt::QueuedConnection);
+        });
+        return qScopeGuard([] { ListedExport::setReadingSeam({}); });
     }
 
     // Cards as the import stores them, and the file each must give.
@@ -689,26 +701,18 @@ private slots:
         QObject scope; // the queued change ends with this test
         bool changed = false;
         QString refused;
-        ListedExport::setReadingSeam([&](int order) {
-            if (order != 0)
-                return;
-            QMetaObject::invokeMethod(
-                &scope,
-                [&] {
-                    try {
-                        Transaction change(m_store->db());
-                        m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' "
-                                                             "WHERE rowID = ?;"),
-                                              {changeItsRow ? first : second});
-                        change.commit();
-                        changed = true;
-                    } catch (const DatabaseError &error) {
-                        refused = error.message();
-                    }
-                },
-                Qt::QueuedConnection);
+        const auto noSeam = atFirstCardsRead(&scope, [&] {
+            try {
+                Transaction change(m_store->db());
+                m_store->db().execute(QStringLiteral("UPDATE cards SET p_modificationDate = 'changed' "
+                                                     "WHERE rowID = ?;"),
+                                      {changeItsRow ? first : second});
+                change.commit();
+                changed = true;
+            } catch (const DatabaseError &error) {
+                refused = error.message();
+            }
         });
-        const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
         const ListedResult result = exportListed();
         QVERIFY2(changed, qPrintable(refused));
         if (changeItsRow) {
@@ -758,24 +762,16 @@ private slots:
             CooperativeThread thread(QStringLiteral("listed")); // goes first, with the run's body
             connect(&thread, &CooperativeThread::userInterfaceUpdate, &scope,
                     [&](const QList<UpdateMessage> &messages) { posted << messages; });
-            ListedExport::setReadingSeam([&](int order) {
-                if (order != 0)
-                    return;
-                QMetaObject::invokeMethod(
-                    &scope,
-                    [&] {
-                        QVERIFY(thread.isRunning());
-                        if (endIt)
-                            run.endNow();
-                        else
-                            thread.requestStop();
-                        stopped = true;
-                        // Queued as the run's next step was, so after it.
-                        QTimer::singleShot(0, &scope, [&] { endedAtItsNextStep = !thread.isRunning(); });
-                    },
-                    Qt::QueuedConnection);
+            const auto noSeam = atFirstCardsRead(&scope, [&] {
+                QVERIFY(thread.isRunning());
+                if (endIt)
+                    run.endNow();
+                else
+                    thread.requestStop();
+                stopped = true;
+                // Queued as the run's next step was, so after it.
+                QTimer::singleShot(0, &scope, [&] { endedAtItsNextStep = !thread.isRunning(); });
             });
-            const auto noSeam = qScopeGuard([] { ListedExport::setReadingSeam({}); });
             thread.setBody([&] { return run.run(thread); });
             QVERIFY(thread.start());
             QVERIFY(QTest::qWaitFor([&] { return !thread.isRunning() && endedAtItsNextStep; }, 30000));
