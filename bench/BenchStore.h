@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "platform/Database.h"
+#include "search/WordSearch.h"
 #include "shared/PasswordDigest.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <iterator>
@@ -98,6 +100,21 @@ inline qint64 cardsWithKey(const QString &file, const SecretBytes &key)
     if (!db.connect())
         return -1;
     return db.selectValue(QStringLiteral("SELECT count(*) FROM cards;")).toLongLong();
+}
+
+// Three words that few cards hold: a search for them reads every card.
+inline const QStringList SearchWords = {QStringLiteral("zephyrs"), QStringLiteral("Orchard_card_4"),
+                                        QStringLiteral("lanternx")};
+
+// A search's statement for the tool: its words written in as literals
+// (the benchmarks' own words, which hold no quote).
+inline QString inlineWords(const WordSearch::Statement &statement)
+{
+    QString sql = statement.sql;
+    for (qsizetype i = statement.values.size(); i >= 1; --i)
+        sql.replace(QStringLiteral("?%1").arg(i),
+                    QLatin1Char('\'') + statement.values.at(i - 1).toString() + QLatin1Char('\''));
+    return sql;
 }
 
 // The store opened on App::db() as the program opens it after the login.

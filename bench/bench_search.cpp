@@ -72,15 +72,6 @@ double toolMs(const QString &file, const QByteArray &key, const QByteArray &prag
     return sqlcipherToolMs(file, key, pragmas + "SELECT count(*) FROM sqlite_master;", select.toUtf8());
 }
 
-QString inlineWords(const WordSearch::Statement &statement)
-{
-    QString sql = statement.sql;
-    for (qsizetype i = statement.values.size(); i >= 1; --i)
-        sql.replace(QStringLiteral("?%1").arg(i),
-                    QLatin1Char('\'') + statement.values.at(i - 1).toString() + QLatin1Char('\''));
-    return sql;
-}
-
 // Notes the end of the main window's first paint: the first event after its
 // paint events that is not one of them (or the end of the event pass).
 class PaintWatch : public QObject
@@ -325,8 +316,9 @@ int main(int argc, char *argv[])
     winMain *window = winMain::instance();
     window->show();
     waitForCardDisplay(window);
-    const QStringList words = {QStringLiteral("zephyrs"), QStringLiteral("Orchard_card_4"), QStringLiteral("lanternx")};
-    const QString searchSql = inlineWords(WordSearch::build(words, WordSearch::enabledColumns(*tavrel.db()), {}));
+    const QStringList &words = BenchStore::SearchWords;
+    const QString searchSql =
+        BenchStore::inlineWords(WordSearch::build(words, WordSearch::enabledColumns(*tavrel.db()), {}));
     window->cardTextFieldFind->setText(words.join(QLatin1Char(' ')));
     Figures search;
     const int searchRounds = qMax(3, rounds / 2);
