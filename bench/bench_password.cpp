@@ -95,8 +95,9 @@ ProgramRun programRekey(const QString &file, bool withSearch)
     clock.start();
     if (window)
         window->mFindWords();
+    const double started = clock.nsecsElapsed() / 1e6;
     sheet->PushButtonSetPassword->click();
-    const double clicked = clock.nsecsElapsed() / 1e6;
+    const double clicked = clock.nsecsElapsed() / 1e6 - started;
     application->longest = 0;
     application->armed = true;
     double ms = -1;
@@ -109,10 +110,15 @@ ProgramRun programRekey(const QString &file, bool withSearch)
         window->ListboxSearchResults->viewport()->repaint();
     application->armed = false;
     const double listedMs = clock.nsecsElapsed() / 1e6;
-    run.longest = std::max(clicked, application->longest);
-    run.longestPlace = clicked >= application->longest ? QStringLiteral("the click") : application->longestPlace;
+    run.longest = std::max({started, clicked, application->longest});
+    run.longestPlace = run.longest == started ? QStringLiteral("the search's start")
+        : run.longest == clicked              ? QStringLiteral("the click")
+                                              : application->longestPlace;
     settle();
     delete sheet.data();
+    // As the program ends: the search's worker connections close here, not
+    // in the next run, once this run's copy of the store has been removed.
+    tavrel.end();
     if (window) {
         run.listedMs = listedMs;
         run.listed = window->searchResultsModel()->rowCount();
