@@ -66,8 +66,9 @@ private:
         return s;
     }
 
-    // Whether a path names the read-only part (for a file that does not
-    // exist yet, its folder).
+    // Whether a path (or, for a file that does not exist yet, its folder)
+    // names the read-only part: a journal's folder is the store's folder,
+    // and the store's file is no folder.
     static bool isReadOnly(const char *name, bool inFolder)
     {
         const QFileInfo path(QFile::decodeName(name));
@@ -79,22 +80,14 @@ private:
         return named == (s.part == Part::File ? s.file : s.folder);
     }
 
-    static Part part()
-    {
-        State &s = state();
-        const std::lock_guard lock(s.mutex);
-        return s.part;
-    }
-
     static int open(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
         sqlite3_vfs *below = VfsOverDefault::below(vfs);
-        if (name && part() == Part::Folder && (flags & SQLITE_OPEN_MAIN_JOURNAL) && isReadOnly(name, true)) {
+        if (name && (flags & SQLITE_OPEN_MAIN_JOURNAL) && isReadOnly(name, true)) {
             file->pMethods = nullptr;
             return SQLITE_CANTOPEN;
         }
-        if (name && part() == Part::File && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE)
-            && isReadOnly(name, false))
+        if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && isReadOnly(name, false))
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         return below->xOpen(below, name, file, flags, outFlags);
     }

@@ -1164,12 +1164,10 @@ bool Database::rekey(const SecretBytes &newKey, bool rekeyAnnounced)
     const QString opened = m_openedFile.isEmpty() ? m_path : m_openedFile;
     if (locked != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(db);
-        if (kindOf(code) == DatabaseErrorKind::Busy)
-            m_lastError = DatabaseError(code, DatabaseErrorKind::Busy,
-                                        QStringLiteral("Another connection holds a lock; the old key still opens the file."));
-        else
-            m_lastError = readOnlyError(opened).value_or(
-                DatabaseError(code, kindOf(code), QString::fromUtf8(sqlite3_errmsg(db))));
+        m_lastError = kindOf(code) == DatabaseErrorKind::Busy
+            ? DatabaseError(code, DatabaseErrorKind::Busy,
+                            QStringLiteral("Another connection holds a lock; the old key still opens the file."))
+            : readOnlyError(opened).value_or(DatabaseError(code, kindOf(code), QString::fromUtf8(sqlite3_errmsg(db))));
         return false;
     }
     // The pages the re-key rewrites: every page but the one that holds the

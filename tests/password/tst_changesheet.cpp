@@ -71,6 +71,8 @@ enum class Refusal { FullDisk, ReadOnlyFile, ReadOnlyFolder };
 
 } // namespace
 
+Q_DECLARE_METATYPE(Refusal)
+
 class ChangeSheetTest : public QObject
 {
     Q_OBJECT
@@ -600,23 +602,22 @@ private slots:
 
     void aStoreThatRefusesWritesKeepsTheOldKey_data()
     {
-        QTest::addColumn<int>("refusalNumber");
+        QTest::addColumn<Refusal>("refusal");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("a full disk") << int(Refusal::FullDisk)
+        QTest::newRow("a full disk") << Refusal::FullDisk
                                      << QStringLiteral("the new key could not be written to the card store; the disk "
                                                        "may be full.");
-        QTest::newRow("a read-only store") << int(Refusal::ReadOnlyFile) << QStringLiteral("the card store is read-only.");
-        QTest::newRow("a read-only folder")
-            << int(Refusal::ReadOnlyFolder) << QStringLiteral("the card store's folder is read-only.");
+        QTest::newRow("a read-only store") << Refusal::ReadOnlyFile << QStringLiteral("the card store is read-only.");
+        QTest::newRow("a read-only folder") << Refusal::ReadOnlyFolder
+                                            << QStringLiteral("the card store's folder is read-only.");
     }
 
     // The re-key's connection is made afresh on a disk that refuses its
     // writes: nothing changes, and the message says why.
     void aStoreThatRefusesWritesKeepsTheOldKey()
     {
-        QFETCH(int, refusalNumber);
+        QFETCH(Refusal, refusal);
         QFETCH(QString, cause);
-        const auto refusal = Refusal(refusalNumber);
         const QByteArray before = fileBytesOf(storeFile());
         QVERIFY(before.size() > 100 * 1024);
         QPointer<ChangeSheet> sheet = openSheet();
@@ -635,9 +636,8 @@ private slots:
             QVERIFY(rulesChecked(*sheet));
             QVERIFY(pressSetPassword(sheet));
             QVERIFY(refusal != Refusal::FullDisk || QuotaVfs::wasFull());
-            verifyRefused(sheet,
-                          QStringLiteral("Operation failed: %1 The old password still opens the card store.").arg(cause),
-                          OldPassword, NewPassword);
+            const QString told = QStringLiteral("Operation failed: %1 The old password still opens the card store.");
+            verifyRefused(sheet, told.arg(cause), OldPassword, NewPassword);
         }
         QCOMPARE(fileBytesOf(storeFile()), before);
         QVERIFY(!QFile::exists(storeFile() + QStringLiteral("-journal")));
